@@ -1,11 +1,14 @@
 # velmora_add_test(NAME name SOURCES ... [LIBS ...] [NATIVE_ONLY] [WINDOWS_ONLY] [TIMEOUT s]
-#                  [LABELS ...])
+#                  [LABELS ...] [SERIAL])
+#
+# SERIAL: the program uses the desktop (windows, focus, clipboard, simulated input, hotkeys) and
+# must not run beside another such program.
 #
 # One ctest entry per GoogleTest program: under Wine each program start costs about a second, so
 # the cases of a program run in one process. Windows programs run through the emulator set by the
 # windows preset (tools/wine-run.sh), which owns the Wine prefix of the build folder.
 function(velmora_add_test)
-  cmake_parse_arguments(T "NATIVE_ONLY;WINDOWS_ONLY;NO_MAIN" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "NATIVE_ONLY;WINDOWS_ONLY;NO_MAIN;SERIAL" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT VELMORA_TESTS)
     return()
   endif()
@@ -25,6 +28,9 @@ function(velmora_add_test)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT}
                        ENVIRONMENT "VELMORA_SOURCE_DIR=${PROJECT_SOURCE_DIR};VELMORA_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  if(T_SERIAL)
+    set_tests_properties(${T_NAME} PROPERTIES RUN_SERIAL TRUE)
+  endif()
   if(T_LABELS)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
   endif()
