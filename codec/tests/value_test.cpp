@@ -21,6 +21,7 @@ TEST(Value, ConstructorsPickTheKind) {
   // A string literal must not decay to bool.
   EXPECT_EQ(Value("x").kind(), Kind::kString);
   EXPECT_EQ(Value(std::string_view("x")).kind(), Kind::kString);
+  EXPECT_EQ(Value(static_cast<const char*>(nullptr)).kind(), Kind::kNull);
   EXPECT_EQ(Value(Bytes{1, 2}).kind(), Kind::kBytes);
   EXPECT_EQ(Value(List{}).kind(), Kind::kList);
   EXPECT_EQ(Value(Map{}).kind(), Kind::kMap);
