@@ -57,6 +57,7 @@ class Statement {
   Statement& bindBlob(int index, const void* data, size_t length);
   Statement& bindNull(int index);
 
+  int parameterCount() const { return sqlite3_bind_parameter_count(stmt_); }
   // Steps once: true while a row is available, false when done. Throws DbError on failure.
   bool step();
   // Steps to the end (for statements without result rows).
