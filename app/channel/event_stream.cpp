@@ -48,8 +48,7 @@ EventStream::EventStream(BinaryMessenger& messenger, std::string channel)
   state_->channel = std::move(channel);
   std::weak_ptr<State> weak = state_;
   messenger.setMessageHandler(
-      state_->channel,
-      [weak](BinaryMessenger::Bytes message, BinaryMessenger::ReplyHandler reply) {
+      state_->channel, [weak](BinaryMessenger::Bytes message, BinaryMessenger::ReplyHandler reply) {
         if (reply) reply({});
         auto state = weak.lock();
         if (!state || state->subscribers.empty()) return;
@@ -67,9 +66,13 @@ EventStream::~EventStream() {
   state_->messenger->setMessageHandler(state_->channel, {});
 }
 
-const std::string& EventStream::channel() const { return state_->channel; }
+const std::string& EventStream::channel() const {
+  return state_->channel;
+}
 
-size_t EventStream::subscriberCount() const { return state_->subscribers.size(); }
+size_t EventStream::subscriberCount() const {
+  return state_->subscribers.size();
+}
 
 EventStream::Cancel EventStream::listen(Handler handler) {
   const uint64_t id = state_->nextId++;

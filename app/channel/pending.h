@@ -89,9 +89,8 @@ class Pending {
     Completer<U> next;
     onComplete([next, f = std::move(f)](const Outcome& o) mutable {
       if (const T* v = std::get_if<0>(&o)) {
-        f(*v).onComplete([next](const typename Pending<U>::Outcome& inner) mutable {
-          next.settle(inner);
-        });
+        f(*v).onComplete(
+            [next](const typename Pending<U>::Outcome& inner) mutable { next.settle(inner); });
       } else {
         next.fail(std::get<1>(o));
       }
@@ -120,7 +119,9 @@ class Completer {
   Pending<T> pending() const { return Pending<T>(state_); }
   bool isCompleted() const { return state_->outcome.has_value(); }
 
-  void complete(T value) { settle(typename Pending<T>::Outcome(std::in_place_index<0>, std::move(value))); }
+  void complete(T value) {
+    settle(typename Pending<T>::Outcome(std::in_place_index<0>, std::move(value)));
+  }
   void fail(ChannelError error) {
     settle(typename Pending<T>::Outcome(std::in_place_index<1>, std::move(error)));
   }

@@ -10,19 +10,19 @@ using codec::Value;
 template <typename T, typename F>
 Pending<T> readReply(Pending<Value> reply, std::string_view method, F read) {
   Completer<T> result;
-  reply.onComplete([result, read, method = std::string(method)](
-                       const Pending<Value>::Outcome& outcome) mutable {
-    if (const Value* v = std::get_if<0>(&outcome)) {
-      std::optional<T> value = read(*v);
-      if (value) {
-        result.complete(std::move(*value));
-      } else {
-        result.fail({"INVALID_REPLY", "unexpected reply to " + method});
-      }
-    } else {
-      result.fail(std::get<1>(outcome));
-    }
-  });
+  reply.onComplete(
+      [result, read, method = std::string(method)](const Pending<Value>::Outcome& outcome) mutable {
+        if (const Value* v = std::get_if<0>(&outcome)) {
+          std::optional<T> value = read(*v);
+          if (value) {
+            result.complete(std::move(*value));
+          } else {
+            result.fail({"INVALID_REPLY", "unexpected reply to " + method});
+          }
+        } else {
+          result.fail(std::get<1>(outcome));
+        }
+      });
   return result.pending();
 }
 
@@ -85,7 +85,6 @@ Value optionalTextList(const std::optional<std::vector<std::string>>& texts) {
 
 }  // namespace
 
-
 Pending<bool> WindowManager::isWindowZoomed() const {
   return readReply<bool>(call("isWindowZoomed"), "isWindowZoomed", boolOrFalse);
 }
@@ -95,29 +94,28 @@ Pending<Done> WindowManager::zoomWindow(bool enable) const {
 }
 
 Pending<std::optional<bool>> WindowManager::hideWindow(std::optional<bool> handshake) const {
-  return readReply<std::optional<bool>>(
-      call("hideWindow", handshake ? Value(*handshake) : Value()), "hideWindow",
-      optionalBool);
+  return readReply<std::optional<bool>>(call("hideWindow", handshake ? Value(*handshake) : Value()),
+                                        "hideWindow", optionalBool);
 }
 
 Pending<std::optional<std::string>> WindowManager::getCardDataPath() const {
-  return readReply<std::optional<std::string>>(call("getCardDataPath"),
-                                               "getCardDataPath", optionalText);
+  return readReply<std::optional<std::string>>(call("getCardDataPath"), "getCardDataPath",
+                                               optionalText);
 }
 
 Pending<std::optional<PreferenceMap>> WindowManager::getSystemPreference() const {
-  return readReply<std::optional<PreferenceMap>>(call("getSystemPreference"),
-                                                 "getSystemPreference", optionalSection);
+  return readReply<std::optional<PreferenceMap>>(call("getSystemPreference"), "getSystemPreference",
+                                                 optionalSection);
 }
 
 Pending<std::optional<PreferenceMap>> WindowManager::getSyncPreference() const {
-  return readReply<std::optional<PreferenceMap>>(call("getSyncPreference"),
-                                                 "getSyncPreference", optionalSection);
+  return readReply<std::optional<PreferenceMap>>(call("getSyncPreference"), "getSyncPreference",
+                                                 optionalSection);
 }
 
 Pending<std::optional<PreferenceMap>> WindowManager::getHotkeyPreference() const {
-  return readReply<std::optional<PreferenceMap>>(call("getHotkeyPreference"),
-                                                 "getHotkeyPreference", optionalSection);
+  return readReply<std::optional<PreferenceMap>>(call("getHotkeyPreference"), "getHotkeyPreference",
+                                                 optionalSection);
 }
 
 Pending<Done> WindowManager::setSystemPreference(const PreferenceMap& section) const {
@@ -133,8 +131,7 @@ Pending<Done> WindowManager::setHotkeyPreference(const PreferenceMap& section) c
 }
 
 Pending<bool> WindowManager::isWindowAutoHideEnabled() const {
-  return readReply<bool>(call("isWindowAutoHideEnabled"), "isWindowAutoHideEnabled",
-                         boolOrFalse);
+  return readReply<bool>(call("isWindowAutoHideEnabled"), "isWindowAutoHideEnabled", boolOrFalse);
 }
 
 Pending<Done> WindowManager::autoHideWindow(bool enable) const {
@@ -153,9 +150,10 @@ Pending<Done> WindowManager::openCardEditWindow(const std::string& cardId) const
   return ignored(call("openCardEditWindow", Value(cardId)));
 }
 
-Pending<std::optional<std::string>> WindowManager::openCardContextMenu(
-    AnchorPoint anchor, const std::string& cardId, bool editable, bool openable,
-    double pixelRatio) const {
+Pending<std::optional<std::string>> WindowManager::openCardContextMenu(AnchorPoint anchor,
+                                                                       const std::string& cardId,
+                                                                       bool editable, bool openable,
+                                                                       double pixelRatio) const {
   codec::Map args;
   args.append_unique("cardId", Value(cardId));
   args.append_unique("anchorX", Value(anchor.x));
@@ -163,17 +161,15 @@ Pending<std::optional<std::string>> WindowManager::openCardContextMenu(
   args.append_unique("pixelRatio", Value(pixelRatio));
   args.append_unique("openable", Value(openable));
   args.append_unique("editable", Value(editable));
-  return readReply<std::optional<std::string>>(
-      call("openCardContextMenu", Value(std::move(args))), "openCardContextMenu",
-      optionalText);
+  return readReply<std::optional<std::string>>(call("openCardContextMenu", Value(std::move(args))),
+                                               "openCardContextMenu", optionalText);
 }
 
 Pending<Done> WindowManager::cleanUntagCard() const {
   return ignored(call("cleanUntagCard"));
 }
 
-Pending<Done> WindowManager::notifyDataChanged(const std::string& id,
-                                               NotifyOptions options) const {
+Pending<Done> WindowManager::notifyDataChanged(const std::string& id, NotifyOptions options) const {
   codec::Map args;
   args.append_unique("id", Value(id));
   args.append_unique("type", Value::int32(options.type));
@@ -213,21 +209,21 @@ Pending<Done> WindowManager::removeSyncState() const {
   return ignored(call("removeSyncState"));
 }
 
-Pending<Done> WindowManager::startSync() const { return ignored(call("startSync")); }
+Pending<Done> WindowManager::startSync() const {
+  return ignored(call("startSync"));
+}
 
 Pending<std::optional<int64_t>> WindowManager::syncDataStatus() const {
-  return readReply<std::optional<int64_t>>(call("syncDataStatus"), "syncDataStatus",
-                                           optionalInt);
+  return readReply<std::optional<int64_t>>(call("syncDataStatus"), "syncDataStatus", optionalInt);
 }
 
 Pending<std::optional<int64_t>> WindowManager::checkUpdateStatus() const {
-  return readReply<std::optional<int64_t>>(call("checkUpdateStatus"),
-                                           "checkUpdateStatus", optionalInt);
+  return readReply<std::optional<int64_t>>(call("checkUpdateStatus"), "checkUpdateStatus",
+                                           optionalInt);
 }
 
 Pending<std::optional<std::string>> WindowManager::checkUpdate() const {
-  return readReply<std::optional<std::string>>(call("checkUpdate"), "checkUpdate",
-                                               optionalText);
+  return readReply<std::optional<std::string>>(call("checkUpdate"), "checkUpdate", optionalText);
 }
 
 Pending<std::optional<std::string>> WindowManager::installUpdate() const {
@@ -236,10 +232,8 @@ Pending<std::optional<std::string>> WindowManager::installUpdate() const {
 }
 
 Pending<std::optional<std::string>> WindowManager::restartApp() const {
-  return readReply<std::optional<std::string>>(call("restartApp"), "restartApp",
-                                               optionalText);
+  return readReply<std::optional<std::string>>(call("restartApp"), "restartApp", optionalText);
 }
-
 
 EventStream::Cancel WindowManager::listenWindow(EventStream::Handler handler) const {
   return channels_->windowEvents().listen(std::move(handler));

@@ -60,9 +60,8 @@ class WindowManager {
   Pending<Done> openCardEditWindow(const std::string& cardId) const;
   // The chosen action text ("paste", "setTag:<id>", ...), or none when nothing was chosen.
   Pending<std::optional<std::string>> openCardContextMenu(AnchorPoint anchor,
-                                                          const std::string& cardId,
-                                                          bool editable, bool openable,
-                                                          double pixelRatio) const;
+                                                          const std::string& cardId, bool editable,
+                                                          bool openable, double pixelRatio) const;
   Pending<Done> cleanUntagCard() const;
   Pending<Done> notifyDataChanged(const std::string& id, NotifyOptions options = {}) const;
   Pending<Done> reloadTag(ReloadTagOptions lists = {}) const;

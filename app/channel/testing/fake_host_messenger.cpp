@@ -124,13 +124,23 @@ codec::Reply FakeHostMessenger::dispatch(const std::string& method, const Value&
     return codec::Success{Value::int32(0)};
   }
   if (method == "getLastSyncTime") return codec::Success{Value::int64(0)};
-  static const char* const kAnsweredWithNone[] = {
-      "openPreferenceWindow", "openCardPreviewWindow", "openCardCreateWindow",
-      "openCardContextMenu",  "cleanUntagCard",        "notifyCardContentChanged",
-      "notifyDateChanged",    "notifyDataChanged",     "reloadTag",
-      "reloadCardHotkey",     "pasteCard",             "pasteMultipleCard",
-      "removeSyncState",      "startSync",             "checkUpdate",
-      "installUpdate",        "restartApp"};
+  static const char* const kAnsweredWithNone[] = {"openPreferenceWindow",
+                                                  "openCardPreviewWindow",
+                                                  "openCardCreateWindow",
+                                                  "openCardContextMenu",
+                                                  "cleanUntagCard",
+                                                  "notifyCardContentChanged",
+                                                  "notifyDateChanged",
+                                                  "notifyDataChanged",
+                                                  "reloadTag",
+                                                  "reloadCardHotkey",
+                                                  "pasteCard",
+                                                  "pasteMultipleCard",
+                                                  "removeSyncState",
+                                                  "startSync",
+                                                  "checkUpdate",
+                                                  "installUpdate",
+                                                  "restartApp"};
   for (const char* name : kAnsweredWithNone) {
     if (method == name) return codec::Success{};
   }

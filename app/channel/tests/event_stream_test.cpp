@@ -28,8 +28,8 @@ TEST_F(EventStreamTest, EveryPasteboardSubscriberGetsEveryEvent) {
   EXPECT_FALSE(host.sendEvent(pasteboard, "early"));  // no sink yet: dropped
   std::vector<std::string> a, b;
   auto cancelA = wm.listenPasteboard([&](const std::string& e) { a.push_back(e); });
-  auto cancelB = WindowManager(channels).listenPasteboard(
-      [&](const std::string& e) { b.push_back(e); });
+  auto cancelB =
+      WindowManager(channels).listenPasteboard([&](const std::string& e) { b.push_back(e); });
   host.pump();
   EXPECT_EQ(methodsOn(kPasteboardEventChannel), std::vector<std::string>{"listen"});
 

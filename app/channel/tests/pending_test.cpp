@@ -22,12 +22,10 @@ TEST(Pending, CompletesOnceAndRunsContinuationsInOrder) {
 TEST(Pending, MapAndChainPassErrorsThrough) {
   Completer<int> first;
   Completer<std::string> second;
-  auto chained = first.pending()
-                     .map([](int v) { return v * 2; })
-                     .chain([&](int v) {
-                       EXPECT_EQ(v, 42);
-                       return second.pending();
-                     });
+  auto chained = first.pending().map([](int v) { return v * 2; }).chain([&](int v) {
+    EXPECT_EQ(v, 42);
+    return second.pending();
+  });
   first.complete(21);
   EXPECT_FALSE(chained.isDone());
   second.complete("done");

@@ -12,8 +12,12 @@ namespace {
 using codec::Value;
 using testing::FakeHostMessenger;
 
-Value map(std::initializer_list<codec::Map::Entry> entries) { return Value(codec::Map(entries)); }
-Value list(std::initializer_list<Value> values) { return Value(codec::List(values)); }
+Value map(std::initializer_list<codec::Map::Entry> entries) {
+  return Value(codec::Map(entries));
+}
+Value list(std::initializer_list<Value> values) {
+  return Value(codec::List(values));
+}
 
 class WindowManagerTest : public ::testing::Test {
  protected:
@@ -34,13 +38,17 @@ TEST_F(WindowManagerTest, SendsExactMethodsAndArguments) {
       {[](auto& w) { w.hideWindow(); }, "hideWindow", Value()},
       {[](auto& w) { w.hideWindow(true); }, "hideWindow", Value(true)},
       {[](auto& w) { w.getCardDataPath(); }, "getCardDataPath", Value()},
-      {[](auto& w) { w.setSyncPreference({{"sync_url", "u"}}); }, "setSyncPreference",
-       map({{"sync_url", "u"}})},
+      {[](auto& w) {
+         w.setSyncPreference({{"sync_url", "u"}});
+       },
+       "setSyncPreference", map({{"sync_url", "u"}})},
       {[](auto& w) { w.autoHideWindow(false); }, "autoHideWindow", Value(false)},
       {[](auto& w) { w.openCardCreateWindow(); }, "openCardCreateWindow", Value()},
       {[](auto& w) { w.openCardCreateWindow("t1"); }, "openCardCreateWindow", Value("t1")},
       {[](auto& w) { w.openCardEditWindow("c1"); }, "openCardEditWindow", Value("c1")},
-      {[](auto& w) { w.openCardContextMenu({1.5, 2.5}, "c1", true, false, 1.25); },
+      {[](auto& w) {
+         w.openCardContextMenu({1.5, 2.5}, "c1", true, false, 1.25);
+       },
        "openCardContextMenu",
        map({{"cardId", "c1"},
             {"anchorX", 1.5},
@@ -60,8 +68,10 @@ TEST_F(WindowManagerTest, SendsExactMethodsAndArguments) {
        map({{"id", "c1"}, {"plainText", false}, {"apply", true}, {"send", false}})},
       {[](auto& w) { w.pasteCard("c1", {.plainText = true, .apply = false}); }, "pasteCard",
        map({{"id", "c1"}, {"plainText", true}, {"apply", false}, {"send", false}})},
-      {[](auto& w) { w.pasteMultipleCard({"a", "b"}); }, "pasteMultipleCard",
-       map({{"ids", list({"a", "b"})}})},
+      {[](auto& w) {
+         w.pasteMultipleCard({"a", "b"});
+       },
+       "pasteMultipleCard", map({{"ids", list({"a", "b"})}})},
       {[](auto& w) { w.cleanUntagCard(); }, "cleanUntagCard", Value()},
       {[](auto& w) { w.removeSyncState(); }, "removeSyncState", Value()},
       {[](auto& w) { w.startSync(); }, "startSync", Value()},
