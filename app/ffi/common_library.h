@@ -38,6 +38,18 @@ class CommonLibrary {
     return fn ? std::optional<Ret>(fn(std::forward<Args>(args)...)) : std::optional<Ret>();
   }
 
+  // Calls the bound function with the handle of the host's database first (a fresh
+  // open_database with a null path, as every operation does); none when either function is
+  // missing.
+  template <CommonSymbol S, typename... Args>
+  auto callOnDatabase(Args&&... args) {
+    using Fn = typename CommonSymbolTraits<S>::Signature;
+    using Ret = std::invoke_result_t<Fn*, uint64_t, Args...>;
+    const auto db = database();
+    if (!db) return std::optional<Ret>();
+    return call<S>(*db, std::forward<Args>(args)...);
+  }
+
   // The handle of the database the host opened (open_database with a null path), or none when the
   // function is missing.
   std::optional<uint64_t> database() { return call<CommonSymbol::open_database>(nullptr); }
