@@ -207,11 +207,22 @@ int32_t headSort(Connection& conn, std::optional<int64_t> except_rowid) {
 }
 
 int32_t headTagSort(Connection& conn, int64_t tag_rowid) {
-  auto stmt =
-      conn.prepare("SELECT tag_sort FROM cards WHERE tag_id = ?1 ORDER BY tag_sort DESC LIMIT 1");
-  stmt.bind(1, tag_rowid);
-  if (!stmt.step()) return 1;
-  return clampSort(stmt.getInt(0) + 1);
+  // The head of the whole family (root tag and its sub-tags), since a root tag's view lists the
+  // cards of all of them; each tag's top comes from the index.
+  auto family = conn.prepare(
+      "SELECT id FROM tags WHERE id = (SELECT coalesce(parent_id, id) FROM tags WHERE id = ?1)"
+      " OR parent_id = (SELECT coalesce(parent_id, id) FROM tags WHERE id = ?1)");
+  family.bind(1, tag_rowid);
+  std::vector<int64_t> tags;
+  while (family.step()) tags.push_back(family.getInt(0));
+  std::optional<int64_t> top;
+  for (int64_t tag : tags) {
+    auto stmt =
+        conn.prepare("SELECT tag_sort FROM cards WHERE tag_id = ?1 ORDER BY tag_sort DESC LIMIT 1");
+    stmt.bind(1, tag);
+    if (stmt.step() && (!top || stmt.getInt(0) > *top)) top = stmt.getInt(0);
+  }
+  return top ? clampSort(*top + 1) : 1;
 }
 
 namespace {
