@@ -324,7 +324,7 @@ COMMON_API int32_t update_tag_sort(uint64_t db, const char* const* ids, const in
                                    uint32_t count);
 
 /* Gives the card the tag (replacing the one it had), or takes its tag off with a null tag id.
- * `sort` null: the head of the tag. */
+ * `sort` null: the head of the tag's view (and of its root tag's view). */
 COMMON_API int32_t set_card_tag(uint64_t db, const char* card_id, const char* tag_id,
                                 const int32_t* sort);
 
