@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace velmora::app {
+
+// Texts stay UTF-8 in memory, but lengths and cuts the pages show are counted in UTF-16 code units,
+// as the view toolkit measures them.
+
+// Decodes leniently: every malformed sequence becomes U+FFFD, so the result is valid UTF-8.
+std::string sanitizeUtf8(std::string_view text);
+
+// Length in UTF-16 code units of the (leniently decoded) text.
+int64_t utf16Length(std::string_view text);
+
+// The longest prefix of at most `maxUnits` UTF-16 code units that ends on a character boundary: a
+// character outside the basic plane is never split in half. Malformed input is sanitized first.
+std::string utf16Prefix(std::string_view text, int64_t maxUnits);
+
+// Trims ASCII and Unicode white space at both ends.
+std::string_view trimText(std::string_view text);
+
+}  // namespace velmora::app
