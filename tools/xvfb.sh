@@ -10,7 +10,8 @@ velmora_xvfb_start() {
     exec 8>"/tmp/velmora-xvfb-$num.lock"
     flock 8
     if [ ! -S "/tmp/.X11-unix/X$num" ]; then
-      setsid Xvfb ":$num" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 < /dev/null &
+      # The server must not inherit the lock, or every later caller waits on it for good.
+      setsid Xvfb ":$num" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 </dev/null 8>&- &
       for _ in $(seq 1 100); do
         [ -S "/tmp/.X11-unix/X$num" ] && break
         sleep 0.05
