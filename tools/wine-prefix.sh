@@ -8,7 +8,8 @@ mkdir -p "$(dirname "$prefix")"
 exec 9>"$prefix.lock"
 flock 9
 if [ ! -f "$prefix/.velmora-ready" ]; then
-  wineboot -i >/dev/null 2>&1
-  wineserver -w
+  # Wine processes must not inherit the lock (the server lives on after wineboot).
+  wineboot -i >/dev/null 2>&1 9>&-
+  wineserver -w 9>&-
   touch "$prefix/.velmora-ready"
 fi
