@@ -1,6 +1,7 @@
 // CryptoAPI backend of the update's hashing and signature check (Windows).
-#include <wincrypt.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <wincrypt.h>
 
 #include <string>
 #include <vector>

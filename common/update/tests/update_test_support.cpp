@@ -10,8 +10,9 @@
 #include "text_codec.h"
 
 #ifdef _WIN32
-#include <wincrypt.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <wincrypt.h>
 #else
 #include <openssl/evp.h>
 #include <openssl/pem.h>
