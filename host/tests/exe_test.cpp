@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
+#include "core/data_paths.h"
 #include "core/module_path.h"
 #include "core/single_instance.h"
 #include "core/stand_in_primary_window.h"
@@ -180,7 +181,7 @@ TEST(Executable, PortableCopyUsesUserDataAndRunsTheFirstRunOnce) {
     // Closing the guide completes the first run: marker created hidden, panel shown.
     PostMessageW(guide, WM_CLOSE, 0, 0);
     EXPECT_TRUE(test::waitUntil([&] { return IsWindowVisible(primary) != FALSE; }));
-    EXPECT_TRUE(isHidden(data + L"\\.flag"));
+    EXPECT_TRUE(test::waitUntil([&] { return isHidden(data + L"\\.flag"); }));
 
     PostMessageW(primary, WM_CLOSE, 0, 0);
     EXPECT_EQ(first.wait(), 0u);
@@ -243,6 +244,40 @@ TEST(Executable, WithoutUserDataUsesTheRoamingFolderAndRemovesOld) {
   EXPECT_EQ(process.wait(), 0u);
   // Ended before the guide finished: the next start is a first run again.
   EXPECT_FALSE(test::exists(roaming.path + L"\\.flag"));
+}
+
+TEST(Executable, CarriesItsIconsNameAndManifest) {
+  const HMODULE module = LoadLibraryExW((outFolder() + L"\\velmora.exe").c_str(), nullptr,
+                                        LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  ASSERT_NE(module, nullptr);
+  // Group icon directory: reserved, type, count, then 14-byte entries (width, height, colours,
+  // reserved, planes, bit count, bytes, id).
+  for (const int group : {101, 102}) {
+    const HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(group), RT_GROUP_ICON);
+    ASSERT_NE(resource, nullptr) << group;
+    const auto* bytes = static_cast<const BYTE*>(LockResource(LoadResource(module, resource)));
+    const WORD count = *reinterpret_cast<const WORD*>(bytes + 4);
+    std::vector<int> sizes;
+    for (WORD i = 0; i < count; ++i) {
+      const BYTE* entry = bytes + 6 + 14 * i;
+      sizes.push_back(entry[0] == 0 ? 256 : entry[0]);
+      EXPECT_EQ(*reinterpret_cast<const WORD*>(entry + 6), 32) << group;
+    }
+    EXPECT_EQ(sizes, (std::vector<int>{16, 24, 32, 48, 64, 72, 80, 96, 128, 256})) << group;
+  }
+  const wchar_t* name = nullptr;
+  const int length = LoadStringW(module, 200, reinterpret_cast<LPWSTR>(&name), 0);
+  EXPECT_EQ(std::wstring(name, length), L"Orvane");
+  const HRSRC manifest = FindResourceW(module, MAKEINTRESOURCEW(1), RT_MANIFEST);
+  ASSERT_NE(manifest, nullptr);
+  const std::string text(static_cast<const char*>(LockResource(LoadResource(module, manifest))),
+                         SizeofResource(module, manifest));
+  for (const char* part :
+       {"level=\"asInvoker\"", "PerMonitorV2", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",
+        "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"}) {
+    EXPECT_NE(text.find(part), std::string::npos) << part;
+  }
+  FreeLibrary(module);
 }
 
 }  // namespace
