@@ -158,9 +158,21 @@ Page<CardRow> listCards(Connection& conn, const CardQuery& query, uint32_t limit
       ++found;
     }
     page.total = static_cast<uint32_t>(found);
+  } else if (!query.keyword.empty()) {
+    // One pass over the trigram matches in list order: their number is the total, and the
+    // page is a slice of them (the index is consulted once, not once for the count and again for
+    // the page).
+    auto stmt = conn.prepare("SELECT c.id FROM cards c" + f.where + order);
+    f.bindTo(stmt);
+    uint64_t found = 0;
+    uint64_t end = limit ? uint64_t(offset) + limit : UINT64_MAX;
+    while (stmt.step()) {
+      if (found >= offset && found < end) ids.push_back(stmt.getInt(0));
+      ++found;
+    }
+    page.total = static_cast<uint32_t>(found);
   } else {
-    bool unfiltered =
-        !query.tag_id && query.kinds.empty() && !query.hotkey_only && query.keyword.empty();
+    bool unfiltered = !query.tag_id && query.kinds.empty() && !query.hotkey_only;
     if (unfiltered) {
       auto count = conn.prepare("SELECT value FROM counters WHERE name = 'listed'");
       page.total = count.step() ? static_cast<uint32_t>(count.getInt(0)) : 0;
@@ -185,11 +197,14 @@ Page<CardRow> listCards(Connection& conn, const CardQuery& query, uint32_t limit
 
 Page<CardRow> listCardsByStatus(Connection& conn, int32_t status, uint32_t limit, uint32_t offset) {
   Page<CardRow> page;
-  auto count = conn.prepare("SELECT count(*) FROM cards WHERE status = ?1");
+  // Negative statuses (the ones asked for in practice) are in a small partial index.
+  const char* negative = status < 0 ? " AND status < 0" : "";
+  auto count = conn.prepare(std::string("SELECT count(*) FROM cards WHERE status = ?1") + negative);
   count.bind(1, int64_t(status));
   page.total = count.step() ? static_cast<uint32_t>(count.getInt(0)) : 0;
   std::vector<int64_t> ids;
-  auto stmt = conn.prepare("SELECT id FROM cards WHERE status = ?1 ORDER BY id LIMIT ?2 OFFSET ?3");
+  auto stmt = conn.prepare(std::string("SELECT id FROM cards WHERE status = ?1") + negative +
+                           " ORDER BY id LIMIT ?2 OFFSET ?3");
   stmt.bind(1, int64_t(status))
       .bind(2, limit ? int64_t(limit) : int64_t(-1))
       .bind(3, int64_t(offset));
