@@ -3,6 +3,8 @@
 // (test builds are unsigned).
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -336,3 +338,107 @@ TEST_F(UpdateDriverTest, HangingCheckIsAnsweredByTheWatchdog) {
 
 }  // namespace
 }  // namespace velmora::host
+
+#ifdef VELMORA_SIGNED_HELPER
+namespace velmora::host {
+namespace {
+
+// The real verification of the system, with only the program's place and the start of an
+// installer redirected into the test folder.
+struct RealTrustSystem : Win32UpdateSystem {
+  fs::path executablePath() override { return program; }
+  fs::path program;
+};
+
+std::string helperBytes(const wchar_t* name) {
+  wchar_t self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  return readWhole(fs::path(self).parent_path() / name);
+}
+
+TEST(UpdateSignatureTest, OnlyIntactSignedProgramsAreMovedOrStarted) {
+  const std::string signedProgram = helperBytes(L"update_test_helper_signed.exe");
+  ASSERT_FALSE(signedProgram.empty());
+  std::string tampered = signedProgram;
+  tampered[0x1000] = static_cast<char>(tampered[0x1000] ^ 0xFF);  // inside the signed image
+  const std::string unsignedProgram = helperBytes(L"update_test_helper.exe");
+  const struct {
+    const char* name;
+    const std::string* program;
+    bool portableCopy;
+    int state;
+  } cases[] = {
+      {"portable, signed", &signedProgram, true, kStateMovedRestart},
+      {"portable, changed after signing", &tampered, true, kStatePortableNotApplied},
+      {"portable, unsigned", &unsignedProgram, true, kStatePortableNotApplied},
+      {"installer, signed", &signedProgram, false, kStateInstallerStarted},
+      {"installer, unsigned", &unsignedProgram, false, kStateInstallerKept},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.start());
+    const fs::path root = scratchFolder("trust");
+    const fs::path data = root / "data";
+    fs::create_directories(data);
+    RealTrustSystem system;
+    system.program = root / "program" / "velmora.exe";
+    writeWhole(system.program, "MZ old");
+    RecordingWindow window;
+
+    const std::string package = makeUstar({{"velmora.exe", *c.program}});
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    const json manifest = {{"platform", "windows"},
+                           {"build", 7},
+                           {"code", 3},
+                           {"expires", now + 3600},
+                           {"release", {{"id", "7"}}},
+                           {"packages", json::array({{{"kind", "portable"},
+                                                      {"arch", "any"},
+                                                      {"url", "p.tar"},
+                                                      {"size", package.size()},
+                                                      {"sha256", sha256Hex(package)}},
+                                                     {{"kind", "installer"},
+                                                      {"arch", "any"},
+                                                      {"url", "setup.exe"},
+                                                      {"size", c.program->size()},
+                                                      {"sha256", sha256Hex(*c.program)}}})}};
+    server.set("/u/manifest", Route{200, signedManifest(manifest.dump())});
+    server.set("/u/p.tar", Route{200, package});
+    server.set("/u/setup.exe", Route{200, *c.program});
+    setUpdateUrl(server.url("/u/manifest"));
+
+    UpdateDriver driver(window, system, utf8(data), c.portableCopy, 1);
+    std::optional<UpdateAnswer> answer;
+    driver.checkUpdate([&](const UpdateAnswer& a) { answer = a; });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!answer && std::chrono::steady_clock::now() < deadline) common_pump_callbacks(50);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(driver.updateState(), c.state);
+    const bool applied = c.state == kStateMovedRestart || c.state == kStateInstallerStarted;
+    EXPECT_EQ(window.quits, applied ? 1 : 0);
+    if (c.portableCopy) {
+      EXPECT_EQ(readWhole(system.program) == *c.program, applied);
+    }
+    if (c.state == kStateInstallerStarted) {
+      // The started installer leaves its marker beside itself.
+      const fs::path marker = data / ".upgrade.installer.exe.ran";
+      while (!fs::exists(marker) && std::chrono::steady_clock::now() < deadline)
+        common_pump_callbacks(20);
+      EXPECT_TRUE(fs::exists(marker));
+    }
+    setUpdateUrl("");
+    server.stop();
+    std::error_code ec;
+    for (int i = 0; i < 50 && fs::exists(root); ++i) {  // a started helper may still hold files
+      fs::remove_all(root, ec);
+      if (fs::exists(root)) Sleep(20);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmora::host
+#endif
