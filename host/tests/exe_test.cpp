@@ -6,10 +6,12 @@
 #include <shlobj.h>
 
 #include "core/data_paths.h"
+#include "core/host_app.h"
 #include "core/module_path.h"
 #include "core/single_instance.h"
 #include "core/stand_in_primary_window.h"
 #include "temp_folder.h"
+#include "velmora/common.h"
 
 namespace velmora::host {
 namespace {
@@ -244,6 +246,100 @@ TEST(Executable, WithoutUserDataUsesTheRoamingFolderAndRemovesOld) {
   EXPECT_EQ(process.wait(), 0u);
   // Ended before the guide finished: the next start is a first run again.
   EXPECT_FALSE(test::exists(roaming.path + L"\\.flag"));
+}
+
+// The entry routine with a primary window that only records what it sees.
+struct Observed {
+  std::wstring title;
+  std::vector<std::string> arguments;
+  uint64_t database = 0;
+  bool published = false;
+  std::function<void()> guideCompletion;
+  bool databaseOpenAtDestruction = false;
+  bool mutexHeldAtDestruction = false;
+};
+
+class RecordingPrimaryWindow final : public HostPrimaryWindow {
+ public:
+  RecordingPrimaryWindow(Observed& observed, bool createSucceeds, const HostConfig& config,
+                         std::vector<std::string> arguments)
+      : observed_(observed), createSucceeds_(createSucceeds) {
+    observed_.arguments = std::move(arguments);
+    observed_.database = config.database;
+  }
+  ~RecordingPrimaryWindow() override {
+    observed_.databaseOpenAtDestruction =
+        observed_.database != 0 && open_database(nullptr) == observed_.database;
+    const HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, kInstanceMutexName);
+    observed_.mutexHeldAtDestruction = mutex != nullptr;
+    if (mutex != nullptr) CloseHandle(mutex);
+  }
+  bool create(const std::wstring& title) override {
+    observed_.title = title;
+    if (createSucceeds_) PostQuitMessage(0);  // the loop ends at once
+    return createSucceeds_;
+  }
+  void setQuitOnClose(bool) override {}
+  void openGuideWindow(std::function<void()> completion) override {
+    observed_.published = publishedPrimaryWindow() == this;
+    observed_.guideCompletion = std::move(completion);
+  }
+  void setLastForeground(HWND) override {}
+
+ private:
+  Observed& observed_;
+  bool createSucceeds_;
+};
+
+int runRecorded(Observed& observed, bool createSucceeds) {
+  // The real executable's resources give the display name.
+  const HMODULE resources =
+      LoadLibraryExW((outFolder() + L"\\velmora.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  const int code = runHost(resources, L"velmora.exe --one \"two three\"",
+                           [&](const HostConfig& config, std::vector<std::string> arguments) {
+                             return std::make_unique<RecordingPrimaryWindow>(
+                                 observed, createSucceeds, config, std::move(arguments));
+                           });
+  FreeLibrary(resources);
+  return code;
+}
+
+TEST(EntryRoutine, TearsDownWindowsBeforeTheDatabaseAndTheMutex) {
+  RoamingDataFolder roaming;
+  Observed observed;
+  EXPECT_EQ(runRecorded(observed, true), 0);
+  EXPECT_EQ(observed.title, L"Orvane");
+  EXPECT_EQ(observed.arguments, (std::vector<std::string>{"--one", "two three"}));
+  EXPECT_NE(observed.database, 0u);
+  EXPECT_TRUE(observed.published);
+  EXPECT_TRUE(observed.databaseOpenAtDestruction);
+  EXPECT_TRUE(observed.mutexHeldAtDestruction);
+  // Everything is released afterwards.
+  EXPECT_EQ(open_database(nullptr), 0u);
+  EXPECT_EQ(publishedPrimaryWindow(), nullptr);
+  const HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, kInstanceMutexName);
+  EXPECT_EQ(mutex, nullptr);
+  if (mutex != nullptr) CloseHandle(mutex);
+
+  // The guide's completion action creates the marker; the next start is no first run.
+  ASSERT_TRUE(observed.guideCompletion);
+  observed.guideCompletion();
+  EXPECT_TRUE(isHidden(roaming.path + L"\\.flag"));
+  Observed second;
+  EXPECT_EQ(runRecorded(second, true), 0);
+  EXPECT_FALSE(second.guideCompletion);
+}
+
+TEST(EntryRoutine, FailedPrimaryWindowEndsWithCode1AfterTheFullTearDown) {
+  RoamingDataFolder roaming;
+  Observed observed;
+  EXPECT_EQ(runRecorded(observed, false), 1);
+  EXPECT_FALSE(observed.guideCompletion);
+  EXPECT_TRUE(observed.databaseOpenAtDestruction);
+  EXPECT_EQ(open_database(nullptr), 0u);
+  const HANDLE mutex = CreateMutexW(nullptr, TRUE, kInstanceMutexName);
+  EXPECT_NE(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  CloseHandle(mutex);
 }
 
 TEST(Executable, CarriesItsIconsNameAndManifest) {
