@@ -52,17 +52,22 @@ struct Filter {
     for (size_t i = 0; i < texts.size(); ++i)
       stmt.bind(static_cast<int>(i + 1), std::string_view(texts[i]));
   }
-  std::string next() const { return "?" + std::to_string(texts.size() + 1); }
+  std::string next() const {
+    std::string p(1, '?');
+    p += std::to_string(texts.size() + 1);
+    return p;
+  }
 };
 
-Filter buildFilter(const CardQuery& q, bool use_index_for_keyword) {
+Filter buildFilter(const CardQuery& q, const std::vector<int64_t>& tags,
+                   bool use_index_for_keyword) {
   Filter f;
   if (q.tag_id) {
+    // Row ids read from the database itself, so they go into the text as numbers.
     f.tag_view = true;
-    auto p = f.next();
-    f.where += " AND c.tag_id IN (SELECT id FROM tags WHERE status >= 0 AND (uid = " + p +
-               " OR parent_id = (SELECT id FROM tags WHERE uid = " + p + " AND status >= 0)))";
-    f.texts.push_back(*q.tag_id);
+    f.where += " AND c.tag_id IN (";
+    for (size_t i = 0; i < tags.size(); ++i) f.where += (i ? ", " : "") + std::to_string(tags[i]);
+    f.where += ")";
   }
   if (!q.kinds.empty()) {
     f.where += " AND (";
@@ -137,9 +142,19 @@ std::optional<CardRow> findCard(Connection& conn, std::string_view id) {
 Page<CardRow> listCards(Connection& conn, const CardQuery& query, uint32_t limit, uint32_t offset) {
   bool short_keyword =
       !query.keyword.empty() && codePointCount(query.keyword) < kIndexedKeywordLength;
-  Filter f = buildFilter(query, !short_keyword);
-  const char* order = f.tag_view ? kTagOrder : kHistoryOrder;
   Page<CardRow> page;
+  std::vector<int64_t> tags;
+  if (query.tag_id) {
+    // The tag and, for a root tag, its sub-tags.
+    auto family = conn.prepare(
+        "SELECT id FROM tags WHERE status >= 0 AND (uid = ?1 OR parent_id = (SELECT id FROM tags"
+        " WHERE uid = ?1 AND status >= 0))");
+    family.bind(1, std::string_view(*query.tag_id));
+    while (family.step()) tags.push_back(family.getInt(0));
+    if (tags.empty()) return page;
+  }
+  Filter f = buildFilter(query, tags, !short_keyword);
+  const char* order = f.tag_view ? kTagOrder : kHistoryOrder;
   std::vector<int64_t> ids;
 
   if (short_keyword) {
@@ -171,8 +186,35 @@ Page<CardRow> listCards(Connection& conn, const CardQuery& query, uint32_t limit
       ++found;
     }
     page.total = static_cast<uint32_t>(found);
+  } else if (f.tag_view) {
+    // Each tag of the family is read in order from its own index range, and only as far as the
+    // page reaches; the ranges are then merged. (One query over all of them would sort every
+    // card of the family.)
+    Filter rest =
+        buildFilter(CardQuery{std::nullopt, {}, query.kinds, query.hotkey_only}, {}, true);
+    uint64_t total = 0;
+    std::string branches;
+    for (int64_t tag : tags) {
+      std::string where = rest.where + " AND c.tag_id = " + std::to_string(tag);
+      auto count = conn.prepare("SELECT count(*) FROM cards c" + where);
+      rest.bindTo(count);
+      if (count.step()) total += static_cast<uint64_t>(count.getInt(0));
+      branches += std::string(branches.empty() ? "" : " UNION ALL ") +
+                  "SELECT * FROM (SELECT c.id, c.tag_sort, c.create_time FROM cards c" + where +
+                  kTagOrder + " LIMIT " + rest.next() + ")";
+    }
+    page.total = static_cast<uint32_t>(total);
+    if (total > offset) {
+      auto stmt = conn.prepare("SELECT id FROM (" + branches +
+                               ") ORDER BY tag_sort DESC, create_time DESC, id DESC LIMIT " +
+                               rest.next() + " OFFSET " + std::to_string(offset));
+      rest.bindTo(stmt);
+      stmt.bind(static_cast<int>(rest.texts.size() + 1),
+                limit ? int64_t(offset) + limit : int64_t(-1));
+      while (stmt.step()) ids.push_back(stmt.getInt(0));
+    }
   } else {
-    bool unfiltered = !query.tag_id && query.kinds.empty() && !query.hotkey_only;
+    bool unfiltered = query.kinds.empty() && !query.hotkey_only;
     if (unfiltered) {
       auto count = conn.prepare("SELECT value FROM counters WHERE name = 'listed'");
       page.total = count.step() ? static_cast<uint32_t>(count.getInt(0)) : 0;
@@ -232,8 +274,9 @@ int32_t headTagSort(Connection& conn, int64_t tag_rowid) {
   while (family.step()) tags.push_back(family.getInt(0));
   std::optional<int64_t> top;
   for (int64_t tag : tags) {
-    auto stmt =
-        conn.prepare("SELECT tag_sort FROM cards WHERE tag_id = ?1 ORDER BY tag_sort DESC LIMIT 1");
+    auto stmt = conn.prepare(
+        "SELECT tag_sort FROM cards WHERE tag_id = ?1 AND status >= 0 ORDER BY tag_sort DESC LIMIT "
+        "1");
     stmt.bind(1, tag);
     if (stmt.step() && (!top || stmt.getInt(0) > *top)) top = stmt.getInt(0);
   }
