@@ -9,7 +9,7 @@ apt_packages=(
   cmake ninja-build ccache g++ pkg-config
   mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
   wine wine64 xvfb xauth x11-utils xdotool
-  libcurl4-openssl-dev libssl-dev openssl nlohmann-json3-dev googletest libgtest-dev libgmock-dev
+  libcurl4-openssl-dev libssl-dev openssl osslsigncode nlohmann-json3-dev googletest libgtest-dev libgmock-dev
   libbenchmark-dev
   fonts-noto-cjk fonts-dejavu
   rclone python3 python3-pyftpdlib
