@@ -34,12 +34,10 @@ ReferenceMatch match_named_reference(std::u32string_view input) {
     char32_t c = input[k];
     if (c > 0x7F) break;
     int ci = static_cast<int>(c);
-    lo = std::lower_bound(lo, hi, ci, [k](const NamedReference& r, int v) {
-      return char_at(r.name, k) < v;
-    });
-    hi = std::upper_bound(lo, hi, ci, [k](int v, const NamedReference& r) {
-      return v < char_at(r.name, k);
-    });
+    lo = std::lower_bound(lo, hi, ci,
+                          [k](const NamedReference& r, int v) { return char_at(r.name, k) < v; });
+    hi = std::upper_bound(lo, hi, ci,
+                          [k](int v, const NamedReference& r) { return v < char_at(r.name, k); });
     if (lo != hi && lo->name.size() == k + 1) {
       best = {k + 1, lo->first, lo->second, c == U';'};
     }

@@ -7,17 +7,23 @@ namespace velmora::html {
 
 Node::~Node() = default;
 
-Element* Node::as_element() { return is_element() ? static_cast<Element*>(this) : nullptr; }
+Element* Node::as_element() {
+  return is_element() ? static_cast<Element*>(this) : nullptr;
+}
 const Element* Node::as_element() const {
   return is_element() ? static_cast<const Element*>(this) : nullptr;
 }
 Text* Node::as_text() {
   return type_ == NodeType::kText || type_ == NodeType::kComment ? static_cast<Text*>(this)
-                                                                  : nullptr;
+                                                                 : nullptr;
 }
-const Text* Node::as_text() const { return const_cast<Node*>(this)->as_text(); }
+const Text* Node::as_text() const {
+  return const_cast<Node*>(this)->as_text();
+}
 
-Node* Node::append(std::unique_ptr<Node> child) { return insert_before(std::move(child), nullptr); }
+Node* Node::append(std::unique_ptr<Node> child) {
+  return insert_before(std::move(child), nullptr);
+}
 
 Node* Node::insert_before(std::unique_ptr<Node> child, Node* before) {
   assert(child && child->parent_ == nullptr);

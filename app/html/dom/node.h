@@ -19,7 +19,7 @@ enum class Namespace { kHtml, kSvg, kMathMl };
 enum class AttrNamespace { kNone, kXLink, kXml, kXmlns };
 
 struct Attribute {
-  std::string name;  // local name; lower case for HTML elements
+  std::string name;   // local name; lower case for HTML elements
   std::string value;  // character references already decoded
   AttrNamespace ns = AttrNamespace::kNone;
   std::string prefix;  // "xlink", "xml", "xmlns" or empty
@@ -75,7 +75,9 @@ class Element : public Node {
 
   Namespace ns() const { return ns_; }
   const std::string& local_name() const { return local_name_; }
-  bool is_html(std::string_view name) const { return ns_ == Namespace::kHtml && local_name_ == name; }
+  bool is_html(std::string_view name) const {
+    return ns_ == Namespace::kHtml && local_name_ == name;
+  }
   // Attributes in source order; a repeated name keeps only its first occurrence.
   const std::vector<Attribute>& attributes() const { return attributes_; }
   std::vector<Attribute>& mutable_attributes() { return attributes_; }

@@ -6,16 +6,30 @@
 namespace velmora::html {
 namespace {
 
-bool is_ws(char32_t c) { return c == U'\t' || c == U'\n' || c == U'\f' || c == U' '; }
-bool is_upper(char32_t c) { return c >= U'A' && c <= U'Z'; }
-bool is_lower(char32_t c) { return c >= U'a' && c <= U'z'; }
-bool is_alpha(char32_t c) { return is_upper(c) || is_lower(c); }
-bool is_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
-bool is_alnum(char32_t c) { return is_alpha(c) || is_digit(c); }
+bool is_ws(char32_t c) {
+  return c == U'\t' || c == U'\n' || c == U'\f' || c == U' ';
+}
+bool is_upper(char32_t c) {
+  return c >= U'A' && c <= U'Z';
+}
+bool is_lower(char32_t c) {
+  return c >= U'a' && c <= U'z';
+}
+bool is_alpha(char32_t c) {
+  return is_upper(c) || is_lower(c);
+}
+bool is_digit(char32_t c) {
+  return c >= U'0' && c <= U'9';
+}
+bool is_alnum(char32_t c) {
+  return is_alpha(c) || is_digit(c);
+}
 bool is_hex(char32_t c) {
   return is_digit(c) || (c >= U'a' && c <= U'f') || (c >= U'A' && c <= U'F');
 }
-char32_t to_lower(char32_t c) { return is_upper(c) ? c + 0x20 : c; }
+char32_t to_lower(char32_t c) {
+  return is_upper(c) ? c + 0x20 : c;
+}
 char32_t hex_value(char32_t c) {
   if (is_digit(c)) return c - U'0';
   return to_lower(c) - U'a' + 10;
@@ -45,7 +59,9 @@ bool Tokenizer::lookahead_exact(std::u32string_view word) const {
   return pos_ <= input_.size() && std::u32string_view(input_).substr(pos_).starts_with(word);
 }
 
-void Tokenizer::emit_char(char32_t c) { append_utf8(pending_chars_, c); }
+void Tokenizer::emit_char(char32_t c) {
+  append_utf8(pending_chars_, c);
+}
 
 void Tokenizer::emit_chars(std::u32string_view s) {
   for (char32_t c : s) append_utf8(pending_chars_, c);
@@ -104,7 +120,9 @@ void Tokenizer::emit_current_comment() {
   current_ = Token{};
 }
 
-void Tokenizer::emit_current_doctype() { emit_current_comment(); }
+void Tokenizer::emit_current_doctype() {
+  emit_current_comment();
+}
 
 void Tokenizer::emit_eof() {
   flush_pending_chars();
@@ -373,8 +391,10 @@ void Tokenizer::step() {
     case S::kScriptDataEscapedDash:
     case S::kScriptDataEscapedDashDash:
       if (c == U'-') {
-        if (state_ == S::kScriptDataEscaped) state_ = S::kScriptDataEscapedDash;
-        else state_ = S::kScriptDataEscapedDashDash;
+        if (state_ == S::kScriptDataEscaped)
+          state_ = S::kScriptDataEscapedDash;
+        else
+          state_ = S::kScriptDataEscapedDashDash;
         emit_char(U'-');
       } else if (c == U'<') {
         state_ = S::kScriptDataEscapedLessThan;
@@ -408,8 +428,10 @@ void Tokenizer::step() {
       const bool start = state_ == S::kScriptDataDoubleEscapeStart;
       if (is_ws(c) || c == U'/' || c == U'>') {
         const bool script = temp_ == U"script";
-        if (start) state_ = script ? S::kScriptDataDoubleEscaped : S::kScriptDataEscaped;
-        else state_ = script ? S::kScriptDataEscaped : S::kScriptDataDoubleEscaped;
+        if (start)
+          state_ = script ? S::kScriptDataDoubleEscaped : S::kScriptDataEscaped;
+        else
+          state_ = script ? S::kScriptDataEscaped : S::kScriptDataDoubleEscaped;
         emit_char(c);
       } else if (is_alpha(c)) {
         temp_ += to_lower(c);
@@ -424,8 +446,10 @@ void Tokenizer::step() {
     case S::kScriptDataDoubleEscapedDash:
     case S::kScriptDataDoubleEscapedDashDash:
       if (c == U'-') {
-        if (state_ == S::kScriptDataDoubleEscaped) state_ = S::kScriptDataDoubleEscapedDash;
-        else state_ = S::kScriptDataDoubleEscapedDashDash;
+        if (state_ == S::kScriptDataDoubleEscaped)
+          state_ = S::kScriptDataDoubleEscapedDash;
+        else
+          state_ = S::kScriptDataDoubleEscapedDashDash;
         emit_char(U'-');
       } else if (c == U'<') {
         state_ = S::kScriptDataDoubleEscapedLessThan;
@@ -787,8 +811,7 @@ void Tokenizer::step() {
       const bool is_public =
           state_ == S::kDoctypePublicIdDouble || state_ == S::kDoctypePublicIdSingle;
       const char32_t quote =
-          state_ == S::kDoctypePublicIdDouble || state_ == S::kDoctypeSystemIdDouble ? U'"'
-                                                                                     : U'\'';
+          state_ == S::kDoctypePublicIdDouble || state_ == S::kDoctypeSystemIdDouble ? U'"' : U'\'';
       std::string& id = *(is_public ? current_.public_id : current_.system_id);
       if (c == quote) {
         state_ = is_public ? S::kAfterDoctypePublicId : S::kAfterDoctypeSystemId;
@@ -916,8 +939,10 @@ void Tokenizer::step() {
     }
     case S::kAmbiguousAmpersand:
       if (is_alnum(c)) {
-        if (in_attribute()) append_utf8(attr_value_, c);
-        else emit_char(c);
+        if (in_attribute())
+          append_utf8(attr_value_, c);
+        else
+          emit_char(c);
       } else {
         reconsume();
         state_ = return_state_;

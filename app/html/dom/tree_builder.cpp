@@ -20,7 +20,9 @@ bool one_of(std::string_view s, Names names) {
   return std::find(names.begin(), names.end(), s) != names.end();
 }
 
-bool is_ws_char(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
+bool is_ws_char(char c) {
+  return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
+}
 
 std::string ascii_lower(std::string s) {
   for (char& c : s) {
@@ -45,9 +47,28 @@ bool istarts(std::string_view s, std::string_view prefix) {
 }
 
 enum class Mode {
-  kInitial, kBeforeHtml, kBeforeHead, kInHead, kInHeadNoscript, kAfterHead, kInBody, kText,
-  kInTable, kInTableText, kInCaption, kInColumnGroup, kInTableBody, kInRow, kInCell, kInSelect,
-  kInSelectInTable, kInTemplate, kAfterBody, kInFrameset, kAfterFrameset, kAfterAfterBody,
+  kInitial,
+  kBeforeHtml,
+  kBeforeHead,
+  kInHead,
+  kInHeadNoscript,
+  kAfterHead,
+  kInBody,
+  kText,
+  kInTable,
+  kInTableText,
+  kInCaption,
+  kInColumnGroup,
+  kInTableBody,
+  kInRow,
+  kInCell,
+  kInSelect,
+  kInSelectInTable,
+  kInTemplate,
+  kAfterBody,
+  kInFrameset,
+  kAfterFrameset,
+  kAfterAfterBody,
   kAfterAfterFrameset,
 };
 
@@ -67,52 +88,103 @@ CharClass char_class(char c) {
 }
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 37> kSvgTagNames{{
-    {"altglyph", "altGlyph"}, {"altglyphdef", "altGlyphDef"}, {"altglyphitem", "altGlyphItem"},
-    {"animatecolor", "animateColor"}, {"animatemotion", "animateMotion"},
-    {"animatetransform", "animateTransform"}, {"clippath", "clipPath"},
-    {"feblend", "feBlend"}, {"fecolormatrix", "feColorMatrix"},
-    {"fecomponenttransfer", "feComponentTransfer"}, {"fecomposite", "feComposite"},
-    {"feconvolvematrix", "feConvolveMatrix"}, {"fediffuselighting", "feDiffuseLighting"},
-    {"fedisplacementmap", "feDisplacementMap"}, {"fedistantlight", "feDistantLight"},
-    {"fedropshadow", "feDropShadow"}, {"feflood", "feFlood"}, {"fefunca", "feFuncA"},
-    {"fefuncb", "feFuncB"}, {"fefuncg", "feFuncG"}, {"fefuncr", "feFuncR"},
-    {"fegaussianblur", "feGaussianBlur"}, {"feimage", "feImage"}, {"femerge", "feMerge"},
-    {"femergenode", "feMergeNode"}, {"femorphology", "feMorphology"},
-    {"feoffset", "feOffset"}, {"fepointlight", "fePointLight"},
-    {"fespecularlighting", "feSpecularLighting"}, {"fespotlight", "feSpotLight"},
-    {"fetile", "feTile"}, {"feturbulence", "feTurbulence"},
-    {"foreignobject", "foreignObject"}, {"glyphref", "glyphRef"},
-    {"lineargradient", "linearGradient"}, {"radialgradient", "radialGradient"},
+    {"altglyph", "altGlyph"},
+    {"altglyphdef", "altGlyphDef"},
+    {"altglyphitem", "altGlyphItem"},
+    {"animatecolor", "animateColor"},
+    {"animatemotion", "animateMotion"},
+    {"animatetransform", "animateTransform"},
+    {"clippath", "clipPath"},
+    {"feblend", "feBlend"},
+    {"fecolormatrix", "feColorMatrix"},
+    {"fecomponenttransfer", "feComponentTransfer"},
+    {"fecomposite", "feComposite"},
+    {"feconvolvematrix", "feConvolveMatrix"},
+    {"fediffuselighting", "feDiffuseLighting"},
+    {"fedisplacementmap", "feDisplacementMap"},
+    {"fedistantlight", "feDistantLight"},
+    {"fedropshadow", "feDropShadow"},
+    {"feflood", "feFlood"},
+    {"fefunca", "feFuncA"},
+    {"fefuncb", "feFuncB"},
+    {"fefuncg", "feFuncG"},
+    {"fefuncr", "feFuncR"},
+    {"fegaussianblur", "feGaussianBlur"},
+    {"feimage", "feImage"},
+    {"femerge", "feMerge"},
+    {"femergenode", "feMergeNode"},
+    {"femorphology", "feMorphology"},
+    {"feoffset", "feOffset"},
+    {"fepointlight", "fePointLight"},
+    {"fespecularlighting", "feSpecularLighting"},
+    {"fespotlight", "feSpotLight"},
+    {"fetile", "feTile"},
+    {"feturbulence", "feTurbulence"},
+    {"foreignobject", "foreignObject"},
+    {"glyphref", "glyphRef"},
+    {"lineargradient", "linearGradient"},
+    {"radialgradient", "radialGradient"},
     {"textpath", "textPath"},
 }};
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 58> kSvgAttrNames{{
-    {"attributename", "attributeName"}, {"attributetype", "attributeType"},
-    {"basefrequency", "baseFrequency"}, {"baseprofile", "baseProfile"},
-    {"calcmode", "calcMode"}, {"clippathunits", "clipPathUnits"},
-    {"diffuseconstant", "diffuseConstant"}, {"edgemode", "edgeMode"},
-    {"filterunits", "filterUnits"}, {"glyphref", "glyphRef"},
-    {"gradienttransform", "gradientTransform"}, {"gradientunits", "gradientUnits"},
-    {"kernelmatrix", "kernelMatrix"}, {"kernelunitlength", "kernelUnitLength"},
-    {"keypoints", "keyPoints"}, {"keysplines", "keySplines"}, {"keytimes", "keyTimes"},
-    {"lengthadjust", "lengthAdjust"}, {"limitingconeangle", "limitingConeAngle"},
-    {"markerheight", "markerHeight"}, {"markerunits", "markerUnits"},
-    {"markerwidth", "markerWidth"}, {"maskcontentunits", "maskContentUnits"},
-    {"maskunits", "maskUnits"}, {"numoctaves", "numOctaves"}, {"pathlength", "pathLength"},
+    {"attributename", "attributeName"},
+    {"attributetype", "attributeType"},
+    {"basefrequency", "baseFrequency"},
+    {"baseprofile", "baseProfile"},
+    {"calcmode", "calcMode"},
+    {"clippathunits", "clipPathUnits"},
+    {"diffuseconstant", "diffuseConstant"},
+    {"edgemode", "edgeMode"},
+    {"filterunits", "filterUnits"},
+    {"glyphref", "glyphRef"},
+    {"gradienttransform", "gradientTransform"},
+    {"gradientunits", "gradientUnits"},
+    {"kernelmatrix", "kernelMatrix"},
+    {"kernelunitlength", "kernelUnitLength"},
+    {"keypoints", "keyPoints"},
+    {"keysplines", "keySplines"},
+    {"keytimes", "keyTimes"},
+    {"lengthadjust", "lengthAdjust"},
+    {"limitingconeangle", "limitingConeAngle"},
+    {"markerheight", "markerHeight"},
+    {"markerunits", "markerUnits"},
+    {"markerwidth", "markerWidth"},
+    {"maskcontentunits", "maskContentUnits"},
+    {"maskunits", "maskUnits"},
+    {"numoctaves", "numOctaves"},
+    {"pathlength", "pathLength"},
     {"patterncontentunits", "patternContentUnits"},
-    {"patterntransform", "patternTransform"}, {"patternunits", "patternUnits"},
-    {"pointsatx", "pointsAtX"}, {"pointsaty", "pointsAtY"}, {"pointsatz", "pointsAtZ"},
-    {"preservealpha", "preserveAlpha"}, {"preserveaspectratio", "preserveAspectRatio"},
-    {"primitiveunits", "primitiveUnits"}, {"refx", "refX"}, {"refy", "refY"},
-    {"repeatcount", "repeatCount"}, {"repeatdur", "repeatDur"},
-    {"requiredextensions", "requiredExtensions"}, {"requiredfeatures", "requiredFeatures"},
-    {"specularconstant", "specularConstant"}, {"specularexponent", "specularExponent"},
-    {"spreadmethod", "spreadMethod"}, {"startoffset", "startOffset"},
-    {"stddeviation", "stdDeviation"}, {"stitchtiles", "stitchTiles"},
-    {"surfacescale", "surfaceScale"}, {"systemlanguage", "systemLanguage"},
-    {"tablevalues", "tableValues"}, {"targetx", "targetX"}, {"targety", "targetY"},
-    {"textlength", "textLength"}, {"viewbox", "viewBox"}, {"viewtarget", "viewTarget"},
-    {"xchannelselector", "xChannelSelector"}, {"ychannelselector", "yChannelSelector"},
+    {"patterntransform", "patternTransform"},
+    {"patternunits", "patternUnits"},
+    {"pointsatx", "pointsAtX"},
+    {"pointsaty", "pointsAtY"},
+    {"pointsatz", "pointsAtZ"},
+    {"preservealpha", "preserveAlpha"},
+    {"preserveaspectratio", "preserveAspectRatio"},
+    {"primitiveunits", "primitiveUnits"},
+    {"refx", "refX"},
+    {"refy", "refY"},
+    {"repeatcount", "repeatCount"},
+    {"repeatdur", "repeatDur"},
+    {"requiredextensions", "requiredExtensions"},
+    {"requiredfeatures", "requiredFeatures"},
+    {"specularconstant", "specularConstant"},
+    {"specularexponent", "specularExponent"},
+    {"spreadmethod", "spreadMethod"},
+    {"startoffset", "startOffset"},
+    {"stddeviation", "stdDeviation"},
+    {"stitchtiles", "stitchTiles"},
+    {"surfacescale", "surfaceScale"},
+    {"systemlanguage", "systemLanguage"},
+    {"tablevalues", "tableValues"},
+    {"targetx", "targetX"},
+    {"targety", "targetY"},
+    {"textlength", "textLength"},
+    {"viewbox", "viewBox"},
+    {"viewtarget", "viewTarget"},
+    {"xchannelselector", "xChannelSelector"},
+    {"ychannelselector", "yChannelSelector"},
     {"zoomandpan", "zoomAndPan"},
 }};
 
@@ -121,15 +193,27 @@ bool quirks_public_id(std::string_view id) {
       "+//silmaril//dtd html pro v0r11 19970101//",
       "-//as//dtd html 3.0 aswedit + extensions//",
       "-//advasoft ltd//dtd html 3.0 aswedit + extensions//",
-      "-//ietf//dtd html 2.0 level 1//", "-//ietf//dtd html 2.0 level 2//",
-      "-//ietf//dtd html 2.0 strict level 1//", "-//ietf//dtd html 2.0 strict level 2//",
-      "-//ietf//dtd html 2.0 strict//", "-//ietf//dtd html 2.0//", "-//ietf//dtd html 2.1e//",
-      "-//ietf//dtd html 3.0//", "-//ietf//dtd html 3.2 final//", "-//ietf//dtd html 3.2//",
-      "-//ietf//dtd html 3//", "-//ietf//dtd html level 0//", "-//ietf//dtd html level 1//",
-      "-//ietf//dtd html level 2//", "-//ietf//dtd html level 3//",
-      "-//ietf//dtd html strict level 0//", "-//ietf//dtd html strict level 1//",
-      "-//ietf//dtd html strict level 2//", "-//ietf//dtd html strict level 3//",
-      "-//ietf//dtd html strict//", "-//ietf//dtd html//",
+      "-//ietf//dtd html 2.0 level 1//",
+      "-//ietf//dtd html 2.0 level 2//",
+      "-//ietf//dtd html 2.0 strict level 1//",
+      "-//ietf//dtd html 2.0 strict level 2//",
+      "-//ietf//dtd html 2.0 strict//",
+      "-//ietf//dtd html 2.0//",
+      "-//ietf//dtd html 2.1e//",
+      "-//ietf//dtd html 3.0//",
+      "-//ietf//dtd html 3.2 final//",
+      "-//ietf//dtd html 3.2//",
+      "-//ietf//dtd html 3//",
+      "-//ietf//dtd html level 0//",
+      "-//ietf//dtd html level 1//",
+      "-//ietf//dtd html level 2//",
+      "-//ietf//dtd html level 3//",
+      "-//ietf//dtd html strict level 0//",
+      "-//ietf//dtd html strict level 1//",
+      "-//ietf//dtd html strict level 2//",
+      "-//ietf//dtd html strict level 3//",
+      "-//ietf//dtd html strict//",
+      "-//ietf//dtd html//",
       "-//metrius//dtd metrius presentational//",
       "-//microsoft//dtd internet explorer 2.0 html strict//",
       "-//microsoft//dtd internet explorer 2.0 html//",
@@ -137,20 +221,29 @@ bool quirks_public_id(std::string_view id) {
       "-//microsoft//dtd internet explorer 3.0 html strict//",
       "-//microsoft//dtd internet explorer 3.0 html//",
       "-//microsoft//dtd internet explorer 3.0 tables//",
-      "-//netscape comm. corp.//dtd html//", "-//netscape comm. corp.//dtd strict html//",
+      "-//netscape comm. corp.//dtd html//",
+      "-//netscape comm. corp.//dtd strict html//",
       "-//o'reilly and associates//dtd html 2.0//",
       "-//o'reilly and associates//dtd html extended 1.0//",
       "-//o'reilly and associates//dtd html extended relaxed 1.0//",
       "-//sq//dtd html 2.0 hotmetal + extensions//",
       "-//softquad software//dtd hotmetal pro 6.0::19990601::extensions to html 4.0//",
       "-//softquad//dtd hotmetal pro 4.0::19971010::extensions to html 4.0//",
-      "-//spyglass//dtd html 2.0 extended//", "-//sun microsystems corp.//dtd hotjava html//",
+      "-//spyglass//dtd html 2.0 extended//",
+      "-//sun microsystems corp.//dtd hotjava html//",
       "-//sun microsystems corp.//dtd hotjava strict html//",
-      "-//w3c//dtd html 3 1995-03-24//", "-//w3c//dtd html 3.2 draft//",
-      "-//w3c//dtd html 3.2 final//", "-//w3c//dtd html 3.2//", "-//w3c//dtd html 3.2s draft//",
-      "-//w3c//dtd html 4.0 frameset//", "-//w3c//dtd html 4.0 transitional//",
-      "-//w3c//dtd html experimental 19960712//", "-//w3c//dtd html experimental 970421//",
-      "-//w3c//dtd w3 html//", "-//w3o//dtd w3 html 3.0//", "-//webtechs//dtd mozilla html 2.0//",
+      "-//w3c//dtd html 3 1995-03-24//",
+      "-//w3c//dtd html 3.2 draft//",
+      "-//w3c//dtd html 3.2 final//",
+      "-//w3c//dtd html 3.2//",
+      "-//w3c//dtd html 3.2s draft//",
+      "-//w3c//dtd html 4.0 frameset//",
+      "-//w3c//dtd html 4.0 transitional//",
+      "-//w3c//dtd html experimental 19960712//",
+      "-//w3c//dtd html experimental 970421//",
+      "-//w3c//dtd w3 html//",
+      "-//w3o//dtd w3 html 3.0//",
+      "-//webtechs//dtd mozilla html 2.0//",
       "-//webtechs//dtd mozilla html//"};
   for (auto p : kPrefixes) {
     if (istarts(id, p)) return true;
@@ -262,7 +355,8 @@ class TreeBuilder {
   }
 
   static bool mathml_text_integration_point(const Element* e) {
-    return e->ns() == Namespace::kMathMl && one_of(e->local_name(), {"mi", "mo", "mn", "ms", "mtext"});
+    return e->ns() == Namespace::kMathMl &&
+           one_of(e->local_name(), {"mi", "mo", "mn", "ms", "mtext"});
   }
 
   static bool html_integration_point(const Element* e) {
@@ -275,7 +369,8 @@ class TreeBuilder {
       }
       return false;
     }
-    return e->ns() == Namespace::kSvg && one_of(e->local_name(), {"foreignObject", "desc", "title"});
+    return e->ns() == Namespace::kSvg &&
+           one_of(e->local_name(), {"foreignObject", "desc", "title"});
   }
 
   // ---- stack helpers -------------------------------------------------------------------------
@@ -306,17 +401,20 @@ class TreeBuilder {
     const std::string& n = e->local_name();
     switch (e->ns()) {
       case Namespace::kHtml:
-        if (one_of(n, {"address", "applet", "area", "article", "aside", "base", "basefont",
-                       "bgsound", "blockquote", "body", "br", "button", "caption", "center",
-                       "col", "colgroup", "dd", "details", "dir", "div", "dl", "dt", "embed",
-                       "fieldset", "figcaption", "figure", "footer", "form", "frame",
-                       "frameset", "h1", "h2", "h3", "h4", "h5", "h6", "head", "header",
-                       "hgroup", "hr", "html", "iframe", "img", "input", "keygen", "li", "link",
-                       "listing", "main", "marquee", "menu", "meta", "nav", "noembed",
-                       "noframes", "noscript", "object", "ol", "p", "param", "plaintext", "pre",
-                       "script", "search", "section", "select", "source", "style", "summary",
-                       "table", "tbody", "td", "template", "textarea", "tfoot", "th", "thead",
-                       "title", "tr", "track", "ul", "wbr", "xmp"})) {
+        if (one_of(n, {"address",    "applet",   "area",       "article",  "aside",   "base",
+                       "basefont",   "bgsound",  "blockquote", "body",     "br",      "button",
+                       "caption",    "center",   "col",        "colgroup", "dd",      "details",
+                       "dir",        "div",      "dl",         "dt",       "embed",   "fieldset",
+                       "figcaption", "figure",   "footer",     "form",     "frame",   "frameset",
+                       "h1",         "h2",       "h3",         "h4",       "h5",      "h6",
+                       "head",       "header",   "hgroup",     "hr",       "html",    "iframe",
+                       "img",        "input",    "keygen",     "li",       "link",    "listing",
+                       "main",       "marquee",  "menu",       "meta",     "nav",     "noembed",
+                       "noframes",   "noscript", "object",     "ol",       "p",       "param",
+                       "plaintext",  "pre",      "script",     "search",   "section", "select",
+                       "source",     "style",    "summary",    "table",    "tbody",   "td",
+                       "template",   "textarea", "tfoot",      "th",       "thead",   "title",
+                       "tr",         "track",    "ul",         "wbr",      "xmp"})) {
           f |= kSpecial;
         }
         if (one_of(n, {"applet", "caption", "html", "table", "td", "th", "marquee", "object",
@@ -350,11 +448,16 @@ class TreeBuilder {
   static bool is_scope_boundary(const Element* e, Scope scope) {
     const std::uint32_t f = flags(e);
     switch (scope) {
-      case Scope::kSelect: return (f & kOption) == 0;
-      case Scope::kTable: return (f & kTableBoundary) != 0;
-      case Scope::kListItem: return (f & (kDefaultBoundary | kListBoundary)) != 0;
-      case Scope::kButton: return (f & (kDefaultBoundary | kButtonBoundary)) != 0;
-      case Scope::kDefault: return (f & kDefaultBoundary) != 0;
+      case Scope::kSelect:
+        return (f & kOption) == 0;
+      case Scope::kTable:
+        return (f & kTableBoundary) != 0;
+      case Scope::kListItem:
+        return (f & (kDefaultBoundary | kListBoundary)) != 0;
+      case Scope::kButton:
+        return (f & (kDefaultBoundary | kButtonBoundary)) != 0;
+      case Scope::kDefault:
+        return (f & kDefaultBoundary) != 0;
     }
     return false;
   }
@@ -501,7 +604,9 @@ class TreeBuilder {
     return raw;
   }
 
-  Element* insert_html_element(const Token& t) { return insert_element(create_element(t, Namespace::kHtml)); }
+  Element* insert_html_element(const Token& t) {
+    return insert_element(create_element(t, Namespace::kHtml));
+  }
 
   Element* insert_html_element(std::string_view name) {
     Token t;
@@ -786,29 +891,52 @@ class TreeBuilder {
 
   void process(Token& t, Mode mode) {
     switch (mode) {
-      case Mode::kInitial: return initial(t);
-      case Mode::kBeforeHtml: return before_html(t);
-      case Mode::kBeforeHead: return before_head(t);
-      case Mode::kInHead: return in_head(t);
-      case Mode::kInHeadNoscript: return in_head_noscript(t);
-      case Mode::kAfterHead: return after_head(t);
-      case Mode::kInBody: return in_body(t);
-      case Mode::kText: return text(t);
-      case Mode::kInTable: return in_table(t);
-      case Mode::kInTableText: return in_table_text(t);
-      case Mode::kInCaption: return in_caption(t);
-      case Mode::kInColumnGroup: return in_column_group(t);
-      case Mode::kInTableBody: return in_table_body(t);
-      case Mode::kInRow: return in_row(t);
-      case Mode::kInCell: return in_cell(t);
-      case Mode::kInSelect: return in_select(t);
-      case Mode::kInSelectInTable: return in_select_in_table(t);
-      case Mode::kInTemplate: return in_template(t);
-      case Mode::kAfterBody: return after_body(t);
-      case Mode::kInFrameset: return in_frameset(t);
-      case Mode::kAfterFrameset: return after_frameset(t);
-      case Mode::kAfterAfterBody: return after_after_body(t);
-      case Mode::kAfterAfterFrameset: return after_after_frameset(t);
+      case Mode::kInitial:
+        return initial(t);
+      case Mode::kBeforeHtml:
+        return before_html(t);
+      case Mode::kBeforeHead:
+        return before_head(t);
+      case Mode::kInHead:
+        return in_head(t);
+      case Mode::kInHeadNoscript:
+        return in_head_noscript(t);
+      case Mode::kAfterHead:
+        return after_head(t);
+      case Mode::kInBody:
+        return in_body(t);
+      case Mode::kText:
+        return text(t);
+      case Mode::kInTable:
+        return in_table(t);
+      case Mode::kInTableText:
+        return in_table_text(t);
+      case Mode::kInCaption:
+        return in_caption(t);
+      case Mode::kInColumnGroup:
+        return in_column_group(t);
+      case Mode::kInTableBody:
+        return in_table_body(t);
+      case Mode::kInRow:
+        return in_row(t);
+      case Mode::kInCell:
+        return in_cell(t);
+      case Mode::kInSelect:
+        return in_select(t);
+      case Mode::kInSelectInTable:
+        return in_select_in_table(t);
+      case Mode::kInTemplate:
+        return in_template(t);
+      case Mode::kAfterBody:
+        return after_body(t);
+      case Mode::kInFrameset:
+        return in_frameset(t);
+      case Mode::kAfterFrameset:
+        return after_frameset(t);
+      case Mode::kAfterAfterBody:
+        return after_after_body(t);
+      case Mode::kAfterAfterFrameset:
+        return after_after_frameset(t);
     }
   }
 
@@ -821,8 +949,8 @@ class TreeBuilder {
     if (is_space(t)) return;
     if (t.type == TokenType::kComment) return insert_comment(t, document_.get());
     if (t.type == TokenType::kDoctype) {
-      document_->append(std::make_unique<Doctype>(t.name, t.public_id.value_or(""),
-                                                  t.system_id.value_or("")));
+      document_->append(
+          std::make_unique<Doctype>(t.name, t.public_id.value_or(""), t.system_id.value_or("")));
       const std::string pub = t.public_id.value_or("");
       const std::string sys = t.system_id.value_or("");
       if (t.force_quirks || t.name != "html" || ieq(pub, "-//W3O//DTD W3 HTML Strict 3.0//EN//") ||
@@ -955,8 +1083,8 @@ class TreeBuilder {
       mode_ = Mode::kInFrameset;
       return;
     }
-    if (is_start(t, {"base", "basefont", "bgsound", "link", "meta", "noframes", "script",
-                     "style", "template", "title"})) {
+    if (is_start(t, {"base", "basefont", "bgsound", "link", "meta", "noframes", "script", "style",
+                     "template", "title"})) {
       if (head_ == nullptr) return;
       open_.push_back(head_);
       in_head(t);
@@ -1039,10 +1167,10 @@ class TreeBuilder {
       mode_ = Mode::kInFrameset;
       return;
     }
-    if (one_of(n, {"address", "article", "aside", "blockquote", "center", "details", "dialog",
-                   "dir", "div", "dl", "fieldset", "figcaption", "figure", "footer", "header",
-                   "hgroup", "main", "menu", "nav", "ol", "p", "search", "section", "summary",
-                   "ul"})) {
+    if (one_of(n, {"address", "article", "aside",   "blockquote", "center",     "details", "dialog",
+                   "dir",     "div",     "dl",      "fieldset",   "figcaption", "figure",  "footer",
+                   "header",  "hgroup",  "main",    "menu",       "nav",        "ol",      "p",
+                   "search",  "section", "summary", "ul"})) {
       close_p_if_in_button_scope();
       insert_html_element(t);
       return;
@@ -1118,8 +1246,8 @@ class TreeBuilder {
       push_formatting(insert_html_element(t));
       return;
     }
-    if (one_of(n, {"b", "big", "code", "em", "font", "i", "s", "small", "strike", "strong",
-                   "tt", "u"})) {
+    if (one_of(n, {"b", "big", "code", "em", "font", "i", "s", "small", "strike", "strong", "tt",
+                   "u"})) {
       reconstruct_formatting();
       push_formatting(insert_html_element(t));
       return;
@@ -1250,12 +1378,18 @@ class TreeBuilder {
 
   std::string_view mode_name() const {
     switch (mode_) {
-      case Mode::kInTable: return "table";
-      case Mode::kInCaption: return "caption";
-      case Mode::kInTableBody: return "tbody";
-      case Mode::kInRow: return "row";
-      case Mode::kInCell: return "cell";
-      default: return "";
+      case Mode::kInTable:
+        return "table";
+      case Mode::kInCaption:
+        return "caption";
+      case Mode::kInTableBody:
+        return "tbody";
+      case Mode::kInRow:
+        return "row";
+      case Mode::kInCell:
+        return "cell";
+      default:
+        return "";
     }
   }
 
@@ -1268,10 +1402,11 @@ class TreeBuilder {
       if (n == "html") reprocess(t, Mode::kAfterBody);
       return;
     }
-    if (one_of(n, {"address", "article", "aside", "blockquote", "button", "center", "details",
-                   "dialog", "dir", "div", "dl", "fieldset", "figcaption", "figure", "footer",
-                   "header", "hgroup", "listing", "main", "menu", "nav", "ol", "pre", "search",
-                   "section", "summary", "ul"})) {
+    if (one_of(n,
+               {"address", "article", "aside",  "blockquote", "button",   "center",     "details",
+                "dialog",  "dir",     "div",    "dl",         "fieldset", "figcaption", "figure",
+                "footer",  "header",  "hgroup", "listing",    "main",     "menu",       "nav",
+                "ol",      "pre",     "search", "section",    "summary",  "ul"})) {
       if (!in_scope(n)) return;
       generate_implied_end_tags();
       pop_until(n);
@@ -1465,8 +1600,8 @@ class TreeBuilder {
       if (!is_end(t, {"caption"})) dispatch(t);
       return;
     }
-    if (is_end(t, {"body", "col", "colgroup", "html", "tbody", "td", "tfoot", "th", "thead",
-                   "tr"})) {
+    if (is_end(t,
+               {"body", "col", "colgroup", "html", "tbody", "td", "tfoot", "th", "thead", "tr"})) {
       return;
     }
     in_body(t);
@@ -1669,8 +1804,8 @@ class TreeBuilder {
         t.type == TokenType::kDoctype) {
       return in_body(t);
     }
-    if (is_start(t, {"base", "basefont", "bgsound", "link", "meta", "noframes", "script",
-                     "style", "template", "title"}) ||
+    if (is_start(t, {"base", "basefont", "bgsound", "link", "meta", "noframes", "script", "style",
+                     "template", "title"}) ||
         is_end(t, {"template"})) {
       return in_head(t);
     }
@@ -1698,7 +1833,8 @@ class TreeBuilder {
 
   void after_body(Token& t) {
     if (is_space(t)) return in_body(t);
-    if (t.type == TokenType::kComment) return insert_comment(t, open_.empty() ? document_.get() : open_[0]);
+    if (t.type == TokenType::kComment)
+      return insert_comment(t, open_.empty() ? document_.get() : open_[0]);
     if (t.type == TokenType::kDoctype) return;
     if (is_start(t, {"html"})) return in_body(t);
     if (is_end(t, {"html"})) {
@@ -1816,11 +1952,13 @@ class TreeBuilder {
     if (t.type == TokenType::kDoctype) return;
     const bool breakout =
         (t.type == TokenType::kStartTag &&
-         (one_of(t.name, {"b", "big", "blockquote", "body", "br", "center", "code", "dd", "div",
-                          "dl", "dt", "em", "embed", "h1", "h2", "h3", "h4", "h5", "h6", "head",
-                          "hr", "i", "img", "li", "listing", "menu", "meta", "nobr", "ol", "p",
-                          "pre", "ruby", "s", "small", "span", "strong", "strike", "sub", "sup",
-                          "table", "tt", "u", "ul", "var"}) ||
+         (one_of(t.name,
+                 {"b",       "big",   "blockquote", "body",   "br",     "center", "code", "dd",
+                  "div",     "dl",    "dt",         "em",     "embed",  "h1",     "h2",   "h3",
+                  "h4",      "h5",    "h6",         "head",   "hr",     "i",      "img",  "li",
+                  "listing", "menu",  "meta",       "nobr",   "ol",     "p",      "pre",  "ruby",
+                  "s",       "small", "span",       "strong", "strike", "sub",    "sup",  "table",
+                  "tt",      "u",     "ul",         "var"}) ||
           (t.name == "font" && std::any_of(t.attributes.begin(), t.attributes.end(),
                                            [](const Attribute& a) {
                                              return a.name == "color" || a.name == "face" ||

@@ -27,8 +27,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A block start tag closes an open paragraph.
         TreeCase{"<p>a<div>", "| <p>\n|   \"a\"\n| <div>\n"},
         TreeCase{"<li>a<li>b", "| <li>\n|   \"a\"\n| <li>\n|   \"b\"\n"},
-        TreeCase{"<dt>a<dd>b<dt>c",
-                 "| <dt>\n|   \"a\"\n| <dd>\n|   \"b\"\n| <dt>\n|   \"c\"\n"},
+        TreeCase{"<dt>a<dd>b<dt>c", "| <dt>\n|   \"a\"\n| <dd>\n|   \"b\"\n| <dt>\n|   \"c\"\n"},
         TreeCase{"<h1>a<h2>b", "| <h1>\n|   \"a\"\n| <h2>\n|   \"b\"\n"},
         // Rows and cells imply their table sections.
         TreeCase{"<table><tr><td>x",
@@ -54,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
         TreeCase{"<title>a<b>&amp;</title>", "| <title>\n|   \"a<b>&\"\n"},
         TreeCase{"<textarea>\nx</b></textarea>", "| <textarea>\n|   \"x</b>\"\n"},
         // Void elements take no children; <br> end tag is a <br>.
-        TreeCase{"<img src=a>x<br>y</br>", "| <img>\n|   src=\"a\"\n| \"x\"\n| <br>\n| \"y\"\n| <br>\n"},
+        TreeCase{"<img src=a>x<br>y</br>",
+                 "| <img>\n|   src=\"a\"\n| \"x\"\n| <br>\n| \"y\"\n| <br>\n"},
         // Document-level tags inside a fragment are ignored or merged away.
         TreeCase{"<html><head><body>x</body></html>", "| \"x\"\n"},
         TreeCase{"<meta charset=utf-8><span>x</span>",
@@ -64,8 +64,7 @@ TEST(HtmlParser, CharacterReferences) {
   // &notit; has no entry of its own: the legacy "&not" matches without its semicolon.
   auto root = parse_fragment("&amp;&nbsp;&#x80;&notit;&#0;&#x110000;&lt&ampx &unknown;");
   ASSERT_EQ(root->child_count(), 1u);
-  EXPECT_EQ(root->child(0)->as_text()->data,
-            "&\u00A0\u20AC\u00ACit;\uFFFD\uFFFD<&x &unknown;");
+  EXPECT_EQ(root->child(0)->as_text()->data, "&\u00A0\u20AC\u00ACit;\uFFFD\uFFFD<&x &unknown;");
 }
 
 TEST(HtmlParser, AttributeReferencesKeepTheLegacyRule) {

@@ -83,7 +83,8 @@ json unescape_strings(const json& j) {
   }
   if (j.is_object()) {
     json out = json::object();
-    for (const auto& [k, v] : j.items()) out[to_utf8(unescape(code_points(k)))] = unescape_strings(v);
+    for (const auto& [k, v] : j.items())
+      out[to_utf8(unescape(code_points(k)))] = unescape_strings(v);
     return out;
   }
   return j;

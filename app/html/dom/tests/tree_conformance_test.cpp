@@ -47,9 +47,12 @@ std::vector<Case> read_cases(const fs::path& file) {
         if (l == "#script-on") c.script_on = true;
         continue;
       }
-      if (section.empty()) data.push_back(l);
-      else if (section == "#document-fragment") c.fragment_context = l;
-      else if (section == "#document") doc.push_back(l);
+      if (section.empty())
+        data.push_back(l);
+      else if (section == "#document-fragment")
+        c.fragment_context = l;
+      else if (section == "#document")
+        doc.push_back(l);
     }
     while (!doc.empty() && doc.back().empty()) doc.pop_back();
     for (std::size_t k = 0; k < data.size(); ++k) c.data += (k ? "\n" : "") + data[k];
@@ -80,7 +83,7 @@ TEST(HtmlTreeConformance, AllFilesScriptingOff) {
   ASSERT_TRUE(fs::exists(dir)) << dir;
   // What pasted HTML is made of: body content, formatting elements, tables, lists (blocks),
   // character references and comments.
-  const std::set<std::string> must_pass = {"inbody01.dat",  "adoption01.dat", "tables01.dat",
+  const std::set<std::string> must_pass = {"inbody01.dat",   "adoption01.dat", "tables01.dat",
                                            "entities01.dat", "entities02.dat", "comments01.dat",
                                            "blocks.dat"};
   std::vector<fs::path> files;
@@ -100,11 +103,15 @@ TEST(HtmlTreeConformance, AllFilesScriptingOff) {
         ++passed;
         continue;
       }
-      failures << f.filename().string() << ":" << c.line << "\n#data\n" << c.data
-               << "\n#expected\n" << c.expected << "#got\n" << got << "\n";
+      failures << f.filename().string() << ":" << c.line << "\n#data\n"
+               << c.data << "\n#expected\n"
+               << c.expected << "#got\n"
+               << got << "\n";
       if (must_pass.count(f.filename().string()) != 0) {
-        ADD_FAILURE() << f.filename() << ":" << c.line << "\n" << c.data << "\nexpected:\n"
-                      << c.expected << "got:\n" << got;
+        ADD_FAILURE() << f.filename() << ":" << c.line << "\n"
+                      << c.data << "\nexpected:\n"
+                      << c.expected << "got:\n"
+                      << got;
       }
     }
     total += run;

@@ -31,8 +31,9 @@ void dump(const Node& n, int depth, std::string& out) {
       out += indent + "<" + prefix + e.local_name() + ">\n";
       std::vector<std::pair<std::string, std::string>> attrs;
       for (const auto& a : e.attributes()) {
-        std::string name = a.ns == AttrNamespace::kNone ? a.name : a.prefix.empty() ? a.name
-                                                                   : a.prefix + " " + a.name;
+        std::string name = a.ns == AttrNamespace::kNone ? a.name
+                           : a.prefix.empty()           ? a.name
+                                                        : a.prefix + " " + a.name;
         if (a.ns == AttrNamespace::kXmlns && a.prefix.empty()) name = "xmlns " + a.name;
         attrs.emplace_back(name, a.value);
       }
