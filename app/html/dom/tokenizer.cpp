@@ -481,7 +481,7 @@ void Tokenizer::step() {
         state_ = S::kAfterAttrName;
       } else if (c == U'=') {
         start_attribute();
-        attr_name_ = "=";
+        attr_name_.assign(1, '=');
         state_ = S::kAttrName;
       } else {
         start_attribute();
@@ -901,7 +901,7 @@ void Tokenizer::step() {
       }
       break;
     case S::kCharacterReference:
-      temp_ = U"&";
+      temp_.assign(1, U'&');
       if (is_alnum(c)) {
         reconsume();
         state_ = S::kNamedCharacterReference;

@@ -500,10 +500,16 @@ class TreeBuilder {
     if (it != open_.end()) open_.erase(it);
   }
 
+  // The root html element is never popped: a stack that the depth limit has flattened may no
+  // longer hold what an insertion mode expects, and every mode needs a current node.
+  void pop() {
+    if (open_.size() > 1) open_.pop_back();
+  }
+
   void pop_until(Names names) {
-    while (!open_.empty()) {
+    while (open_.size() > 1) {
       Element* e = open_.back();
-      open_.pop_back();
+      pop();
       if (is_html(e, names)) return;
     }
   }
@@ -511,9 +517,9 @@ class TreeBuilder {
   void pop_until(std::string_view name) { pop_until({name}); }
 
   void pop_until_element(const Element* target) {
-    while (!open_.empty()) {
+    while (open_.size() > 1) {
       Element* e = open_.back();
-      open_.pop_back();
+      pop();
       if (e == target) return;
     }
   }
@@ -525,7 +531,7 @@ class TreeBuilder {
           (!except.empty() && e->local_name() == except)) {
         return;
       }
-      open_.pop_back();
+      pop();
     }
   }
 
@@ -533,7 +539,7 @@ class TreeBuilder {
     while (is_html(current_node(),
                    {"caption", "colgroup", "dd", "dt", "li", "optgroup", "option", "p", "rb", "rp",
                     "rt", "rtc", "tbody", "td", "tfoot", "th", "thead", "tr"})) {
-      open_.pop_back();
+      pop();
     }
   }
 
@@ -547,7 +553,7 @@ class TreeBuilder {
   }
 
   void clear_stack_back_to(Names names) {
-    while (!open_.empty() && !is_html(current_node(), names)) open_.pop_back();
+    while (!open_.empty() && !is_html(current_node(), names)) pop();
   }
 
   // ---- insertion ------------------------------------------------------------------------------
@@ -723,7 +729,7 @@ class TreeBuilder {
     const std::string& subject = t.name;
     Element* cur = current_node();
     if (is_html(cur, {subject}) && formatting_index(cur) < 0) {
-      open_.pop_back();
+      pop();
       return true;
     }
     for (int outer = 0; outer < 8; ++outer) {
@@ -1006,7 +1012,7 @@ class TreeBuilder {
     if (is_start(t, {"html"})) return in_body(t);
     if (is_start(t, {"base", "basefont", "bgsound", "link", "meta"})) {
       insert_html_element(t);
-      open_.pop_back();
+      pop();
       return;
     }
     if (is_start(t, {"title"})) return start_text_mode(t, S::kRcdata);
@@ -1019,7 +1025,7 @@ class TreeBuilder {
     }
     if (is_start(t, {"script"})) return start_text_mode(t, S::kScriptData);
     if (is_end(t, {"head"})) {
-      open_.pop_back();
+      pop();
       mode_ = Mode::kAfterHead;
       return;
     }
@@ -1045,7 +1051,7 @@ class TreeBuilder {
     }
     if (is_start(t, {"head"})) return;
     if (t.type == TokenType::kEndTag && !one_of(t.name, {"body", "html", "br"})) return;
-    open_.pop_back();
+    pop();
     reprocess(t, Mode::kAfterHead);
   }
 
@@ -1053,7 +1059,7 @@ class TreeBuilder {
     if (t.type == TokenType::kDoctype) return;
     if (is_start(t, {"html"})) return in_body(t);
     if (is_end(t, {"noscript"})) {
-      open_.pop_back();
+      pop();
       mode_ = Mode::kInHead;
       return;
     }
@@ -1063,7 +1069,7 @@ class TreeBuilder {
     }
     if (is_start(t, {"head", "noscript"})) return;
     if (t.type == TokenType::kEndTag && t.name != "br") return;
-    open_.pop_back();
+    pop();
     reprocess(t, Mode::kInHead);
   }
 
@@ -1177,7 +1183,7 @@ class TreeBuilder {
     }
     if (one_of(n, {"h1", "h2", "h3", "h4", "h5", "h6"})) {
       close_p_if_in_button_scope();
-      if (is_html(current_node(), {"h1", "h2", "h3", "h4", "h5", "h6"})) open_.pop_back();
+      if (is_html(current_node(), {"h1", "h2", "h3", "h4", "h5", "h6"})) pop();
       insert_html_element(t);
       return;
     }
@@ -1281,14 +1287,14 @@ class TreeBuilder {
     if (one_of(n, {"area", "br", "embed", "img", "keygen", "wbr"})) {
       reconstruct_formatting();
       insert_html_element(t);
-      open_.pop_back();
+      pop();
       frameset_ok_ = false;
       return;
     }
     if (n == "input") {
       reconstruct_formatting();
       insert_html_element(t);
-      open_.pop_back();
+      pop();
       const std::string* type = nullptr;
       for (const auto& a : t.attributes) {
         if (a.name == "type") type = &a.value;
@@ -1298,13 +1304,13 @@ class TreeBuilder {
     }
     if (one_of(n, {"param", "source", "track"})) {
       insert_html_element(t);
-      open_.pop_back();
+      pop();
       return;
     }
     if (n == "hr") {
       close_p_if_in_button_scope();
       insert_html_element(t);
-      open_.pop_back();
+      pop();
       frameset_ok_ = false;
       return;
     }
@@ -1346,7 +1352,7 @@ class TreeBuilder {
       return;
     }
     if (one_of(n, {"optgroup", "option"})) {
-      if (is_html(current_node(), {"option"})) open_.pop_back();
+      if (is_html(current_node(), {"option"})) pop();
       reconstruct_formatting();
       insert_html_element(t);
       return;
@@ -1365,7 +1371,7 @@ class TreeBuilder {
       reconstruct_formatting();
       adjust_foreign_attributes(t, n == "math" ? Namespace::kMathMl : Namespace::kSvg);
       insert_foreign_element(t, n == "math" ? Namespace::kMathMl : Namespace::kSvg);
-      if (t.self_closing) open_.pop_back();
+      if (t.self_closing) pop();
       return;
     }
     if (one_of(n, {"caption", "col", "colgroup", "frame", "head", "tbody", "td", "tfoot", "th",
@@ -1473,11 +1479,11 @@ class TreeBuilder {
   void text(Token& t) {
     if (t.type == TokenType::kCharacters) return insert_characters(t.data);
     if (t.type == TokenType::kEof) {
-      open_.pop_back();
+      pop();
       return reprocess(t, original_mode_);
     }
     if (t.type == TokenType::kEndTag) {
-      open_.pop_back();
+      pop();
       mode_ = original_mode_;
     }
   }
@@ -1547,14 +1553,14 @@ class TreeBuilder {
       }
       if (type != nullptr && ieq(*type, "hidden")) {
         insert_html_element(t);
-        open_.pop_back();
+        pop();
         return;
       }
     }
     if (is_start(t, {"form"})) {
       if (has_template() || form_ != nullptr) return;
       form_ = insert_html_element(t);
-      open_.pop_back();
+      pop();
       return;
     }
     if (t.type == TokenType::kEof) return in_body(t);
@@ -1614,12 +1620,12 @@ class TreeBuilder {
     if (is_start(t, {"html"})) return in_body(t);
     if (is_start(t, {"col"})) {
       insert_html_element(t);
-      open_.pop_back();
+      pop();
       return;
     }
     if (is_end(t, {"colgroup"})) {
       if (!is_html(current_node(), {"colgroup"})) return;
-      open_.pop_back();
+      pop();
       mode_ = Mode::kInTable;
       return;
     }
@@ -1627,7 +1633,7 @@ class TreeBuilder {
     if (is_start(t, {"template"}) || is_end(t, {"template"})) return in_head(t);
     if (t.type == TokenType::kEof) return in_body(t);
     if (!is_html(current_node(), {"colgroup"})) return;
-    open_.pop_back();
+    pop();
     reprocess(t, Mode::kInTable);
   }
 
@@ -1646,7 +1652,7 @@ class TreeBuilder {
     if (is_end(t, {"tbody", "tfoot", "thead"})) {
       if (!in_scope(t.name, Scope::kTable)) return;
       clear_stack_back_to({"tbody", "tfoot", "thead", "template", "html"});
-      open_.pop_back();
+      pop();
       mode_ = Mode::kInTable;
       return;
     }
@@ -1654,7 +1660,7 @@ class TreeBuilder {
         is_end(t, {"table"})) {
       if (!in_scope({"tbody", "thead", "tfoot"}, Scope::kTable)) return;
       clear_stack_back_to({"tbody", "tfoot", "thead", "template", "html"});
-      open_.pop_back();
+      pop();
       return reprocess(t, Mode::kInTable);
     }
     if (is_end(t, {"body", "caption", "col", "colgroup", "html", "td", "th", "tr"})) return;
@@ -1672,7 +1678,7 @@ class TreeBuilder {
     if (is_end(t, {"tr"})) {
       if (!in_scope("tr", Scope::kTable)) return;
       clear_stack_back_to({"tr", "template", "html"});
-      open_.pop_back();
+      pop();
       mode_ = Mode::kInTableBody;
       return;
     }
@@ -1680,14 +1686,14 @@ class TreeBuilder {
         is_end(t, {"table"})) {
       if (!in_scope("tr", Scope::kTable)) return;
       clear_stack_back_to({"tr", "template", "html"});
-      open_.pop_back();
+      pop();
       return reprocess(t, Mode::kInTableBody);
     }
     if (is_end(t, {"tbody", "tfoot", "thead"})) {
       if (!in_scope(t.name, Scope::kTable)) return;
       if (!in_scope("tr", Scope::kTable)) return;
       clear_stack_back_to({"tr", "template", "html"});
-      open_.pop_back();
+      pop();
       return reprocess(t, Mode::kInTableBody);
     }
     if (is_end(t, {"body", "caption", "col", "colgroup", "html", "td", "th"})) return;
@@ -1733,33 +1739,33 @@ class TreeBuilder {
     if (t.type == TokenType::kDoctype) return;
     if (is_start(t, {"html"})) return in_body(t);
     if (is_start(t, {"option"})) {
-      if (is_html(current_node(), {"option"})) open_.pop_back();
+      if (is_html(current_node(), {"option"})) pop();
       insert_html_element(t);
       return;
     }
     if (is_start(t, {"optgroup"})) {
-      if (is_html(current_node(), {"option"})) open_.pop_back();
-      if (is_html(current_node(), {"optgroup"})) open_.pop_back();
+      if (is_html(current_node(), {"option"})) pop();
+      if (is_html(current_node(), {"optgroup"})) pop();
       insert_html_element(t);
       return;
     }
     if (is_start(t, {"hr"})) {
-      if (is_html(current_node(), {"option"})) open_.pop_back();
-      if (is_html(current_node(), {"optgroup"})) open_.pop_back();
+      if (is_html(current_node(), {"option"})) pop();
+      if (is_html(current_node(), {"optgroup"})) pop();
       insert_html_element(t);
-      open_.pop_back();
+      pop();
       return;
     }
     if (is_end(t, {"optgroup"})) {
       if (is_html(current_node(), {"option"}) && open_.size() >= 2 &&
           open_[open_.size() - 2]->is_html("optgroup")) {
-        open_.pop_back();
+        pop();
       }
-      if (is_html(current_node(), {"optgroup"})) open_.pop_back();
+      if (is_html(current_node(), {"optgroup"})) pop();
       return;
     }
     if (is_end(t, {"option"})) {
-      if (is_html(current_node(), {"option"})) open_.pop_back();
+      if (is_html(current_node(), {"option"})) pop();
       return;
     }
     if (is_end(t, {"select"})) {
@@ -1857,7 +1863,7 @@ class TreeBuilder {
     }
     if (is_end(t, {"frameset"})) {
       if (open_.size() == 1 && open_[0]->is_html("html")) return;
-      open_.pop_back();
+      pop();
       if (context_ == nullptr && !is_html(current_node(), {"frameset"})) {
         mode_ = Mode::kAfterFrameset;
       }
@@ -1865,7 +1871,7 @@ class TreeBuilder {
     }
     if (is_start(t, {"frame"})) {
       insert_html_element(t);
-      open_.pop_back();
+      pop();
       return;
     }
     if (is_start(t, {"noframes"})) return in_head(t);
@@ -1972,7 +1978,7 @@ class TreeBuilder {
             html_integration_point(c)) {
           break;
         }
-        open_.pop_back();
+        pop();
       }
       return process(t, mode_);
     }
@@ -1988,13 +1994,13 @@ class TreeBuilder {
       }
       adjust_foreign_attributes(t, ns);
       insert_foreign_element(t, ns);
-      if (t.self_closing) open_.pop_back();
+      if (t.self_closing) pop();
       return;
     }
     if (t.type == TokenType::kEndTag) {
       if (t.name == "script" && current_node()->ns() == Namespace::kSvg &&
           current_node()->local_name() == "script") {
-        open_.pop_back();
+        pop();
         return;
       }
       for (int i = static_cast<int>(open_.size()) - 1; i >= 0; --i) {
