@@ -62,8 +62,6 @@ enum class Mode {
   kInTableBody,
   kInRow,
   kInCell,
-  kInSelect,
-  kInSelectInTable,
   kInTemplate,
   kAfterBody,
   kInFrameset,
@@ -72,7 +70,7 @@ enum class Mode {
   kAfterAfterFrameset,
 };
 
-enum class Scope { kDefault, kListItem, kButton, kTable, kSelect };
+enum class Scope { kDefault, kListItem, kButton, kTable };
 
 struct FormattingEntry {
   Element* element = nullptr;  // null for a marker
@@ -393,7 +391,6 @@ class TreeBuilder {
     kListBoundary = 8,
     kButtonBoundary = 16,
     kTableBoundary = 32,
-    kOption = 64,
   };
 
   static std::uint32_t classify(const Element* e) {
@@ -424,7 +421,6 @@ class TreeBuilder {
         if (one_of(n, {"ol", "ul"})) f |= kListBoundary;
         if (n == "button") f |= kButtonBoundary;
         if (one_of(n, {"html", "table", "template"})) f |= kTableBoundary;
-        if (one_of(n, {"optgroup", "option"})) f |= kOption;
         break;
       case Namespace::kMathMl:
         if (one_of(n, {"mi", "mo", "mn", "ms", "mtext", "annotation-xml"})) {
@@ -448,8 +444,6 @@ class TreeBuilder {
   static bool is_scope_boundary(const Element* e, Scope scope) {
     const std::uint32_t f = flags(e);
     switch (scope) {
-      case Scope::kSelect:
-        return (f & kOption) == 0;
       case Scope::kTable:
         return (f & kTableBoundary) != 0;
       case Scope::kListItem:
@@ -830,19 +824,6 @@ class TreeBuilder {
         continue;
       }
       const std::string& n = node->local_name();
-      if (n == "select") {
-        if (!last) {
-          for (int k = i - 1; k > 0; --k) {
-            if (is_html(open_[k], {"template"})) break;
-            if (is_html(open_[k], {"table"})) {
-              mode_ = Mode::kInSelectInTable;
-              return;
-            }
-          }
-        }
-        mode_ = Mode::kInSelect;
-        return;
-      }
       if (one_of(n, {"td", "th"}) && !last) {
         mode_ = Mode::kInCell;
         return;
@@ -927,10 +908,6 @@ class TreeBuilder {
         return in_row(t);
       case Mode::kInCell:
         return in_cell(t);
-      case Mode::kInSelect:
-        return in_select(t);
-      case Mode::kInSelectInTable:
-        return in_select_in_table(t);
       case Mode::kInTemplate:
         return in_template(t);
       case Mode::kAfterBody:
@@ -1292,6 +1269,9 @@ class TreeBuilder {
       return;
     }
     if (n == "input") {
+      // An input cannot live in a select: it closes the select, and a select fragment drops it.
+      if (context_is_select()) return;
+      if (in_scope("select")) pop_until("select");
       reconstruct_formatting();
       insert_html_element(t);
       pop();
@@ -1309,6 +1289,7 @@ class TreeBuilder {
     }
     if (n == "hr") {
       close_p_if_in_button_scope();
+      if (in_scope("select")) generate_implied_end_tags();
       insert_html_element(t);
       pop();
       frameset_ok_ = false;
@@ -1340,19 +1321,35 @@ class TreeBuilder {
     if (n == "noembed" || (n == "noscript" && options_.scripting)) {
       return start_text_mode(t, S::kRawtext);
     }
+    // A select holds ordinary content; its options close each other, and a nested select
+    // start tag closes the open one.
     if (n == "select") {
+      if (context_is_select()) return;
+      if (in_scope("select")) {
+        pop_until("select");
+        return;
+      }
       reconstruct_formatting();
       insert_html_element(t);
       frameset_ok_ = false;
-      if (one_of(mode_name(), {"table", "caption", "tbody", "row", "cell"})) {
-        mode_ = Mode::kInSelectInTable;
-      } else {
-        mode_ = Mode::kInSelect;
-      }
       return;
     }
-    if (one_of(n, {"optgroup", "option"})) {
-      if (is_html(current_node(), {"option"})) pop();
+    if (n == "option") {
+      if (in_scope("select")) {
+        generate_implied_end_tags("optgroup");
+      } else if (is_html(current_node(), {"option"})) {
+        pop();
+      }
+      reconstruct_formatting();
+      insert_html_element(t);
+      return;
+    }
+    if (n == "optgroup") {
+      if (in_scope("select")) {
+        generate_implied_end_tags();
+      } else if (is_html(current_node(), {"option"})) {
+        pop();
+      }
       reconstruct_formatting();
       insert_html_element(t);
       return;
@@ -1382,22 +1379,7 @@ class TreeBuilder {
     insert_html_element(t);
   }
 
-  std::string_view mode_name() const {
-    switch (mode_) {
-      case Mode::kInTable:
-        return "table";
-      case Mode::kInCaption:
-        return "caption";
-      case Mode::kInTableBody:
-        return "tbody";
-      case Mode::kInRow:
-        return "row";
-      case Mode::kInCell:
-        return "cell";
-      default:
-        return "";
-    }
-  }
+  bool context_is_select() const { return context_ != nullptr && context_->is_html("select"); }
 
   void in_body_end(Token& t) {
     const std::string& n = t.name;
@@ -1728,81 +1710,6 @@ class TreeBuilder {
       return dispatch(t);
     }
     in_body(t);
-  }
-
-  void in_select(Token& t) {
-    if (t.type == TokenType::kCharacters) {
-      if (t.data[0] == '\0') return;
-      return insert_characters(t.data);
-    }
-    if (t.type == TokenType::kComment) return insert_comment(t);
-    if (t.type == TokenType::kDoctype) return;
-    if (is_start(t, {"html"})) return in_body(t);
-    if (is_start(t, {"option"})) {
-      if (is_html(current_node(), {"option"})) pop();
-      insert_html_element(t);
-      return;
-    }
-    if (is_start(t, {"optgroup"})) {
-      if (is_html(current_node(), {"option"})) pop();
-      if (is_html(current_node(), {"optgroup"})) pop();
-      insert_html_element(t);
-      return;
-    }
-    if (is_start(t, {"hr"})) {
-      if (is_html(current_node(), {"option"})) pop();
-      if (is_html(current_node(), {"optgroup"})) pop();
-      insert_html_element(t);
-      pop();
-      return;
-    }
-    if (is_end(t, {"optgroup"})) {
-      if (is_html(current_node(), {"option"}) && open_.size() >= 2 &&
-          open_[open_.size() - 2]->is_html("optgroup")) {
-        pop();
-      }
-      if (is_html(current_node(), {"optgroup"})) pop();
-      return;
-    }
-    if (is_end(t, {"option"})) {
-      if (is_html(current_node(), {"option"})) pop();
-      return;
-    }
-    if (is_end(t, {"select"})) {
-      if (!in_scope("select", Scope::kSelect)) return;
-      pop_until("select");
-      reset_insertion_mode();
-      return;
-    }
-    if (is_start(t, {"select"})) {
-      if (!in_scope("select", Scope::kSelect)) return;
-      pop_until("select");
-      reset_insertion_mode();
-      return;
-    }
-    if (is_start(t, {"input", "keygen", "textarea"})) {
-      if (!in_scope("select", Scope::kSelect)) return;
-      pop_until("select");
-      reset_insertion_mode();
-      return dispatch(t);
-    }
-    if (is_start(t, {"script", "template"}) || is_end(t, {"template"})) return in_head(t);
-    if (t.type == TokenType::kEof) return in_body(t);
-  }
-
-  void in_select_in_table(Token& t) {
-    if (is_start(t, {"caption", "table", "tbody", "tfoot", "thead", "tr", "td", "th"})) {
-      pop_until("select");
-      reset_insertion_mode();
-      return dispatch(t);
-    }
-    if (is_end(t, {"caption", "table", "tbody", "tfoot", "thead", "tr", "td", "th"})) {
-      if (!in_scope(t.name, Scope::kTable)) return;
-      pop_until("select");
-      reset_insertion_mode();
-      return dispatch(t);
-    }
-    in_select(t);
   }
 
   void in_template(Token& t) {

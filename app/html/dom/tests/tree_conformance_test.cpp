@@ -1,11 +1,11 @@
-// Runs every tree-construction case of the public suite with scripting off and prints the pass
-// rate per file. The files that cover what clipboard HTML uses must pass in full.
+// Runs every tree-construction case of the public suite with scripting off (cases marked for
+// scripting on are skipped) and prints the pass rate per file. Every file passes in full, so any
+// regression fails the test.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <set>
 #include <sstream>
 
 #include "html/dom/parser.h"
@@ -81,11 +81,6 @@ std::string run_case(const Case& c) {
 TEST(HtmlTreeConformance, AllFilesScriptingOff) {
   const fs::path dir = fs::path(VELMORA_TESTDATA_DIR) / "html5lib-tests" / "tree-construction";
   ASSERT_TRUE(fs::exists(dir)) << dir;
-  // What pasted HTML is made of: body content, formatting elements, tables, lists (blocks),
-  // character references and comments.
-  const std::set<std::string> must_pass = {"inbody01.dat",   "adoption01.dat", "tables01.dat",
-                                           "entities01.dat", "entities02.dat", "comments01.dat",
-                                           "blocks.dat"};
   std::vector<fs::path> files;
   for (const auto& e : fs::directory_iterator(dir)) {
     if (e.path().extension() == ".dat") files.push_back(e.path());
@@ -107,12 +102,10 @@ TEST(HtmlTreeConformance, AllFilesScriptingOff) {
                << c.data << "\n#expected\n"
                << c.expected << "#got\n"
                << got << "\n";
-      if (must_pass.count(f.filename().string()) != 0) {
-        ADD_FAILURE() << f.filename() << ":" << c.line << "\n"
-                      << c.data << "\nexpected:\n"
-                      << c.expected << "got:\n"
-                      << got;
-      }
+      ADD_FAILURE() << f.filename() << ":" << c.line << "\n"
+                    << c.data << "\nexpected:\n"
+                    << c.expected << "got:\n"
+                    << got;
     }
     total += run;
     passed_total += passed;
