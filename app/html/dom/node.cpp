@@ -1,6 +1,5 @@
 #include "html/dom/node.h"
 
-#include <algorithm>
 #include <cassert>
 
 namespace velmora::html {
@@ -40,10 +39,13 @@ Node* Node::insert_before(std::unique_ptr<Node> child, Node* before) {
 
 std::size_t Node::index_in_parent() const {
   assert(parent_ != nullptr);
+  // Searched from the end: the parser inserts before and detaches nodes near the end of their
+  // parent (foster parenting, the adoption agency), which keeps those steps constant-time.
   const auto& siblings = parent_->children_;
-  auto it = std::find_if(siblings.begin(), siblings.end(),
-                         [this](const std::unique_ptr<Node>& n) { return n.get() == this; });
-  return static_cast<std::size_t>(it - siblings.begin());
+  for (std::size_t i = siblings.size(); i-- > 0;) {
+    if (siblings[i].get() == this) return i;
+  }
+  return siblings.size();
 }
 
 std::unique_ptr<Node> Node::detach() {

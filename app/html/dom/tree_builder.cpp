@@ -249,6 +249,8 @@ bool quirks_public_id(std::string_view id) {
   return false;
 }
 
+constexpr std::size_t kMaxFormattingEntries = 16;
+
 class TreeBuilder {
  public:
   TreeBuilder(std::u32string input, const ParseOptions& options)
@@ -682,6 +684,16 @@ class TreeBuilder {
       }
     }
     if (count >= 3) formatting_.erase(formatting_.begin() + earliest);
+    // Every text run re-opens all listed elements that were closed, so an unbounded list
+    // makes crafted input (thousands of distinct <b x=N> each closed by a <p>) quadratic.
+    // Beyond this many entries after the last marker the earliest gives way, as above.
+    std::size_t after_marker = 0;
+    std::size_t first = formatting_.size();
+    for (std::size_t i = formatting_.size(); i-- > 0 && formatting_[i].element != nullptr;) {
+      ++after_marker;
+      first = i;
+    }
+    if (after_marker >= kMaxFormattingEntries) formatting_.erase(formatting_.begin() + first);
     formatting_.push_back({e});
   }
 

@@ -128,6 +128,27 @@ TEST(HtmlParser, DeepNestingIsCappedWithoutExhaustingTheStack) {
   EXPECT_EQ(text_content(*root), "x");
 }
 
+TEST(HtmlParser, ReopenedFormattingElementsAreBounded) {
+  // Closed formatting elements are re-opened before later text; only the most recent sixteen
+  // are remembered, so a flood of distinct ones cannot multiply the tree.
+  std::string html = "<div>";
+  for (int i = 0; i < 40; ++i) html += "<b id=" + std::to_string(i) + ">";
+  html += "</div>x";
+  auto root = parse_fragment(html);
+  ASSERT_EQ(root->child_count(), 2u);
+  const Node* n = root->child(1);
+  std::vector<std::string> ids;
+  while (n->is_element()) {
+    ids.push_back(*n->as_element()->attribute("id"));
+    ASSERT_EQ(n->child_count(), 1u);
+    n = n->first_child();
+  }
+  EXPECT_EQ(n->as_text()->data, "x");
+  ASSERT_EQ(ids.size(), 16u);
+  EXPECT_EQ(ids.front(), "24");
+  EXPECT_EQ(ids.back(), "39");
+}
+
 TEST(HtmlParser, DocumentParseBuildsHeadAndBody) {
   auto doc = parse_document("<!DOCTYPE html><title>t</title><p>x");
   EXPECT_EQ(testing::dump_tree(*doc),
