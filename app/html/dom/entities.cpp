@@ -1,0 +1,55 @@
+#include "html/dom/entities.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace velmora::html {
+namespace {
+
+struct NamedReference {
+  std::string_view name;
+  char32_t first;
+  char32_t second;
+};
+
+struct NumericFixup {
+  char32_t code;
+  char32_t replacement;
+};
+
+#include "entity_table.inc"
+
+// The character at `k` of `name`, or -1 past its end, so shorter names sort first.
+int char_at(std::string_view name, std::size_t k) {
+  return k < name.size() ? static_cast<unsigned char>(name[k]) : -1;
+}
+
+}  // namespace
+
+ReferenceMatch match_named_reference(std::u32string_view input) {
+  ReferenceMatch best;
+  const NamedReference* lo = std::begin(kNamedReferences);
+  const NamedReference* hi = std::end(kNamedReferences);
+  for (std::size_t k = 0; k < input.size() && lo != hi; ++k) {
+    char32_t c = input[k];
+    if (c > 0x7F) break;
+    int ci = static_cast<int>(c);
+    lo = std::lower_bound(lo, hi, ci,
+                          [k](const NamedReference& r, int v) { return char_at(r.name, k) < v; });
+    hi = std::upper_bound(lo, hi, ci,
+                          [k](int v, const NamedReference& r) { return v < char_at(r.name, k); });
+    if (lo != hi && lo->name.size() == k + 1) {
+      best = {k + 1, lo->first, lo->second, c == U';'};
+    }
+  }
+  return best;
+}
+
+char32_t numeric_reference_fixup(char32_t code) {
+  for (const auto& f : kNumericFixups) {
+    if (f.code == code) return f.replacement;
+  }
+  return code;
+}
+
+}  // namespace velmora::html

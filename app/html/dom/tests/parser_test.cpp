@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include "html/dom/parser.h"
+#include "tree_dump.h"
+
+namespace velmora::html {
+namespace {
+
+std::string fragment(std::string_view html) {
+  return testing::dump_tree(*parse_fragment(html));
+}
+
+struct TreeCase {
+  const char* html;
+  const char* tree;
+};
+
+class FragmentTree : public ::testing::TestWithParam<TreeCase> {};
+
+TEST_P(FragmentTree, BuildsTheRepairedTree) {
+  EXPECT_EQ(fragment(GetParam().html), GetParam().tree) << GetParam().html;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FragmentTree,
+    ::testing::Values(
+        // A block start tag closes an open paragraph.
+        TreeCase{"<p>a<div>", "| <p>\n|   \"a\"\n| <div>\n"},
+        TreeCase{"<li>a<li>b", "| <li>\n|   \"a\"\n| <li>\n|   \"b\"\n"},
+        TreeCase{"<dt>a<dd>b<dt>c", "| <dt>\n|   \"a\"\n| <dd>\n|   \"b\"\n| <dt>\n|   \"c\"\n"},
+        TreeCase{"<h1>a<h2>b", "| <h1>\n|   \"a\"\n| <h2>\n|   \"b\"\n"},
+        // Rows and cells imply their table sections.
+        TreeCase{"<table><tr><td>x",
+                 "| <table>\n|   <tbody>\n|     <tr>\n|       <td>\n|         \"x\"\n"},
+        TreeCase{"<table><td>a<td>b</table>",
+                 "| <table>\n|   <tbody>\n|     <tr>\n|       <td>\n|         \"a\"\n"
+                 "|       <td>\n|         \"b\"\n"},
+        // Stray text in a table is foster-parented in front of it.
+        TreeCase{"<table>y<tr>", "| \"y\"\n| <table>\n|   <tbody>\n|     <tr>\n"},
+        // Misnested formatting: the adoption agency and reconstruction.
+        TreeCase{"<b><i>x</b>y</i>", "| <b>\n|   <i>\n|     \"x\"\n| <i>\n|   \"y\"\n"},
+        TreeCase{"<p><b>x<p>y", "| <p>\n|   <b>\n|     \"x\"\n| <p>\n|   <b>\n|     \"y\"\n"},
+        TreeCase{"<a href=1>x<div>y</a>z",
+                 "| <a>\n|   href=\"1\"\n|   \"x\"\n| <div>\n|   <a>\n|     href=\"1\"\n"
+                 "|     \"y\"\n|   \"z\"\n"},
+        // The newline right after <pre> belongs to the markup, CR LF is one newline.
+        TreeCase{"<pre>\r\nx</pre>", "| <pre>\n|   \"x\"\n"},
+        TreeCase{"<pre>\n\nx</pre>", "| <pre>\n|   \"\nx\"\n"},
+        TreeCase{"a\rb\r\nc", "| \"a\nb\nc\"\n"},
+        // Raw text and RCDATA: no tags inside, references only in RCDATA.
+        TreeCase{"<script>a<b>&amp;</script>", "| <script>\n|   \"a<b>&amp;\"\n"},
+        TreeCase{"<style>p>i{}</style>", "| <style>\n|   \"p>i{}\"\n"},
+        TreeCase{"<title>a<b>&amp;</title>", "| <title>\n|   \"a<b>&\"\n"},
+        TreeCase{"<textarea>\nx</b></textarea>", "| <textarea>\n|   \"x</b>\"\n"},
+        // Void elements take no children; <br> end tag is a <br>.
+        TreeCase{"<img src=a>x<br>y</br>",
+                 "| <img>\n|   src=\"a\"\n| \"x\"\n| <br>\n| \"y\"\n| <br>\n"},
+        // Document-level tags inside a fragment are ignored or merged away.
+        TreeCase{"<html><head><body>x</body></html>", "| \"x\"\n"},
+        TreeCase{"<meta charset=utf-8><span>x</span>",
+                 "| <meta>\n|   charset=\"utf-8\"\n| <span>\n|   \"x\"\n"}));
+
+TEST(HtmlParser, CharacterReferences) {
+  // &notit; has no entry of its own: the legacy "&not" matches without its semicolon.
+  auto root = parse_fragment("&amp;&nbsp;&#x80;&notit;&#0;&#x110000;&lt&ampx &unknown;");
+  ASSERT_EQ(root->child_count(), 1u);
+  EXPECT_EQ(root->child(0)->as_text()->data, "&\u00A0\u20AC\u00ACit;\uFFFD\uFFFD<&x &unknown;");
+}
+
+TEST(HtmlParser, AttributeReferencesKeepTheLegacyRule) {
+  auto root = parse_fragment("<a href='?a=1&copy=2&amp;b=3&lt;'>");
+  const Element* a = root->child(0)->as_element();
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(*a->attribute("href"), "?a=1&copy=2&b=3<");
+}
+
+TEST(HtmlParser, AttributesKeepSourceOrderLowerCaseAndFirstDuplicate) {
+  auto root = parse_fragment("<DIV Style='color:red' ID=x class=\"c\" style=\"ignored\" data-A>");
+  const Element* div = root->child(0)->as_element();
+  ASSERT_NE(div, nullptr);
+  EXPECT_EQ(div->local_name(), "div");
+  ASSERT_EQ(div->attributes().size(), 4u);
+  EXPECT_EQ(div->attributes()[0].name, "style");
+  EXPECT_EQ(div->attributes()[0].value, "color:red");
+  EXPECT_EQ(div->attributes()[1].name, "id");
+  EXPECT_EQ(div->attributes()[2].name, "class");
+  EXPECT_EQ(div->attributes()[3].name, "data-a");
+  EXPECT_EQ(div->attributes()[3].value, "");
+}
+
+TEST(HtmlParser, ClipboardWrapperKeepsCommentsOutOfTheText) {
+  const char* html =
+      "<html><body>\r\n<!--StartFragment--><b>bold</b> <![if !supportLists]>x<![endif]>"
+      "<!--EndFragment-->\r\n</body>\r\n</html>";
+  auto root = parse_fragment(html);
+  EXPECT_EQ(testing::dump_tree(*root),
+            "| \"\n\"\n| <!-- StartFragment -->\n| <b>\n|   \"bold\"\n| \" \"\n"
+            "| <!-- [if !supportLists] -->\n| \"x\"\n| <!-- [endif] -->\n"
+            "| <!-- EndFragment -->\n| \"\n\n\"\n");
+  EXPECT_EQ(text_content(*root), "\nbold x\n\n");
+}
+
+TEST(HtmlParser, ParentPointersAndOrderedChildren) {
+  auto root = parse_fragment("<ul><li>a</li><li>b</li></ul>");
+  const Node* ul = root->child(0);
+  EXPECT_EQ(ul->parent(), root.get());
+  ASSERT_EQ(ul->child_count(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(ul->child(i)->parent(), ul);
+    EXPECT_EQ(ul->child(i)->index_in_parent(), i);
+  }
+  EXPECT_EQ(ul->child(1)->first_child()->as_text()->data, "b");
+}
+
+TEST(HtmlParser, DeepNestingIsCappedWithoutExhaustingTheStack) {
+  std::string html;
+  for (int i = 0; i < 100000; ++i) html += "<div>";
+  html += "x";
+  auto root = parse_fragment(html);
+  std::size_t depth = 0;
+  const Node* n = root.get();
+  while (n->child_count() > 0) {
+    n = n->last_child();
+    ++depth;
+  }
+  EXPECT_LE(depth, ParseOptions{}.max_depth);
+  EXPECT_EQ(n->as_text()->data, "x");
+  EXPECT_EQ(text_content(*root), "x");
+}
+
+TEST(HtmlParser, ReopenedFormattingElementsAreBounded) {
+  // Closed formatting elements are re-opened before later text; only the most recent sixteen
+  // are remembered, so a flood of distinct ones cannot multiply the tree.
+  std::string html = "<div>";
+  for (int i = 0; i < 40; ++i) html += "<b id=" + std::to_string(i) + ">";
+  html += "</div>x";
+  auto root = parse_fragment(html);
+  ASSERT_EQ(root->child_count(), 2u);
+  const Node* n = root->child(1);
+  std::vector<std::string> ids;
+  while (n->is_element()) {
+    ids.push_back(*n->as_element()->attribute("id"));
+    ASSERT_EQ(n->child_count(), 1u);
+    n = n->first_child();
+  }
+  EXPECT_EQ(n->as_text()->data, "x");
+  ASSERT_EQ(ids.size(), 16u);
+  EXPECT_EQ(ids.front(), "24");
+  EXPECT_EQ(ids.back(), "39");
+}
+
+TEST(HtmlParser, DocumentParseBuildsHeadAndBody) {
+  auto doc = parse_document("<!DOCTYPE html><title>t</title><p>x");
+  EXPECT_EQ(testing::dump_tree(*doc),
+            "| <!DOCTYPE html>\n| <html>\n|   <head>\n|     <title>\n|       \"t\"\n"
+            "|   <body>\n|     <p>\n|       \"x\"\n");
+}
+
+TEST(HtmlParser, FragmentInOtherContexts) {
+  Element td(Namespace::kHtml, "tr");
+  EXPECT_EQ(testing::dump_tree(*parse_fragment("<td>a", &td)), "| <td>\n|   \"a\"\n");
+  Element title(Namespace::kHtml, "title");
+  EXPECT_EQ(testing::dump_tree(*parse_fragment("<b>&amp;</title>", &title)),
+            "| \"<b>&</title>\"\n");
+}
+
+}  // namespace
+}  // namespace velmora::html

@@ -1,0 +1,1007 @@
+#include "html/dom/tokenizer.h"
+
+#include "html/dom/entities.h"
+#include "html/dom/utf8.h"
+
+namespace velmora::html {
+namespace {
+
+bool is_ws(char32_t c) {
+  return c == U'\t' || c == U'\n' || c == U'\f' || c == U' ';
+}
+bool is_upper(char32_t c) {
+  return c >= U'A' && c <= U'Z';
+}
+bool is_lower(char32_t c) {
+  return c >= U'a' && c <= U'z';
+}
+bool is_alpha(char32_t c) {
+  return is_upper(c) || is_lower(c);
+}
+bool is_digit(char32_t c) {
+  return c >= U'0' && c <= U'9';
+}
+bool is_alnum(char32_t c) {
+  return is_alpha(c) || is_digit(c);
+}
+bool is_hex(char32_t c) {
+  return is_digit(c) || (c >= U'a' && c <= U'f') || (c >= U'A' && c <= U'F');
+}
+char32_t to_lower(char32_t c) {
+  return is_upper(c) ? c + 0x20 : c;
+}
+char32_t hex_value(char32_t c) {
+  if (is_digit(c)) return c - U'0';
+  return to_lower(c) - U'a' + 10;
+}
+
+}  // namespace
+
+using S = Tokenizer::State;
+
+Tokenizer::Tokenizer(std::u32string input) : input_(std::move(input)) {}
+
+char32_t Tokenizer::consume() {
+  char32_t c = pos_ < input_.size() ? input_[pos_] : kEofChar;
+  ++pos_;
+  return c;
+}
+
+bool Tokenizer::lookahead_ascii_ci(std::u32string_view word) const {
+  if (input_.size() - pos_ < word.size() || pos_ > input_.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (to_lower(input_[pos_ + i]) != to_lower(word[i])) return false;
+  }
+  return true;
+}
+
+bool Tokenizer::lookahead_exact(std::u32string_view word) const {
+  return pos_ <= input_.size() && std::u32string_view(input_).substr(pos_).starts_with(word);
+}
+
+void Tokenizer::emit_char(char32_t c) {
+  append_utf8(pending_chars_, c);
+}
+
+void Tokenizer::emit_chars(std::u32string_view s) {
+  for (char32_t c : s) append_utf8(pending_chars_, c);
+}
+
+void Tokenizer::flush_pending_chars() {
+  if (pending_chars_.empty()) return;
+  Token t;
+  t.type = TokenType::kCharacters;
+  t.data = std::move(pending_chars_);
+  pending_chars_.clear();
+  ready_.push_back(std::move(t));
+}
+
+void Tokenizer::start_tag(TokenType type) {
+  current_ = Token{};
+  current_.type = type;
+  attr_open_ = false;
+  attr_names_.clear();
+}
+
+void Tokenizer::start_attribute() {
+  if (attr_open_ && !attr_duplicate_) {
+    current_.attributes.push_back({std::move(attr_name_), std::move(attr_value_)});
+  }
+  attr_name_.clear();
+  attr_value_.clear();
+  attr_open_ = true;
+  attr_duplicate_ = false;
+}
+
+void Tokenizer::finish_attribute_name() {
+  // A repeated attribute is dropped whole; the first occurrence wins.
+  attr_duplicate_ = !attr_names_.insert(attr_name_).second;
+}
+
+void Tokenizer::emit_current_tag() {
+  if (attr_open_ && !attr_duplicate_) {
+    current_.attributes.push_back({std::move(attr_name_), std::move(attr_value_)});
+  }
+  attr_open_ = false;
+  if (current_.type == TokenType::kStartTag) {
+    last_start_tag_ = current_.name;
+  } else {
+    current_.attributes.clear();
+    current_.self_closing = false;
+  }
+  flush_pending_chars();
+  ready_.push_back(std::move(current_));
+  current_ = Token{};
+}
+
+void Tokenizer::emit_current_comment() {
+  flush_pending_chars();
+  ready_.push_back(std::move(current_));
+  current_ = Token{};
+}
+
+void Tokenizer::emit_current_doctype() {
+  emit_current_comment();
+}
+
+void Tokenizer::emit_eof() {
+  flush_pending_chars();
+  Token t;
+  t.type = TokenType::kEof;
+  ready_.push_back(std::move(t));
+  eof_emitted_ = true;
+}
+
+bool Tokenizer::appropriate_end_tag() const {
+  return !last_start_tag_.empty() && current_.name == last_start_tag_;
+}
+
+bool Tokenizer::in_attribute() const {
+  return return_state_ == S::kAttrValueDouble || return_state_ == S::kAttrValueSingle ||
+         return_state_ == S::kAttrValueUnquoted;
+}
+
+void Tokenizer::flush_reference_buffer() {
+  if (in_attribute()) {
+    for (char32_t c : temp_) append_utf8(attr_value_, c);
+  } else {
+    emit_chars(temp_);
+  }
+}
+
+Token Tokenizer::next() {
+  while (ready_head_ == ready_.size()) {
+    ready_.clear();
+    ready_head_ = 0;
+    if (eof_emitted_) {
+      Token t;
+      t.type = TokenType::kEof;
+      return t;
+    }
+    // Stop right after a non-character token so that the tree builder can switch the state
+    // before anything behind that token is read.
+    while (ready_.empty()) step();
+  }
+  return std::move(ready_[ready_head_++]);
+}
+
+void Tokenizer::step() {
+  const auto new_comment = [this](std::string data) {
+    current_ = Token{};
+    current_.type = TokenType::kComment;
+    current_.data = std::move(data);
+  };
+  const auto new_doctype = [this]() {
+    current_ = Token{};
+    current_.type = TokenType::kDoctype;
+  };
+  // Shared by the end tag name states of RCDATA, RAWTEXT and the script data states.
+  const auto end_tag_name = [this](char32_t c, State text_state) {
+    if (is_ws(c) && appropriate_end_tag()) {
+      state_ = S::kBeforeAttrName;
+    } else if (c == U'/' && appropriate_end_tag()) {
+      state_ = S::kSelfClosingStartTag;
+    } else if (c == U'>' && appropriate_end_tag()) {
+      state_ = S::kData;
+      emit_current_tag();
+    } else if (is_alpha(c)) {
+      append_utf8(current_.name, to_lower(c));
+      temp_ += c;
+    } else {
+      emit_chars(U"</");
+      emit_chars(temp_);
+      reconsume();
+      state_ = text_state;
+    }
+  };
+
+  if (state_ == S::kMarkupDeclarationOpen) {
+    if (lookahead_exact(U"--")) {
+      pos_ += 2;
+      new_comment("");
+      state_ = S::kCommentStart;
+    } else if (lookahead_ascii_ci(U"doctype")) {
+      pos_ += 7;
+      state_ = S::kDoctype;
+    } else if (lookahead_exact(U"[CDATA[")) {
+      pos_ += 7;
+      if (cdata_allowed_) {
+        state_ = S::kCdataSection;
+      } else {
+        new_comment("[CDATA[");
+        state_ = S::kBogusComment;
+      }
+    } else {
+      new_comment("");
+      state_ = S::kBogusComment;
+    }
+    return;
+  }
+
+  const char32_t c = consume();
+  const bool eof = c == kEofChar;
+
+  switch (state_) {
+    case S::kData:
+      if (c == U'&') {
+        return_state_ = S::kData;
+        state_ = S::kCharacterReference;
+      } else if (c == U'<') {
+        state_ = S::kTagOpen;
+      } else if (eof) {
+        emit_eof();
+      } else {
+        emit_char(c);
+      }
+      break;
+    case S::kRcdata:
+      if (c == U'&') {
+        return_state_ = S::kRcdata;
+        state_ = S::kCharacterReference;
+      } else if (c == U'<') {
+        state_ = S::kRcdataLessThan;
+      } else if (eof) {
+        emit_eof();
+      } else {
+        emit_char(c == 0 ? 0xFFFD : c);
+      }
+      break;
+    case S::kRawtext:
+    case S::kScriptData:
+      if (c == U'<') {
+        state_ = state_ == S::kRawtext ? S::kRawtextLessThan : S::kScriptDataLessThan;
+      } else if (eof) {
+        emit_eof();
+      } else {
+        emit_char(c == 0 ? 0xFFFD : c);
+      }
+      break;
+    case S::kPlaintext:
+      if (eof) {
+        emit_eof();
+      } else {
+        emit_char(c == 0 ? 0xFFFD : c);
+      }
+      break;
+    case S::kTagOpen:
+      if (c == U'!') {
+        state_ = S::kMarkupDeclarationOpen;
+      } else if (c == U'/') {
+        state_ = S::kEndTagOpen;
+      } else if (is_alpha(c)) {
+        start_tag(TokenType::kStartTag);
+        reconsume();
+        state_ = S::kTagName;
+      } else if (c == U'?') {
+        new_comment("");
+        reconsume();
+        state_ = S::kBogusComment;
+      } else if (eof) {
+        emit_char(U'<');
+        emit_eof();
+      } else {
+        emit_char(U'<');
+        reconsume();
+        state_ = S::kData;
+      }
+      break;
+    case S::kEndTagOpen:
+      if (is_alpha(c)) {
+        start_tag(TokenType::kEndTag);
+        reconsume();
+        state_ = S::kTagName;
+      } else if (c == U'>') {
+        state_ = S::kData;
+      } else if (eof) {
+        emit_chars(U"</");
+        emit_eof();
+      } else {
+        new_comment("");
+        reconsume();
+        state_ = S::kBogusComment;
+      }
+      break;
+    case S::kTagName:
+      if (is_ws(c)) {
+        state_ = S::kBeforeAttrName;
+      } else if (c == U'/') {
+        state_ = S::kSelfClosingStartTag;
+      } else if (c == U'>') {
+        state_ = S::kData;
+        emit_current_tag();
+      } else if (eof) {
+        emit_eof();
+      } else {
+        append_utf8(current_.name, c == 0 ? 0xFFFD : to_lower(c));
+      }
+      break;
+    case S::kRcdataLessThan:
+    case S::kRawtextLessThan:
+      if (c == U'/') {
+        temp_.clear();
+        state_ = state_ == S::kRcdataLessThan ? S::kRcdataEndTagOpen : S::kRawtextEndTagOpen;
+      } else {
+        emit_char(U'<');
+        reconsume();
+        state_ = state_ == S::kRcdataLessThan ? S::kRcdata : S::kRawtext;
+      }
+      break;
+    case S::kRcdataEndTagOpen:
+    case S::kRawtextEndTagOpen:
+    case S::kScriptDataEndTagOpen:
+    case S::kScriptDataEscapedEndTagOpen: {
+      static constexpr struct {
+        State open, name, text;
+      } kMap[] = {{S::kRcdataEndTagOpen, S::kRcdataEndTagName, S::kRcdata},
+                  {S::kRawtextEndTagOpen, S::kRawtextEndTagName, S::kRawtext},
+                  {S::kScriptDataEndTagOpen, S::kScriptDataEndTagName, S::kScriptData},
+                  {S::kScriptDataEscapedEndTagOpen, S::kScriptDataEscapedEndTagName,
+                   S::kScriptDataEscaped}};
+      for (const auto& m : kMap) {
+        if (m.open != state_) continue;
+        reconsume();
+        if (is_alpha(c)) {
+          start_tag(TokenType::kEndTag);
+          state_ = m.name;
+        } else {
+          emit_chars(U"</");
+          state_ = m.text;
+        }
+        break;
+      }
+      break;
+    }
+    case S::kRcdataEndTagName:
+      end_tag_name(c, S::kRcdata);
+      break;
+    case S::kRawtextEndTagName:
+      end_tag_name(c, S::kRawtext);
+      break;
+    case S::kScriptDataEndTagName:
+      end_tag_name(c, S::kScriptData);
+      break;
+    case S::kScriptDataEscapedEndTagName:
+      end_tag_name(c, S::kScriptDataEscaped);
+      break;
+    case S::kScriptDataLessThan:
+      if (c == U'/') {
+        temp_.clear();
+        state_ = S::kScriptDataEndTagOpen;
+      } else if (c == U'!') {
+        state_ = S::kScriptDataEscapeStart;
+        emit_chars(U"<!");
+      } else {
+        emit_char(U'<');
+        reconsume();
+        state_ = S::kScriptData;
+      }
+      break;
+    case S::kScriptDataEscapeStart:
+    case S::kScriptDataEscapeStartDash:
+      if (c == U'-') {
+        state_ = state_ == S::kScriptDataEscapeStart ? S::kScriptDataEscapeStartDash
+                                                     : S::kScriptDataEscapedDashDash;
+        emit_char(U'-');
+      } else {
+        reconsume();
+        state_ = S::kScriptData;
+      }
+      break;
+    case S::kScriptDataEscaped:
+    case S::kScriptDataEscapedDash:
+    case S::kScriptDataEscapedDashDash:
+      if (c == U'-') {
+        if (state_ == S::kScriptDataEscaped)
+          state_ = S::kScriptDataEscapedDash;
+        else
+          state_ = S::kScriptDataEscapedDashDash;
+        emit_char(U'-');
+      } else if (c == U'<') {
+        state_ = S::kScriptDataEscapedLessThan;
+      } else if (c == U'>' && state_ == S::kScriptDataEscapedDashDash) {
+        state_ = S::kScriptData;
+        emit_char(U'>');
+      } else if (eof) {
+        emit_eof();
+      } else {
+        state_ = S::kScriptDataEscaped;
+        emit_char(c == 0 ? 0xFFFD : c);
+      }
+      break;
+    case S::kScriptDataEscapedLessThan:
+      if (c == U'/') {
+        temp_.clear();
+        state_ = S::kScriptDataEscapedEndTagOpen;
+      } else if (is_alpha(c)) {
+        temp_.clear();
+        emit_char(U'<');
+        reconsume();
+        state_ = S::kScriptDataDoubleEscapeStart;
+      } else {
+        emit_char(U'<');
+        reconsume();
+        state_ = S::kScriptDataEscaped;
+      }
+      break;
+    case S::kScriptDataDoubleEscapeStart:
+    case S::kScriptDataDoubleEscapeEnd: {
+      const bool start = state_ == S::kScriptDataDoubleEscapeStart;
+      if (is_ws(c) || c == U'/' || c == U'>') {
+        const bool script = temp_ == U"script";
+        if (start)
+          state_ = script ? S::kScriptDataDoubleEscaped : S::kScriptDataEscaped;
+        else
+          state_ = script ? S::kScriptDataEscaped : S::kScriptDataDoubleEscaped;
+        emit_char(c);
+      } else if (is_alpha(c)) {
+        temp_ += to_lower(c);
+        emit_char(c);
+      } else {
+        reconsume();
+        state_ = start ? S::kScriptDataEscaped : S::kScriptDataDoubleEscaped;
+      }
+      break;
+    }
+    case S::kScriptDataDoubleEscaped:
+    case S::kScriptDataDoubleEscapedDash:
+    case S::kScriptDataDoubleEscapedDashDash:
+      if (c == U'-') {
+        if (state_ == S::kScriptDataDoubleEscaped)
+          state_ = S::kScriptDataDoubleEscapedDash;
+        else
+          state_ = S::kScriptDataDoubleEscapedDashDash;
+        emit_char(U'-');
+      } else if (c == U'<') {
+        state_ = S::kScriptDataDoubleEscapedLessThan;
+        emit_char(U'<');
+      } else if (c == U'>' && state_ == S::kScriptDataDoubleEscapedDashDash) {
+        state_ = S::kScriptData;
+        emit_char(U'>');
+      } else if (eof) {
+        emit_eof();
+      } else {
+        state_ = S::kScriptDataDoubleEscaped;
+        emit_char(c == 0 ? 0xFFFD : c);
+      }
+      break;
+    case S::kScriptDataDoubleEscapedLessThan:
+      if (c == U'/') {
+        temp_.clear();
+        state_ = S::kScriptDataDoubleEscapeEnd;
+        emit_char(U'/');
+      } else {
+        reconsume();
+        state_ = S::kScriptDataDoubleEscaped;
+      }
+      break;
+    case S::kBeforeAttrName:
+      if (is_ws(c)) break;
+      if (c == U'/' || c == U'>' || eof) {
+        reconsume();
+        state_ = S::kAfterAttrName;
+      } else if (c == U'=') {
+        start_attribute();
+        attr_name_.assign(1, '=');
+        state_ = S::kAttrName;
+      } else {
+        start_attribute();
+        reconsume();
+        state_ = S::kAttrName;
+      }
+      break;
+    case S::kAttrName:
+      if (is_ws(c) || c == U'/' || c == U'>' || eof) {
+        finish_attribute_name();
+        reconsume();
+        state_ = S::kAfterAttrName;
+      } else if (c == U'=') {
+        finish_attribute_name();
+        state_ = S::kBeforeAttrValue;
+      } else {
+        append_utf8(attr_name_, c == 0 ? 0xFFFD : to_lower(c));
+      }
+      break;
+    case S::kAfterAttrName:
+      if (is_ws(c)) break;
+      if (c == U'/') {
+        state_ = S::kSelfClosingStartTag;
+      } else if (c == U'=') {
+        state_ = S::kBeforeAttrValue;
+      } else if (c == U'>') {
+        state_ = S::kData;
+        emit_current_tag();
+      } else if (eof) {
+        emit_eof();
+      } else {
+        start_attribute();
+        reconsume();
+        state_ = S::kAttrName;
+      }
+      break;
+    case S::kBeforeAttrValue:
+      if (is_ws(c)) break;
+      if (c == U'"') {
+        state_ = S::kAttrValueDouble;
+      } else if (c == U'\'') {
+        state_ = S::kAttrValueSingle;
+      } else if (c == U'>') {
+        state_ = S::kData;
+        emit_current_tag();
+      } else {
+        reconsume();
+        state_ = S::kAttrValueUnquoted;
+      }
+      break;
+    case S::kAttrValueDouble:
+    case S::kAttrValueSingle: {
+      const char32_t quote = state_ == S::kAttrValueDouble ? U'"' : U'\'';
+      if (c == quote) {
+        state_ = S::kAfterAttrValueQuoted;
+      } else if (c == U'&') {
+        return_state_ = state_;
+        state_ = S::kCharacterReference;
+      } else if (eof) {
+        emit_eof();
+      } else {
+        append_utf8(attr_value_, c == 0 ? 0xFFFD : c);
+      }
+      break;
+    }
+    case S::kAttrValueUnquoted:
+      if (is_ws(c)) {
+        state_ = S::kBeforeAttrName;
+      } else if (c == U'&') {
+        return_state_ = state_;
+        state_ = S::kCharacterReference;
+      } else if (c == U'>') {
+        state_ = S::kData;
+        emit_current_tag();
+      } else if (eof) {
+        emit_eof();
+      } else {
+        append_utf8(attr_value_, c == 0 ? 0xFFFD : c);
+      }
+      break;
+    case S::kAfterAttrValueQuoted:
+      if (is_ws(c)) {
+        state_ = S::kBeforeAttrName;
+      } else if (c == U'/') {
+        state_ = S::kSelfClosingStartTag;
+      } else if (c == U'>') {
+        state_ = S::kData;
+        emit_current_tag();
+      } else if (eof) {
+        emit_eof();
+      } else {
+        reconsume();
+        state_ = S::kBeforeAttrName;
+      }
+      break;
+    case S::kSelfClosingStartTag:
+      if (c == U'>') {
+        current_.self_closing = true;
+        state_ = S::kData;
+        emit_current_tag();
+      } else if (eof) {
+        emit_eof();
+      } else {
+        reconsume();
+        state_ = S::kBeforeAttrName;
+      }
+      break;
+    case S::kBogusComment:
+      if (c == U'>') {
+        state_ = S::kData;
+        emit_current_comment();
+      } else if (eof) {
+        emit_current_comment();
+        emit_eof();
+      } else {
+        append_utf8(current_.data, c == 0 ? 0xFFFD : c);
+      }
+      break;
+    case S::kCommentStart:
+      if (c == U'-') {
+        state_ = S::kCommentStartDash;
+      } else if (c == U'>') {
+        state_ = S::kData;
+        emit_current_comment();
+      } else {
+        reconsume();
+        state_ = S::kComment;
+      }
+      break;
+    case S::kCommentStartDash:
+      if (c == U'-') {
+        state_ = S::kCommentEnd;
+      } else if (c == U'>') {
+        state_ = S::kData;
+        emit_current_comment();
+      } else if (eof) {
+        emit_current_comment();
+        emit_eof();
+      } else {
+        current_.data += '-';
+        reconsume();
+        state_ = S::kComment;
+      }
+      break;
+    case S::kComment:
+      if (c == U'<') {
+        current_.data += '<';
+        state_ = S::kCommentLessThan;
+      } else if (c == U'-') {
+        state_ = S::kCommentEndDash;
+      } else if (eof) {
+        emit_current_comment();
+        emit_eof();
+      } else {
+        append_utf8(current_.data, c == 0 ? 0xFFFD : c);
+      }
+      break;
+    case S::kCommentLessThan:
+      if (c == U'!') {
+        current_.data += '!';
+        state_ = S::kCommentLessThanBang;
+      } else if (c == U'<') {
+        current_.data += '<';
+      } else {
+        reconsume();
+        state_ = S::kComment;
+      }
+      break;
+    case S::kCommentLessThanBang:
+      reconsume();
+      state_ = c == U'-' ? (++pos_, S::kCommentLessThanBangDash) : S::kComment;
+      break;
+    case S::kCommentLessThanBangDash:
+      reconsume();
+      state_ = c == U'-' ? (++pos_, S::kCommentLessThanBangDashDash) : S::kCommentEndDash;
+      break;
+    case S::kCommentLessThanBangDashDash:
+      reconsume();
+      state_ = S::kCommentEnd;
+      break;
+    case S::kCommentEndDash:
+      if (c == U'-') {
+        state_ = S::kCommentEnd;
+      } else if (eof) {
+        emit_current_comment();
+        emit_eof();
+      } else {
+        current_.data += '-';
+        reconsume();
+        state_ = S::kComment;
+      }
+      break;
+    case S::kCommentEnd:
+      if (c == U'>') {
+        state_ = S::kData;
+        emit_current_comment();
+      } else if (c == U'!') {
+        state_ = S::kCommentEndBang;
+      } else if (c == U'-') {
+        current_.data += '-';
+      } else if (eof) {
+        emit_current_comment();
+        emit_eof();
+      } else {
+        current_.data += "--";
+        reconsume();
+        state_ = S::kComment;
+      }
+      break;
+    case S::kCommentEndBang:
+      if (c == U'-') {
+        current_.data += "--!";
+        state_ = S::kCommentEndDash;
+      } else if (c == U'>') {
+        state_ = S::kData;
+        emit_current_comment();
+      } else if (eof) {
+        emit_current_comment();
+        emit_eof();
+      } else {
+        current_.data += "--!";
+        reconsume();
+        state_ = S::kComment;
+      }
+      break;
+    case S::kDoctype:
+      if (eof) {
+        new_doctype();
+        current_.force_quirks = true;
+        emit_current_doctype();
+        emit_eof();
+      } else {
+        if (!is_ws(c)) reconsume();
+        state_ = S::kBeforeDoctypeName;
+      }
+      break;
+    case S::kBeforeDoctypeName:
+      if (is_ws(c)) break;
+      new_doctype();
+      if (c == U'>') {
+        current_.force_quirks = true;
+        state_ = S::kData;
+        emit_current_doctype();
+      } else if (eof) {
+        current_.force_quirks = true;
+        emit_current_doctype();
+        emit_eof();
+      } else {
+        current_.has_name = true;
+        append_utf8(current_.name, c == 0 ? 0xFFFD : to_lower(c));
+        state_ = S::kDoctypeName;
+      }
+      break;
+    case S::kDoctypeName:
+      if (is_ws(c)) {
+        state_ = S::kAfterDoctypeName;
+      } else if (c == U'>') {
+        state_ = S::kData;
+        emit_current_doctype();
+      } else if (eof) {
+        current_.force_quirks = true;
+        emit_current_doctype();
+        emit_eof();
+      } else {
+        append_utf8(current_.name, c == 0 ? 0xFFFD : to_lower(c));
+      }
+      break;
+    case S::kAfterDoctypeName:
+      if (is_ws(c)) break;
+      if (c == U'>') {
+        state_ = S::kData;
+        emit_current_doctype();
+      } else if (eof) {
+        current_.force_quirks = true;
+        emit_current_doctype();
+        emit_eof();
+      } else {
+        reconsume();
+        if (lookahead_ascii_ci(U"public")) {
+          pos_ += 6;
+          state_ = S::kAfterDoctypePublicKeyword;
+        } else if (lookahead_ascii_ci(U"system")) {
+          pos_ += 6;
+          state_ = S::kAfterDoctypeSystemKeyword;
+        } else {
+          current_.force_quirks = true;
+          state_ = S::kBogusDoctype;
+        }
+      }
+      break;
+    case S::kAfterDoctypePublicKeyword:
+    case S::kBeforeDoctypePublicId:
+    case S::kAfterDoctypeSystemKeyword:
+    case S::kBeforeDoctypeSystemId: {
+      const bool is_public =
+          state_ == S::kAfterDoctypePublicKeyword || state_ == S::kBeforeDoctypePublicId;
+      const bool keyword =
+          state_ == S::kAfterDoctypePublicKeyword || state_ == S::kAfterDoctypeSystemKeyword;
+      if (is_ws(c)) {
+        if (keyword) state_ = is_public ? S::kBeforeDoctypePublicId : S::kBeforeDoctypeSystemId;
+      } else if (c == U'"' || c == U'\'') {
+        (is_public ? current_.public_id : current_.system_id) = std::string();
+        if (is_public) {
+          state_ = c == U'"' ? S::kDoctypePublicIdDouble : S::kDoctypePublicIdSingle;
+        } else {
+          state_ = c == U'"' ? S::kDoctypeSystemIdDouble : S::kDoctypeSystemIdSingle;
+        }
+      } else if (c == U'>') {
+        current_.force_quirks = true;
+        state_ = S::kData;
+        emit_current_doctype();
+      } else if (eof) {
+        current_.force_quirks = true;
+        emit_current_doctype();
+        emit_eof();
+      } else {
+        current_.force_quirks = true;
+        reconsume();
+        state_ = S::kBogusDoctype;
+      }
+      break;
+    }
+    case S::kDoctypePublicIdDouble:
+    case S::kDoctypePublicIdSingle:
+    case S::kDoctypeSystemIdDouble:
+    case S::kDoctypeSystemIdSingle: {
+      const bool is_public =
+          state_ == S::kDoctypePublicIdDouble || state_ == S::kDoctypePublicIdSingle;
+      const char32_t quote =
+          state_ == S::kDoctypePublicIdDouble || state_ == S::kDoctypeSystemIdDouble ? U'"' : U'\'';
+      std::string& id = *(is_public ? current_.public_id : current_.system_id);
+      if (c == quote) {
+        state_ = is_public ? S::kAfterDoctypePublicId : S::kAfterDoctypeSystemId;
+      } else if (c == U'>') {
+        current_.force_quirks = true;
+        state_ = S::kData;
+        emit_current_doctype();
+      } else if (eof) {
+        current_.force_quirks = true;
+        emit_current_doctype();
+        emit_eof();
+      } else {
+        append_utf8(id, c == 0 ? 0xFFFD : c);
+      }
+      break;
+    }
+    case S::kAfterDoctypePublicId:
+    case S::kBetweenDoctypePublicAndSystem:
+      if (is_ws(c)) {
+        state_ = S::kBetweenDoctypePublicAndSystem;
+      } else if (c == U'>') {
+        state_ = S::kData;
+        emit_current_doctype();
+      } else if (c == U'"' || c == U'\'') {
+        current_.system_id = std::string();
+        state_ = c == U'"' ? S::kDoctypeSystemIdDouble : S::kDoctypeSystemIdSingle;
+      } else if (eof) {
+        current_.force_quirks = true;
+        emit_current_doctype();
+        emit_eof();
+      } else {
+        current_.force_quirks = true;
+        reconsume();
+        state_ = S::kBogusDoctype;
+      }
+      break;
+    case S::kAfterDoctypeSystemId:
+      if (is_ws(c)) break;
+      if (c == U'>') {
+        state_ = S::kData;
+        emit_current_doctype();
+      } else if (eof) {
+        current_.force_quirks = true;
+        emit_current_doctype();
+        emit_eof();
+      } else {
+        reconsume();
+        state_ = S::kBogusDoctype;
+      }
+      break;
+    case S::kBogusDoctype:
+      if (c == U'>') {
+        state_ = S::kData;
+        emit_current_doctype();
+      } else if (eof) {
+        emit_current_doctype();
+        emit_eof();
+      }
+      break;
+    case S::kCdataSection:
+      if (c == U']') {
+        state_ = S::kCdataSectionBracket;
+      } else if (eof) {
+        emit_eof();
+      } else {
+        emit_char(c);
+      }
+      break;
+    case S::kCdataSectionBracket:
+      if (c == U']') {
+        state_ = S::kCdataSectionEnd;
+      } else {
+        emit_char(U']');
+        reconsume();
+        state_ = S::kCdataSection;
+      }
+      break;
+    case S::kCdataSectionEnd:
+      if (c == U']') {
+        emit_char(U']');
+      } else if (c == U'>') {
+        state_ = S::kData;
+      } else {
+        emit_chars(U"]]");
+        reconsume();
+        state_ = S::kCdataSection;
+      }
+      break;
+    case S::kCharacterReference:
+      temp_.assign(1, U'&');
+      if (is_alnum(c)) {
+        reconsume();
+        state_ = S::kNamedCharacterReference;
+      } else if (c == U'#') {
+        temp_ += c;
+        state_ = S::kNumericCharacterReference;
+      } else {
+        flush_reference_buffer();
+        reconsume();
+        state_ = return_state_;
+      }
+      break;
+    case S::kNamedCharacterReference: {
+      reconsume();
+      ReferenceMatch m = match_named_reference(std::u32string_view(input_).substr(pos_));
+      if (m.length == 0) {
+        flush_reference_buffer();
+        state_ = S::kAmbiguousAmpersand;
+        break;
+      }
+      temp_.append(input_, pos_, m.length);
+      pos_ += m.length;
+      const char32_t after = pos_ < input_.size() ? input_[pos_] : kEofChar;
+      if (in_attribute() && !m.has_semicolon && (after == U'=' || is_alnum(after))) {
+        // Legacy rule: in an attribute, "&amp=" or "&copyx" stays as written.
+        flush_reference_buffer();
+      } else {
+        temp_.clear();
+        temp_ += m.first;
+        if (m.second != 0) temp_ += m.second;
+        flush_reference_buffer();
+      }
+      state_ = return_state_;
+      break;
+    }
+    case S::kAmbiguousAmpersand:
+      if (is_alnum(c)) {
+        if (in_attribute())
+          append_utf8(attr_value_, c);
+        else
+          emit_char(c);
+      } else {
+        reconsume();
+        state_ = return_state_;
+      }
+      break;
+    case S::kNumericCharacterReference:
+      ref_code_ = 0;
+      if (c == U'x' || c == U'X') {
+        temp_ += c;
+        state_ = S::kHexCharacterReferenceStart;
+      } else {
+        reconsume();
+        state_ = S::kDecimalCharacterReferenceStart;
+      }
+      break;
+    case S::kHexCharacterReferenceStart:
+    case S::kDecimalCharacterReferenceStart: {
+      const bool hex = state_ == S::kHexCharacterReferenceStart;
+      reconsume();
+      if (hex ? is_hex(c) : is_digit(c)) {
+        state_ = hex ? S::kHexCharacterReference : S::kDecimalCharacterReference;
+      } else {
+        flush_reference_buffer();
+        state_ = return_state_;
+      }
+      break;
+    }
+    case S::kHexCharacterReference:
+    case S::kDecimalCharacterReference: {
+      const bool hex = state_ == S::kHexCharacterReference;
+      if (hex ? is_hex(c) : is_digit(c)) {
+        // Saturate: every value past U+10FFFF ends the same way.
+        ref_code_ = ref_code_ * (hex ? 16 : 10) + hex_value(c);
+        if (ref_code_ > 0x10FFFF) ref_code_ = 0x110000;
+      } else if (c == U';') {
+        state_ = S::kNumericCharacterReferenceEnd;
+      } else {
+        reconsume();
+        state_ = S::kNumericCharacterReferenceEnd;
+      }
+      break;
+    }
+    case S::kNumericCharacterReferenceEnd: {
+      reconsume();
+      char32_t code = ref_code_;
+      if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+        code = 0xFFFD;
+      } else {
+        code = numeric_reference_fixup(code);
+      }
+      temp_.clear();
+      temp_ += code;
+      flush_reference_buffer();
+      state_ = return_state_;
+      break;
+    }
+    case S::kMarkupDeclarationOpen:
+      break;  // handled above, before consuming
+  }
+}
+
+}  // namespace velmora::html

@@ -1,0 +1,171 @@
+// The HTML tokenizer: turns the input stream into doctype, tag, comment and character tokens,
+// following the standard's state machine (character references included).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "html/dom/node.h"
+
+namespace velmora::html {
+
+enum class TokenType { kDoctype, kStartTag, kEndTag, kComment, kCharacters, kEof };
+
+struct Token {
+  TokenType type = TokenType::kEof;
+  std::string name;                   // tag name (lower-cased) or doctype name
+  std::vector<Attribute> attributes;  // source order, repeated names dropped
+  bool self_closing = false;
+  std::string data;  // characters or comment text, UTF-8
+  // Doctype only: a missing name or identifier differs from an empty one.
+  bool has_name = false;
+  std::optional<std::string> public_id, system_id;
+  bool force_quirks = false;
+};
+
+class Tokenizer {
+ public:
+  enum class State {
+    kData,
+    kRcdata,
+    kRawtext,
+    kScriptData,
+    kPlaintext,
+    kTagOpen,
+    kEndTagOpen,
+    kTagName,
+    kRcdataLessThan,
+    kRcdataEndTagOpen,
+    kRcdataEndTagName,
+    kRawtextLessThan,
+    kRawtextEndTagOpen,
+    kRawtextEndTagName,
+    kScriptDataLessThan,
+    kScriptDataEndTagOpen,
+    kScriptDataEndTagName,
+    kScriptDataEscapeStart,
+    kScriptDataEscapeStartDash,
+    kScriptDataEscaped,
+    kScriptDataEscapedDash,
+    kScriptDataEscapedDashDash,
+    kScriptDataEscapedLessThan,
+    kScriptDataEscapedEndTagOpen,
+    kScriptDataEscapedEndTagName,
+    kScriptDataDoubleEscapeStart,
+    kScriptDataDoubleEscaped,
+    kScriptDataDoubleEscapedDash,
+    kScriptDataDoubleEscapedDashDash,
+    kScriptDataDoubleEscapedLessThan,
+    kScriptDataDoubleEscapeEnd,
+    kBeforeAttrName,
+    kAttrName,
+    kAfterAttrName,
+    kBeforeAttrValue,
+    kAttrValueDouble,
+    kAttrValueSingle,
+    kAttrValueUnquoted,
+    kAfterAttrValueQuoted,
+    kSelfClosingStartTag,
+    kBogusComment,
+    kMarkupDeclarationOpen,
+    kCommentStart,
+    kCommentStartDash,
+    kComment,
+    kCommentLessThan,
+    kCommentLessThanBang,
+    kCommentLessThanBangDash,
+    kCommentLessThanBangDashDash,
+    kCommentEndDash,
+    kCommentEnd,
+    kCommentEndBang,
+    kDoctype,
+    kBeforeDoctypeName,
+    kDoctypeName,
+    kAfterDoctypeName,
+    kAfterDoctypePublicKeyword,
+    kBeforeDoctypePublicId,
+    kDoctypePublicIdDouble,
+    kDoctypePublicIdSingle,
+    kAfterDoctypePublicId,
+    kBetweenDoctypePublicAndSystem,
+    kAfterDoctypeSystemKeyword,
+    kBeforeDoctypeSystemId,
+    kDoctypeSystemIdDouble,
+    kDoctypeSystemIdSingle,
+    kAfterDoctypeSystemId,
+    kBogusDoctype,
+    kCdataSection,
+    kCdataSectionBracket,
+    kCdataSectionEnd,
+    kCharacterReference,
+    kNamedCharacterReference,
+    kAmbiguousAmpersand,
+    kNumericCharacterReference,
+    kHexCharacterReferenceStart,
+    kDecimalCharacterReferenceStart,
+    kHexCharacterReference,
+    kDecimalCharacterReference,
+    kNumericCharacterReferenceEnd,
+  };
+
+  // `input` is the preprocessed stream (see decode_input).
+  explicit Tokenizer(std::u32string input);
+
+  // The next token; adjacent characters come as one token. After the end, kEof again and again.
+  Token next();
+
+  // Switches the state before the next token (the tree builder does this after some start tags).
+  void set_state(State s) { state_ = s; }
+  void set_last_start_tag(std::string name) { last_start_tag_ = std::move(name); }
+  // CDATA sections are recognised only while the tree builder is inside foreign content.
+  void set_cdata_allowed(bool allowed) { cdata_allowed_ = allowed; }
+
+ private:
+  static constexpr char32_t kEofChar = 0xFFFFFFFF;
+
+  char32_t consume();
+  void reconsume() { --pos_; }
+  bool lookahead_ascii_ci(std::u32string_view word) const;
+  bool lookahead_exact(std::u32string_view word) const;
+
+  void emit_char(char32_t c);
+  void emit_chars(std::u32string_view s);
+  void emit_current_tag();
+  void emit_current_comment();
+  void emit_current_doctype();
+  void emit_eof();
+  void flush_pending_chars();
+
+  void start_tag(TokenType type);
+  void start_attribute();
+  void finish_attribute_name();
+  bool appropriate_end_tag() const;
+  bool in_attribute() const;
+  void flush_reference_buffer();
+  void step();
+
+  std::u32string input_;
+  std::size_t pos_ = 0;
+  State state_ = State::kData;
+  State return_state_ = State::kData;
+  std::string last_start_tag_;
+  bool cdata_allowed_ = false;
+
+  Token current_;  // tag, comment or doctype under construction
+  std::string attr_name_, attr_value_;
+  bool attr_open_ = false;
+  bool attr_duplicate_ = false;
+  std::unordered_set<std::string> attr_names_;
+  std::u32string temp_;
+  std::uint32_t ref_code_ = 0;
+
+  std::string pending_chars_;
+  std::vector<Token> ready_;  // at most a character run followed by one other token
+  std::size_t ready_head_ = 0;
+  bool eof_emitted_ = false;
+};
+
+}  // namespace velmora::html

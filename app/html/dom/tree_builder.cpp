@@ -1,0 +1,1979 @@
+// The tree construction stage: insertion modes, the stack of open elements, the list of active
+// formatting elements (with the adoption agency), foster parenting and foreign content.
+#include <algorithm>
+#include <array>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "html/dom/parser.h"
+#include "html/dom/tokenizer.h"
+#include "html/dom/utf8.h"
+
+namespace velmora::html {
+namespace {
+
+using Names = std::initializer_list<std::string_view>;
+
+bool one_of(std::string_view s, Names names) {
+  return std::find(names.begin(), names.end(), s) != names.end();
+}
+
+bool is_ws_char(char c) {
+  return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
+}
+
+std::string ascii_lower(std::string s) {
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+  return s;
+}
+
+bool ieq(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool istarts(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() && ieq(s.substr(0, prefix.size()), prefix);
+}
+
+enum class Mode {
+  kInitial,
+  kBeforeHtml,
+  kBeforeHead,
+  kInHead,
+  kInHeadNoscript,
+  kAfterHead,
+  kInBody,
+  kText,
+  kInTable,
+  kInTableText,
+  kInCaption,
+  kInColumnGroup,
+  kInTableBody,
+  kInRow,
+  kInCell,
+  kInTemplate,
+  kAfterBody,
+  kInFrameset,
+  kAfterFrameset,
+  kAfterAfterBody,
+  kAfterAfterFrameset,
+};
+
+enum class Scope { kDefault, kListItem, kButton, kTable };
+
+struct FormattingEntry {
+  Element* element = nullptr;  // null for a marker
+};
+
+// Character tokens are handed to the insertion modes in runs of one class, since every mode
+// treats all characters of a class alike.
+enum class CharClass { kSpace, kNull, kOther };
+
+CharClass char_class(char c) {
+  if (c == '\0') return CharClass::kNull;
+  return is_ws_char(c) ? CharClass::kSpace : CharClass::kOther;
+}
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 37> kSvgTagNames{{
+    {"altglyph", "altGlyph"},
+    {"altglyphdef", "altGlyphDef"},
+    {"altglyphitem", "altGlyphItem"},
+    {"animatecolor", "animateColor"},
+    {"animatemotion", "animateMotion"},
+    {"animatetransform", "animateTransform"},
+    {"clippath", "clipPath"},
+    {"feblend", "feBlend"},
+    {"fecolormatrix", "feColorMatrix"},
+    {"fecomponenttransfer", "feComponentTransfer"},
+    {"fecomposite", "feComposite"},
+    {"feconvolvematrix", "feConvolveMatrix"},
+    {"fediffuselighting", "feDiffuseLighting"},
+    {"fedisplacementmap", "feDisplacementMap"},
+    {"fedistantlight", "feDistantLight"},
+    {"fedropshadow", "feDropShadow"},
+    {"feflood", "feFlood"},
+    {"fefunca", "feFuncA"},
+    {"fefuncb", "feFuncB"},
+    {"fefuncg", "feFuncG"},
+    {"fefuncr", "feFuncR"},
+    {"fegaussianblur", "feGaussianBlur"},
+    {"feimage", "feImage"},
+    {"femerge", "feMerge"},
+    {"femergenode", "feMergeNode"},
+    {"femorphology", "feMorphology"},
+    {"feoffset", "feOffset"},
+    {"fepointlight", "fePointLight"},
+    {"fespecularlighting", "feSpecularLighting"},
+    {"fespotlight", "feSpotLight"},
+    {"fetile", "feTile"},
+    {"feturbulence", "feTurbulence"},
+    {"foreignobject", "foreignObject"},
+    {"glyphref", "glyphRef"},
+    {"lineargradient", "linearGradient"},
+    {"radialgradient", "radialGradient"},
+    {"textpath", "textPath"},
+}};
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 58> kSvgAttrNames{{
+    {"attributename", "attributeName"},
+    {"attributetype", "attributeType"},
+    {"basefrequency", "baseFrequency"},
+    {"baseprofile", "baseProfile"},
+    {"calcmode", "calcMode"},
+    {"clippathunits", "clipPathUnits"},
+    {"diffuseconstant", "diffuseConstant"},
+    {"edgemode", "edgeMode"},
+    {"filterunits", "filterUnits"},
+    {"glyphref", "glyphRef"},
+    {"gradienttransform", "gradientTransform"},
+    {"gradientunits", "gradientUnits"},
+    {"kernelmatrix", "kernelMatrix"},
+    {"kernelunitlength", "kernelUnitLength"},
+    {"keypoints", "keyPoints"},
+    {"keysplines", "keySplines"},
+    {"keytimes", "keyTimes"},
+    {"lengthadjust", "lengthAdjust"},
+    {"limitingconeangle", "limitingConeAngle"},
+    {"markerheight", "markerHeight"},
+    {"markerunits", "markerUnits"},
+    {"markerwidth", "markerWidth"},
+    {"maskcontentunits", "maskContentUnits"},
+    {"maskunits", "maskUnits"},
+    {"numoctaves", "numOctaves"},
+    {"pathlength", "pathLength"},
+    {"patterncontentunits", "patternContentUnits"},
+    {"patterntransform", "patternTransform"},
+    {"patternunits", "patternUnits"},
+    {"pointsatx", "pointsAtX"},
+    {"pointsaty", "pointsAtY"},
+    {"pointsatz", "pointsAtZ"},
+    {"preservealpha", "preserveAlpha"},
+    {"preserveaspectratio", "preserveAspectRatio"},
+    {"primitiveunits", "primitiveUnits"},
+    {"refx", "refX"},
+    {"refy", "refY"},
+    {"repeatcount", "repeatCount"},
+    {"repeatdur", "repeatDur"},
+    {"requiredextensions", "requiredExtensions"},
+    {"requiredfeatures", "requiredFeatures"},
+    {"specularconstant", "specularConstant"},
+    {"specularexponent", "specularExponent"},
+    {"spreadmethod", "spreadMethod"},
+    {"startoffset", "startOffset"},
+    {"stddeviation", "stdDeviation"},
+    {"stitchtiles", "stitchTiles"},
+    {"surfacescale", "surfaceScale"},
+    {"systemlanguage", "systemLanguage"},
+    {"tablevalues", "tableValues"},
+    {"targetx", "targetX"},
+    {"targety", "targetY"},
+    {"textlength", "textLength"},
+    {"viewbox", "viewBox"},
+    {"viewtarget", "viewTarget"},
+    {"xchannelselector", "xChannelSelector"},
+    {"ychannelselector", "yChannelSelector"},
+    {"zoomandpan", "zoomAndPan"},
+}};
+
+bool quirks_public_id(std::string_view id) {
+  static constexpr std::string_view kPrefixes[] = {
+      "+//silmaril//dtd html pro v0r11 19970101//",
+      "-//as//dtd html 3.0 aswedit + extensions//",
+      "-//advasoft ltd//dtd html 3.0 aswedit + extensions//",
+      "-//ietf//dtd html 2.0 level 1//",
+      "-//ietf//dtd html 2.0 level 2//",
+      "-//ietf//dtd html 2.0 strict level 1//",
+      "-//ietf//dtd html 2.0 strict level 2//",
+      "-//ietf//dtd html 2.0 strict//",
+      "-//ietf//dtd html 2.0//",
+      "-//ietf//dtd html 2.1e//",
+      "-//ietf//dtd html 3.0//",
+      "-//ietf//dtd html 3.2 final//",
+      "-//ietf//dtd html 3.2//",
+      "-//ietf//dtd html 3//",
+      "-//ietf//dtd html level 0//",
+      "-//ietf//dtd html level 1//",
+      "-//ietf//dtd html level 2//",
+      "-//ietf//dtd html level 3//",
+      "-//ietf//dtd html strict level 0//",
+      "-//ietf//dtd html strict level 1//",
+      "-//ietf//dtd html strict level 2//",
+      "-//ietf//dtd html strict level 3//",
+      "-//ietf//dtd html strict//",
+      "-//ietf//dtd html//",
+      "-//metrius//dtd metrius presentational//",
+      "-//microsoft//dtd internet explorer 2.0 html strict//",
+      "-//microsoft//dtd internet explorer 2.0 html//",
+      "-//microsoft//dtd internet explorer 2.0 tables//",
+      "-//microsoft//dtd internet explorer 3.0 html strict//",
+      "-//microsoft//dtd internet explorer 3.0 html//",
+      "-//microsoft//dtd internet explorer 3.0 tables//",
+      "-//netscape comm. corp.//dtd html//",
+      "-//netscape comm. corp.//dtd strict html//",
+      "-//o'reilly and associates//dtd html 2.0//",
+      "-//o'reilly and associates//dtd html extended 1.0//",
+      "-//o'reilly and associates//dtd html extended relaxed 1.0//",
+      "-//sq//dtd html 2.0 hotmetal + extensions//",
+      "-//softquad software//dtd hotmetal pro 6.0::19990601::extensions to html 4.0//",
+      "-//softquad//dtd hotmetal pro 4.0::19971010::extensions to html 4.0//",
+      "-//spyglass//dtd html 2.0 extended//",
+      "-//sun microsystems corp.//dtd hotjava html//",
+      "-//sun microsystems corp.//dtd hotjava strict html//",
+      "-//w3c//dtd html 3 1995-03-24//",
+      "-//w3c//dtd html 3.2 draft//",
+      "-//w3c//dtd html 3.2 final//",
+      "-//w3c//dtd html 3.2//",
+      "-//w3c//dtd html 3.2s draft//",
+      "-//w3c//dtd html 4.0 frameset//",
+      "-//w3c//dtd html 4.0 transitional//",
+      "-//w3c//dtd html experimental 19960712//",
+      "-//w3c//dtd html experimental 970421//",
+      "-//w3c//dtd w3 html//",
+      "-//w3o//dtd w3 html 3.0//",
+      "-//webtechs//dtd mozilla html 2.0//",
+      "-//webtechs//dtd mozilla html//"};
+  for (auto p : kPrefixes) {
+    if (istarts(id, p)) return true;
+  }
+  return false;
+}
+
+constexpr std::size_t kMaxFormattingEntries = 16;
+
+class TreeBuilder {
+ public:
+  TreeBuilder(std::u32string input, const ParseOptions& options)
+      : tokenizer_(std::move(input)), options_(options) {
+    document_ = std::make_unique<Node>(NodeType::kDocument);
+  }
+
+  std::unique_ptr<Node> parse_document() {
+    run();
+    return std::move(document_);
+  }
+
+  std::unique_ptr<Node> parse_fragment(const Element* context) {
+    Element fallback(Namespace::kHtml, "body");
+    if (context == nullptr) context = &fallback;
+    context_ = context;
+    if (context->ns() == Namespace::kHtml) {
+      const std::string& n = context->local_name();
+      using S = Tokenizer::State;
+      if (one_of(n, {"title", "textarea"})) {
+        tokenizer_.set_state(S::kRcdata);
+      } else if (one_of(n, {"style", "xmp", "iframe", "noembed", "noframes"})) {
+        tokenizer_.set_state(S::kRawtext);
+      } else if (n == "script") {
+        tokenizer_.set_state(S::kScriptData);
+      } else if (n == "noscript") {
+        tokenizer_.set_state(options_.scripting ? S::kRawtext : S::kData);
+      } else if (n == "plaintext") {
+        tokenizer_.set_state(S::kPlaintext);
+      }
+    }
+    auto root = std::make_unique<Element>(Namespace::kHtml, "html");
+    Element* html = static_cast<Element*>(document_->append(std::move(root)));
+    open_.push_back(html);
+    if (context->is_html("template")) template_modes_.push_back(Mode::kInTemplate);
+    reset_insertion_mode();
+    run();
+    auto fragment = std::make_unique<Node>(NodeType::kFragment);
+    html->move_children_to(fragment.get());
+    context_ = nullptr;
+    return fragment;
+  }
+
+ private:
+  // ---- the main loop -------------------------------------------------------------------------
+
+  void run() {
+    for (;;) {
+      tokenizer_.set_cdata_allowed(!open_.empty() &&
+                                   adjusted_current_node()->ns() != Namespace::kHtml);
+      Token token = tokenizer_.next();
+      const bool skip_newline = skip_next_newline_;
+      skip_next_newline_ = false;
+      if (token.type == TokenType::kCharacters) {
+        if (skip_newline && !token.data.empty() && token.data[0] == '\n') token.data.erase(0, 1);
+        dispatch_characters(token.data);
+        continue;
+      }
+      dispatch(token);
+      if (token.type == TokenType::kEof) break;
+    }
+  }
+
+  void dispatch_characters(const std::string& data) {
+    std::size_t i = 0;
+    while (i < data.size()) {
+      CharClass cls = char_class(data[i]);
+      std::size_t j = i + 1;
+      while (j < data.size() && char_class(data[j]) == cls) ++j;
+      Token t;
+      t.type = TokenType::kCharacters;
+      t.data = data.substr(i, j - i);
+      dispatch(t);
+      i = j;
+    }
+  }
+
+  void dispatch(Token& t) {
+    if (use_html_rules(t)) {
+      process(t, mode_);
+    } else {
+      process_foreign(t);
+    }
+  }
+
+  bool use_html_rules(const Token& t) const {
+    if (open_.empty()) return true;
+    const Element* n = adjusted_current_node();
+    if (n->ns() == Namespace::kHtml) return true;
+    const bool start = t.type == TokenType::kStartTag;
+    const bool chars = t.type == TokenType::kCharacters;
+    if (mathml_text_integration_point(n)) {
+      if (start && t.name != "mglyph" && t.name != "malignmark") return true;
+      if (chars) return true;
+    }
+    if (n->ns() == Namespace::kMathMl && n->local_name() == "annotation-xml" && start &&
+        t.name == "svg") {
+      return true;
+    }
+    if (html_integration_point(n) && (start || chars)) return true;
+    return t.type == TokenType::kEof;
+  }
+
+  static bool mathml_text_integration_point(const Element* e) {
+    return e->ns() == Namespace::kMathMl &&
+           one_of(e->local_name(), {"mi", "mo", "mn", "ms", "mtext"});
+  }
+
+  static bool html_integration_point(const Element* e) {
+    if (e->ns() == Namespace::kMathMl && e->local_name() == "annotation-xml") {
+      for (const auto& a : e->attributes()) {
+        if (a.name == "encoding" &&
+            (ieq(a.value, "text/html") || ieq(a.value, "application/xhtml+xml"))) {
+          return true;
+        }
+      }
+      return false;
+    }
+    return e->ns() == Namespace::kSvg &&
+           one_of(e->local_name(), {"foreignObject", "desc", "title"});
+  }
+
+  // ---- stack helpers -------------------------------------------------------------------------
+
+  Element* current_node() const { return open_.empty() ? nullptr : open_.back(); }
+
+  const Element* adjusted_current_node() const {
+    if (context_ != nullptr && open_.size() == 1) return context_;
+    return open_.back();
+  }
+
+  static bool is_html(const Element* e, Names names) {
+    return e != nullptr && e->ns() == Namespace::kHtml && one_of(e->local_name(), names);
+  }
+
+  enum : std::uint32_t {
+    kComputed = 1,
+    kSpecial = 2,
+    kDefaultBoundary = 4,
+    kListBoundary = 8,
+    kButtonBoundary = 16,
+    kTableBoundary = 32,
+  };
+
+  static std::uint32_t classify(const Element* e) {
+    std::uint32_t f = kComputed;
+    const std::string& n = e->local_name();
+    switch (e->ns()) {
+      case Namespace::kHtml:
+        if (one_of(n, {"address",    "applet",   "area",       "article",  "aside",   "base",
+                       "basefont",   "bgsound",  "blockquote", "body",     "br",      "button",
+                       "caption",    "center",   "col",        "colgroup", "dd",      "details",
+                       "dir",        "div",      "dl",         "dt",       "embed",   "fieldset",
+                       "figcaption", "figure",   "footer",     "form",     "frame",   "frameset",
+                       "h1",         "h2",       "h3",         "h4",       "h5",      "h6",
+                       "head",       "header",   "hgroup",     "hr",       "html",    "iframe",
+                       "img",        "input",    "keygen",     "li",       "link",    "listing",
+                       "main",       "marquee",  "menu",       "meta",     "nav",     "noembed",
+                       "noframes",   "noscript", "object",     "ol",       "p",       "param",
+                       "plaintext",  "pre",      "script",     "search",   "section", "select",
+                       "source",     "style",    "summary",    "table",    "tbody",   "td",
+                       "template",   "textarea", "tfoot",      "th",       "thead",   "title",
+                       "tr",         "track",    "ul",         "wbr",      "xmp"})) {
+          f |= kSpecial;
+        }
+        if (one_of(n, {"applet", "caption", "html", "table", "td", "th", "marquee", "object",
+                       "template"})) {
+          f |= kDefaultBoundary;
+        }
+        if (one_of(n, {"ol", "ul"})) f |= kListBoundary;
+        if (n == "button") f |= kButtonBoundary;
+        if (one_of(n, {"html", "table", "template"})) f |= kTableBoundary;
+        break;
+      case Namespace::kMathMl:
+        if (one_of(n, {"mi", "mo", "mn", "ms", "mtext", "annotation-xml"})) {
+          f |= kSpecial | kDefaultBoundary;
+        }
+        break;
+      case Namespace::kSvg:
+        if (one_of(n, {"foreignObject", "desc", "title"})) f |= kSpecial | kDefaultBoundary;
+        break;
+    }
+    return f;
+  }
+
+  static std::uint32_t flags(const Element* e) {
+    if ((e->parser_flags & kComputed) == 0) e->parser_flags = classify(e);
+    return e->parser_flags;
+  }
+
+  static bool is_special(const Element* e) { return (flags(e) & kSpecial) != 0; }
+
+  static bool is_scope_boundary(const Element* e, Scope scope) {
+    const std::uint32_t f = flags(e);
+    switch (scope) {
+      case Scope::kTable:
+        return (f & kTableBoundary) != 0;
+      case Scope::kListItem:
+        return (f & (kDefaultBoundary | kListBoundary)) != 0;
+      case Scope::kButton:
+        return (f & (kDefaultBoundary | kButtonBoundary)) != 0;
+      case Scope::kDefault:
+        return (f & kDefaultBoundary) != 0;
+    }
+    return false;
+  }
+
+  // Written as a plain loop: it runs for most start tags over the whole open stack.
+  bool in_scope(Names names, Scope scope = Scope::kDefault) const {
+    for (std::size_t i = open_.size(); i-- > 0;) {
+      const Element* e = open_[i];
+      if (e->ns() == Namespace::kHtml) {
+        const std::string& ln = e->local_name();
+        for (std::string_view n : names) {
+          if (ln.size() == n.size() && ln.compare(0, ln.size(), n.data(), n.size()) == 0) {
+            return true;
+          }
+        }
+      }
+      if (is_scope_boundary(e, scope)) return false;
+    }
+    return false;
+  }
+
+  bool in_scope(std::string_view name, Scope scope = Scope::kDefault) const {
+    return in_scope({name}, scope);
+  }
+
+  bool element_in_scope(const Element* target) const {
+    for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
+      if (*it == target) return true;
+      if (is_scope_boundary(*it, Scope::kDefault)) return false;
+    }
+    return false;
+  }
+
+  bool on_stack(const Element* e) const {
+    return std::find(open_.begin(), open_.end(), e) != open_.end();
+  }
+
+  void remove_from_stack(const Element* e) {
+    auto it = std::find(open_.begin(), open_.end(), e);
+    if (it != open_.end()) open_.erase(it);
+  }
+
+  // The root html element is never popped: a stack that the depth limit has flattened may no
+  // longer hold what an insertion mode expects, and every mode needs a current node.
+  void pop() {
+    if (open_.size() > 1) open_.pop_back();
+  }
+
+  void pop_until(Names names) {
+    while (open_.size() > 1) {
+      Element* e = open_.back();
+      pop();
+      if (is_html(e, names)) return;
+    }
+  }
+
+  void pop_until(std::string_view name) { pop_until({name}); }
+
+  void pop_until_element(const Element* target) {
+    while (open_.size() > 1) {
+      Element* e = open_.back();
+      pop();
+      if (e == target) return;
+    }
+  }
+
+  void generate_implied_end_tags(std::string_view except = {}) {
+    while (!open_.empty()) {
+      Element* e = current_node();
+      if (!is_html(e, {"dd", "dt", "li", "optgroup", "option", "p", "rb", "rp", "rt", "rtc"}) ||
+          (!except.empty() && e->local_name() == except)) {
+        return;
+      }
+      pop();
+    }
+  }
+
+  void generate_all_implied_end_tags() {
+    while (is_html(current_node(),
+                   {"caption", "colgroup", "dd", "dt", "li", "optgroup", "option", "p", "rb", "rp",
+                    "rt", "rtc", "tbody", "td", "tfoot", "th", "thead", "tr"})) {
+      pop();
+    }
+  }
+
+  void close_p_element() {
+    generate_implied_end_tags("p");
+    pop_until("p");
+  }
+
+  void close_p_if_in_button_scope() {
+    if (in_scope("p", Scope::kButton)) close_p_element();
+  }
+
+  void clear_stack_back_to(Names names) {
+    while (!open_.empty() && !is_html(current_node(), names)) pop();
+  }
+
+  // ---- insertion ------------------------------------------------------------------------------
+
+  struct Place {
+    Node* parent;
+    Node* before;  // null: append
+  };
+
+  static Node* content_of(Node* n) {
+    Element* e = n->as_element();
+    if (e != nullptr && e->is_html("template")) {
+      e->make_template_content();
+      return e->template_content();
+    }
+    return n;
+  }
+
+  Place appropriate_place(Element* override_target = nullptr) {
+    Element* target = override_target != nullptr ? override_target : current_node();
+    if (foster_parenting_ && is_html(target, {"table", "tbody", "tfoot", "thead", "tr"})) {
+      int last_template = -1, last_table = -1;
+      for (int i = static_cast<int>(open_.size()) - 1; i >= 0; --i) {
+        if (last_template < 0 && is_html(open_[i], {"template"})) last_template = i;
+        if (last_table < 0 && is_html(open_[i], {"table"})) last_table = i;
+      }
+      if (last_template >= 0 && (last_table < 0 || last_template > last_table)) {
+        return {content_of(open_[last_template]), nullptr};
+      }
+      if (last_table < 0) return {content_of(open_[0]), nullptr};
+      Element* table = open_[last_table];
+      if (table->parent() != nullptr) return {table->parent(), table};
+      return {content_of(open_[last_table - 1]), nullptr};
+    }
+    return {content_of(target), nullptr};
+  }
+
+  std::unique_ptr<Element> create_element(const Token& t, Namespace ns) {
+    return std::make_unique<Element>(ns, t.name, t.attributes);
+  }
+
+  // Keeps the stack (and so the tree) no deeper than the limit: at the limit the innermost open
+  // element is closed before a new one opens.
+  void enforce_depth_limit() {
+    if (options_.max_depth < 2) return;
+    while (open_.size() >= options_.max_depth) open_.pop_back();
+  }
+
+  Element* insert_element(std::unique_ptr<Element> el) {
+    enforce_depth_limit();
+    Place p = appropriate_place();
+    Element* raw = static_cast<Element*>(p.parent->insert_before(std::move(el), p.before));
+    open_.push_back(raw);
+    return raw;
+  }
+
+  Element* insert_html_element(const Token& t) {
+    return insert_element(create_element(t, Namespace::kHtml));
+  }
+
+  Element* insert_html_element(std::string_view name) {
+    Token t;
+    t.type = TokenType::kStartTag;
+    t.name = std::string(name);
+    return insert_html_element(t);
+  }
+
+  Element* insert_foreign_element(const Token& t, Namespace ns) {
+    return insert_element(create_element(t, ns));
+  }
+
+  void insert_characters(const std::string& data) {
+    Place p = appropriate_place();
+    if (p.parent->type() == NodeType::kDocument) return;
+    Node* prev = nullptr;
+    if (p.before == nullptr) {
+      prev = p.parent->last_child();
+    } else {
+      std::size_t i = p.before->index_in_parent();
+      if (i > 0) prev = p.parent->child(i - 1);
+    }
+    if (prev != nullptr && prev->type() == NodeType::kText) {
+      prev->as_text()->data += data;
+      return;
+    }
+    p.parent->insert_before(std::make_unique<Text>(NodeType::kText, data), p.before);
+  }
+
+  void insert_comment(const Token& t, Node* parent = nullptr) {
+    auto c = std::make_unique<Text>(NodeType::kComment, t.data);
+    if (parent != nullptr) {
+      parent->append(std::move(c));
+      return;
+    }
+    Place p = appropriate_place();
+    p.parent->insert_before(std::move(c), p.before);
+  }
+
+  // ---- active formatting elements -------------------------------------------------------------
+
+  int formatting_index(const Element* e) const {
+    for (int i = static_cast<int>(formatting_.size()) - 1; i >= 0; --i) {
+      if (formatting_[i].element == e) return i;
+    }
+    return -1;
+  }
+
+  static bool same_attributes(const Element* a, const Element* b) {
+    if (a->attributes().size() != b->attributes().size()) return false;
+    for (const auto& x : a->attributes()) {
+      bool found = false;
+      for (const auto& y : b->attributes()) {
+        if (x.name == y.name && x.ns == y.ns && x.value == y.value) {
+          found = true;
+          break;
+        }
+      }
+      if (!found) return false;
+    }
+    return true;
+  }
+
+  void push_formatting(Element* e) {
+    // At most three equal entries after the last marker: the earliest one gives way.
+    int count = 0, earliest = -1;
+    for (int i = static_cast<int>(formatting_.size()) - 1; i >= 0; --i) {
+      const Element* f = formatting_[i].element;
+      if (f == nullptr) break;
+      if (f->ns() == e->ns() && f->local_name() == e->local_name() && same_attributes(f, e)) {
+        ++count;
+        earliest = i;
+      }
+    }
+    if (count >= 3) formatting_.erase(formatting_.begin() + earliest);
+    // Every text run re-opens all listed elements that were closed, so an unbounded list
+    // makes crafted input (thousands of distinct <b x=N> each closed by a <p>) quadratic.
+    // Beyond this many entries after the last marker the earliest gives way, as above.
+    std::size_t after_marker = 0;
+    std::size_t first = formatting_.size();
+    for (std::size_t i = formatting_.size(); i-- > 0 && formatting_[i].element != nullptr;) {
+      ++after_marker;
+      first = i;
+    }
+    if (after_marker >= kMaxFormattingEntries) formatting_.erase(formatting_.begin() + first);
+    formatting_.push_back({e});
+  }
+
+  void push_marker() { formatting_.push_back({nullptr}); }
+
+  void clear_formatting_to_marker() {
+    while (!formatting_.empty()) {
+      bool marker = formatting_.back().element == nullptr;
+      formatting_.pop_back();
+      if (marker) return;
+    }
+  }
+
+  std::unique_ptr<Element> clone(const Element* e) {
+    return std::make_unique<Element>(e->ns(), e->local_name(), e->attributes());
+  }
+
+  void reconstruct_formatting() {
+    if (formatting_.empty()) return;
+    std::size_t i = formatting_.size() - 1;
+    auto open_or_marker = [this](std::size_t k) {
+      return formatting_[k].element == nullptr || on_stack(formatting_[k].element);
+    };
+    if (open_or_marker(i)) return;
+    while (i > 0) {
+      --i;
+      if (open_or_marker(i)) {
+        ++i;
+        break;
+      }
+    }
+    for (; i < formatting_.size(); ++i) {
+      formatting_[i].element = insert_element(clone(formatting_[i].element));
+    }
+  }
+
+  // Returns false when the end tag is to be handled as "any other end tag".
+  bool adoption_agency(const Token& t) {
+    const std::string& subject = t.name;
+    Element* cur = current_node();
+    if (is_html(cur, {subject}) && formatting_index(cur) < 0) {
+      pop();
+      return true;
+    }
+    for (int outer = 0; outer < 8; ++outer) {
+      int fi = -1;
+      for (int i = static_cast<int>(formatting_.size()) - 1; i >= 0; --i) {
+        Element* e = formatting_[i].element;
+        if (e == nullptr) break;
+        if (e->is_html(subject)) {
+          fi = i;
+          break;
+        }
+      }
+      if (fi < 0) return false;
+      Element* fe = formatting_[fi].element;
+      auto fe_pos = std::find(open_.begin(), open_.end(), fe);
+      if (fe_pos == open_.end()) {
+        formatting_.erase(formatting_.begin() + fi);
+        return true;
+      }
+      if (!element_in_scope(fe)) return true;
+      std::size_t fe_idx = static_cast<std::size_t>(fe_pos - open_.begin());
+      std::size_t fb_idx = 0;
+      Element* fb = nullptr;
+      for (std::size_t i = fe_idx + 1; i < open_.size(); ++i) {
+        if (is_special(open_[i])) {
+          fb = open_[i];
+          fb_idx = i;
+          break;
+        }
+      }
+      if (fb == nullptr) {
+        open_.resize(fe_idx);
+        formatting_.erase(formatting_.begin() + fi);
+        return true;
+      }
+      Element* common_ancestor = open_[fe_idx - 1];
+      int bookmark = fi;
+      Element* last_node = fb;
+      std::size_t node_idx = fb_idx;
+      for (int inner = 1;; ++inner) {
+        --node_idx;
+        Element* node = open_[node_idx];
+        if (node == fe) break;
+        int ni = formatting_index(node);
+        if (inner > 3 && ni >= 0) {
+          formatting_.erase(formatting_.begin() + ni);
+          if (ni < bookmark) --bookmark;
+          ni = -1;
+        }
+        if (ni < 0) {
+          open_.erase(open_.begin() + static_cast<std::ptrdiff_t>(node_idx));
+          continue;
+        }
+        auto fresh = clone(node);
+        Element* fresh_raw = fresh.get();
+        // The replacement takes the old element's place in both lists; it is parked under the
+        // common ancestor for now and moves with last_node below.
+        formatting_[ni].element = fresh_raw;
+        open_[node_idx] = fresh_raw;
+        common_ancestor->append(std::move(fresh));
+        node = fresh_raw;
+        if (last_node == fb) bookmark = ni + 1;
+        node->append(last_node->detach());
+        last_node = node;
+      }
+      {
+        auto moving = last_node->detach();
+        Place p = appropriate_place(common_ancestor);
+        p.parent->insert_before(std::move(moving), p.before);
+      }
+      auto fresh = clone(fe);
+      Element* fresh_raw = fresh.get();
+      fb->move_children_to(fresh_raw);
+      fb->append(std::move(fresh));
+      int fe_entry = formatting_index(fe);
+      formatting_.erase(formatting_.begin() + fe_entry);
+      if (fe_entry < bookmark) --bookmark;
+      formatting_.insert(formatting_.begin() + bookmark, {fresh_raw});
+      remove_from_stack(fe);
+      auto fb_pos = std::find(open_.begin(), open_.end(), fb);
+      open_.insert(fb_pos + 1, fresh_raw);
+    }
+    return true;
+  }
+
+  // ---- insertion mode reset ------------------------------------------------------------------
+
+  void reset_insertion_mode() {
+    for (int i = static_cast<int>(open_.size()) - 1; i >= 0; --i) {
+      const Element* node = open_[i];
+      bool last = i == 0;
+      if (last && context_ != nullptr) node = context_;
+      if (node->ns() != Namespace::kHtml) {
+        if (last) {
+          mode_ = Mode::kInBody;
+          return;
+        }
+        continue;
+      }
+      const std::string& n = node->local_name();
+      if (one_of(n, {"td", "th"}) && !last) {
+        mode_ = Mode::kInCell;
+        return;
+      }
+      if (n == "tr") return void(mode_ = Mode::kInRow);
+      if (one_of(n, {"tbody", "thead", "tfoot"})) return void(mode_ = Mode::kInTableBody);
+      if (n == "caption") return void(mode_ = Mode::kInCaption);
+      if (n == "colgroup") return void(mode_ = Mode::kInColumnGroup);
+      if (n == "table") return void(mode_ = Mode::kInTable);
+      if (n == "template") {
+        mode_ = template_modes_.empty() ? Mode::kInBody : template_modes_.back();
+        return;
+      }
+      if (n == "head" && !last) return void(mode_ = Mode::kInHead);
+      if (n == "body") return void(mode_ = Mode::kInBody);
+      if (n == "frameset") return void(mode_ = Mode::kInFrameset);
+      if (n == "html") {
+        mode_ = head_ == nullptr ? Mode::kBeforeHead : Mode::kAfterHead;
+        return;
+      }
+      if (last) return void(mode_ = Mode::kInBody);
+    }
+    mode_ = Mode::kInBody;
+  }
+
+  // ---- token classification helpers ----------------------------------------------------------
+
+  static bool is_start(const Token& t, Names names) {
+    return t.type == TokenType::kStartTag && one_of(t.name, names);
+  }
+  static bool is_end(const Token& t, Names names) {
+    return t.type == TokenType::kEndTag && one_of(t.name, names);
+  }
+  static bool is_space(const Token& t) {
+    return t.type == TokenType::kCharacters && !t.data.empty() && is_ws_char(t.data[0]);
+  }
+
+  void merge_attributes(Element* target, const Token& t) {
+    for (const auto& a : t.attributes) {
+      if (!target->has_attribute(a.name)) target->mutable_attributes().push_back(a);
+    }
+  }
+
+  void start_text_mode(const Token& t, Tokenizer::State state) {
+    insert_html_element(t);
+    tokenizer_.set_state(state);
+    original_mode_ = mode_;
+    mode_ = Mode::kText;
+  }
+
+  // ---- the insertion modes ---------------------------------------------------------------------
+
+  void process(Token& t, Mode mode) {
+    switch (mode) {
+      case Mode::kInitial:
+        return initial(t);
+      case Mode::kBeforeHtml:
+        return before_html(t);
+      case Mode::kBeforeHead:
+        return before_head(t);
+      case Mode::kInHead:
+        return in_head(t);
+      case Mode::kInHeadNoscript:
+        return in_head_noscript(t);
+      case Mode::kAfterHead:
+        return after_head(t);
+      case Mode::kInBody:
+        return in_body(t);
+      case Mode::kText:
+        return text(t);
+      case Mode::kInTable:
+        return in_table(t);
+      case Mode::kInTableText:
+        return in_table_text(t);
+      case Mode::kInCaption:
+        return in_caption(t);
+      case Mode::kInColumnGroup:
+        return in_column_group(t);
+      case Mode::kInTableBody:
+        return in_table_body(t);
+      case Mode::kInRow:
+        return in_row(t);
+      case Mode::kInCell:
+        return in_cell(t);
+      case Mode::kInTemplate:
+        return in_template(t);
+      case Mode::kAfterBody:
+        return after_body(t);
+      case Mode::kInFrameset:
+        return in_frameset(t);
+      case Mode::kAfterFrameset:
+        return after_frameset(t);
+      case Mode::kAfterAfterBody:
+        return after_after_body(t);
+      case Mode::kAfterAfterFrameset:
+        return after_after_frameset(t);
+    }
+  }
+
+  void reprocess(Token& t, Mode mode) {
+    mode_ = mode;
+    dispatch(t);
+  }
+
+  void initial(Token& t) {
+    if (is_space(t)) return;
+    if (t.type == TokenType::kComment) return insert_comment(t, document_.get());
+    if (t.type == TokenType::kDoctype) {
+      document_->append(
+          std::make_unique<Doctype>(t.name, t.public_id.value_or(""), t.system_id.value_or("")));
+      const std::string pub = t.public_id.value_or("");
+      const std::string sys = t.system_id.value_or("");
+      if (t.force_quirks || t.name != "html" || ieq(pub, "-//W3O//DTD W3 HTML Strict 3.0//EN//") ||
+          ieq(pub, "-/W3C/DTD HTML 4.0 Transitional/EN") || ieq(pub, "HTML") ||
+          ieq(sys, "http://www.ibm.com/data/dtd/v11/ibmxhtml1-transitional.dtd") ||
+          quirks_public_id(pub) ||
+          (!t.system_id && (istarts(pub, "-//W3C//DTD HTML 4.01 Frameset//") ||
+                            istarts(pub, "-//W3C//DTD HTML 4.01 Transitional//")))) {
+        quirks_ = true;
+      }
+      mode_ = Mode::kBeforeHtml;
+      return;
+    }
+    quirks_ = true;
+    reprocess(t, Mode::kBeforeHtml);
+  }
+
+  void before_html(Token& t) {
+    if (t.type == TokenType::kDoctype || is_space(t)) return;
+    if (t.type == TokenType::kComment) return insert_comment(t, document_.get());
+    if (is_start(t, {"html"})) {
+      Element* html = static_cast<Element*>(document_->append(create_element(t, Namespace::kHtml)));
+      open_.push_back(html);
+      mode_ = Mode::kBeforeHead;
+      return;
+    }
+    if (t.type == TokenType::kEndTag && !one_of(t.name, {"head", "body", "html", "br"})) return;
+    Element* html = static_cast<Element*>(
+        document_->append(std::make_unique<Element>(Namespace::kHtml, "html")));
+    open_.push_back(html);
+    reprocess(t, Mode::kBeforeHead);
+  }
+
+  void before_head(Token& t) {
+    if (is_space(t) || t.type == TokenType::kDoctype) return;
+    if (t.type == TokenType::kComment) return insert_comment(t);
+    if (is_start(t, {"html"})) return in_body(t);
+    if (is_start(t, {"head"})) {
+      head_ = insert_html_element(t);
+      mode_ = Mode::kInHead;
+      return;
+    }
+    if (t.type == TokenType::kEndTag && !one_of(t.name, {"head", "body", "html", "br"})) return;
+    head_ = insert_html_element("head");
+    reprocess(t, Mode::kInHead);
+  }
+
+  void in_head(Token& t) {
+    using S = Tokenizer::State;
+    if (is_space(t)) return insert_characters(t.data);
+    if (t.type == TokenType::kComment) return insert_comment(t);
+    if (t.type == TokenType::kDoctype) return;
+    if (is_start(t, {"html"})) return in_body(t);
+    if (is_start(t, {"base", "basefont", "bgsound", "link", "meta"})) {
+      insert_html_element(t);
+      pop();
+      return;
+    }
+    if (is_start(t, {"title"})) return start_text_mode(t, S::kRcdata);
+    if (is_start(t, {"noscript"}) && options_.scripting) return start_text_mode(t, S::kRawtext);
+    if (is_start(t, {"noframes", "style"})) return start_text_mode(t, S::kRawtext);
+    if (is_start(t, {"noscript"})) {
+      insert_html_element(t);
+      mode_ = Mode::kInHeadNoscript;
+      return;
+    }
+    if (is_start(t, {"script"})) return start_text_mode(t, S::kScriptData);
+    if (is_end(t, {"head"})) {
+      pop();
+      mode_ = Mode::kAfterHead;
+      return;
+    }
+    if (is_start(t, {"template"})) {
+      insert_html_element(t);
+      push_marker();
+      frameset_ok_ = false;
+      mode_ = Mode::kInTemplate;
+      template_modes_.push_back(Mode::kInTemplate);
+      return;
+    }
+    if (is_end(t, {"template"})) {
+      if (!std::any_of(open_.begin(), open_.end(),
+                       [](const Element* e) { return e->is_html("template"); })) {
+        return;
+      }
+      generate_all_implied_end_tags();
+      pop_until("template");
+      clear_formatting_to_marker();
+      if (!template_modes_.empty()) template_modes_.pop_back();
+      reset_insertion_mode();
+      return;
+    }
+    if (is_start(t, {"head"})) return;
+    if (t.type == TokenType::kEndTag && !one_of(t.name, {"body", "html", "br"})) return;
+    pop();
+    reprocess(t, Mode::kAfterHead);
+  }
+
+  void in_head_noscript(Token& t) {
+    if (t.type == TokenType::kDoctype) return;
+    if (is_start(t, {"html"})) return in_body(t);
+    if (is_end(t, {"noscript"})) {
+      pop();
+      mode_ = Mode::kInHead;
+      return;
+    }
+    if (is_space(t) || t.type == TokenType::kComment ||
+        is_start(t, {"basefont", "bgsound", "link", "meta", "noframes", "style"})) {
+      return in_head(t);
+    }
+    if (is_start(t, {"head", "noscript"})) return;
+    if (t.type == TokenType::kEndTag && t.name != "br") return;
+    pop();
+    reprocess(t, Mode::kInHead);
+  }
+
+  void after_head(Token& t) {
+    if (is_space(t)) return insert_characters(t.data);
+    if (t.type == TokenType::kComment) return insert_comment(t);
+    if (t.type == TokenType::kDoctype) return;
+    if (is_start(t, {"html"})) return in_body(t);
+    if (is_start(t, {"body"})) {
+      insert_html_element(t);
+      frameset_ok_ = false;
+      mode_ = Mode::kInBody;
+      return;
+    }
+    if (is_start(t, {"frameset"})) {
+      insert_html_element(t);
+      mode_ = Mode::kInFrameset;
+      return;
+    }
+    if (is_start(t, {"base", "basefont", "bgsound", "link", "meta", "noframes", "script", "style",
+                     "template", "title"})) {
+      if (head_ == nullptr) return;
+      open_.push_back(head_);
+      in_head(t);
+      remove_from_stack(head_);
+      return;
+    }
+    if (is_end(t, {"template"})) return in_head(t);
+    if (is_start(t, {"head"})) return;
+    if (t.type == TokenType::kEndTag && !one_of(t.name, {"body", "html", "br"})) return;
+    insert_html_element("body");
+    reprocess(t, Mode::kInBody);
+  }
+
+  void any_other_end_tag_in_body(const Token& t) {
+    for (int i = static_cast<int>(open_.size()) - 1; i >= 0; --i) {
+      Element* node = open_[i];
+      if (node->is_html(t.name)) {
+        generate_implied_end_tags(t.name);
+        pop_until_element(node);
+        return;
+      }
+      if (is_special(node)) return;
+    }
+  }
+
+  bool has_template() const {
+    return std::any_of(open_.begin(), open_.end(),
+                       [](const Element* e) { return e->is_html("template"); });
+  }
+
+  void in_body(Token& t) {
+    using S = Tokenizer::State;
+    switch (t.type) {
+      case TokenType::kCharacters:
+        if (t.data[0] == '\0') return;
+        reconstruct_formatting();
+        insert_characters(t.data);
+        if (!is_ws_char(t.data[0])) frameset_ok_ = false;
+        return;
+      case TokenType::kComment:
+        return insert_comment(t);
+      case TokenType::kDoctype:
+        return;
+      case TokenType::kEof:
+        if (!template_modes_.empty()) return in_template(t);
+        return;  // stop parsing
+      case TokenType::kStartTag:
+        return in_body_start(t);
+      case TokenType::kEndTag:
+        return in_body_end(t);
+    }
+    (void)S::kData;
+  }
+
+  void in_body_start(Token& t) {
+    using S = Tokenizer::State;
+    const std::string& n = t.name;
+    if (n == "html") {
+      if (has_template()) return;
+      if (!open_.empty()) merge_attributes(open_[0], t);
+      return;
+    }
+    if (one_of(n, {"base", "basefont", "bgsound", "link", "meta", "noframes", "script", "style",
+                   "template", "title"})) {
+      return in_head(t);
+    }
+    if (n == "body") {
+      if (open_.size() < 2 || !open_[1]->is_html("body") || has_template()) return;
+      frameset_ok_ = false;
+      merge_attributes(open_[1], t);
+      return;
+    }
+    if (n == "frameset") {
+      if (open_.size() < 2 || !open_[1]->is_html("body") || !frameset_ok_) return;
+      // Formatting entries and the form pointer may still point into the dropped body, so it
+      // stays alive (detached) until the parse ends.
+      graveyard_.push_back(open_[1]->detach());
+      open_.resize(1);
+      insert_html_element(t);
+      mode_ = Mode::kInFrameset;
+      return;
+    }
+    if (one_of(n, {"address", "article", "aside",   "blockquote", "center",     "details", "dialog",
+                   "dir",     "div",     "dl",      "fieldset",   "figcaption", "figure",  "footer",
+                   "header",  "hgroup",  "main",    "menu",       "nav",        "ol",      "p",
+                   "search",  "section", "summary", "ul"})) {
+      close_p_if_in_button_scope();
+      insert_html_element(t);
+      return;
+    }
+    if (one_of(n, {"h1", "h2", "h3", "h4", "h5", "h6"})) {
+      close_p_if_in_button_scope();
+      if (is_html(current_node(), {"h1", "h2", "h3", "h4", "h5", "h6"})) pop();
+      insert_html_element(t);
+      return;
+    }
+    if (one_of(n, {"pre", "listing"})) {
+      close_p_if_in_button_scope();
+      insert_html_element(t);
+      skip_next_newline_ = true;
+      frameset_ok_ = false;
+      return;
+    }
+    if (n == "form") {
+      if (form_ != nullptr && !has_template()) return;
+      close_p_if_in_button_scope();
+      Element* f = insert_html_element(t);
+      if (!has_template()) form_ = f;
+      return;
+    }
+    if (one_of(n, {"li", "dd", "dt"})) {
+      frameset_ok_ = false;
+      const bool li = n == "li";
+      for (int i = static_cast<int>(open_.size()) - 1; i >= 0; --i) {
+        Element* node = open_[i];
+        if (li ? node->is_html("li") : is_html(node, {"dd", "dt"})) {
+          generate_implied_end_tags(node->local_name());
+          pop_until(node->local_name());
+          break;
+        }
+        if (is_special(node) && !is_html(node, {"address", "div", "p"})) break;
+      }
+      close_p_if_in_button_scope();
+      insert_html_element(t);
+      return;
+    }
+    if (n == "plaintext") {
+      close_p_if_in_button_scope();
+      insert_html_element(t);
+      tokenizer_.set_state(S::kPlaintext);
+      return;
+    }
+    if (n == "button") {
+      if (in_scope("button")) {
+        generate_implied_end_tags();
+        pop_until("button");
+      }
+      reconstruct_formatting();
+      insert_html_element(t);
+      frameset_ok_ = false;
+      return;
+    }
+    if (n == "a") {
+      for (int i = static_cast<int>(formatting_.size()) - 1; i >= 0; --i) {
+        Element* e = formatting_[i].element;
+        if (e == nullptr) break;
+        if (e->is_html("a")) {
+          Token end;
+          end.type = TokenType::kEndTag;
+          end.name = "a";
+          if (!adoption_agency(end)) any_other_end_tag_in_body(end);
+          int k = formatting_index(e);
+          if (k >= 0) formatting_.erase(formatting_.begin() + k);
+          remove_from_stack(e);
+          break;
+        }
+      }
+      reconstruct_formatting();
+      push_formatting(insert_html_element(t));
+      return;
+    }
+    if (one_of(n, {"b", "big", "code", "em", "font", "i", "s", "small", "strike", "strong", "tt",
+                   "u"})) {
+      reconstruct_formatting();
+      push_formatting(insert_html_element(t));
+      return;
+    }
+    if (n == "nobr") {
+      reconstruct_formatting();
+      if (in_scope("nobr")) {
+        Token end;
+        end.type = TokenType::kEndTag;
+        end.name = "nobr";
+        if (!adoption_agency(end)) any_other_end_tag_in_body(end);
+        reconstruct_formatting();
+      }
+      push_formatting(insert_html_element(t));
+      return;
+    }
+    if (one_of(n, {"applet", "marquee", "object"})) {
+      reconstruct_formatting();
+      insert_html_element(t);
+      push_marker();
+      frameset_ok_ = false;
+      return;
+    }
+    if (n == "table") {
+      if (!quirks_) close_p_if_in_button_scope();
+      insert_html_element(t);
+      frameset_ok_ = false;
+      mode_ = Mode::kInTable;
+      return;
+    }
+    if (one_of(n, {"area", "br", "embed", "img", "keygen", "wbr"})) {
+      reconstruct_formatting();
+      insert_html_element(t);
+      pop();
+      frameset_ok_ = false;
+      return;
+    }
+    if (n == "input") {
+      // An input cannot live in a select: it closes the select, and a select fragment drops it.
+      if (context_is_select()) return;
+      if (in_scope("select")) pop_until("select");
+      reconstruct_formatting();
+      insert_html_element(t);
+      pop();
+      const std::string* type = nullptr;
+      for (const auto& a : t.attributes) {
+        if (a.name == "type") type = &a.value;
+      }
+      if (type == nullptr || !ieq(*type, "hidden")) frameset_ok_ = false;
+      return;
+    }
+    if (one_of(n, {"param", "source", "track"})) {
+      insert_html_element(t);
+      pop();
+      return;
+    }
+    if (n == "hr") {
+      close_p_if_in_button_scope();
+      if (in_scope("select")) generate_implied_end_tags();
+      insert_html_element(t);
+      pop();
+      frameset_ok_ = false;
+      return;
+    }
+    if (n == "image") {
+      t.name = "img";
+      return dispatch(t);
+    }
+    if (n == "textarea") {
+      insert_html_element(t);
+      skip_next_newline_ = true;
+      tokenizer_.set_state(S::kRcdata);
+      original_mode_ = mode_;
+      frameset_ok_ = false;
+      mode_ = Mode::kText;
+      return;
+    }
+    if (n == "xmp") {
+      close_p_if_in_button_scope();
+      reconstruct_formatting();
+      frameset_ok_ = false;
+      return start_text_mode(t, S::kRawtext);
+    }
+    if (n == "iframe") {
+      frameset_ok_ = false;
+      return start_text_mode(t, S::kRawtext);
+    }
+    if (n == "noembed" || (n == "noscript" && options_.scripting)) {
+      return start_text_mode(t, S::kRawtext);
+    }
+    // A select holds ordinary content; its options close each other, and a nested select
+    // start tag closes the open one.
+    if (n == "select") {
+      if (context_is_select()) return;
+      if (in_scope("select")) {
+        pop_until("select");
+        return;
+      }
+      reconstruct_formatting();
+      insert_html_element(t);
+      frameset_ok_ = false;
+      return;
+    }
+    if (n == "option") {
+      if (in_scope("select")) {
+        generate_implied_end_tags("optgroup");
+      } else if (is_html(current_node(), {"option"})) {
+        pop();
+      }
+      reconstruct_formatting();
+      insert_html_element(t);
+      return;
+    }
+    if (n == "optgroup") {
+      if (in_scope("select")) {
+        generate_implied_end_tags();
+      } else if (is_html(current_node(), {"option"})) {
+        pop();
+      }
+      reconstruct_formatting();
+      insert_html_element(t);
+      return;
+    }
+    if (one_of(n, {"rb", "rtc"})) {
+      if (in_scope("ruby")) generate_implied_end_tags();
+      insert_html_element(t);
+      return;
+    }
+    if (one_of(n, {"rp", "rt"})) {
+      if (in_scope("ruby")) generate_implied_end_tags("rtc");
+      insert_html_element(t);
+      return;
+    }
+    if (n == "math" || n == "svg") {
+      reconstruct_formatting();
+      adjust_foreign_attributes(t, n == "math" ? Namespace::kMathMl : Namespace::kSvg);
+      insert_foreign_element(t, n == "math" ? Namespace::kMathMl : Namespace::kSvg);
+      if (t.self_closing) pop();
+      return;
+    }
+    if (one_of(n, {"caption", "col", "colgroup", "frame", "head", "tbody", "td", "tfoot", "th",
+                   "thead", "tr"})) {
+      return;
+    }
+    reconstruct_formatting();
+    insert_html_element(t);
+  }
+
+  bool context_is_select() const { return context_ != nullptr && context_->is_html("select"); }
+
+  void in_body_end(Token& t) {
+    const std::string& n = t.name;
+    if (n == "template") return in_head(t);
+    if (n == "body" || n == "html") {
+      if (!in_scope("body")) return;
+      mode_ = Mode::kAfterBody;
+      if (n == "html") reprocess(t, Mode::kAfterBody);
+      return;
+    }
+    if (one_of(n,
+               {"address", "article", "aside",  "blockquote", "button",   "center",     "details",
+                "dialog",  "dir",     "div",    "dl",         "fieldset", "figcaption", "figure",
+                "footer",  "header",  "hgroup", "listing",    "main",     "menu",       "nav",
+                "ol",      "pre",     "search", "section",    "summary",  "ul"})) {
+      if (!in_scope(n)) return;
+      generate_implied_end_tags();
+      pop_until(n);
+      return;
+    }
+    if (n == "form") {
+      if (!has_template()) {
+        Element* node = form_;
+        form_ = nullptr;
+        if (node == nullptr || !element_in_scope(node)) return;
+        generate_implied_end_tags();
+        remove_from_stack(node);
+        return;
+      }
+      if (!in_scope("form")) return;
+      generate_implied_end_tags();
+      pop_until("form");
+      return;
+    }
+    if (n == "p") {
+      if (!in_scope("p", Scope::kButton)) insert_html_element("p");
+      close_p_element();
+      return;
+    }
+    if (n == "li") {
+      if (!in_scope("li", Scope::kListItem)) return;
+      generate_implied_end_tags("li");
+      pop_until("li");
+      return;
+    }
+    if (n == "dd" || n == "dt") {
+      if (!in_scope(n)) return;
+      generate_implied_end_tags(n);
+      pop_until(n);
+      return;
+    }
+    if (one_of(n, {"h1", "h2", "h3", "h4", "h5", "h6"})) {
+      if (!in_scope({"h1", "h2", "h3", "h4", "h5", "h6"})) return;
+      generate_implied_end_tags();
+      pop_until({"h1", "h2", "h3", "h4", "h5", "h6"});
+      return;
+    }
+    if (one_of(n, {"a", "b", "big", "code", "em", "font", "i", "nobr", "s", "small", "strike",
+                   "strong", "tt", "u"})) {
+      if (!adoption_agency(t)) any_other_end_tag_in_body(t);
+      return;
+    }
+    if (one_of(n, {"applet", "marquee", "object"})) {
+      if (!in_scope(n)) return;
+      generate_implied_end_tags();
+      pop_until(n);
+      clear_formatting_to_marker();
+      return;
+    }
+    if (n == "br") {
+      Token start;
+      start.type = TokenType::kStartTag;
+      start.name = "br";
+      return in_body_start(start);
+    }
+    any_other_end_tag_in_body(t);
+  }
+
+  void text(Token& t) {
+    if (t.type == TokenType::kCharacters) return insert_characters(t.data);
+    if (t.type == TokenType::kEof) {
+      pop();
+      return reprocess(t, original_mode_);
+    }
+    if (t.type == TokenType::kEndTag) {
+      pop();
+      mode_ = original_mode_;
+    }
+  }
+
+  void in_table(Token& t) {
+    if (t.type == TokenType::kCharacters &&
+        is_html(current_node(), {"table", "tbody", "template", "tfoot", "thead", "tr"})) {
+      pending_table_text_.clear();
+      pending_table_text_has_other_ = false;
+      original_mode_ = mode_;
+      return reprocess(t, Mode::kInTableText);
+    }
+    if (t.type == TokenType::kComment) return insert_comment(t);
+    if (t.type == TokenType::kDoctype) return;
+    if (is_start(t, {"caption"})) {
+      clear_stack_back_to({"table", "template", "html"});
+      push_marker();
+      insert_html_element(t);
+      mode_ = Mode::kInCaption;
+      return;
+    }
+    if (is_start(t, {"colgroup"})) {
+      clear_stack_back_to({"table", "template", "html"});
+      insert_html_element(t);
+      mode_ = Mode::kInColumnGroup;
+      return;
+    }
+    if (is_start(t, {"col"})) {
+      clear_stack_back_to({"table", "template", "html"});
+      insert_html_element("colgroup");
+      return reprocess(t, Mode::kInColumnGroup);
+    }
+    if (is_start(t, {"tbody", "tfoot", "thead"})) {
+      clear_stack_back_to({"table", "template", "html"});
+      insert_html_element(t);
+      mode_ = Mode::kInTableBody;
+      return;
+    }
+    if (is_start(t, {"td", "th", "tr"})) {
+      clear_stack_back_to({"table", "template", "html"});
+      insert_html_element("tbody");
+      return reprocess(t, Mode::kInTableBody);
+    }
+    if (is_start(t, {"table"})) {
+      if (!in_scope("table", Scope::kTable)) return;
+      pop_until("table");
+      reset_insertion_mode();
+      return dispatch(t);
+    }
+    if (is_end(t, {"table"})) {
+      if (!in_scope("table", Scope::kTable)) return;
+      pop_until("table");
+      reset_insertion_mode();
+      return;
+    }
+    if (is_end(t, {"body", "caption", "col", "colgroup", "html", "tbody", "td", "tfoot", "th",
+                   "thead", "tr"})) {
+      return;
+    }
+    if (is_start(t, {"style", "script", "template"}) || is_end(t, {"template"})) {
+      return in_head(t);
+    }
+    if (is_start(t, {"input"})) {
+      const std::string* type = nullptr;
+      for (const auto& a : t.attributes) {
+        if (a.name == "type") type = &a.value;
+      }
+      if (type != nullptr && ieq(*type, "hidden")) {
+        insert_html_element(t);
+        pop();
+        return;
+      }
+    }
+    if (is_start(t, {"form"})) {
+      if (has_template() || form_ != nullptr) return;
+      form_ = insert_html_element(t);
+      pop();
+      return;
+    }
+    if (t.type == TokenType::kEof) return in_body(t);
+    foster_parenting_ = true;
+    in_body(t);
+    foster_parenting_ = false;
+  }
+
+  void in_table_text(Token& t) {
+    if (t.type == TokenType::kCharacters) {
+      if (t.data[0] == '\0') return;
+      if (!is_ws_char(t.data[0])) pending_table_text_has_other_ = true;
+      pending_table_text_ += t.data;
+      return;
+    }
+    if (pending_table_text_has_other_) {
+      Token chars;
+      chars.type = TokenType::kCharacters;
+      chars.data = std::move(pending_table_text_);
+      foster_parenting_ = true;
+      // The pending run may mix spaces and other characters; the body rules see it whole.
+      reconstruct_formatting();
+      insert_characters(chars.data);
+      frameset_ok_ = false;
+      foster_parenting_ = false;
+    } else if (!pending_table_text_.empty()) {
+      insert_characters(pending_table_text_);
+    }
+    pending_table_text_.clear();
+    pending_table_text_has_other_ = false;
+    reprocess(t, original_mode_);
+  }
+
+  void in_caption(Token& t) {
+    if (is_end(t, {"caption"}) ||
+        is_start(t, {"caption", "col", "colgroup", "tbody", "td", "tfoot", "th", "thead", "tr"}) ||
+        is_end(t, {"table"})) {
+      if (!in_scope("caption", Scope::kTable)) return;
+      generate_implied_end_tags();
+      pop_until("caption");
+      clear_formatting_to_marker();
+      mode_ = Mode::kInTable;
+      if (!is_end(t, {"caption"})) dispatch(t);
+      return;
+    }
+    if (is_end(t,
+               {"body", "col", "colgroup", "html", "tbody", "td", "tfoot", "th", "thead", "tr"})) {
+      return;
+    }
+    in_body(t);
+  }
+
+  void in_column_group(Token& t) {
+    if (is_space(t)) return insert_characters(t.data);
+    if (t.type == TokenType::kComment) return insert_comment(t);
+    if (t.type == TokenType::kDoctype) return;
+    if (is_start(t, {"html"})) return in_body(t);
+    if (is_start(t, {"col"})) {
+      insert_html_element(t);
+      pop();
+      return;
+    }
+    if (is_end(t, {"colgroup"})) {
+      if (!is_html(current_node(), {"colgroup"})) return;
+      pop();
+      mode_ = Mode::kInTable;
+      return;
+    }
+    if (is_end(t, {"col"})) return;
+    if (is_start(t, {"template"}) || is_end(t, {"template"})) return in_head(t);
+    if (t.type == TokenType::kEof) return in_body(t);
+    if (!is_html(current_node(), {"colgroup"})) return;
+    pop();
+    reprocess(t, Mode::kInTable);
+  }
+
+  void in_table_body(Token& t) {
+    if (is_start(t, {"tr"})) {
+      clear_stack_back_to({"tbody", "tfoot", "thead", "template", "html"});
+      insert_html_element(t);
+      mode_ = Mode::kInRow;
+      return;
+    }
+    if (is_start(t, {"th", "td"})) {
+      clear_stack_back_to({"tbody", "tfoot", "thead", "template", "html"});
+      insert_html_element("tr");
+      return reprocess(t, Mode::kInRow);
+    }
+    if (is_end(t, {"tbody", "tfoot", "thead"})) {
+      if (!in_scope(t.name, Scope::kTable)) return;
+      clear_stack_back_to({"tbody", "tfoot", "thead", "template", "html"});
+      pop();
+      mode_ = Mode::kInTable;
+      return;
+    }
+    if (is_start(t, {"caption", "col", "colgroup", "tbody", "tfoot", "thead"}) ||
+        is_end(t, {"table"})) {
+      if (!in_scope({"tbody", "thead", "tfoot"}, Scope::kTable)) return;
+      clear_stack_back_to({"tbody", "tfoot", "thead", "template", "html"});
+      pop();
+      return reprocess(t, Mode::kInTable);
+    }
+    if (is_end(t, {"body", "caption", "col", "colgroup", "html", "td", "th", "tr"})) return;
+    in_table(t);
+  }
+
+  void in_row(Token& t) {
+    if (is_start(t, {"th", "td"})) {
+      clear_stack_back_to({"tr", "template", "html"});
+      insert_html_element(t);
+      mode_ = Mode::kInCell;
+      push_marker();
+      return;
+    }
+    if (is_end(t, {"tr"})) {
+      if (!in_scope("tr", Scope::kTable)) return;
+      clear_stack_back_to({"tr", "template", "html"});
+      pop();
+      mode_ = Mode::kInTableBody;
+      return;
+    }
+    if (is_start(t, {"caption", "col", "colgroup", "tbody", "tfoot", "thead", "tr"}) ||
+        is_end(t, {"table"})) {
+      if (!in_scope("tr", Scope::kTable)) return;
+      clear_stack_back_to({"tr", "template", "html"});
+      pop();
+      return reprocess(t, Mode::kInTableBody);
+    }
+    if (is_end(t, {"tbody", "tfoot", "thead"})) {
+      if (!in_scope(t.name, Scope::kTable)) return;
+      if (!in_scope("tr", Scope::kTable)) return;
+      clear_stack_back_to({"tr", "template", "html"});
+      pop();
+      return reprocess(t, Mode::kInTableBody);
+    }
+    if (is_end(t, {"body", "caption", "col", "colgroup", "html", "td", "th"})) return;
+    in_table(t);
+  }
+
+  void close_cell() {
+    generate_implied_end_tags();
+    pop_until({"td", "th"});
+    clear_formatting_to_marker();
+    mode_ = Mode::kInRow;
+  }
+
+  void in_cell(Token& t) {
+    if (is_end(t, {"td", "th"})) {
+      if (!in_scope(t.name, Scope::kTable)) return;
+      generate_implied_end_tags();
+      pop_until(t.name);
+      clear_formatting_to_marker();
+      mode_ = Mode::kInRow;
+      return;
+    }
+    if (is_start(t, {"caption", "col", "colgroup", "tbody", "td", "tfoot", "th", "thead", "tr"})) {
+      if (!in_scope({"td", "th"}, Scope::kTable)) return;
+      close_cell();
+      return dispatch(t);
+    }
+    if (is_end(t, {"body", "caption", "col", "colgroup", "html"})) return;
+    if (is_end(t, {"table", "tbody", "tfoot", "thead", "tr"})) {
+      if (!in_scope(t.name, Scope::kTable)) return;
+      close_cell();
+      return dispatch(t);
+    }
+    in_body(t);
+  }
+
+  void in_template(Token& t) {
+    if (t.type == TokenType::kCharacters || t.type == TokenType::kComment ||
+        t.type == TokenType::kDoctype) {
+      return in_body(t);
+    }
+    if (is_start(t, {"base", "basefont", "bgsound", "link", "meta", "noframes", "script", "style",
+                     "template", "title"}) ||
+        is_end(t, {"template"})) {
+      return in_head(t);
+    }
+    auto switch_to = [&](Mode m) {
+      if (!template_modes_.empty()) template_modes_.pop_back();
+      template_modes_.push_back(m);
+      reprocess(t, m);
+    };
+    if (is_start(t, {"caption", "colgroup", "tbody", "tfoot", "thead"})) {
+      return switch_to(Mode::kInTable);
+    }
+    if (is_start(t, {"col"})) return switch_to(Mode::kInColumnGroup);
+    if (is_start(t, {"tr"})) return switch_to(Mode::kInTableBody);
+    if (is_start(t, {"td", "th"})) return switch_to(Mode::kInRow);
+    if (t.type == TokenType::kStartTag) return switch_to(Mode::kInBody);
+    if (t.type == TokenType::kEndTag) return;
+    // End of file.
+    if (!has_template()) return;
+    pop_until("template");
+    clear_formatting_to_marker();
+    if (!template_modes_.empty()) template_modes_.pop_back();
+    reset_insertion_mode();
+    dispatch(t);
+  }
+
+  void after_body(Token& t) {
+    if (is_space(t)) return in_body(t);
+    if (t.type == TokenType::kComment)
+      return insert_comment(t, open_.empty() ? document_.get() : open_[0]);
+    if (t.type == TokenType::kDoctype) return;
+    if (is_start(t, {"html"})) return in_body(t);
+    if (is_end(t, {"html"})) {
+      if (context_ != nullptr) return;
+      mode_ = Mode::kAfterAfterBody;
+      return;
+    }
+    if (t.type == TokenType::kEof) return;
+    reprocess(t, Mode::kInBody);
+  }
+
+  void in_frameset(Token& t) {
+    if (is_space(t)) return insert_characters(t.data);
+    if (t.type == TokenType::kComment) return insert_comment(t);
+    if (t.type == TokenType::kDoctype) return;
+    if (is_start(t, {"html"})) return in_body(t);
+    if (is_start(t, {"frameset"})) {
+      insert_html_element(t);
+      return;
+    }
+    if (is_end(t, {"frameset"})) {
+      if (open_.size() == 1 && open_[0]->is_html("html")) return;
+      pop();
+      if (context_ == nullptr && !is_html(current_node(), {"frameset"})) {
+        mode_ = Mode::kAfterFrameset;
+      }
+      return;
+    }
+    if (is_start(t, {"frame"})) {
+      insert_html_element(t);
+      pop();
+      return;
+    }
+    if (is_start(t, {"noframes"})) return in_head(t);
+  }
+
+  void after_frameset(Token& t) {
+    if (is_space(t)) return insert_characters(t.data);
+    if (t.type == TokenType::kComment) return insert_comment(t);
+    if (t.type == TokenType::kDoctype) return;
+    if (is_start(t, {"html"})) return in_body(t);
+    if (is_end(t, {"html"})) {
+      mode_ = Mode::kAfterAfterFrameset;
+      return;
+    }
+    if (is_start(t, {"noframes"})) return in_head(t);
+  }
+
+  void after_after_body(Token& t) {
+    if (t.type == TokenType::kComment) return insert_comment(t, document_.get());
+    if (t.type == TokenType::kDoctype || is_space(t) || is_start(t, {"html"})) return in_body(t);
+    if (t.type == TokenType::kEof) return;
+    reprocess(t, Mode::kInBody);
+  }
+
+  void after_after_frameset(Token& t) {
+    if (t.type == TokenType::kComment) return insert_comment(t, document_.get());
+    if (t.type == TokenType::kDoctype || is_space(t) || is_start(t, {"html"})) return in_body(t);
+    if (is_start(t, {"noframes"})) return in_head(t);
+  }
+
+  // ---- foreign content -------------------------------------------------------------------------
+
+  static void adjust_foreign_attributes(Token& t, Namespace ns) {
+    for (auto& a : t.attributes) {
+      if (ns == Namespace::kMathMl && a.name == "definitionurl") a.name = "definitionURL";
+      if (ns == Namespace::kSvg) {
+        for (const auto& [from, to] : kSvgAttrNames) {
+          if (a.name == from) {
+            a.name = std::string(to);
+            break;
+          }
+        }
+      }
+      static constexpr struct {
+        std::string_view qualified, prefix, local;
+        AttrNamespace ns;
+      } kForeign[] = {
+          {"xlink:actuate", "xlink", "actuate", AttrNamespace::kXLink},
+          {"xlink:arcrole", "xlink", "arcrole", AttrNamespace::kXLink},
+          {"xlink:href", "xlink", "href", AttrNamespace::kXLink},
+          {"xlink:role", "xlink", "role", AttrNamespace::kXLink},
+          {"xlink:show", "xlink", "show", AttrNamespace::kXLink},
+          {"xlink:title", "xlink", "title", AttrNamespace::kXLink},
+          {"xlink:type", "xlink", "type", AttrNamespace::kXLink},
+          {"xml:lang", "xml", "lang", AttrNamespace::kXml},
+          {"xml:space", "xml", "space", AttrNamespace::kXml},
+          {"xmlns", "", "xmlns", AttrNamespace::kXmlns},
+          {"xmlns:xlink", "xmlns", "xlink", AttrNamespace::kXmlns},
+      };
+      for (const auto& f : kForeign) {
+        if (a.name == f.qualified) {
+          a.name = std::string(f.local);
+          a.prefix = std::string(f.prefix);
+          a.ns = f.ns;
+          break;
+        }
+      }
+    }
+  }
+
+  void process_foreign(Token& t) {
+    if (t.type == TokenType::kCharacters) {
+      if (t.data[0] == '\0') {
+        std::string repl;
+        for (std::size_t i = 0; i < t.data.size(); ++i) append_utf8(repl, 0xFFFD);
+        insert_characters(repl);
+        return;
+      }
+      insert_characters(t.data);
+      if (!is_ws_char(t.data[0])) frameset_ok_ = false;
+      return;
+    }
+    if (t.type == TokenType::kComment) return insert_comment(t);
+    if (t.type == TokenType::kDoctype) return;
+    const bool breakout =
+        (t.type == TokenType::kStartTag &&
+         (one_of(t.name,
+                 {"b",       "big",   "blockquote", "body",   "br",     "center", "code", "dd",
+                  "div",     "dl",    "dt",         "em",     "embed",  "h1",     "h2",   "h3",
+                  "h4",      "h5",    "h6",         "head",   "hr",     "i",      "img",  "li",
+                  "listing", "menu",  "meta",       "nobr",   "ol",     "p",      "pre",  "ruby",
+                  "s",       "small", "span",       "strong", "strike", "sub",    "sup",  "table",
+                  "tt",      "u",     "ul",         "var"}) ||
+          (t.name == "font" && std::any_of(t.attributes.begin(), t.attributes.end(),
+                                           [](const Attribute& a) {
+                                             return a.name == "color" || a.name == "face" ||
+                                                    a.name == "size";
+                                           })))) ||
+        is_end(t, {"br", "p"});
+    if (breakout) {
+      while (!open_.empty()) {
+        const Element* c = current_node();
+        if (c->ns() == Namespace::kHtml || mathml_text_integration_point(c) ||
+            html_integration_point(c)) {
+          break;
+        }
+        pop();
+      }
+      return process(t, mode_);
+    }
+    if (t.type == TokenType::kStartTag) {
+      const Namespace ns = adjusted_current_node()->ns();
+      if (ns == Namespace::kSvg) {
+        for (const auto& [from, to] : kSvgTagNames) {
+          if (t.name == from) {
+            t.name = std::string(to);
+            break;
+          }
+        }
+      }
+      adjust_foreign_attributes(t, ns);
+      insert_foreign_element(t, ns);
+      if (t.self_closing) pop();
+      return;
+    }
+    if (t.type == TokenType::kEndTag) {
+      if (t.name == "script" && current_node()->ns() == Namespace::kSvg &&
+          current_node()->local_name() == "script") {
+        pop();
+        return;
+      }
+      for (int i = static_cast<int>(open_.size()) - 1; i >= 0; --i) {
+        Element* node = open_[i];
+        if (i == 0) return;
+        if (ascii_lower(node->local_name()) == t.name) {
+          pop_until_element(node);
+          return;
+        }
+        if (open_[i - 1]->ns() == Namespace::kHtml) {
+          return process(t, mode_);
+        }
+      }
+    }
+  }
+
+  Tokenizer tokenizer_;
+  ParseOptions options_;
+  std::unique_ptr<Node> document_;
+  std::vector<std::unique_ptr<Node>> graveyard_;
+  const Element* context_ = nullptr;
+  Mode mode_ = Mode::kInitial;
+  Mode original_mode_ = Mode::kInitial;
+  std::vector<Mode> template_modes_;
+  std::vector<Element*> open_;
+  std::vector<FormattingEntry> formatting_;
+  Element* head_ = nullptr;
+  Element* form_ = nullptr;
+  bool frameset_ok_ = true;
+  bool foster_parenting_ = false;
+  bool quirks_ = false;
+  bool skip_next_newline_ = false;
+  std::string pending_table_text_;
+  bool pending_table_text_has_other_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Node> parse_document(std::u32string input, const ParseOptions& options) {
+  return TreeBuilder(std::move(input), options).parse_document();
+}
+
+std::unique_ptr<Node> parse_fragment(std::u32string input, const Element* context,
+                                     const ParseOptions& options) {
+  return TreeBuilder(std::move(input), options).parse_fragment(context);
+}
+
+std::unique_ptr<Node> parse_document(std::string_view utf8, const ParseOptions& options) {
+  return parse_document(decode_input(utf8), options);
+}
+
+std::unique_ptr<Node> parse_fragment(std::string_view utf8, const Element* context,
+                                     const ParseOptions& options) {
+  return parse_fragment(decode_input(utf8), context, options);
+}
+
+}  // namespace velmora::html
