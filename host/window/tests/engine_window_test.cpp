@@ -114,7 +114,7 @@ TEST(EngineWindowTest, AFailingProgramFailsCreationAndKeepsTheNativeWindow) {
   EXPECT_EQ(f.window->viewController(), nullptr);
 }
 
-TEST(EngineWindowTest, CommonMethodsAnswerAsSpecified) {
+TEST(EngineWindowTest, CommonMethodsAnswerWithTheirValuesAndErrors) {
   std::string script = std::string() + "listen " + kWindowEvents +
                        "\n"
                        "call " +
