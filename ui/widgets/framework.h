@@ -30,7 +30,9 @@ class Widget {
   virtual ~Widget() = default;
   Key key;
   virtual std::unique_ptr<Element> create_element(std::shared_ptr<const Widget> self) const = 0;
-  static bool can_update(const Widget& a, const Widget& b) { return typeid(a) == typeid(b) && a.key == b.key; }
+  static bool can_update(const Widget& a, const Widget& b) {
+    return typeid(a) == typeid(b) && a.key == b.key;
+  }
 };
 using WidgetPtr = std::shared_ptr<const Widget>;
 
@@ -100,10 +102,13 @@ class Element {
   std::unique_ptr<Element> inflate(const WidgetPtr& widget, const void* slot);
   void remove_child(std::unique_ptr<Element>& child);
   // Reconciles a list of children (keys keep elements across reorders).
-  void update_children(std::vector<std::unique_ptr<Element>>& children, const std::vector<WidgetPtr>& widgets);
+  void update_children(std::vector<std::unique_ptr<Element>>& children,
+                       const std::vector<WidgetPtr>& widgets);
 
   WidgetPtr widget_;
   bool dirty_ = true;
+  // Only for a root element, which has no parent to take the owner from.
+  void set_root_owner(BuildOwner* owner) { owner_ = owner; }
 
  private:
   friend class InheritedElement;
@@ -322,7 +327,8 @@ class LeafRenderObjectWidget : public RenderObjectWidget {
 
 class SingleChildRenderObjectWidget : public RenderObjectWidget {
  public:
-  SingleChildRenderObjectWidget(Key key, WidgetPtr child) : RenderObjectWidget(std::move(key)), child(std::move(child)) {}
+  SingleChildRenderObjectWidget(Key key, WidgetPtr child)
+      : RenderObjectWidget(std::move(key)), child(std::move(child)) {}
   WidgetPtr child;
   std::unique_ptr<Element> create_element(WidgetPtr self) const override;
 };
@@ -372,7 +378,8 @@ template <typename T>
 const T& inherited_of(BuildContext& context, std::string_view class_name) {
   const T* w = context.depend_on_inherited<T>();
   if (!w) {
-    throw UiError("No " + std::string(class_name) + " ancestor could be found starting from the context that was passed to " +
+    throw UiError("No " + std::string(class_name) +
+                  " ancestor could be found starting from the context that was passed to " +
                   std::string(class_name) + ".of()");
   }
   return *w;
@@ -382,7 +389,8 @@ template <typename S>
 S& state_of(const BuildContext& context, std::string_view class_name) {
   S* s = context.find_ancestor_state_of_type<S>();
   if (!s) {
-    throw UiError("No " + std::string(class_name) + " ancestor could be found starting from the context that was passed to " +
+    throw UiError("No " + std::string(class_name) +
+                  " ancestor could be found starting from the context that was passed to " +
                   std::string(class_name) + ".of()");
   }
   return *s;
