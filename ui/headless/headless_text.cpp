@@ -504,17 +504,26 @@ void HeadlessParagraph::word_boundary(int32_t offset, int32_t* start, int32_t* e
   *end = items_[b - 1].start16 + items_[b - 1].len16;
 }
 
+std::size_t HeadlessParagraph::shown_end(const Line& l) const {
+  std::size_t end = l.last;
+  while (end > l.first &&
+         (is_space(items_[end - 1].cp) || items_[end - 1].cp == '\n' || !items_[end - 1].visible))
+    --end;
+  return end;
+}
+
 std::vector<HeadlessParagraph::Run> HeadlessParagraph::runs() const {
   std::vector<Run> out;
   for (const Line& l : lines_) {
     double base = baseline(l);
+    std::size_t end = shown_end(l);
     Run cur{};
     bool open = false;
     auto flush = [&] {
       if (open) out.push_back(cur);
       open = false;
     };
-    for (std::size_t k = l.first; k < l.last; ++k) {
+    for (std::size_t k = l.first; k < end; ++k) {
       const Item& it = items_[k];
       if (!it.visible || it.cp == '\n' || it.placeholder >= 0) {
         flush();
@@ -545,7 +554,7 @@ std::string HeadlessParagraph::shown_text() const {
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     const Line& l = lines_[i];
     if (i) out += '\n';
-    for (std::size_t k = l.first; k < l.last; ++k) {
+    for (std::size_t k = l.first, end = shown_end(l); k < end; ++k) {
       const Item& it = items_[k];
       if (it.visible && it.cp != '\n' && it.placeholder < 0) append_utf8(out, it.cp);
     }

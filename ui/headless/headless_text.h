@@ -91,6 +91,8 @@ class HeadlessParagraph {
   double item_descent(const Item& it, const Line& line) const;
   void finish_line(Line& line);
   double baseline(const Line& l) const { return l.top + l.ascent; }
+  // End of the line's shown items (trailing spaces and cut items left out).
+  std::size_t shown_end(const Line& l) const;
 
   std::vector<ResolvedStyle> styles_;
   std::vector<Item> items_;

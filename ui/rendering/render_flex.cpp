@@ -64,7 +64,8 @@ RenderFlex::Sizes RenderFlex::compute_sizes(const BoxConstraints& c,
       Size cs = layout_child(child, inner);
       double m = main_of(cs);
       s.allocated += m;
-      allocated_flex += m;
+      // Shares are handed out by extent, so a loose child's unused share is not passed on.
+      allocated_flex += max_extent;
       s.cross = std::max(s.cross, cross_of(cs));
     }
   }
