@@ -5,25 +5,26 @@
 namespace velmora::ui {
 
 std::size_t Key::hash() const {
-  if (auto* g = std::get_if<std::shared_ptr<GlobalKeyData>>(&v_)) {
+  if (auto* g = std::get_if<std::shared_ptr<GlobalKeyData>>(&v_))
     return std::hash<const void*>()(g->get());
-  }
-  if (auto* val = std::get_if<Value>(&v_)) {
-    if (auto* i = std::get_if<std::int64_t>(val)) return std::hash<std::int64_t>()(*i) * 31 + 1;
-    return std::hash<std::string>()(std::get<std::string>(*val)) * 31 + 2;
-  }
+  if (auto* i = std::get_if<std::int64_t>(&v_)) return std::hash<std::int64_t>()(*i) * 31 + 1;
+  if (auto* s = std::get_if<std::string>(&v_)) return std::hash<std::string>()(*s) * 31 + 2;
   return 0;
 }
 
 std::string Key::to_string() const {
+  std::string out = "[";
   if (auto* g = std::get_if<std::shared_ptr<GlobalKeyData>>(&v_)) {
-    return "[GlobalKey " + (*g)->debug_label + "]";
+    out.append("GlobalKey ").append((*g)->debug_label);
+  } else if (auto* i = std::get_if<std::int64_t>(&v_)) {
+    out.append(std::to_string(*i));
+  } else if (auto* s = std::get_if<std::string>(&v_)) {
+    out.append("'").append(*s).append("'");
+  } else {
+    out.append("null");
   }
-  if (auto* val = std::get_if<Value>(&v_)) {
-    if (auto* i = std::get_if<std::int64_t>(val)) return "[" + std::to_string(*i) + "]";
-    return "[<'" + std::get<std::string>(*val) + "'>]";
-  }
-  return "[null]";
+  out.append("]");
+  return out;
 }
 
 }  // namespace velmora::ui

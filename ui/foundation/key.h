@@ -21,9 +21,17 @@ struct GlobalKeyData {
 class Key {
  public:
   Key() = default;
-  static Key value(std::int64_t v) { return Key(Value{v}); }
-  static Key value(std::string v) { return Key(Value{std::move(v)}); }
-  static Key value(const char* v) { return Key(Value{std::string(v)}); }
+  static Key value(std::int64_t v) {
+    Key k;
+    k.v_ = v;
+    return k;
+  }
+  static Key value(std::string v) {
+    Key k;
+    k.v_ = std::move(v);
+    return k;
+  }
+  static Key value(const char* v) { return value(std::string(v)); }
 
   bool is_null() const { return std::holds_alternative<std::monostate>(v_); }
   bool is_global() const { return std::holds_alternative<std::shared_ptr<GlobalKeyData>>(v_); }
@@ -36,12 +44,10 @@ class Key {
   std::string to_string() const;
 
  protected:
-  using Value = std::variant<std::int64_t, std::string>;
-  explicit Key(Value v) : v_(std::move(v)) {}
   explicit Key(std::shared_ptr<GlobalKeyData> g) : v_(std::move(g)) {}
 
  private:
-  std::variant<std::monostate, Value, std::shared_ptr<GlobalKeyData>> v_;
+  std::variant<std::monostate, std::int64_t, std::string, std::shared_ptr<GlobalKeyData>> v_;
 };
 
 struct KeyHash {

@@ -8,7 +8,9 @@ namespace velmora::ui {
 
 namespace {
 std::string size_suffix(const ImageProvider& p) {
-  return "@" + std::to_string(p.target_width) + "x" + std::to_string(p.target_height);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "@%dx%d", p.target_width, p.target_height);
+  return buf;
 }
 }  // namespace
 
