@@ -398,13 +398,33 @@ HeadlessPlatform::HeadlessPlatform(Size window)
   table_.window = &window_;
   table_.scheduler = &scheduler_;
   table_.messenger = &messenger_;
+  table_.set_app = [](void* ctx, const vui_app* app) -> vui_result {
+    if (!app || app->struct_size < sizeof(vui_app)) return VUI_ERR_INVALID_ARGUMENT;
+    self(ctx)->app_ = *app;
+    return VUI_OK;
+  };
   table_.log = [](void* ctx, int32_t level, const char* logger, size_t ln, const char* msg,
                   size_t mn) {
     self(ctx)->logs.push_back({level, std::string(logger, ln), std::string(msg, mn)});
   };
 }
 
-HeadlessPlatform::~HeadlessPlatform() = default;
+HeadlessPlatform::~HeadlessPlatform() {
+  destroy_app();
+}
+
+bool HeadlessPlatform::pump_frame() {
+  if (frame_requests_ == 0 || !app_.on_frame) return false;
+  frame_requests_ = 0;
+  app_.on_frame(app_.app_ctx, now_us_, begin_recording());
+  return true;
+}
+
+void HeadlessPlatform::destroy_app() {
+  vui_app app = app_;
+  app_ = {};
+  if (app.destroy) app.destroy(app.app_ctx);
+}
 
 void HeadlessPlatform::set_locales(const std::vector<std::string>& locales) {
   metrics_.locale_count = 0;

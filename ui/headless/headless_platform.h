@@ -104,6 +104,14 @@ class HeadlessPlatform {
 
   std::vector<LoggedRecord> logs;
 
+  // The callbacks a program registered with set_app (struct_size 0 when none).
+  const vui_app& app() const { return app_; }
+  // Like the engine's paint: when a frame was requested and a program is registered, clears the
+  // requests and calls its on_frame on a fresh recording. Returns whether a frame ran.
+  bool pump_frame();
+  // Tears the program down through its destroy callback, as the engine does with the view.
+  void destroy_app();
+
   struct Impl;
 
  private:
@@ -126,6 +134,7 @@ class HeadlessPlatform {
   vui_scheduler_api scheduler_{};
   vui_messenger_api messenger_{};
   vui_window_metrics metrics_{};
+  vui_app app_{};
   std::int64_t now_us_ = 0;
   int frame_requests_ = 0;
   std::int64_t next_timer_ = 1;

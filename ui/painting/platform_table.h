@@ -449,6 +449,8 @@ typedef enum vui_log_level {
   VUI_LOG_SEVERE = 1000
 } vui_log_level;
 
+struct vui_app; /* defined below: the program's callbacks */
+
 /* ---- the table ------------------------------------------------------------------------------ */
 
 typedef struct vui_platform {
@@ -460,9 +462,13 @@ typedef struct vui_platform {
   const vui_canvas_api* canvas;
   const vui_window_api* window;
   const vui_scheduler_api* scheduler;
+  /* May be null where the engine's entry context already carries the messenger. */
   const vui_messenger_api* messenger;
   void (*log)(void* ctx, int32_t level, const char* logger, size_t logger_length,
               const char* message, size_t message_length);
+  /* Registers the program's callbacks (frames, metrics, input) for this view; the engine copies
+   * the struct. Called by the program from its entry routine; a second call replaces the first. */
+  vui_result (*set_app)(void* ctx, const struct vui_app* app);
 } vui_platform;
 
 /* ---- what the UI program gives the engine ---------------------------------------------------- */
@@ -537,6 +543,10 @@ typedef struct vui_ime_event {
   int32_t selection_start, selection_end; /* UTF-16 offsets within text */
 } vui_ime_event;
 
+/* How the table reaches the program: the engine's entry context carries a pointer to the view's
+ * vui_platform; the program builds its UI instance on it and hands back these callbacks with
+ * set_app. The engine calls destroy when the view is torn down, before the program's shutdown
+ * handler; no callback of the struct runs after it. */
 typedef struct vui_app {
   uint32_t struct_size;
   void* app_ctx;
@@ -550,13 +560,6 @@ typedef struct vui_app {
   void (*on_focus)(void* app_ctx, int32_t focused); /* the view gained or lost keyboard focus */
   void (*destroy)(void* app_ctx);
 } vui_app;
-
-/* The UI program's entry routine, exported by app.so under VUI_APP_ENTRY_SYMBOL. The engine calls
- * it once per view with its table and the entry arguments; the program fills `out_app`. The
- * table must stay valid until out_app->destroy returns. */
-#define VUI_APP_ENTRY_SYMBOL "velmora_app_main"
-typedef vui_result (*vui_app_entry_fn)(const vui_platform* platform, int32_t argc,
-                                       const vui_string* argv, vui_app* out_app);
 
 #ifdef __cplusplus
 }

@@ -9,6 +9,7 @@
 #include "ui/painting/image_size.h"
 #include "ui/widgets/image_widgets.h"
 #include "ui/widgets/layout_widgets.h"
+#include "ui/widgets/paint_widgets.h"
 
 namespace velmora::ui {
 namespace {
@@ -167,15 +168,23 @@ TEST(PlatformTest, RejectsAnIncompleteTable) {
   EXPECT_THROW(Platform{&copy}, UiError);
 }
 
-TEST(PlatformTest, AppTableDrivesFramesThroughTheCallbacks) {
+TEST(PlatformTest, EngineDrivesFramesThroughTheRegisteredCallbacks) {
   headless::HeadlessPlatform hp({100, 100});
-  auto* ui = new UiInstance(hp.table());
-  vui_app app = ui->app_table();
-  ui->run_app(make<SizedBox>({}));
-  app.on_frame(app.app_ctx, 0, hp.begin_recording());
-  app.on_metrics_changed(app.app_ctx);
-  EXPECT_EQ(app.on_key(app.app_ctx, nullptr), 0);
-  app.destroy(app.app_ctx);  // frees the instance
+  BoxDecoration d;
+  d.color = Color(0xff00ff00);
+  UiInstance* ui = UiInstance::start(hp.table(), make<DecoratedBox>({d}));
+  ASSERT_NE(ui, nullptr);
+  ASSERT_TRUE(hp.pump_frame());
+  ASSERT_EQ(hp.commands_of("rect").size(), 1u);
+  EXPECT_EQ(hp.commands_of("rect")[0].rect, (Rect{0, 0, 100, 100}));
+  EXPECT_FALSE(hp.pump_frame());  // nothing changed: no frame was asked for
+
+  hp.set_size({60, 40});
+  hp.app().on_metrics_changed(hp.app().app_ctx);
+  ASSERT_TRUE(hp.pump_frame());
+  EXPECT_EQ(hp.commands_of("rect")[0].rect, (Rect{0, 0, 60, 40}));
+  hp.destroy_app();  // frees the instance (the sanitizer checks that it does)
+  EXPECT_EQ(hp.app().on_frame, nullptr);
 }
 
 }  // namespace

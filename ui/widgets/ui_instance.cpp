@@ -74,6 +74,20 @@ UiInstance::UiInstance(const vui_platform* table)
   root_ = std::make_unique<RootElement>(&build_owner_, view_);
 }
 
+UiInstance* UiInstance::start(const vui_platform* table, WidgetPtr app) {
+  std::unique_ptr<UiInstance> ui;
+  try {
+    ui = std::make_unique<UiInstance>(table);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+  if (!table->set_app) return nullptr;
+  ui->run_app(std::move(app));
+  vui_app callbacks = ui->app_table();
+  if (table->set_app(table->ctx, &callbacks) != VUI_OK) return nullptr;
+  return ui.release();
+}
+
 UiInstance::~UiInstance() {
   root_.reset();  // states are disposed while the services still exist
 }

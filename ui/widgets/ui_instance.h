@@ -28,6 +28,10 @@ class UiInstance {
  public:
   // Throws UiError when the table is unusable.
   explicit UiInstance(const vui_platform* table);
+  // For an entry routine: makes an instance showing `app` and registers its callbacks with the
+  // engine (set_app); the engine's destroy callback deletes it. Null when the table is unusable
+  // or refuses the callbacks.
+  static UiInstance* start(const vui_platform* table, WidgetPtr app);
   ~UiInstance();
   UiInstance(const UiInstance&) = delete;
   UiInstance& operator=(const UiInstance&) = delete;
