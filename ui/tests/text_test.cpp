@@ -150,3 +150,49 @@ TEST(TextWidgetTest, InlineWidgetsArePlacedWhereTheTextPutTheirPlaceholders) {
 
 }  // namespace
 }  // namespace velmora::ui
+
+namespace velmora::ui {
+namespace {
+
+TEST(HeadlessTextTest, AlignmentTable) {
+  struct Case {
+    TextAlign align;
+    TextDirection dir;
+    double left;
+  };
+  // "ab" (10 px) on a 50 px line.
+  const Case cases[] = {
+      {TextAlign::kLeft, TextDirection::kRtl, 0},    {TextAlign::kRight, TextDirection::kLtr, 40},
+      {TextAlign::kCenter, TextDirection::kLtr, 20}, {TextAlign::kStart, TextDirection::kLtr, 0},
+      {TextAlign::kStart, TextDirection::kRtl, 40},  {TextAlign::kEnd, TextDirection::kLtr, 40},
+      {TextAlign::kEnd, TextDirection::kRtl, 0}};
+  Fixture f;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.align) * 10 + int(c.dir));
+    ParagraphStyle s;
+    s.text_align = c.align;
+    s.text_direction = c.dir;
+    Paragraph p = f.make("ab", s);
+    p.layout(50);
+    ASSERT_EQ(p.line_metrics().size(), 1u);
+    EXPECT_EQ(p.line_metrics()[0].left, c.left);
+  }
+}
+
+TEST(HeadlessTextTest, LineHeightAndSpacingFollowTheStyle) {
+  Fixture f;
+  TextStyle base;
+  base.font_size = 10;
+  base.height = 2.0;
+  base.letter_spacing = 1;
+  ParagraphStyle s;
+  s.default_style = base;
+  Paragraph p = Paragraph::build(f.platform, TextSpan("ab"), s);
+  p.layout(kInfinity);
+  EXPECT_EQ(p.height(), 20);               // twice the font size
+  EXPECT_EQ(p.alphabetic_baseline(), 13);  // 8 + half of the 10 px extra
+  EXPECT_EQ(p.max_intrinsic_width(), 12);  // (5 + 1) * 2
+}
+
+}  // namespace
+}  // namespace velmora::ui

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "test_ui.h"
+#include "ui/rendering/render_flex.h"
 #include "ui/rendering/render_paragraph.h"
+#include "ui/rendering/render_wrap.h"
 #include "ui/widgets/layout_widgets.h"
 #include "ui/widgets/paint_widgets.h"
 #include "ui/widgets/text_widgets.h"
@@ -253,6 +255,42 @@ TEST(FramePipelineTest, PointerEventsReachTheListenerUnderThePointer) {
   t.ui.handle_pointer(down);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0], (Offset{10, 25}));
+}
+
+}  // namespace
+}  // namespace velmora::ui
+
+namespace velmora::ui {
+namespace {
+
+TEST(ParentDataTest, ChangingAFlexFactorRelaysOutTheRow) {
+  testing::TestUi t({300, 50});
+  auto show = [&](int second_flex) {
+    t.pump(row({.children = {expanded(make<SizedBox>({}), 1),
+                             expanded(make<SizedBox>({}), second_flex)}}));
+  };
+  show(2);
+  auto flexes = testing::find_boxes<RenderFlex>(t.ui.render_view());
+  ASSERT_EQ(flexes.size(), 1u);
+  EXPECT_EQ(flexes[0]->child_at(1).size().width, 200);
+  show(5);
+  EXPECT_EQ(flexes[0]->child_at(0).size().width, 50);
+  EXPECT_EQ(flexes[0]->child_at(1).offset().dx, 50);
+}
+
+TEST(WrapTest, RunsBreakWhenFullAndAreSpaced) {
+  testing::TestUi t({100, 100});
+  std::vector<WidgetPtr> kids;
+  for (int i = 0; i < 5; ++i) kids.push_back(make<SizedBox>({30, 10.0 + i}));
+  t.pump(make<Align>({Alignment::top_left(), std::nullopt, std::nullopt,
+                      make<Wrap>({.children = kids, .spacing = 5, .run_spacing = 4})}));
+  auto wraps = testing::find_boxes<RenderWrap>(t.ui.render_view());
+  ASSERT_EQ(wraps.size(), 1u);
+  RenderWrap& w = *wraps[0];
+  // 30 + 5 + 30 + 5 + 30 = 100 fits one run of three; the next run starts below the tallest.
+  EXPECT_EQ(w.child_at(2).offset(), (Offset{70, 0}));
+  EXPECT_EQ(w.child_at(3).offset(), (Offset{0, 16}));
+  EXPECT_EQ(w.size(), (Size{100, 16 + 14}));
 }
 
 }  // namespace
