@@ -15,11 +15,9 @@ namespace velmora::ui::gallery {
 
 struct GalleryOptions {
   std::string title = "Velmora toolkit gallery";
-  std::
-      string
-          subtitle =
-              "\xE5\x89\xAA\xE8\xB4\xB4\xE6\x9D\xBF\xE7\xAE\xA1\xE7\x90\x86 \xC2\xB7 widgets and "
-              "boxes";                         // 剪贴板管理
+  std::string subtitle =
+      "\xE5\x89\xAA\xE8\xB4\xB4\xE6\x9D\xBF\xE7\xAE\xA1\xE7\x90\x86 \xC2\xB7 widgets and "
+      "boxes";                                 // 剪贴板管理
   int chips = 12;                              // chips in the wrap
   std::shared_ptr<const ImageProvider> image;  // shown in the image card when set
 };

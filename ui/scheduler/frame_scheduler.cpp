@@ -33,7 +33,9 @@ void FrameScheduler::run_post_frame_callbacks() {
   for (auto& fn : now) fn();
 }
 
-std::int64_t FrameScheduler::now_us() const { return platform_.now_us(); }
+std::int64_t FrameScheduler::now_us() const {
+  return platform_.now_us();
+}
 
 void FrameScheduler::on_timer(void* user) {
   auto* e = static_cast<TimerEntry*>(user);
@@ -51,12 +53,14 @@ void FrameScheduler::on_timer(void* user) {
   entry->fn();
 }
 
-FrameScheduler::TimerId FrameScheduler::start_timer(std::int64_t delay_us, bool repeat, std::function<void()> fn) {
+FrameScheduler::TimerId FrameScheduler::start_timer(std::int64_t delay_us, bool repeat,
+                                                    std::function<void()> fn) {
   auto e = std::make_unique<TimerEntry>(TimerEntry{this, next_timer_++, 0, repeat, std::move(fn)});
   TimerEntry* raw = e.get();
   TimerId id = raw->id;
   timers_[id] = std::move(e);
-  raw->platform_id = platform_.scheduler().start_timer(platform_.ctx(), delay_us, repeat ? 1 : 0, &on_timer, raw);
+  raw->platform_id =
+      platform_.scheduler().start_timer(platform_.ctx(), delay_us, repeat ? 1 : 0, &on_timer, raw);
   if (raw->platform_id == 0) {
     timers_.erase(id);
     return 0;

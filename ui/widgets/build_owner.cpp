@@ -13,7 +13,9 @@ void BuildOwner::schedule_build_for(Element* e) {
   if (first && !building_ && on_build_scheduled_) on_build_scheduled_();
 }
 
-void BuildOwner::forget(Element* e) { std::erase(dirty_, e); }
+void BuildOwner::forget(Element* e) {
+  std::erase(dirty_, e);
+}
 
 void BuildOwner::build_scope() {
   building_ = true;

@@ -15,7 +15,8 @@ class PipelineOwner;
 
 class BuildOwner {
  public:
-  explicit BuildOwner(std::function<void()> on_build_scheduled) : on_build_scheduled_(std::move(on_build_scheduled)) {}
+  explicit BuildOwner(std::function<void()> on_build_scheduled)
+      : on_build_scheduled_(std::move(on_build_scheduled)) {}
 
   void schedule_build_for(Element* e);
   // Rebuilds dirty elements, shallowest first, until none is dirty.

@@ -83,7 +83,8 @@ void Element::remove_child(std::unique_ptr<Element>& child) {
   child.reset();
 }
 
-Element* Element::update_child(std::unique_ptr<Element>& child, const WidgetPtr& widget, const void* slot) {
+Element* Element::update_child(std::unique_ptr<Element>& child, const WidgetPtr& widget,
+                               const void* slot) {
   if (!widget) {
     remove_child(child);
     return nullptr;
@@ -104,14 +105,17 @@ Element* Element::update_child(std::unique_ptr<Element>& child, const WidgetPtr&
   return child.get();
 }
 
-void Element::update_children(std::vector<std::unique_ptr<Element>>& old, const std::vector<WidgetPtr>& widgets) {
+void Element::update_children(std::vector<std::unique_ptr<Element>>& old,
+                              const std::vector<WidgetPtr>& widgets) {
   std::vector<std::unique_ptr<Element>> result(widgets.size());
   std::size_t new_top = 0, old_top = 0;
-  std::ptrdiff_t new_bottom = std::ptrdiff_t(widgets.size()) - 1, old_bottom = std::ptrdiff_t(old.size()) - 1;
+  std::ptrdiff_t new_bottom = std::ptrdiff_t(widgets.size()) - 1,
+                 old_bottom = std::ptrdiff_t(old.size()) - 1;
   const void* previous = nullptr;
 
   // Matching heads are updated in place.
-  while (std::ptrdiff_t(old_top) <= old_bottom && std::ptrdiff_t(new_top) <= new_bottom && Widget::can_update(*old[old_top]->widget_, *widgets[new_top])) {
+  while (std::ptrdiff_t(old_top) <= old_bottom && std::ptrdiff_t(new_top) <= new_bottom &&
+         Widget::can_update(*old[old_top]->widget_, *widgets[new_top])) {
     result[new_top] = std::move(old[old_top]);
     update_child(result[new_top], widgets[new_top], previous);
     previous = result[new_top].get();
@@ -120,7 +124,8 @@ void Element::update_children(std::vector<std::unique_ptr<Element>>& old, const 
   }
   // Matching tails are kept for the end.
   while (std::ptrdiff_t(old_top) <= old_bottom && std::ptrdiff_t(new_top) <= new_bottom &&
-         Widget::can_update(*old[std::size_t(old_bottom)]->widget_, *widgets[std::size_t(new_bottom)])) {
+         Widget::can_update(*old[std::size_t(old_bottom)]->widget_,
+                            *widgets[std::size_t(new_bottom)])) {
     --old_bottom;
     --new_bottom;
   }
@@ -251,7 +256,9 @@ void StatefulElement::perform_rebuild() {
   ComponentElement::perform_rebuild();
 }
 
-WidgetPtr StatefulElement::build() { return state_->build(*this); }
+WidgetPtr StatefulElement::build() {
+  return state_->build(*this);
+}
 
 void StatefulElement::unmount() {
   ComponentElement::unmount();
@@ -285,7 +292,8 @@ void InheritedElement::mount(Element* parent, const void* slot) {
 }
 
 void InheritedElement::updated(const Widget& old_widget) {
-  if (!static_cast<const InheritedWidget&>(*widget_).update_should_notify(static_cast<const InheritedWidget&>(old_widget))) {
+  if (!static_cast<const InheritedWidget&>(*widget_).update_should_notify(
+          static_cast<const InheritedWidget&>(old_widget))) {
     return;
   }
   for (Element* d : dependents_) d->did_change_dependencies();
@@ -338,7 +346,8 @@ void RenderObjectElement::attach_render_object(const void* slot) {
     ancestor_->insert_render_object_child(std::move(owned_), slot);
     // Parent data widgets between us and that ancestor describe our box.
     for (Element* e = parent(); e && e != ancestor_; e = e->parent()) {
-      if (auto* pd = dynamic_cast<const ParentDataWidget*>(&e->widget())) pd->apply_parent_data(*render_object_);
+      if (auto* pd = dynamic_cast<const ParentDataWidget*>(&e->widget()))
+        pd->apply_parent_data(*render_object_);
     }
   }
 }
@@ -373,7 +382,8 @@ void RenderObjectElement::unmount() {
   render_object_ = nullptr;
 }
 
-void RenderObjectElement::insert_render_object_child(std::unique_ptr<RenderBox> child, const void* slot) {
+void RenderObjectElement::insert_render_object_child(std::unique_ptr<RenderBox> child,
+                                                     const void* slot) {
   render_object_->insert_child(std::move(child), after_for(slot));
 }
 

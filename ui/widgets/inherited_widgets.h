@@ -25,12 +25,15 @@ class MediaQuery : public InheritedWidget {
     WidgetPtr child;
     Key key;
   };
-  explicit MediaQuery(Args a) : InheritedWidget(std::move(a.key), std::move(a.child)), data(std::move(a.data)) {}
+  explicit MediaQuery(Args a)
+      : InheritedWidget(std::move(a.key), std::move(a.child)), data(std::move(a.data)) {}
   MediaQueryData data;
   bool update_should_notify(const InheritedWidget& old) const override {
     return static_cast<const MediaQuery&>(old).data != data;
   }
-  static const MediaQueryData& of(BuildContext& context) { return inherited_of<MediaQuery>(context, "MediaQuery").data; }
+  static const MediaQueryData& of(BuildContext& context) {
+    return inherited_of<MediaQuery>(context, "MediaQuery").data;
+  }
   static const MediaQueryData* maybe_of(BuildContext& context) {
     auto* m = context.depend_on_inherited<MediaQuery>();
     return m ? &m->data : nullptr;
@@ -44,7 +47,8 @@ class Directionality : public InheritedWidget {
     WidgetPtr child;
     Key key;
   };
-  explicit Directionality(Args a) : InheritedWidget(std::move(a.key), std::move(a.child)), text_direction(a.text_direction) {}
+  explicit Directionality(Args a)
+      : InheritedWidget(std::move(a.key), std::move(a.child)), text_direction(a.text_direction) {}
   TextDirection text_direction;
   bool update_should_notify(const InheritedWidget& old) const override {
     return static_cast<const Directionality&>(old).text_direction != text_direction;

@@ -46,7 +46,9 @@ WidgetPtr expanded(WidgetPtr child, int flex, Key key) {
   return make<Flexible>({flex, FlexFit::kTight, std::move(child), std::move(key)});
 }
 
-WidgetPtr spacer(int flex) { return expanded(SizedBox::shrink(), flex); }
+WidgetPtr spacer(int flex) {
+  return expanded(SizedBox::shrink(), flex);
+}
 
 std::unique_ptr<RenderBox> Stack::create_render_object(BuildContext& context) const {
   auto r = std::make_unique<RenderStack>(alignment, fit);
@@ -94,7 +96,8 @@ void Wrap::update_render_object(BuildContext&, RenderBox& rb) const {
 }
 
 WidgetPtr center(WidgetPtr child, Key key) {
-  return make<Align>({Alignment::center(), std::nullopt, std::nullopt, std::move(child), std::move(key)});
+  return make<Align>(
+      {Alignment::center(), std::nullopt, std::nullopt, std::move(child), std::move(key)});
 }
 
 namespace {

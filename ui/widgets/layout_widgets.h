@@ -31,7 +31,8 @@ class Flex : public MultiChildRenderObjectWidget {
     bool clip = false;
     Key key;
   };
-  explicit Flex(Args a) : MultiChildRenderObjectWidget(std::move(a.key), std::move(a.children)), args(std::move(a)) {}
+  explicit Flex(Args a)
+      : MultiChildRenderObjectWidget(std::move(a.key), std::move(a.children)), args(std::move(a)) {}
   Args args;  // children moved out into the base
   std::unique_ptr<RenderBox> create_render_object(BuildContext& context) const override;
   void update_render_object(BuildContext& context, RenderBox& r) const override;
@@ -55,7 +56,8 @@ class Flexible : public ParentDataWidget {
     WidgetPtr child;
     Key key;
   };
-  explicit Flexible(Args a) : ParentDataWidget(std::move(a.key), std::move(a.child)), flex(a.flex), fit(a.fit) {}
+  explicit Flexible(Args a)
+      : ParentDataWidget(std::move(a.key), std::move(a.child)), flex(a.flex), fit(a.fit) {}
   int flex;
   FlexFit fit;
   bool apply_parent_data(RenderBox& child) const override;
@@ -78,7 +80,10 @@ class Stack : public MultiChildRenderObjectWidget {
     Key key;
   };
   explicit Stack(Args a)
-      : MultiChildRenderObjectWidget(std::move(a.key), std::move(a.children)), alignment(a.alignment), fit(a.fit), clip(a.clip) {}
+      : MultiChildRenderObjectWidget(std::move(a.key), std::move(a.children)),
+        alignment(a.alignment),
+        fit(a.fit),
+        clip(a.clip) {}
   AlignmentDirectional alignment;
   StackFit fit;
   bool clip;
@@ -93,10 +98,13 @@ class Positioned : public ParentDataWidget {
     WidgetPtr child;
     Key key;
   };
-  explicit Positioned(Args a) : ParentDataWidget(std::move(a.key), std::move(a.child)), args(std::move(a)) {}
+  explicit Positioned(Args a)
+      : ParentDataWidget(std::move(a.key), std::move(a.child)), args(std::move(a)) {}
   Args args;
   bool apply_parent_data(RenderBox& child) const override;
-  static WidgetPtr fill(WidgetPtr child) { return make<Positioned>({0, 0, 0, 0, {}, {}, std::move(child)}); }
+  static WidgetPtr fill(WidgetPtr child) {
+    return make<Positioned>({0, 0, 0, 0, {}, {}, std::move(child)});
+  }
 };
 
 class Wrap : public MultiChildRenderObjectWidget {
@@ -109,7 +117,8 @@ class Wrap : public MultiChildRenderObjectWidget {
     WrapCrossAlignment cross_axis_alignment = WrapCrossAlignment::kStart;
     Key key;
   };
-  explicit Wrap(Args a) : MultiChildRenderObjectWidget(std::move(a.key), std::move(a.children)), args(std::move(a)) {}
+  explicit Wrap(Args a)
+      : MultiChildRenderObjectWidget(std::move(a.key), std::move(a.children)), args(std::move(a)) {}
   Args args;
   std::unique_ptr<RenderBox> create_render_object(BuildContext& context) const override;
   void update_render_object(BuildContext& context, RenderBox& r) const override;
@@ -124,12 +133,15 @@ class Padding : public SingleChildRenderObjectWidget {
     WidgetPtr child;
     Key key;
   };
-  explicit Padding(Args a) : SingleChildRenderObjectWidget(std::move(a.key), std::move(a.child)), padding(a.padding) {}
+  explicit Padding(Args a)
+      : SingleChildRenderObjectWidget(std::move(a.key), std::move(a.child)), padding(a.padding) {}
   EdgeInsets padding;
   std::unique_ptr<RenderBox> create_render_object(BuildContext&) const override {
     return std::make_unique<RenderPadding>(padding);
   }
-  void update_render_object(BuildContext&, RenderBox& r) const override { static_cast<RenderPadding&>(r).set_padding(padding); }
+  void update_render_object(BuildContext&, RenderBox& r) const override {
+    static_cast<RenderPadding&>(r).set_padding(padding);
+  }
 };
 
 class Align : public SingleChildRenderObjectWidget {
@@ -167,7 +179,8 @@ class ConstrainedBox : public SingleChildRenderObjectWidget {
     Key key;
   };
   explicit ConstrainedBox(Args a)
-      : SingleChildRenderObjectWidget(std::move(a.key), std::move(a.child)), constraints(a.constraints) {}
+      : SingleChildRenderObjectWidget(std::move(a.key), std::move(a.child)),
+        constraints(a.constraints) {}
   BoxConstraints constraints;
   std::unique_ptr<RenderBox> create_render_object(BuildContext&) const override {
     return std::make_unique<RenderConstrainedBox>(constraints);
@@ -186,9 +199,12 @@ class SizedBox : public ConstrainedBox {
     Key key;
   };
   explicit SizedBox(Args a)
-      : ConstrainedBox({BoxConstraints::tight_for(a.width, a.height), std::move(a.child), std::move(a.key)}) {}
+      : ConstrainedBox(
+            {BoxConstraints::tight_for(a.width, a.height), std::move(a.child), std::move(a.key)}) {}
   static WidgetPtr shrink() { return make<SizedBox>({0, 0}); }
-  static WidgetPtr expand(WidgetPtr child = nullptr) { return make<SizedBox>({kInfinity, kInfinity, std::move(child)}); }
+  static WidgetPtr expand(WidgetPtr child = nullptr) {
+    return make<SizedBox>({kInfinity, kInfinity, std::move(child)});
+  }
 };
 
 class AspectRatio : public SingleChildRenderObjectWidget {
@@ -198,7 +214,9 @@ class AspectRatio : public SingleChildRenderObjectWidget {
     WidgetPtr child;
     Key key;
   };
-  explicit AspectRatio(Args a) : SingleChildRenderObjectWidget(std::move(a.key), std::move(a.child)), ratio(a.aspect_ratio) {}
+  explicit AspectRatio(Args a)
+      : SingleChildRenderObjectWidget(std::move(a.key), std::move(a.child)),
+        ratio(a.aspect_ratio) {}
   double ratio;
   std::unique_ptr<RenderBox> create_render_object(BuildContext&) const override {
     return std::make_unique<RenderAspectRatio>(ratio);
@@ -216,7 +234,9 @@ class IntrinsicWidth : public SingleChildRenderObjectWidget {
     Key key;
   };
   explicit IntrinsicWidth(Args a)
-      : SingleChildRenderObjectWidget(std::move(a.key), std::move(a.child)), step_width(a.step_width), step_height(a.step_height) {}
+      : SingleChildRenderObjectWidget(std::move(a.key), std::move(a.child)),
+        step_width(a.step_width),
+        step_height(a.step_height) {}
   std::optional<double> step_width, step_height;
   std::unique_ptr<RenderBox> create_render_object(BuildContext&) const override {
     return std::make_unique<RenderIntrinsicWidth>(step_width, step_height);
@@ -235,7 +255,10 @@ class FractionallySizedBox : public SingleChildRenderObjectWidget {
     Key key;
   };
   explicit FractionallySizedBox(Args a)
-      : SingleChildRenderObjectWidget(std::move(a.key), std::move(a.child)), wf(a.width_factor), hf(a.height_factor), alignment(a.alignment) {}
+      : SingleChildRenderObjectWidget(std::move(a.key), std::move(a.child)),
+        wf(a.width_factor),
+        hf(a.height_factor),
+        alignment(a.alignment) {}
   std::optional<double> wf, hf;
   Alignment alignment;
   std::unique_ptr<RenderBox> create_render_object(BuildContext&) const override {
@@ -255,7 +278,9 @@ class Baseline : public SingleChildRenderObjectWidget {
     Key key;
   };
   explicit Baseline(Args a)
-      : SingleChildRenderObjectWidget(std::move(a.key), std::move(a.child)), baseline(a.baseline), type(a.baseline_type) {}
+      : SingleChildRenderObjectWidget(std::move(a.key), std::move(a.child)),
+        baseline(a.baseline),
+        type(a.baseline_type) {}
   double baseline;
   TextBaseline type;
   std::unique_ptr<RenderBox> create_render_object(BuildContext&) const override {
@@ -273,7 +298,8 @@ class Offstage : public SingleChildRenderObjectWidget {
     WidgetPtr child;
     Key key;
   };
-  explicit Offstage(Args a) : SingleChildRenderObjectWidget(std::move(a.key), std::move(a.child)), offstage(a.offstage) {}
+  explicit Offstage(Args a)
+      : SingleChildRenderObjectWidget(std::move(a.key), std::move(a.child)), offstage(a.offstage) {}
   bool offstage;
   std::unique_ptr<RenderBox> create_render_object(BuildContext&) const override {
     return std::make_unique<RenderOffstage>(offstage);
@@ -291,7 +317,8 @@ class LayoutBuilder : public RenderObjectWidget {
     Builder builder;
     Key key;
   };
-  explicit LayoutBuilder(Args a) : RenderObjectWidget(std::move(a.key)), builder(std::move(a.builder)) {}
+  explicit LayoutBuilder(Args a)
+      : RenderObjectWidget(std::move(a.key)), builder(std::move(a.builder)) {}
   Builder builder;
   std::unique_ptr<Element> create_element(WidgetPtr self) const override;
   std::unique_ptr<RenderBox> create_render_object(BuildContext&) const override {
