@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "test_ui.h"
+#include "ui/rendering/painting_context.h"
 #include "ui/rendering/render_flex.h"
 #include "ui/rendering/render_paragraph.h"
 #include "ui/rendering/render_wrap.h"
@@ -291,6 +292,60 @@ TEST(WrapTest, RunsBreakWhenFullAndAreSpaced) {
   EXPECT_EQ(w.child_at(2).offset(), (Offset{70, 0}));
   EXPECT_EQ(w.child_at(3).offset(), (Offset{0, 16}));
   EXPECT_EQ(w.size(), (Size{100, 16 + 14}));
+}
+
+}  // namespace
+}  // namespace velmora::ui
+
+namespace velmora::ui {
+namespace {
+
+// Grows by 10 px once, from a callback it registers while painting (as a box does that can only
+// tell after paint that it needs another layout).
+class GrowAfterPaint : public RenderBox {
+ public:
+  double extra = 0;
+  std::vector<std::string>* log;
+  void paint(PaintingContext&, Offset) override {
+    log->push_back("paint " + std::to_string(int(size().height)));
+    if (extra == 0) {
+      owner()->add_post_frame_callback([this] {
+        log->push_back("post-frame");
+        extra = 10;
+        mark_needs_layout();
+      });
+    }
+  }
+
+ protected:
+  void perform_layout() override { set_size(constraints().constrain({10, 10 + extra})); }
+};
+
+class GrowWidget : public LeafRenderObjectWidget {
+ public:
+  struct Args {
+    std::vector<std::string>* log;
+    Key key;
+  };
+  explicit GrowWidget(Args a) : LeafRenderObjectWidget(a.key), log(a.log) {}
+  std::vector<std::string>* log;
+  std::unique_ptr<RenderBox> create_render_object(BuildContext&) const override {
+    auto r = std::make_unique<GrowAfterPaint>();
+    r->log = log;
+    return r;
+  }
+};
+
+TEST(FramePipelineTest, PostFrameLayoutRequestsRunAfterPaintAndScheduleAFrame) {
+  testing::TestUi t;
+  std::vector<std::string> log;
+  t.pump(
+      make<Align>({Alignment::top_left(), std::nullopt, std::nullopt, make<GrowWidget>({&log})}));
+  EXPECT_EQ(log, (std::vector<std::string>{"paint 10", "post-frame"}));
+  t.platform.clear_frame_requests();
+  EXPECT_TRUE(t.ui.scheduler().frame_scheduled());
+  t.frame();
+  EXPECT_EQ(log.back(), "paint 20");
 }
 
 }  // namespace
