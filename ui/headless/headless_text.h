@@ -1,0 +1,111 @@
+// The headless text engine behind the platform table's paragraph functions (internal).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ui/painting/platform_table.h"
+
+namespace velmora::ui::headless {
+
+struct ResolvedStyle {
+  std::uint32_t color = 0xff000000;
+  float font_size = 14;
+  int32_t weight = 400;
+  bool italic = false;
+  float letter_spacing = 0, word_spacing = 0, height = 0;
+  std::uint32_t decoration = 0;
+  std::uint32_t background = 0;
+  std::string family;
+};
+
+struct Item {
+  char32_t cp = 0;  // U+FFFC for a placeholder
+  int style = 0;
+  int placeholder = -1;  // index into placeholders
+  int start16 = 0, len16 = 1;
+  double advance = 0;
+  // After layout:
+  int line = 0;
+  double x = 0;
+  bool visible = true;  // false when cut by max lines
+};
+
+struct Placeholder {
+  float width, height;
+  int32_t alignment;
+  float baseline_offset;
+};
+
+struct Line {
+  std::size_t first = 0, last = 0;  // item range [first, last)
+  bool hard_break = false;
+  double width = 0, left = 0, top = 0, ascent = 0, descent = 0, unscaled_ascent = 0;
+  std::string ellipsis;  // shown after the visible items
+  int ellipsis_style = 0;
+  double ellipsis_width = 0;
+};
+
+class HeadlessParagraphBuilder {
+ public:
+  explicit HeadlessParagraphBuilder(const vui_paragraph_style& s);
+  void push(const vui_text_style& s);
+  void pop();
+  void add_text(const char* utf8, std::size_t n);
+  void add_placeholder(const Placeholder& p);
+
+  std::vector<ResolvedStyle> styles;
+  std::vector<int> stack;
+  std::vector<Item> items;
+  std::vector<Placeholder> placeholders;
+  std::string text;  // UTF-8 of everything added
+  int32_t align, direction, max_lines;
+  std::string ellipsis;
+  int units16 = 0;
+};
+
+class HeadlessParagraph {
+ public:
+  explicit HeadlessParagraph(HeadlessParagraphBuilder&& b);
+  void layout(double width);
+  void metrics(vui_paragraph_metrics& m) const;
+  int32_t line_metrics(vui_line_metrics* out, int32_t cap) const;
+  int32_t boxes(int32_t start, int32_t end, bool max_height, vui_text_box* out, int32_t cap) const;
+  int32_t placeholder_boxes(vui_text_box* out, int32_t cap) const;
+  vui_text_position position(double x, double y) const;
+  void word_boundary(int32_t offset, int32_t* start, int32_t* end) const;
+
+  // For painting: every visible run of one style on one line, with its box.
+  struct Run {
+    std::string text;
+    int style;
+    double left, top, right, bottom;
+  };
+  std::vector<Run> runs() const;
+  std::string shown_text() const;
+  const std::vector<ResolvedStyle>& styles() const { return styles_; }
+
+ private:
+  double item_ascent(const Item& it, const Line& line) const;
+  double item_descent(const Item& it, const Line& line) const;
+  void finish_line(Line& line);
+  double baseline(const Line& l) const { return l.top + l.ascent; }
+  // End of the line's shown items (trailing spaces and cut items left out).
+  std::size_t shown_end(const Line& l) const;
+
+  std::vector<ResolvedStyle> styles_;
+  std::vector<Item> items_;
+  std::vector<Placeholder> placeholders_;
+  std::vector<Line> lines_;
+  int32_t align_, direction_, max_lines_;
+  std::string ellipsis_;
+  double width_ = 0, height_ = 0, longest_ = 0, min_intrinsic_ = 0, max_intrinsic_ = 0;
+  bool exceeded_ = false;
+};
+
+// Advance of one code point in a style, per the fixed metrics.
+double advance_of(char32_t cp, const ResolvedStyle& s);
+bool is_wide(char32_t cp);
+
+}  // namespace velmora::ui::headless

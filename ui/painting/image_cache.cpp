@@ -1,0 +1,36 @@
+#include "ui/painting/image_cache.h"
+
+namespace velmora::ui {
+
+ImageResult ImageCache::resolve(const ImageProvider& provider) {
+  std::string key = provider.cache_key();
+  auto it = entries_.find(key);
+  if (it != entries_.end()) {
+    lru_.splice(lru_.begin(), lru_, it->second.lru);
+    return it->second.result;
+  }
+  ImageResult r = provider.load(platform_);
+  lru_.push_front(key);
+  auto& e = entries_[key];
+  e.result = std::move(r);
+  e.lru = lru_.begin();
+  while (entries_.size() > max_entries_ && lru_.size() > 1) {
+    entries_.erase(lru_.back());
+    lru_.pop_back();
+  }
+  return entries_.at(key).result;
+}
+
+void ImageCache::evict(const std::string& key) {
+  auto it = entries_.find(key);
+  if (it == entries_.end()) return;
+  lru_.erase(it->second.lru);
+  entries_.erase(it);
+}
+
+void ImageCache::clear() {
+  entries_.clear();
+  lru_.clear();
+}
+
+}  // namespace velmora::ui

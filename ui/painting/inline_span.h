@@ -1,0 +1,67 @@
+// The content of a paragraph: a tree of styled text spans with inline placeholders (boxes laid
+// out by the paragraph's owner and flowed with the text).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/painting/text_direction.h"
+#include "ui/painting/text_style.h"
+
+namespace velmora::ui {
+
+enum class PlaceholderAlignment {
+  kBaseline,
+  kAboveBaseline,
+  kBelowBaseline,
+  kTop,
+  kBottom,
+  kMiddle
+};
+
+class InlineSpan {
+ public:
+  virtual ~InlineSpan() = default;
+  std::optional<TextStyle> style;
+  // Plain text of this span and its children; a placeholder is U+FFFC.
+  virtual void collect_plain_text(std::string& out) const = 0;
+  virtual bool equals(const InlineSpan& other) const = 0;
+};
+
+using InlineSpanPtr = std::shared_ptr<const InlineSpan>;
+
+class TextSpan : public InlineSpan {
+ public:
+  TextSpan() = default;
+  explicit TextSpan(std::string t, std::optional<TextStyle> s = {},
+                    std::vector<InlineSpanPtr> c = {})
+      : text(std::move(t)), children(std::move(c)) {
+    style = std::move(s);
+  }
+  std::string text;
+  std::vector<InlineSpanPtr> children;
+  // Tapping the span (wired by the gesture layer); kept so a changed callback can be compared.
+  std::function<void()> on_tap;
+
+  void collect_plain_text(std::string& out) const override;
+  bool equals(const InlineSpan& other) const override;
+};
+
+// Reserves a box in the text; the paragraph reports where it went (placeholder boxes).
+class PlaceholderSpan : public InlineSpan {
+ public:
+  PlaceholderAlignment alignment = PlaceholderAlignment::kBottom;
+  std::optional<TextBaseline> baseline;
+  void collect_plain_text(std::string& out) const override { out += "\xEF\xBF\xBC"; }
+  bool equals(const InlineSpan& other) const override;
+};
+
+inline std::shared_ptr<TextSpan> text_span(std::string text, std::optional<TextStyle> style = {},
+                                           std::vector<InlineSpanPtr> children = {}) {
+  return std::make_shared<TextSpan>(std::move(text), std::move(style), std::move(children));
+}
+
+}  // namespace velmora::ui

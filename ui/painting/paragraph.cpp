@@ -1,0 +1,232 @@
+#include "ui/painting/paragraph.h"
+
+#include <cmath>
+
+#include "ui/foundation/ui_error.h"
+#include "ui/painting/platform.h"
+
+namespace velmora::ui {
+
+namespace {
+
+// Fills a vui_text_style from the set fields of a TextStyle; keeps the family strings alive.
+struct StyleHolder {
+  vui_text_style s{};
+  std::vector<vui_string> families;
+  std::vector<vui_text_shadow> shadows;
+
+  StyleHolder(const TextStyle& t, double text_scale) {
+    s.struct_size = sizeof s;
+    if (t.color) {
+      s.mask |= VUI_STYLE_COLOR;
+      s.color = t.color->argb;
+    }
+    if (t.font_size) {
+      s.mask |= VUI_STYLE_FONT_SIZE;
+      s.font_size = float(*t.font_size * text_scale);
+    }
+    if (t.font_weight) {
+      s.mask |= VUI_STYLE_FONT_WEIGHT;
+      s.font_weight = t.font_weight->value;
+    }
+    if (t.font_style) {
+      s.mask |= VUI_STYLE_ITALIC;
+      s.italic = *t.font_style == FontStyle::kItalic;
+    }
+    if (t.font_family) {
+      s.mask |= VUI_STYLE_FONT_FAMILIES;
+      for (const auto& f : *t.font_family) families.push_back({f.data(), f.size()});
+      s.font_family_count = int32_t(families.size());
+      s.font_families = families.data();
+    }
+    if (t.letter_spacing) {
+      s.mask |= VUI_STYLE_LETTER_SPACING;
+      s.letter_spacing = float(*t.letter_spacing);
+    }
+    if (t.word_spacing) {
+      s.mask |= VUI_STYLE_WORD_SPACING;
+      s.word_spacing = float(*t.word_spacing);
+    }
+    if (t.height) {
+      s.mask |= VUI_STYLE_HEIGHT;
+      s.height = float(*t.height);
+    }
+    if (t.decoration || t.decoration_color || t.decoration_style || t.decoration_thickness) {
+      s.mask |= VUI_STYLE_DECORATION;
+      s.decoration = t.decoration ? t.decoration->bits : 0;
+      s.decoration_color =
+          t.decoration_color ? t.decoration_color->argb : (t.color ? t.color->argb : 0xff000000u);
+      s.decoration_style = t.decoration_style ? int32_t(*t.decoration_style) : 0;
+      s.decoration_thickness = t.decoration_thickness ? float(*t.decoration_thickness) : 1.0f;
+    }
+    if (t.background_color) {
+      s.mask |= VUI_STYLE_BACKGROUND;
+      s.background_color = t.background_color->argb;
+    }
+    if (t.shadows) {
+      s.mask |= VUI_STYLE_SHADOWS;
+      for (const auto& sh : *t.shadows) {
+        shadows.push_back({sh.color.argb, float(sh.offset.dx), float(sh.offset.dy),
+                           float(sh.blur_radius * 0.57735 + 0.5)});
+      }
+      s.shadow_count = int32_t(shadows.size());
+      s.shadows = shadows.data();
+    }
+    if (t.locale) {
+      s.mask |= VUI_STYLE_LOCALE;
+      s.locale = {t.locale->data(), t.locale->size()};
+    }
+  }
+};
+
+struct BuildState {
+  const vui_text_api& api;
+  vui_paragraph_builder* b;
+  const std::vector<PlaceholderDimensions>& placeholders;
+  double text_scale;
+  std::size_t next_placeholder = 0;
+};
+
+void add_span(BuildState& st, const InlineSpan& span) {
+  std::optional<StyleHolder> holder;
+  if (span.style) {
+    holder.emplace(*span.style, st.text_scale);
+    st.api.builder_push_style(st.b, &holder->s);
+  }
+  if (auto* t = dynamic_cast<const TextSpan*>(&span)) {
+    if (!t->text.empty()) st.api.builder_add_text(st.b, t->text.data(), t->text.size());
+    for (const auto& c : t->children) add_span(st, *c);
+  } else if (auto* p = dynamic_cast<const PlaceholderSpan*>(&span)) {
+    PlaceholderDimensions d;
+    if (st.next_placeholder < st.placeholders.size()) d = st.placeholders[st.next_placeholder];
+    ++st.next_placeholder;
+    st.api.builder_add_placeholder(st.b, float(d.size.width), float(d.size.height),
+                                   int32_t(p->alignment), float(d.baseline_offset),
+                                   int32_t(p->baseline.value_or(d.baseline)));
+  }
+  if (holder) st.api.builder_pop_style(st.b);
+}
+
+int32_t to_vui_align(TextAlign a) {
+  switch (a) {
+    case TextAlign::kLeft:
+      return VUI_TEXT_ALIGN_LEFT;
+    case TextAlign::kRight:
+      return VUI_TEXT_ALIGN_RIGHT;
+    case TextAlign::kCenter:
+      return VUI_TEXT_ALIGN_CENTER;
+    case TextAlign::kJustify:
+      return VUI_TEXT_ALIGN_JUSTIFY;
+    case TextAlign::kStart:
+      return VUI_TEXT_ALIGN_START;
+    case TextAlign::kEnd:
+      return VUI_TEXT_ALIGN_END;
+  }
+  return VUI_TEXT_ALIGN_START;
+}
+
+}  // namespace
+
+Paragraph Paragraph::build(const Platform& platform, const InlineSpan& span,
+                           const ParagraphStyle& style,
+                           const std::vector<PlaceholderDimensions>& placeholders) {
+  const vui_text_api& api = platform.text();
+  TextStyle base;
+  base.color = colors::kBlack;
+  base.font_size = TextStyle::kDefaultFontSize;
+  base.font_weight = FontWeight::normal();
+  base = base.merge(style.default_style);
+  StyleHolder def(base, style.text_scale);
+  vui_paragraph_style ps{};
+  ps.struct_size = sizeof ps;
+  ps.text_align = to_vui_align(style.text_align);
+  ps.text_direction =
+      style.text_direction == TextDirection::kRtl ? VUI_TEXT_DIRECTION_RTL : VUI_TEXT_DIRECTION_LTR;
+  ps.max_lines = style.max_lines;
+  ps.ellipsis = {style.ellipsis.data(), style.ellipsis.size()};
+  ps.height = base.height ? float(*base.height) : 0.0f;
+  ps.default_style = def.s;
+  vui_paragraph_builder* b = api.builder_new(platform.ctx(), &ps);
+  if (!b) throw UiError("platform could not make a paragraph builder");
+  BuildState st{api, b, placeholders, style.text_scale};
+  add_span(st, span);
+  vui_paragraph* p = api.builder_build(b);
+  if (!p) throw UiError("platform could not build a paragraph");
+  return Paragraph(&api, p);
+}
+
+Paragraph& Paragraph::operator=(Paragraph&& o) noexcept {
+  if (this != &o) {
+    if (p_) api_->paragraph_free(p_);
+    api_ = o.api_;
+    p_ = o.p_;
+    m_ = o.m_;
+    o.p_ = nullptr;
+  }
+  return *this;
+}
+
+Paragraph::~Paragraph() {
+  if (p_) api_->paragraph_free(p_);
+}
+
+void Paragraph::layout(double width) {
+  api_->paragraph_layout(p_, float(width));
+  m_ = {};
+  m_.struct_size = sizeof m_;
+  api_->paragraph_metrics(p_, &m_);
+}
+
+std::vector<LineMetrics> Paragraph::line_metrics() const {
+  int32_t n = api_->paragraph_line_metrics(p_, nullptr, 0);
+  std::vector<vui_line_metrics> raw(std::size_t(std::max(n, 0)));
+  n = api_->paragraph_line_metrics(p_, raw.data(), int32_t(raw.size()));
+  std::vector<LineMetrics> out;
+  for (int32_t i = 0; i < n && i < int32_t(raw.size()); ++i) {
+    const auto& r = raw[std::size_t(i)];
+    out.push_back({r.start_index, r.end_index, r.hard_break != 0, r.ascent, r.descent,
+                   r.unscaled_ascent, r.height, r.width, r.left, r.baseline, r.line_number});
+  }
+  return out;
+}
+
+namespace {
+std::vector<TextBox> convert(const std::vector<vui_text_box>& raw, int32_t n) {
+  std::vector<TextBox> out;
+  for (int32_t i = 0; i < n && i < int32_t(raw.size()); ++i) {
+    const auto& r = raw[std::size_t(i)].rect;
+    out.push_back({Rect(r.left, r.top, r.right, r.bottom),
+                   raw[std::size_t(i)].direction == VUI_TEXT_DIRECTION_RTL ? TextDirection::kRtl
+                                                                           : TextDirection::kLtr});
+  }
+  return out;
+}
+}  // namespace
+
+std::vector<TextBox> Paragraph::boxes_for_range(int start, int end, bool max_height) const {
+  int32_t hs = max_height ? VUI_BOX_HEIGHT_MAX : VUI_BOX_HEIGHT_TIGHT;
+  int32_t n = api_->paragraph_boxes_for_range(p_, start, end, hs, nullptr, 0);
+  std::vector<vui_text_box> raw(std::size_t(std::max(n, 0)));
+  n = api_->paragraph_boxes_for_range(p_, start, end, hs, raw.data(), int32_t(raw.size()));
+  return convert(raw, n);
+}
+
+std::vector<TextBox> Paragraph::placeholder_boxes() const {
+  int32_t n = api_->paragraph_placeholder_boxes(p_, nullptr, 0);
+  std::vector<vui_text_box> raw(std::size_t(std::max(n, 0)));
+  n = api_->paragraph_placeholder_boxes(p_, raw.data(), int32_t(raw.size()));
+  return convert(raw, n);
+}
+
+TextPosition Paragraph::position_for_offset(Offset p) const {
+  vui_text_position r = api_->paragraph_position_for_point(p_, float(p.dx), float(p.dy));
+  return {r.offset, r.affinity == VUI_AFFINITY_DOWNSTREAM};
+}
+
+std::pair<int, int> Paragraph::word_boundary(int offset) const {
+  int32_t s = offset, e = offset;
+  api_->paragraph_word_boundary(p_, offset, &s, &e);
+  return {s, e};
+}
+
+}  // namespace velmora::ui

@@ -1,0 +1,93 @@
+// A laid-out paragraph of styled text, made by the platform's text engine. Move-only; frees the
+// platform object when destroyed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ui/foundation/geometry.h"
+#include "ui/painting/inline_span.h"
+#include "ui/painting/platform_table.h"
+
+namespace velmora::ui {
+
+class Platform;
+
+struct ParagraphStyle {
+  TextAlign text_align = TextAlign::kStart;
+  TextDirection text_direction = TextDirection::kLtr;
+  int max_lines = 0;     // 0: no limit
+  std::string ellipsis;  // empty: cut without a mark
+  double text_scale = 1.0;
+  TextStyle default_style;  // font size and colour fall back to 14 px black
+};
+
+struct LineMetrics {
+  int start_index = 0, end_index = 0;
+  bool hard_break = false;
+  double ascent = 0, descent = 0, unscaled_ascent = 0, height = 0, width = 0, left = 0,
+         baseline = 0;
+  int line_number = 0;
+};
+
+struct TextBox {
+  Rect rect;
+  TextDirection direction = TextDirection::kLtr;
+};
+
+struct TextPosition {
+  int offset = 0;
+  bool downstream = true;
+};
+
+// A placeholder's size as its owner measured it.
+struct PlaceholderDimensions {
+  Size size;
+  PlaceholderAlignment alignment = PlaceholderAlignment::kBottom;
+  double baseline_offset = 0;
+  TextBaseline baseline = TextBaseline::kAlphabetic;
+};
+
+class Paragraph {
+ public:
+  // Builds from the span tree; placeholder spans take `placeholders` in order (missing ones are
+  // zero-sized).
+  static Paragraph build(const Platform& platform, const InlineSpan& span,
+                         const ParagraphStyle& style,
+                         const std::vector<PlaceholderDimensions>& placeholders = {});
+
+  Paragraph(Paragraph&& o) noexcept : api_(o.api_), p_(o.p_), m_(o.m_) { o.p_ = nullptr; }
+  Paragraph& operator=(Paragraph&& o) noexcept;
+  Paragraph(const Paragraph&) = delete;
+  Paragraph& operator=(const Paragraph&) = delete;
+  ~Paragraph();
+
+  void layout(double width);
+  double width() const { return m_.width; }
+  double height() const { return m_.height; }
+  double longest_line() const { return m_.longest_line; }
+  double min_intrinsic_width() const { return m_.min_intrinsic_width; }
+  double max_intrinsic_width() const { return m_.max_intrinsic_width; }
+  double alphabetic_baseline() const { return m_.alphabetic_baseline; }
+  double ideographic_baseline() const { return m_.ideographic_baseline; }
+  double baseline(TextBaseline b) const {
+    return b == TextBaseline::kAlphabetic ? alphabetic_baseline() : ideographic_baseline();
+  }
+  bool did_exceed_max_lines() const { return m_.did_exceed_max_lines != 0; }
+  int line_count() const { return m_.line_count; }
+  std::vector<LineMetrics> line_metrics() const;
+  std::vector<TextBox> boxes_for_range(int start, int end, bool max_height = false) const;
+  std::vector<TextBox> placeholder_boxes() const;
+  TextPosition position_for_offset(Offset p) const;
+  std::pair<int, int> word_boundary(int offset) const;
+
+  const vui_paragraph* handle() const { return p_; }
+
+ private:
+  Paragraph(const vui_text_api* api, vui_paragraph* p) : api_(api), p_(p) {}
+  const vui_text_api* api_;
+  vui_paragraph* p_;
+  vui_paragraph_metrics m_{};
+};
+
+}  // namespace velmora::ui

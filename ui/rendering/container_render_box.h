@@ -1,0 +1,69 @@
+// Boxes with a list of children, each given parent data of type PD (derived from BoxParentData).
+#pragma once
+
+#include <algorithm>
+#include <vector>
+
+#include "ui/foundation/ui_error.h"
+#include "ui/rendering/render_box.h"
+
+namespace velmora::ui {
+
+template <typename PD>
+class ContainerRenderBox : public RenderBox {
+ public:
+  const std::vector<std::unique_ptr<RenderBox>>& children() const { return children_; }
+  std::size_t child_count() const { return children_.size(); }
+  RenderBox& child_at(std::size_t i) const { return *children_[i]; }
+  static PD& data(const RenderBox& child) { return dynamic_cast<PD&>(*child.parent_data()); }
+
+  // Appends and returns the child for further setup.
+  RenderBox* add(std::unique_ptr<RenderBox> child) {
+    RenderBox* raw = child.get();
+    insert_child(std::move(child), children_.empty() ? nullptr : children_.back().get());
+    return raw;
+  }
+
+  void visit_children(const std::function<void(RenderBox&)>& fn) const override {
+    for (const auto& c : children_) fn(*c);
+  }
+  void insert_child(std::unique_ptr<RenderBox> child, RenderBox* after) override {
+    auto pos = after ? std::next(find(after)) : children_.begin();
+    RenderBox& c = **children_.insert(pos, std::move(child));
+    adopt_child(c);
+  }
+  std::unique_ptr<RenderBox> remove_child(RenderBox* child) override {
+    auto it = find(child);
+    std::unique_ptr<RenderBox> out = std::move(*it);
+    children_.erase(it);
+    drop_child(*out);
+    return out;
+  }
+  void move_child(RenderBox* child, RenderBox* after) override {
+    auto it = find(child);
+    std::unique_ptr<RenderBox> c = std::move(*it);
+    children_.erase(it);
+    auto pos = after ? std::next(find(after)) : children_.begin();
+    children_.insert(pos, std::move(c));
+    mark_needs_layout();
+  }
+
+ protected:
+  ~ContainerRenderBox() override {
+    for (auto& c : children_) c->detach();
+  }
+  void setup_parent_data(RenderBox& child) const override {
+    if (!dynamic_cast<PD*>(child.parent_data())) set_parent_data(child, std::make_unique<PD>());
+  }
+
+ private:
+  typename std::vector<std::unique_ptr<RenderBox>>::iterator find(RenderBox* c) {
+    auto it = std::find_if(children_.begin(), children_.end(),
+                           [c](const auto& p) { return p.get() == c; });
+    if (it == children_.end()) throw UiError("child is not in this box");
+    return it;
+  }
+  std::vector<std::unique_ptr<RenderBox>> children_;
+};
+
+}  // namespace velmora::ui

@@ -1,0 +1,247 @@
+#include "ui/rendering/render_box.h"
+
+#include <cmath>
+#include <typeinfo>
+
+#include "ui/foundation/ui_error.h"
+#include "ui/rendering/hit_test.h"
+#include "ui/rendering/painting_context.h"
+#include "ui/rendering/pipeline_owner.h"
+
+namespace velmora::ui {
+
+RenderBox::~RenderBox() {
+  if (owner_) owner_->forget(this);
+}
+
+Offset RenderBox::offset() const {
+  auto* pd = dynamic_cast<const BoxParentData*>(parent_data_.get());
+  return pd ? pd->offset : Offset{};
+}
+
+std::string RenderBox::debug_name() const {
+  return typeid(*this).name();
+}
+
+void RenderBox::insert_child(std::unique_ptr<RenderBox>, RenderBox*) {
+  throw UiError(debug_name() + " takes no children");
+}
+std::unique_ptr<RenderBox> RenderBox::remove_child(RenderBox*) {
+  throw UiError(debug_name() + " has no children to remove");
+}
+void RenderBox::move_child(RenderBox*, RenderBox*) {
+  throw UiError(debug_name() + " cannot move children");
+}
+
+void RenderBox::setup_parent_data(RenderBox& child) const {
+  if (!dynamic_cast<BoxParentData*>(child.parent_data_.get()))
+    child.parent_data_ = std::make_unique<BoxParentData>();
+}
+
+void RenderBox::redepth_child(RenderBox& child) {
+  if (child.depth_ <= depth_) {
+    child.depth_ = depth_ + 1;
+    child.visit_children([&child](RenderBox& c) { child.redepth_child(c); });
+  }
+}
+
+void RenderBox::adopt_child(RenderBox& child) {
+  setup_parent_data(child);
+  child.parent_ = this;
+  if (owner_) child.attach(owner_);
+  redepth_child(child);
+  mark_needs_layout();
+}
+
+void RenderBox::drop_child(RenderBox& child) {
+  child.parent_data_.reset();
+  child.parent_ = nullptr;
+  if (child.owner_) child.detach();
+  mark_needs_layout();
+}
+
+void RenderBox::attach(PipelineOwner* owner) {
+  owner_ = owner;
+  if (needs_layout_ && (is_relayout_boundary_ || !parent_) && has_constraints_)
+    owner_->schedule_layout(this);
+  on_attach();
+  visit_children([owner](RenderBox& c) { c.attach(owner); });
+}
+
+void RenderBox::detach() {
+  visit_children([](RenderBox& c) { c.detach(); });
+  on_detach();
+  if (owner_) owner_->forget(this);
+  owner_ = nullptr;
+}
+
+void RenderBox::clear_caches() {
+  caches_.intrinsics.clear();
+  caches_.dry.clear();
+  caches_.baselines.clear();
+}
+
+void RenderBox::mark_needs_layout() {
+  bool had_caches = !caches_.empty();
+  clear_caches();
+  if (needs_layout_ && !had_caches) return;
+  needs_layout_ = true;
+  if (parent_ && (!is_relayout_boundary_ || had_caches)) {
+    // A parent that read our cached measurements must measure again too.
+    parent_->mark_needs_layout();
+  }
+  if ((is_relayout_boundary_ || !parent_) && owner_) {
+    owner_->schedule_layout(this);
+    owner_->request_visual_update();
+  }
+}
+
+void RenderBox::mark_needs_paint() {
+  // The whole tree is painted each frame; a paint request only needs to ask for one.
+  if (owner_) owner_->request_visual_update();
+}
+
+void RenderBox::layout(const BoxConstraints& c, bool parent_uses_size) {
+  if (!(c.min_width <= c.max_width && c.min_height <= c.max_height) || c.min_width < 0 ||
+      c.min_height < 0 || std::isnan(c.max_width) || std::isnan(c.max_height)) {
+    throw UiError(debug_name() + " was given invalid constraints " + c.to_string());
+  }
+  is_relayout_boundary_ = !parent_uses_size || sized_by_parent() || c.is_tight() || !parent_;
+  if (!needs_layout_ && has_constraints_ && c == constraints_) return;
+  constraints_ = c;
+  has_constraints_ = true;
+  if (in_layout_) throw UiError(debug_name() + " was laid out during its own layout");
+  in_layout_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{in_layout_};
+  if (sized_by_parent()) set_size(compute_dry_layout(c));
+  perform_layout();
+  if (!size_.is_finite()) {
+    throw UiError(debug_name() + " has an infinite size " + size_.to_string() + " under " +
+                  c.to_string());
+  }
+  needs_layout_ = false;
+}
+
+void RenderBox::layout_from_owner() {
+  if (!needs_layout_ || !has_constraints_) return;
+  bool boundary = is_relayout_boundary_;
+  needs_layout_ = true;
+  layout(constraints_, !boundary);
+}
+
+void RenderBox::perform_layout() {
+  if (!sized_by_parent()) set_size(constraints_.smallest());
+}
+
+Size RenderBox::get_dry_layout(const BoxConstraints& c) {
+  for (const auto& [k, v] : caches_.dry) {
+    if (k == c) return v;
+  }
+  Size s = compute_dry_layout(c);
+  caches_.dry.emplace_back(c, s);
+  return s;
+}
+
+namespace {
+enum IntrinsicKind { kMinW, kMaxW, kMinH, kMaxH };
+}
+
+#define VUI_INTRINSIC(NAME, KIND)                          \
+  double RenderBox::get_##NAME(double arg) {               \
+    auto key = std::make_pair(int(KIND), arg);             \
+    auto it = caches_.intrinsics.find(key);                \
+    if (it != caches_.intrinsics.end()) return it->second; \
+    double v = compute_##NAME(arg);                        \
+    caches_.intrinsics.emplace(key, v);                    \
+    return v;                                              \
+  }
+VUI_INTRINSIC(min_intrinsic_width, kMinW)
+VUI_INTRINSIC(max_intrinsic_width, kMaxW)
+VUI_INTRINSIC(min_intrinsic_height, kMinH)
+VUI_INTRINSIC(max_intrinsic_height, kMaxH)
+#undef VUI_INTRINSIC
+
+std::optional<double> RenderBox::get_distance_to_actual_baseline(TextBaseline b) {
+  auto it = caches_.baselines.find(int(b));
+  if (it != caches_.baselines.end()) return it->second;
+  auto v = compute_distance_to_actual_baseline(b);
+  caches_.baselines.emplace(int(b), v);
+  return v;
+}
+
+std::optional<double> RenderBox::get_distance_to_baseline(TextBaseline b, bool only_real) {
+  auto v = get_distance_to_actual_baseline(b);
+  if (!v && !only_real) return size_.height;
+  return v;
+}
+
+std::optional<double> RenderBox::first_child_baseline(TextBaseline b) const {
+  std::optional<double> result;
+  bool done = false;
+  visit_children([&](RenderBox& c) {
+    if (done) return;
+    if (auto d = c.get_distance_to_actual_baseline(b)) {
+      result = *d + c.offset().dy;
+      done = true;
+    }
+  });
+  return result;
+}
+
+std::optional<double> RenderBox::highest_child_baseline(TextBaseline b) const {
+  std::optional<double> result;
+  visit_children([&](RenderBox& c) {
+    if (auto d = c.get_distance_to_actual_baseline(b)) {
+      double v = *d + c.offset().dy;
+      result = result ? std::min(*result, v) : v;
+    }
+  });
+  return result;
+}
+
+bool RenderBox::hit_test(HitTestResult& result, Offset position) {
+  if (!size_.contains(position)) return false;
+  if (hit_test_children(result, position) || hit_test_self(position)) {
+    result.add(this, position);
+    return true;
+  }
+  return false;
+}
+
+bool RenderBox::hit_test_children_in_reverse(HitTestResult& result, Offset position) const {
+  std::vector<RenderBox*> kids;
+  visit_children([&kids](RenderBox& c) { kids.push_back(&c); });
+  for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+    RenderBox* c = *it;
+    if (result.add_with_paint_offset(
+            c->offset(), position, [c](HitTestResult& r, Offset p) { return c->hit_test(r, p); })) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void RenderBox::paint_children(PaintingContext& context, Offset offset) const {
+  visit_children([&](RenderBox& c) { context.paint_child(c, offset + c.offset()); });
+}
+
+void RenderBox::apply_paint_transform(const RenderBox& child, Matrix& m) const {
+  Offset o = child.offset();
+  m = m * Matrix::translation(o.dx, o.dy);
+}
+
+Offset RenderBox::local_to_global(Offset local, const RenderBox* ancestor) const {
+  std::vector<const RenderBox*> chain;
+  for (const RenderBox* b = this; b && b != ancestor; b = b->parent_) chain.push_back(b);
+  Matrix m;
+  for (std::size_t i = chain.size(); i-- > 0;) {
+    const RenderBox* b = chain[i];
+    if (b->parent_) b->parent_->apply_paint_transform(*b, m);
+  }
+  return m.apply(local);
+}
+
+}  // namespace velmora::ui

@@ -1,0 +1,160 @@
+// The box layout protocol. A parent lays a child out with constraints (layout), may instead
+// measure it without changing it (dry layout), may ask for its four intrinsic sizes and its
+// baselines, positions it through the child's parent data and paints it at that offset.
+//
+// Children are owned by their parent (unique_ptr). Changing what affects layout calls
+// mark_needs_layout, which walks up to the nearest relayout boundary and queues it with the
+// pipeline owner; mark_needs_paint asks for a frame. Caches of dry layouts, intrinsic sizes and
+// baselines live until the next mark_needs_layout.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/foundation/geometry.h"
+#include "ui/painting/text_direction.h"
+#include "ui/rendering/box_constraints.h"
+
+namespace velmora::ui {
+
+class PipelineOwner;
+class PaintingContext;
+class HitTestResult;
+struct PointerEvent;
+
+// Data a parent keeps on each child (offset and layout parameters of that parent's kind).
+struct ParentData {
+  virtual ~ParentData() = default;
+};
+struct BoxParentData : ParentData {
+  Offset offset;
+};
+
+class RenderBox {
+ public:
+  RenderBox() = default;
+  RenderBox(const RenderBox&) = delete;
+  RenderBox& operator=(const RenderBox&) = delete;
+  virtual ~RenderBox();
+
+  // ---- tree --------------------------------------------------------------------------------
+  RenderBox* parent() const { return parent_; }
+  PipelineOwner* owner() const { return owner_; }
+  int depth() const { return depth_; }
+  ParentData* parent_data() const { return parent_data_.get(); }
+  template <typename T>
+  T& parent_data_as() const {
+    return dynamic_cast<T&>(*parent_data_);
+  }
+  Offset offset() const;  // of a BoxParentData; zero for others
+
+  virtual void visit_children(const std::function<void(RenderBox&)>& fn) const {}
+  // Child list edits used by elements; single-child boxes accept one child (after == null).
+  virtual void insert_child(std::unique_ptr<RenderBox> child, RenderBox* after);
+  virtual std::unique_ptr<RenderBox> remove_child(RenderBox* child);
+  virtual void move_child(RenderBox* child, RenderBox* after);
+
+  void attach(PipelineOwner* owner);
+  void detach();
+  virtual std::string debug_name() const;
+
+  // ---- layout ------------------------------------------------------------------------------
+  // Lays the box out. With parent_uses_size false (or tight constraints) this box becomes a
+  // relayout boundary: its own later relayout does not disturb the parent.
+  void layout(const BoxConstraints& constraints, bool parent_uses_size = false);
+  const BoxConstraints& constraints() const { return constraints_; }
+  Size size() const { return size_; }
+  bool has_size() const { return has_size_; }
+  bool needs_layout() const { return needs_layout_; }
+  void mark_needs_layout();
+  void mark_needs_paint();
+  // Runs the layout queued for this relayout boundary (called by the pipeline owner).
+  void layout_from_owner();
+
+  // The size this box would have under `c`, without laying anything out.
+  Size get_dry_layout(const BoxConstraints& c);
+  double get_min_intrinsic_width(double height);
+  double get_max_intrinsic_width(double height);
+  double get_min_intrinsic_height(double width);
+  double get_max_intrinsic_height(double width);
+  // Distance from the top to the first baseline after layout; only_real: no height fallback.
+  std::optional<double> get_distance_to_baseline(TextBaseline b, bool only_real = false);
+  std::optional<double> get_distance_to_actual_baseline(TextBaseline b);
+
+  // ---- paint and hit testing ---------------------------------------------------------------
+  virtual void paint(PaintingContext& context, Offset offset) {}
+  bool hit_test(HitTestResult& result, Offset position);
+  virtual void handle_event(const PointerEvent& event, Offset local) {}
+  // Transform from this box's coordinates to its parent's (default: the child offset).
+  virtual void apply_paint_transform(const RenderBox& child, Matrix& m) const;
+  // Position of `local` (this box's coordinates) in `ancestor`'s coordinates (null: the root).
+  Offset local_to_global(Offset local, const RenderBox* ancestor = nullptr) const;
+
+ protected:
+  virtual void perform_layout();
+  // A box sized by its parent computes its size from the constraints alone (compute_dry_layout).
+  virtual bool sized_by_parent() const { return false; }
+  virtual Size compute_dry_layout(const BoxConstraints& c) { return c.smallest(); }
+  virtual double compute_min_intrinsic_width(double height) { return 0; }
+  virtual double compute_max_intrinsic_width(double height) { return 0; }
+  virtual double compute_min_intrinsic_height(double width) { return 0; }
+  virtual double compute_max_intrinsic_height(double width) { return 0; }
+  virtual std::optional<double> compute_distance_to_actual_baseline(TextBaseline b) {
+    return std::nullopt;
+  }
+  virtual bool hit_test_self(Offset position) { return false; }
+  virtual bool hit_test_children(HitTestResult& result, Offset position) { return false; }
+  virtual void setup_parent_data(RenderBox& child) const;
+  virtual void on_attach() {}
+  virtual void on_detach() {}
+
+  static void set_parent_data(RenderBox& child, std::unique_ptr<ParentData> pd) {
+    child.parent_data_ = std::move(pd);
+  }
+  void set_size(Size s) {
+    size_ = s;
+    has_size_ = true;
+  }
+  void adopt_child(RenderBox& child);
+  void drop_child(RenderBox& child);
+
+  // Helpers for multi-child boxes.
+  std::optional<double> first_child_baseline(TextBaseline b) const;
+  std::optional<double> highest_child_baseline(TextBaseline b) const;
+  bool hit_test_children_in_reverse(HitTestResult& result, Offset position) const;
+  void paint_children(PaintingContext& context, Offset offset) const;
+
+ private:
+  void clear_caches();
+  void redepth_child(RenderBox& child);
+
+  RenderBox* parent_ = nullptr;
+  PipelineOwner* owner_ = nullptr;
+  int depth_ = 0;
+  std::unique_ptr<ParentData> parent_data_;
+  BoxConstraints constraints_;
+  Size size_;
+  bool has_size_ = false;
+  bool has_constraints_ = false;
+  bool needs_layout_ = true;
+  bool is_relayout_boundary_ = false;
+  bool in_layout_ = false;
+
+  struct Caches {
+    std::map<std::pair<int, double>, double> intrinsics;
+    std::vector<std::pair<BoxConstraints, Size>> dry;
+    std::map<int, std::optional<double>> baselines;
+    bool empty() const { return intrinsics.empty() && dry.empty() && baselines.empty(); }
+  };
+  Caches caches_;
+
+  friend class PipelineOwner;
+};
+
+using RenderBoxPtr = std::unique_ptr<RenderBox>;
+
+}  // namespace velmora::ui

@@ -1,0 +1,166 @@
+#include "ui/rendering/render_paragraph.h"
+
+#include <cmath>
+
+#include "ui/rendering/painting_context.h"
+
+namespace velmora::ui {
+
+namespace {
+// Collects the placeholder spans in text order.
+void collect_placeholders(const InlineSpan& span, std::vector<const PlaceholderSpan*>& out) {
+  if (auto* p = dynamic_cast<const PlaceholderSpan*>(&span)) {
+    out.push_back(p);
+  } else if (auto* t = dynamic_cast<const TextSpan*>(&span)) {
+    for (const auto& c : t->children) collect_placeholders(*c, out);
+  }
+}
+}  // namespace
+
+RenderParagraph::RenderParagraph(const Platform& platform, InlineSpanPtr text)
+    : platform_(platform), text_(text ? std::move(text) : std::make_shared<TextSpan>()) {}
+
+void RenderParagraph::mark_needs_rebuild() {
+  paragraph_.reset();
+  mark_needs_layout();
+}
+
+void RenderParagraph::set_text(InlineSpanPtr t) {
+  if (!t) t = std::make_shared<TextSpan>();
+  if (t == text_ || t->equals(*text_)) {
+    text_ = std::move(t);  // equal content; keep the new callbacks
+    return;
+  }
+  text_ = std::move(t);
+  mark_needs_rebuild();
+}
+
+#define VUI_SETTER(NAME, TYPE, FIELD)  \
+  void RenderParagraph::NAME(TYPE v) { \
+    if (v == FIELD) return;            \
+    FIELD = v;                         \
+    mark_needs_rebuild();              \
+  }
+VUI_SETTER(set_text_align, TextAlign, text_align_)
+VUI_SETTER(set_text_direction, TextDirection, text_direction_)
+VUI_SETTER(set_soft_wrap, bool, soft_wrap_)
+VUI_SETTER(set_overflow, TextOverflow, overflow_)
+VUI_SETTER(set_max_lines, int, max_lines_)
+VUI_SETTER(set_text_scale, double, text_scale_)
+#undef VUI_SETTER
+
+ParagraphStyle RenderParagraph::style() const {
+  ParagraphStyle s;
+  s.text_align = text_align_;
+  s.text_direction = text_direction_;
+  s.max_lines = max_lines_;
+  if (overflow_ == TextOverflow::kEllipsis) {
+    s.ellipsis = "\xE2\x80\xA6";
+    // An ellipsis without a line limit still cuts a single unwrapped line.
+    if (s.max_lines == 0 && !soft_wrap_) s.max_lines = 1;
+  }
+  s.text_scale = text_scale_;
+  return s;
+}
+
+std::vector<PlaceholderDimensions> RenderParagraph::placeholder_dimensions(const BoxConstraints& c,
+                                                                           bool dry) {
+  std::vector<const PlaceholderSpan*> spans;
+  collect_placeholders(*text_, spans);
+  std::vector<PlaceholderDimensions> dims;
+  BoxConstraints inner{0, c.max_width, 0, kInfinity};
+  std::size_t i = 0;
+  for (const auto& cp : children()) {
+    PlaceholderDimensions d;
+    const PlaceholderSpan* span = i < spans.size() ? spans[i] : nullptr;
+    ++i;
+    if (span) {
+      d.alignment = span->alignment;
+      d.baseline = span->baseline.value_or(TextBaseline::kAlphabetic);
+    }
+    if (dry) {
+      d.size = cp->get_dry_layout(inner);
+    } else {
+      cp->layout(inner, true);
+      d.size = cp->size();
+      if (d.alignment == PlaceholderAlignment::kBaseline) {
+        d.baseline_offset = cp->get_distance_to_baseline(d.baseline).value_or(d.size.height);
+      }
+    }
+    if (dry && d.alignment == PlaceholderAlignment::kBaseline) d.baseline_offset = d.size.height;
+    dims.push_back(d);
+  }
+  return dims;
+}
+
+Paragraph RenderParagraph::make(const BoxConstraints& c,
+                                const std::vector<PlaceholderDimensions>& dims) const {
+  Paragraph p = Paragraph::build(platform_, *text_, style(), dims);
+  bool wrap = soft_wrap_ || overflow_ == TextOverflow::kEllipsis;
+  double max_w = wrap ? c.max_width : kInfinity;
+  p.layout(max_w);
+  double fitted = std::clamp(std::ceil(p.max_intrinsic_width()), c.min_width, c.max_width);
+  if (!std::isfinite(max_w) || fitted != p.width()) p.layout(fitted);
+  return p;
+}
+
+void RenderParagraph::perform_layout() {
+  const BoxConstraints& c = constraints();
+  auto dims = placeholder_dimensions(c, false);
+  paragraph_.emplace(make(c, dims));
+  Size text_size{paragraph_->width(), paragraph_->height()};
+  set_size(c.constrain(text_size));
+  needs_clip_ = overflow_ != TextOverflow::kVisible &&
+                (paragraph_->did_exceed_max_lines() || text_size.width > size().width + 1e-9 ||
+                 text_size.height > size().height + 1e-9);
+  auto boxes = paragraph_->placeholder_boxes();
+  std::size_t i = 0;
+  for (const auto& cp : children()) {
+    data(*cp).offset = i < boxes.size() ? boxes[i].rect.top_left() : Offset{};
+    ++i;
+  }
+}
+
+Size RenderParagraph::compute_dry_layout(const BoxConstraints& c) {
+  Paragraph p = make(c, placeholder_dimensions(c, true));
+  return c.constrain({p.width(), p.height()});
+}
+
+double RenderParagraph::compute_min_intrinsic_width(double) {
+  Paragraph p =
+      Paragraph::build(platform_, *text_, style(), placeholder_dimensions(BoxConstraints{}, true));
+  p.layout(kInfinity);
+  return std::ceil(p.min_intrinsic_width());
+}
+
+double RenderParagraph::compute_max_intrinsic_width(double) {
+  Paragraph p =
+      Paragraph::build(platform_, *text_, style(), placeholder_dimensions(BoxConstraints{}, true));
+  p.layout(kInfinity);
+  return std::ceil(p.max_intrinsic_width());
+}
+
+double RenderParagraph::compute_min_intrinsic_height(double w) {
+  BoxConstraints c{0, w, 0, kInfinity};
+  return make(c, placeholder_dimensions(c, true)).height();
+}
+
+std::optional<double> RenderParagraph::compute_distance_to_actual_baseline(TextBaseline b) {
+  if (!paragraph_) return std::nullopt;
+  return paragraph_->baseline(b);
+}
+
+void RenderParagraph::paint(PaintingContext& context, Offset offset) {
+  if (!paragraph_) return;
+  auto draw = [this](PaintingContext& ctx, Offset o) {
+    ctx.canvas().draw_paragraph(*paragraph_, o);
+    paint_children(ctx, o);
+  };
+  if (needs_clip_) {
+    context.push_clip_rect(offset, Rect::from_offset_size({}, size()), draw);
+  } else {
+    draw(context, offset);
+  }
+}
+
+}  // namespace velmora::ui

@@ -1,0 +1,69 @@
+// A paragraph of rich text. Its children are the boxes of the span tree's placeholders, in
+// order: each is laid out first, its size reserved in the text, and it is placed where the
+// paragraph put the placeholder.
+#pragma once
+
+#include <optional>
+
+#include "ui/painting/inline_span.h"
+#include "ui/painting/paragraph.h"
+#include "ui/rendering/container_render_box.h"
+
+namespace velmora::ui {
+
+class Platform;
+
+struct TextParentData : BoxParentData {};
+
+class RenderParagraph : public ContainerRenderBox<TextParentData> {
+ public:
+  RenderParagraph(const Platform& platform, InlineSpanPtr text);
+
+  void set_text(InlineSpanPtr text);
+  void set_text_align(TextAlign a);
+  void set_text_direction(TextDirection d);
+  void set_soft_wrap(bool w);
+  void set_overflow(TextOverflow o);
+  void set_max_lines(int lines);  // 0: no limit
+  void set_text_scale(double s);
+  const InlineSpan& text() const { return *text_; }
+
+  // The laid-out paragraph (after layout).
+  const Paragraph* paragraph() const { return paragraph_ ? &*paragraph_ : nullptr; }
+  bool did_exceed_max_lines() const { return paragraph_ && paragraph_->did_exceed_max_lines(); }
+  void paint(PaintingContext& context, Offset offset) override;
+
+ protected:
+  void perform_layout() override;
+  Size compute_dry_layout(const BoxConstraints& c) override;
+  double compute_min_intrinsic_width(double h) override;
+  double compute_max_intrinsic_width(double h) override;
+  double compute_min_intrinsic_height(double w) override;
+  double compute_max_intrinsic_height(double w) override { return compute_min_intrinsic_height(w); }
+  std::optional<double> compute_distance_to_actual_baseline(TextBaseline b) override;
+  bool hit_test_self(Offset) override { return true; }
+  bool hit_test_children(HitTestResult& result, Offset position) override {
+    return hit_test_children_in_reverse(result, position);
+  }
+
+ private:
+  ParagraphStyle style() const;
+  std::vector<PlaceholderDimensions> placeholder_dimensions(const BoxConstraints& c, bool dry);
+  // Builds and lays out a paragraph for the constraints the way a text painter does: at the
+  // maximum width, then again at the text's own width when the minimum allows shrinking.
+  Paragraph make(const BoxConstraints& c, const std::vector<PlaceholderDimensions>& dims) const;
+  void mark_needs_rebuild();
+
+  const Platform& platform_;
+  InlineSpanPtr text_;
+  TextAlign text_align_ = TextAlign::kStart;
+  TextDirection text_direction_ = TextDirection::kLtr;
+  bool soft_wrap_ = true;
+  TextOverflow overflow_ = TextOverflow::kClip;
+  int max_lines_ = 0;
+  double text_scale_ = 1.0;
+  std::optional<Paragraph> paragraph_;
+  bool needs_clip_ = false;
+};
+
+}  // namespace velmora::ui

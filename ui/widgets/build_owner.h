@@ -1,0 +1,39 @@
+// The build queue of one UI instance and the instance services elements reach through their
+// context (platform, image cache, scheduler).
+#pragma once
+
+#include <functional>
+#include <vector>
+
+namespace velmora::ui {
+
+class Element;
+class Platform;
+class ImageCache;
+class FrameScheduler;
+class PipelineOwner;
+
+class BuildOwner {
+ public:
+  explicit BuildOwner(std::function<void()> on_build_scheduled)
+      : on_build_scheduled_(std::move(on_build_scheduled)) {}
+
+  void schedule_build_for(Element* e);
+  // Rebuilds dirty elements, shallowest first, until none is dirty.
+  void build_scope();
+  void forget(Element* e);
+  bool has_dirty() const { return !dirty_.empty(); }
+  bool building() const { return building_; }
+
+  Platform* platform = nullptr;
+  ImageCache* images = nullptr;
+  FrameScheduler* scheduler = nullptr;
+  PipelineOwner* pipeline = nullptr;
+
+ private:
+  std::function<void()> on_build_scheduled_;
+  std::vector<Element*> dirty_;
+  bool building_ = false;
+};
+
+}  // namespace velmora::ui
