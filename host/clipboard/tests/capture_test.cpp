@@ -175,6 +175,14 @@ TEST_F(Capture, NoCardWhenThePayloadFileCannotBeWritten) {
   EXPECT_FALSE(inserted);
 }
 
+TEST_F(Capture, AFailedInsertDropsTheCaptureAndTheProgramGoesOn) {
+  ClipboardCapture closed(cardsDirectory(), /*database=*/0, nullptr, owner);
+  putOnClipboard({{CF_UNICODETEXT, L"", utf16Bytes(L"lost")}});
+  CaptureRequest request;
+  request.panelInFront = [] { return false; };
+  EXPECT_EQ(closed.capture(request), CaptureOutcome::InsertFailed);
+}
+
 TEST_F(Capture, AppNameTemporaryStatusAndSourceWindow) {
   HWND source = makeWindow(L"Inbox - Mail");
   putOnClipboard({{CF_UNICODETEXT, L"", utf16Bytes(L"note")}});
