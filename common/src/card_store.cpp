@@ -158,10 +158,12 @@ Page<CardRow> listCards(Connection& conn, const CardQuery& query, uint32_t limit
   std::vector<int64_t> ids;
 
   if (short_keyword) {
-    // One pass in list order: count every match and keep those of the page. Too short for the
-    // trigram index, so the folded keyword is looked for in each card's content and title.
+    // One pass in list order over the newest cards: count every match and keep those of the
+    // page. Too short for the trigram index, so the folded keyword is looked for in each card's
+    // content and title.
     std::string needle = foldCase(query.keyword);
-    std::string sql = "SELECT c.id, c.content, c.description FROM cards c" + f.where + order;
+    std::string sql = "SELECT c.id, c.content, c.description FROM cards c" + f.where + order +
+                      " LIMIT " + std::to_string(kShortKeywordScanLimit);
     auto stmt = conn.prepare(sql);
     f.bindTo(stmt);
     uint64_t found = 0;
