@@ -11,11 +11,9 @@ for preset in native windows; do
   echo "=== preset $preset ==="
   if cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -j "$jobs"; then
     if [ "$preset" = windows ]; then
-      # Make the prefix and keep one wineserver up before ctest starts programs side by side, so
-      # none of them races the prefix's first start.
+      # Make the prefix before ctest starts programs side by side.
       export WINEPREFIX=$PWD/build/windows/wineprefix
       tools/wine-prefix.sh "$WINEPREFIX" || status=1
-      WINEDEBUG=-all wineserver -p 30
     fi
     ctest --preset "$preset" || status=1
   else
