@@ -1,0 +1,321 @@
+#include "card_store.h"
+
+#include <climits>
+
+#include "db_error.h"
+#include "text_fold.h"
+#include "time_text.h"
+#include "velmora/common.h"
+
+namespace velmora::common {
+
+namespace {
+
+constexpr const char* kSelectCard =
+    "SELECT c.id, c.uid, a.uid, c.content, c.format, d.data, c.hotkey, c.description,"
+    " c.extra_text, c.source_url, c.color, c.sort, c.status, c.create_time, c.update_time,"
+    " c.notify_time, c.tag_sort FROM cards c LEFT JOIN apps a ON a.id = c.app_id"
+    " LEFT JOIN card_data d ON d.card_id = c.id WHERE c.id = ?1";
+
+constexpr const char* kHistoryOrder = " ORDER BY c.sort DESC, c.create_time DESC, c.id DESC";
+constexpr const char* kTagOrder = " ORDER BY c.tag_sort DESC, c.create_time DESC, c.id DESC";
+
+int32_t clampSort(int64_t value) {
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}
+
+std::optional<std::string> optTime(const std::optional<int64_t>& millis) {
+  if (!millis) return std::nullopt;
+  return isoFromMillis(*millis);
+}
+
+// The FTS5 query for a literal substring: one phrase, with its quotes doubled.
+std::string phraseQuery(std::string_view keyword) {
+  std::string query = "\"";
+  for (char c : keyword) {
+    if (c == '"') query += '"';
+    query += c;
+  }
+  query += '"';
+  return query;
+}
+
+// The WHERE clause of a card query, with its bindings in order.
+struct Filter {
+  std::string where = " WHERE c.status >= 0";
+  std::vector<std::string> texts;  // bound as ?1, ?2, ... in order
+  bool tag_view = false;
+
+  void bindTo(Statement& stmt) const {
+    for (size_t i = 0; i < texts.size(); ++i)
+      stmt.bind(static_cast<int>(i + 1), std::string_view(texts[i]));
+  }
+  std::string next() const { return "?" + std::to_string(texts.size() + 1); }
+};
+
+Filter buildFilter(const CardQuery& q, bool use_index_for_keyword) {
+  Filter f;
+  if (q.tag_id) {
+    f.tag_view = true;
+    auto p = f.next();
+    f.where += " AND c.tag_id IN (SELECT id FROM tags WHERE status >= 0 AND (uid = " + p +
+               " OR parent_id = (SELECT id FROM tags WHERE uid = " + p + " AND status >= 0)))";
+    f.texts.push_back(*q.tag_id);
+  }
+  if (!q.kinds.empty()) {
+    f.where += " AND (";
+    for (size_t i = 0; i < q.kinds.size(); ++i) {
+      auto p = f.next();
+      f.where += (i ? " OR " : "") + ("substr(c.format, 1, length(" + p + ")) = " + p);
+      f.texts.push_back(q.kinds[i]);
+    }
+    f.where += ")";
+  }
+  if (q.hotkey_only) f.where += " AND c.hotkey IS NOT NULL";
+  if (!q.keyword.empty() && use_index_for_keyword) {
+    f.where += " AND c.id IN (SELECT rowid FROM cards_fts WHERE cards_fts MATCH " + f.next() + ")";
+    f.texts.push_back(phraseQuery(q.keyword));
+  }
+  return f;
+}
+
+std::vector<CardRow> loadRows(Connection& conn, const std::vector<int64_t>& rowids, bool tag_sort) {
+  std::vector<CardRow> rows;
+  rows.reserve(rowids.size());
+  for (int64_t rowid : rowids) {
+    rows.push_back(loadCard(conn, rowid));
+    if (tag_sort) {
+      auto stmt = conn.prepare("SELECT tag_sort FROM cards WHERE id = ?1");
+      stmt.bind(1, rowid);
+      if (stmt.step()) rows.back().sort = clampSort(stmt.getInt(0));
+    }
+  }
+  return rows;
+}
+
+}  // namespace
+
+std::optional<int64_t> cardRowid(Connection& conn, std::string_view id) {
+  auto stmt = conn.prepare("SELECT id FROM cards WHERE uid = ?1");
+  stmt.bind(1, id);
+  if (!stmt.step()) return std::nullopt;
+  return stmt.getInt(0);
+}
+
+CardRow loadCard(Connection& conn, int64_t rowid) {
+  auto stmt = conn.prepare(kSelectCard);
+  stmt.bind(1, rowid);
+  if (!stmt.step()) throw DbError(COMMON_ERR_NOT_FOUND, "card gone");
+  CardRow row;
+  row.rowid = stmt.getInt(0);
+  row.id = stmt.getText(1);
+  row.app_id = stmt.getOptText(2);
+  row.content = stmt.getText(3);
+  row.format = stmt.getText(4);
+  if (!stmt.isNull(5)) row.data = stmt.getBlob(5);
+  row.hotkey = stmt.getOptText(6);
+  row.description = stmt.getOptText(7);
+  row.extra_text = stmt.getOptText(8);
+  row.source_url = stmt.getOptText(9);
+  row.color = static_cast<uint32_t>(stmt.getInt(10));
+  row.sort = clampSort(stmt.getInt(11));
+  row.status = static_cast<int32_t>(stmt.getInt(12));
+  row.create_time = isoFromMillis(stmt.getInt(13));
+  row.update_time = optTime(stmt.getOptInt(14));
+  row.notify_time = optTime(stmt.getOptInt(15));
+  return row;
+}
+
+std::optional<CardRow> findCard(Connection& conn, std::string_view id) {
+  auto rowid = cardRowid(conn, id);
+  if (!rowid) return std::nullopt;
+  return loadCard(conn, *rowid);
+}
+
+Page<CardRow> listCards(Connection& conn, const CardQuery& query, uint32_t limit, uint32_t offset) {
+  bool short_keyword =
+      !query.keyword.empty() && codePointCount(query.keyword) < kIndexedKeywordLength;
+  Filter f = buildFilter(query, !short_keyword);
+  const char* order = f.tag_view ? kTagOrder : kHistoryOrder;
+  Page<CardRow> page;
+  std::vector<int64_t> ids;
+
+  if (short_keyword) {
+    // One pass in list order: count every match and keep those of the page. Too short for the
+    // trigram index, so the folded keyword is looked for in each card's content and title.
+    std::string needle = foldCase(query.keyword);
+    std::string sql = "SELECT c.id, c.content, c.description FROM cards c" + f.where + order;
+    auto stmt = conn.prepare(sql);
+    f.bindTo(stmt);
+    uint64_t found = 0;
+    uint64_t end = limit ? uint64_t(offset) + limit : UINT64_MAX;
+    while (stmt.step()) {
+      if (!containsFolded(stmt.viewText(1), needle) && !containsFolded(stmt.viewText(2), needle))
+        continue;
+      if (found >= offset && found < end) ids.push_back(stmt.getInt(0));
+      ++found;
+    }
+    page.total = static_cast<uint32_t>(found);
+  } else {
+    bool unfiltered =
+        !query.tag_id && query.kinds.empty() && !query.hotkey_only && query.keyword.empty();
+    if (unfiltered) {
+      auto count = conn.prepare("SELECT value FROM counters WHERE name = 'listed'");
+      page.total = count.step() ? static_cast<uint32_t>(count.getInt(0)) : 0;
+    } else {
+      auto count = conn.prepare("SELECT count(*) FROM cards c" + f.where);
+      f.bindTo(count);
+      page.total = count.step() ? static_cast<uint32_t>(count.getInt(0)) : 0;
+    }
+    if (page.total > offset) {
+      std::string sql = "SELECT c.id FROM cards c" + f.where + order + " LIMIT " + f.next() +
+                        " OFFSET ?" + std::to_string(f.texts.size() + 2);
+      auto stmt = conn.prepare(sql);
+      f.bindTo(stmt);
+      stmt.bind(static_cast<int>(f.texts.size() + 1), limit ? int64_t(limit) : int64_t(-1));
+      stmt.bind(static_cast<int>(f.texts.size() + 2), int64_t(offset));
+      while (stmt.step()) ids.push_back(stmt.getInt(0));
+    }
+  }
+  page.rows = loadRows(conn, ids, f.tag_view);
+  return page;
+}
+
+Page<CardRow> listCardsByStatus(Connection& conn, int32_t status, uint32_t limit, uint32_t offset) {
+  Page<CardRow> page;
+  auto count = conn.prepare("SELECT count(*) FROM cards WHERE status = ?1");
+  count.bind(1, int64_t(status));
+  page.total = count.step() ? static_cast<uint32_t>(count.getInt(0)) : 0;
+  std::vector<int64_t> ids;
+  auto stmt = conn.prepare("SELECT id FROM cards WHERE status = ?1 ORDER BY id LIMIT ?2 OFFSET ?3");
+  stmt.bind(1, int64_t(status))
+      .bind(2, limit ? int64_t(limit) : int64_t(-1))
+      .bind(3, int64_t(offset));
+  while (stmt.step()) ids.push_back(stmt.getInt(0));
+  page.rows = loadRows(conn, ids, false);
+  return page;
+}
+
+int32_t headSort(Connection& conn, std::optional<int64_t> except_rowid) {
+  auto stmt = conn.prepare(std::string("SELECT c.id, c.sort FROM cards c WHERE c.status >= 0") +
+                           kHistoryOrder + " LIMIT 1");
+  if (!stmt.step()) return 1;
+  if (except_rowid && stmt.getInt(0) == *except_rowid) return clampSort(stmt.getInt(1));
+  return clampSort(stmt.getInt(1) + 1);
+}
+
+int32_t headTagSort(Connection& conn, int64_t tag_rowid) {
+  // The head of the whole family (root tag and its sub-tags), since a root tag's view lists the
+  // cards of all of them; each tag's top comes from the index.
+  auto family = conn.prepare(
+      "SELECT id FROM tags WHERE id = (SELECT coalesce(parent_id, id) FROM tags WHERE id = ?1)"
+      " OR parent_id = (SELECT coalesce(parent_id, id) FROM tags WHERE id = ?1)");
+  family.bind(1, tag_rowid);
+  std::vector<int64_t> tags;
+  while (family.step()) tags.push_back(family.getInt(0));
+  std::optional<int64_t> top;
+  for (int64_t tag : tags) {
+    auto stmt =
+        conn.prepare("SELECT tag_sort FROM cards WHERE tag_id = ?1 ORDER BY tag_sort DESC LIMIT 1");
+    stmt.bind(1, tag);
+    if (stmt.step() && (!top || stmt.getInt(0) > *top)) top = stmt.getInt(0);
+  }
+  return top ? clampSort(*top + 1) : 1;
+}
+
+namespace {
+
+std::optional<int64_t> findOrCreateApp(Connection& conn, const std::optional<std::string>& name) {
+  if (!name || name->empty()) return std::nullopt;
+  auto find = conn.prepare("SELECT id FROM apps WHERE name = ?1");
+  find.bind(1, std::string_view(*name));
+  if (find.step()) return find.getInt(0);
+  auto insert = conn.prepare(
+      "INSERT INTO apps(uid, name, create_time) VALUES(lower(hex(randomblob(16))), ?1, ?2)");
+  insert.bind(1, std::string_view(*name)).bind(2, nowMillis());
+  insert.run();
+  return conn.lastInsertRowid();
+}
+
+void writeData(Connection& conn, int64_t rowid, const std::optional<std::string>& data) {
+  if (data && !data->empty()) {
+    auto stmt = conn.prepare("INSERT OR REPLACE INTO card_data(card_id, data) VALUES(?1, ?2)");
+    stmt.bind(1, rowid).bindBlob(2, data->data(), data->size());
+    stmt.run();
+  } else {
+    auto stmt = conn.prepare("DELETE FROM card_data WHERE card_id = ?1");
+    stmt.bind(1, rowid);
+    stmt.run();
+  }
+}
+
+}  // namespace
+
+int64_t insertCard(Connection& conn, const NewCard& card) {
+  auto app = findOrCreateApp(conn, card.app_name);
+  int32_t sort = card.sort ? *card.sort : headSort(conn);
+  auto stmt = conn.prepare(
+      "INSERT INTO cards(uid, app_id, content, format, description, extra_text, source_url,"
+      " sort, status, create_time) VALUES(lower(hex(randomblob(16))), ?1, ?2, ?3, ?4, ?5, ?6,"
+      " ?7, ?8, ?9)");
+  stmt.bind(1, app)
+      .bind(2, std::string_view(card.content))
+      .bind(3, std::string_view(card.format))
+      .bind(4, card.description)
+      .bind(5, card.extra_text)
+      .bind(6, card.source_url)
+      .bind(7, int64_t(sort))
+      .bind(8, int64_t(card.status))
+      .bind(9, nowMillis());
+  stmt.run();
+  int64_t rowid = conn.lastInsertRowid();
+  if (card.data && !card.data->empty()) writeData(conn, rowid, card.data);
+  return rowid;
+}
+
+void updateCard(Connection& conn, int64_t rowid, const CardChange& change, bool touch) {
+  std::string sets;
+  std::vector<std::optional<std::string>> texts;
+  auto setText = [&](const char* column, const std::optional<std::string>& value) {
+    sets +=
+        std::string(sets.empty() ? "" : ", ") + column + " = ?" + std::to_string(texts.size() + 2);
+    texts.push_back(value);
+  };
+  if (change.content) setText("content", change.content);
+  if (change.format) setText("format", change.format);
+  if (change.hotkey) setText("hotkey", *change.hotkey);
+  if (change.description) setText("description", change.description);
+  if (change.extra_text) setText("extra_text", change.extra_text);
+  if (change.source_url) setText("source_url", change.source_url);
+  if (change.color)
+    sets += std::string(sets.empty() ? "" : ", ") + "color = " + std::to_string(*change.color);
+  if (change.notify_time) {
+    sets += std::string(sets.empty() ? "" : ", ") + "notify_time = " +
+            (*change.notify_time ? std::to_string(**change.notify_time) : std::string("NULL"));
+  }
+  if (touch) {
+    int32_t sort = headSort(conn, rowid);
+    // Always later than the previous update, so listeners comparing times see the change.
+    sets += std::string(sets.empty() ? "" : ", ") + "sort = " + std::to_string(sort) +
+            ", update_time = max(" + std::to_string(nowMillis()) +
+            ", coalesce(update_time, create_time) + 1)";
+  }
+  if (!sets.empty()) {
+    auto stmt = conn.prepare("UPDATE cards SET " + sets + " WHERE id = ?1");
+    stmt.bind(1, rowid);
+    for (size_t i = 0; i < texts.size(); ++i) stmt.bind(static_cast<int>(i + 2), texts[i]);
+    stmt.run();
+  }
+  if (change.data) writeData(conn, rowid, *change.data);
+}
+
+std::optional<int64_t> liveTagRowid(Connection& conn, std::string_view tag_id) {
+  auto stmt = conn.prepare("SELECT id FROM tags WHERE uid = ?1 AND status >= 0");
+  stmt.bind(1, tag_id);
+  if (!stmt.step()) return std::nullopt;
+  return stmt.getInt(0);
+}
+
+}  // namespace velmora::common
