@@ -31,6 +31,11 @@ void deliverOne(CardRow row, void* context, CardRecordCallback callback) {
   if (callback) callback(records.data(), context);
 }
 
+// Lets a query for a negative status use the small partial index of those cards.
+std::string negativeOnly(int32_t status) {
+  return status < 0 ? " AND status < 0" : "";
+}
+
 int64_t requireCard(Connection& conn, const char* id) {
   auto rowid = cardRowid(conn, id);
   if (!rowid) refuse(COMMON_ERR_NOT_FOUND, "no such card");
@@ -215,7 +220,8 @@ COMMON_API int32_t merge_card_by_status(uint64_t db, int32_t status, const char*
       NewCard merged;
       merged.format = "text/plain";
       bool any = false;
-      auto parts = conn.prepare("SELECT content FROM cards WHERE status = ?1 ORDER BY id");
+      auto parts = conn.prepare("SELECT content FROM cards WHERE status = ?1" +
+                                negativeOnly(status) + " ORDER BY id");
       parts.bind(1, int64_t(status));
       while (parts.step()) {
         any = true;
@@ -225,7 +231,7 @@ COMMON_API int32_t merge_card_by_status(uint64_t db, int32_t status, const char*
         merged.content += text;
       }
       if (!any) refuse(COMMON_ERR_NOT_FOUND, "no card of that status");
-      auto remove = conn.prepare("DELETE FROM cards WHERE status = ?1");
+      auto remove = conn.prepare("DELETE FROM cards WHERE status = ?1" + negativeOnly(status));
       remove.bind(1, int64_t(status));
       remove.run();
       int64_t rowid = insertCard(conn, merged);
@@ -244,7 +250,7 @@ COMMON_API int32_t merge_card_by_status(uint64_t db, int32_t status, const char*
 COMMON_API int32_t remove_card_by_status(uint64_t db, int32_t status) {
   return guarded(db, [&](Database& database) {
     database.write([&](Connection& conn) {
-      auto stmt = conn.prepare("DELETE FROM cards WHERE status = ?1");
+      auto stmt = conn.prepare("DELETE FROM cards WHERE status = ?1" + negativeOnly(status));
       stmt.bind(1, int64_t(status));
       stmt.run();
     });

@@ -52,17 +52,22 @@ struct Filter {
     for (size_t i = 0; i < texts.size(); ++i)
       stmt.bind(static_cast<int>(i + 1), std::string_view(texts[i]));
   }
-  std::string next() const { return "?" + std::to_string(texts.size() + 1); }
+  std::string next() const {
+    std::string p(1, '?');
+    p += std::to_string(texts.size() + 1);
+    return p;
+  }
 };
 
-Filter buildFilter(const CardQuery& q, bool use_index_for_keyword) {
+Filter buildFilter(const CardQuery& q, const std::vector<int64_t>& tags,
+                   bool use_index_for_keyword) {
   Filter f;
   if (q.tag_id) {
+    // Row ids read from the database itself, so they go into the text as numbers.
     f.tag_view = true;
-    auto p = f.next();
-    f.where += " AND c.tag_id IN (SELECT id FROM tags WHERE status >= 0 AND (uid = " + p +
-               " OR parent_id = (SELECT id FROM tags WHERE uid = " + p + " AND status >= 0)))";
-    f.texts.push_back(*q.tag_id);
+    f.where += " AND c.tag_id IN (";
+    for (size_t i = 0; i < tags.size(); ++i) f.where += (i ? ", " : "") + std::to_string(tags[i]);
+    f.where += ")";
   }
   if (!q.kinds.empty()) {
     f.where += " AND (";
@@ -137,16 +142,28 @@ std::optional<CardRow> findCard(Connection& conn, std::string_view id) {
 Page<CardRow> listCards(Connection& conn, const CardQuery& query, uint32_t limit, uint32_t offset) {
   bool short_keyword =
       !query.keyword.empty() && codePointCount(query.keyword) < kIndexedKeywordLength;
-  Filter f = buildFilter(query, !short_keyword);
-  const char* order = f.tag_view ? kTagOrder : kHistoryOrder;
   Page<CardRow> page;
+  std::vector<int64_t> tags;
+  if (query.tag_id) {
+    // The tag and, for a root tag, its sub-tags.
+    auto family = conn.prepare(
+        "SELECT id FROM tags WHERE status >= 0 AND (uid = ?1 OR parent_id = (SELECT id FROM tags"
+        " WHERE uid = ?1 AND status >= 0))");
+    family.bind(1, std::string_view(*query.tag_id));
+    while (family.step()) tags.push_back(family.getInt(0));
+    if (tags.empty()) return page;
+  }
+  Filter f = buildFilter(query, tags, !short_keyword);
+  const char* order = f.tag_view ? kTagOrder : kHistoryOrder;
   std::vector<int64_t> ids;
 
   if (short_keyword) {
-    // One pass in list order: count every match and keep those of the page. Too short for the
-    // trigram index, so the folded keyword is looked for in each card's content and title.
+    // One pass in list order over the newest cards: count every match and keep those of the
+    // page. Too short for the trigram index, so the folded keyword is looked for in each card's
+    // content and title.
     std::string needle = foldCase(query.keyword);
-    std::string sql = "SELECT c.id, c.content, c.description FROM cards c" + f.where + order;
+    std::string sql = "SELECT c.id, c.content, c.description FROM cards c" + f.where + order +
+                      " LIMIT " + std::to_string(kShortKeywordScanLimit);
     auto stmt = conn.prepare(sql);
     f.bindTo(stmt);
     uint64_t found = 0;
@@ -158,9 +175,51 @@ Page<CardRow> listCards(Connection& conn, const CardQuery& query, uint32_t limit
       ++found;
     }
     page.total = static_cast<uint32_t>(found);
+  } else if (!query.keyword.empty()) {
+    // One pass over the trigram matches in list order: their number is the total, and the
+    // page is a slice of them (the index is consulted once, not once for the count and again for
+    // the page).
+    auto stmt = conn.prepare("SELECT c.id FROM cards c" + f.where + order);
+    f.bindTo(stmt);
+    uint64_t found = 0;
+    uint64_t end = limit ? uint64_t(offset) + limit : UINT64_MAX;
+    while (stmt.step()) {
+      if (found >= offset && found < end) ids.push_back(stmt.getInt(0));
+      ++found;
+    }
+    page.total = static_cast<uint32_t>(found);
+  } else if (f.tag_view) {
+    // Each tag of the family is read in order from its own index range, and only as far as the
+    // page reaches; the ranges are then merged. (One query over all of them would sort every
+    // card of the family.)
+    Filter rest =
+        buildFilter(CardQuery{std::nullopt, {}, query.kinds, query.hotkey_only}, {}, true);
+    uint64_t total = 0;
+    std::string branches;
+    for (int64_t tag : tags) {
+      std::string where = rest.where + " AND c.tag_id = " + std::to_string(tag);
+      auto count = conn.prepare("SELECT count(*) FROM cards c" + where);
+      rest.bindTo(count);
+      if (count.step()) total += static_cast<uint64_t>(count.getInt(0));
+      branches += std::string(branches.empty() ? "" : " UNION ALL ") +
+                  "SELECT * FROM (SELECT c.id, c.tag_sort, c.create_time FROM cards c" + where +
+                  kTagOrder + " LIMIT " + rest.next() + ")";
+    }
+    page.total = static_cast<uint32_t>(total);
+    if (total > offset) {
+      // ?n+1: how far each tag is read (offset + limit), ?n+2 and ?n+3: the page itself.
+      const int reach = static_cast<int>(rest.texts.size() + 1);
+      auto stmt = conn.prepare("SELECT id FROM (" + branches +
+                               ") ORDER BY tag_sort DESC, create_time DESC, id DESC LIMIT ?" +
+                               std::to_string(reach + 1) + " OFFSET ?" + std::to_string(reach + 2));
+      rest.bindTo(stmt);
+      stmt.bind(reach, limit ? int64_t(offset) + limit : int64_t(-1));
+      stmt.bind(reach + 1, limit ? int64_t(limit) : int64_t(-1));
+      stmt.bind(reach + 2, int64_t(offset));
+      while (stmt.step()) ids.push_back(stmt.getInt(0));
+    }
   } else {
-    bool unfiltered =
-        !query.tag_id && query.kinds.empty() && !query.hotkey_only && query.keyword.empty();
+    bool unfiltered = query.kinds.empty() && !query.hotkey_only;
     if (unfiltered) {
       auto count = conn.prepare("SELECT value FROM counters WHERE name = 'listed'");
       page.total = count.step() ? static_cast<uint32_t>(count.getInt(0)) : 0;
@@ -185,11 +244,14 @@ Page<CardRow> listCards(Connection& conn, const CardQuery& query, uint32_t limit
 
 Page<CardRow> listCardsByStatus(Connection& conn, int32_t status, uint32_t limit, uint32_t offset) {
   Page<CardRow> page;
-  auto count = conn.prepare("SELECT count(*) FROM cards WHERE status = ?1");
+  // Negative statuses (the ones asked for in practice) are in a small partial index.
+  const char* negative = status < 0 ? " AND status < 0" : "";
+  auto count = conn.prepare(std::string("SELECT count(*) FROM cards WHERE status = ?1") + negative);
   count.bind(1, int64_t(status));
   page.total = count.step() ? static_cast<uint32_t>(count.getInt(0)) : 0;
   std::vector<int64_t> ids;
-  auto stmt = conn.prepare("SELECT id FROM cards WHERE status = ?1 ORDER BY id LIMIT ?2 OFFSET ?3");
+  auto stmt = conn.prepare(std::string("SELECT id FROM cards WHERE status = ?1") + negative +
+                           " ORDER BY id LIMIT ?2 OFFSET ?3");
   stmt.bind(1, int64_t(status))
       .bind(2, limit ? int64_t(limit) : int64_t(-1))
       .bind(3, int64_t(offset));
@@ -217,8 +279,9 @@ int32_t headTagSort(Connection& conn, int64_t tag_rowid) {
   while (family.step()) tags.push_back(family.getInt(0));
   std::optional<int64_t> top;
   for (int64_t tag : tags) {
-    auto stmt =
-        conn.prepare("SELECT tag_sort FROM cards WHERE tag_id = ?1 ORDER BY tag_sort DESC LIMIT 1");
+    auto stmt = conn.prepare(
+        "SELECT tag_sort FROM cards WHERE tag_id = ?1 AND status >= 0 ORDER BY tag_sort DESC LIMIT "
+        "1");
     stmt.bind(1, tag);
     if (stmt.step() && (!top || stmt.getInt(0) > *top)) top = stmt.getInt(0);
   }
@@ -276,12 +339,18 @@ int64_t insertCard(Connection& conn, const NewCard& card) {
 }
 
 void updateCard(Connection& conn, int64_t rowid, const CardChange& change, bool touch) {
+  // Every value is bound, so the statement text depends only on which fields change (and the
+  // connection's statement cache stays small).
   std::string sets;
-  std::vector<std::optional<std::string>> texts;
-  auto setText = [&](const char* column, const std::optional<std::string>& value) {
-    sets +=
-        std::string(sets.empty() ? "" : ", ") + column + " = ?" + std::to_string(texts.size() + 2);
-    texts.push_back(value);
+  std::vector<std::pair<int, std::optional<int64_t>>> numbers;
+  int next = 2;
+  auto column = [&](const char* name) {
+    sets += std::string(sets.empty() ? "" : ", ") + name + " = ?" + std::to_string(next);
+    return next++;
+  };
+  std::vector<std::pair<int, const std::optional<std::string>*>> text_params;
+  auto setText = [&](const char* name, const std::optional<std::string>& value) {
+    text_params.emplace_back(column(name), &value);
   };
   if (change.content) setText("content", change.content);
   if (change.format) setText("format", change.format);
@@ -289,23 +358,21 @@ void updateCard(Connection& conn, int64_t rowid, const CardChange& change, bool 
   if (change.description) setText("description", change.description);
   if (change.extra_text) setText("extra_text", change.extra_text);
   if (change.source_url) setText("source_url", change.source_url);
-  if (change.color)
-    sets += std::string(sets.empty() ? "" : ", ") + "color = " + std::to_string(*change.color);
-  if (change.notify_time) {
-    sets += std::string(sets.empty() ? "" : ", ") + "notify_time = " +
-            (*change.notify_time ? std::to_string(**change.notify_time) : std::string("NULL"));
-  }
+  if (change.color) numbers.emplace_back(column("color"), int64_t(*change.color));
+  if (change.notify_time) numbers.emplace_back(column("notify_time"), *change.notify_time);
   if (touch) {
-    int32_t sort = headSort(conn, rowid);
+    numbers.emplace_back(column("sort"), int64_t(headSort(conn, rowid)));
     // Always later than the previous update, so listeners comparing times see the change.
-    sets += std::string(sets.empty() ? "" : ", ") + "sort = " + std::to_string(sort) +
-            ", update_time = max(" + std::to_string(nowMillis()) +
-            ", coalesce(update_time, create_time) + 1)";
+    int now = next++;
+    sets +=
+        ", update_time = max(?" + std::to_string(now) + ", coalesce(update_time, create_time) + 1)";
+    numbers.emplace_back(now, nowMillis());
   }
   if (!sets.empty()) {
     auto stmt = conn.prepare("UPDATE cards SET " + sets + " WHERE id = ?1");
     stmt.bind(1, rowid);
-    for (size_t i = 0; i < texts.size(); ++i) stmt.bind(static_cast<int>(i + 2), texts[i]);
+    for (const auto& [index, value] : text_params) stmt.bind(index, *value);
+    for (const auto& [index, value] : numbers) stmt.bind(index, value);
     stmt.run();
   }
   if (change.data) writeData(conn, rowid, *change.data);

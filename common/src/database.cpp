@@ -33,6 +33,9 @@ std::unique_ptr<Connection> Database::openConnection() {
   sqlite3_busy_timeout(conn->raw(), kBusyTimeoutMs);
   conn->exec("PRAGMA foreign_keys=ON");
   conn->exec("PRAGMA synchronous=NORMAL");
+  // Reads map the file instead of copying pages: every connection of the pool re-reads pages
+  // after another one wrote, and mapped pages make that cheap.
+  conn->exec("PRAGMA mmap_size=1073741824");
   return conn;
 }
 

@@ -56,9 +56,8 @@ CREATE TABLE cards(
 );
 CREATE INDEX cards_order ON cards(sort DESC, create_time DESC, id DESC) WHERE status >= 0;
 CREATE INDEX cards_tag ON cards(tag_id, tag_sort DESC, create_time DESC, id DESC)
-  WHERE tag_id IS NOT NULL;
-CREATE INDEX cards_status ON cards(status, id);
-CREATE INDEX cards_app ON cards(app_id);
+  WHERE tag_id IS NOT NULL AND status >= 0;
+CREATE INDEX cards_status ON cards(status, id) WHERE status < 0;
 CREATE TABLE card_data(
   card_id INTEGER PRIMARY KEY REFERENCES cards(id) ON DELETE CASCADE,
   data BLOB NOT NULL

@@ -32,3 +32,77 @@ TEST(Database, UnopenablePathGivesZero) {
   EXPECT_EQ(open_database(path.c_str()), 0u);
   std::filesystem::remove_all(folder);
 }
+
+#include <sqlite3.h>
+
+namespace {
+
+int userVersion(const std::string& path, int set_to = -1) {
+  sqlite3* raw = nullptr;
+  EXPECT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+  if (set_to >= 0)
+    sqlite3_exec(raw, ("PRAGMA user_version = " + std::to_string(set_to)).c_str(), nullptr, nullptr,
+                 nullptr);
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(raw, "PRAGMA user_version", -1, &stmt, nullptr);
+  int version = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : -1;
+  sqlite3_finalize(stmt);
+  sqlite3_close(raw);
+  return version;
+}
+
+}  // namespace
+
+TEST(Database, DataSurvivesReopeningAndSchemaIsVersioned) {
+  TestDb db;
+  auto id = insertText(db.handle(), "kept across opens");
+  db.close();
+  EXPECT_EQ(userVersion(db.path()), 1);
+  uint64_t again = open_database(db.path().c_str());
+  ASSERT_NE(again, 0u);
+  auto card = cardById(again, id);
+  ASSERT_TRUE(card);
+  EXPECT_EQ(card->content, "kept across opens");
+  EXPECT_EQ(userVersion(db.path()), 1);  // opening a current file runs no step again
+  close_database(again);
+}
+
+TEST(Database, FileOfANewerVersionIsRefused) {
+  TestDb db;
+  db.close();
+  EXPECT_EQ(userVersion(db.path(), 99), 99);
+  EXPECT_EQ(open_database(db.path().c_str()), 0u);
+}
+
+TEST(Database, TwoHandlesOnOneFileSeeEachOthersCards) {
+  TestDb db;
+  uint64_t second = open_database(db.path().c_str());
+  ASSERT_NE(second, 0u);
+  EXPECT_NE(second, db.handle());
+  EXPECT_EQ(open_database(nullptr), second);  // the latest open handle
+  auto id = insertText(db.handle(), "from the first");
+  EXPECT_TRUE(cardById(second, id));
+  close_database(second);
+  EXPECT_EQ(open_database(nullptr), db.handle());
+}
+
+TEST(Database, ConcurrentOpenAndCloseNeverCrash) {
+  TestDb db;
+  insertText(db.handle(), "x");
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 50; ++i) {
+        if (t == 0) {
+          uint64_t h = open_database(db.path().c_str());
+          close_database(h);
+        } else {
+          uint64_t h = open_database(nullptr);
+          int32_t rc = list_card(h, nullptr, 20, 0, nullptr, nullptr);
+          EXPECT_TRUE(rc == COMMON_OK || rc == COMMON_ERR_HANDLE);
+        }
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+}

@@ -76,6 +76,11 @@ std::vector<std::string> LoopbackHttpServer::requests() const {
   return requests_;
 }
 
+std::vector<std::string> LoopbackHttpServer::rawRequests() const {
+  std::lock_guard lock(mutex_);
+  return raw_;
+}
+
 // Waits up to 50 ms for the socket to become readable, so the loop sees `stopping_` soon.
 static bool readable(socket_t s) {
 #ifdef _WIN32
@@ -111,6 +116,19 @@ void LoopbackHttpServer::answer(std::intptr_t handle) {
     if (got <= 0) return;
     head.append(buffer, static_cast<std::size_t>(got));
   }
+  // Read the body too, so closing the connection never resets it under the client.
+  std::size_t bodyLength = 0;
+  for (const char* name : {"\r\nContent-Length:", "\r\ncontent-length:"}) {
+    const std::size_t at = head.find(name);
+    if (at != std::string::npos) bodyLength = std::stoul(head.substr(at + 17));
+  }
+  const std::size_t headEnd = head.find("\r\n\r\n");
+  while (headEnd != std::string::npos && head.size() < headEnd + 4 + bodyLength && !stopping_) {
+    if (!readable(client)) continue;
+    const int got = static_cast<int>(recv(client, buffer, sizeof(buffer), 0));
+    if (got <= 0) break;
+    head.append(buffer, static_cast<std::size_t>(got));
+  }
   const std::size_t firstSpace = head.find(' ');
   const std::size_t secondSpace = head.find(' ', firstSpace + 1);
   if (firstSpace == std::string::npos || secondSpace == std::string::npos) return;
@@ -122,6 +140,7 @@ void LoopbackHttpServer::answer(std::intptr_t handle) {
   {
     std::lock_guard lock(mutex_);
     requests_.push_back(target);
+    raw_.push_back(head);
     auto it = routes_.find(path);
     if (it != routes_.end()) {
       route = it->second;

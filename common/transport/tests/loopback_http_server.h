@@ -37,6 +37,8 @@ class LoopbackHttpServer {
   int port() const { return port_; }
   // Request targets (path and query) in arrival order.
   std::vector<std::string> requests() const;
+  // Whole requests (head and body) in arrival order.
+  std::vector<std::string> rawRequests() const;
 
  private:
   void serve();
@@ -45,6 +47,7 @@ class LoopbackHttpServer {
   mutable std::mutex mutex_;
   std::map<std::string, Route> routes_;
   std::vector<std::string> requests_;
+  std::vector<std::string> raw_;
   std::intptr_t listener_ = -1;
   int port_ = 0;
   std::atomic<bool> stopping_{false};

@@ -106,3 +106,30 @@ TEST_F(TransportTest, SinkCanAbort) {
 
 }  // namespace
 }  // namespace velmora::transport
+
+namespace velmora::transport {
+namespace {
+
+TEST_F(TransportTest, SendsCustomVerbsHeadersAndBodies) {
+  server.set("/dav/", Route{207, "<multistatus/>", 0, false});
+  Request request;
+  request.method = "PROPFIND";
+  request.url = server.url("/dav/");
+  request.headers.push_back({"Depth", "1"});
+  request.body = "<propfind/>";
+  std::string body;
+  const auto response = transport->perform(request, [&](const char* data, std::size_t size) {
+    body.append(data, size);
+    return true;
+  });
+  EXPECT_EQ(response.status, 207) << response.message;
+  EXPECT_EQ(body, "<multistatus/>");
+  ASSERT_FALSE(server.rawRequests().empty());
+  const std::string raw = server.rawRequests().back();
+  EXPECT_EQ(raw.rfind("PROPFIND /dav/ HTTP/1.1\r\n", 0), 0u) << raw;
+  EXPECT_NE(raw.find("\r\nDepth: 1\r\n"), std::string::npos) << raw;
+  EXPECT_EQ(raw.substr(raw.size() - 11), "<propfind/>") << raw;
+}
+
+}  // namespace
+}  // namespace velmora::transport

@@ -150,3 +150,23 @@ TEST(ManifestTest, ResolvesPackageAddresses) {
 
 }  // namespace
 }  // namespace velmora::update
+
+namespace velmora::update {
+namespace {
+
+// Signed at configure time by tools/sign-manifest.sh (the openssl command line), so each
+// platform's verification is checked against what the release tool produces.
+TEST(ManifestTest, AcceptsWhatTheReleaseToolSigns) {
+  const std::string file =
+      testing::readWhole(std::string(VELMORA_TEST_KEY_DIR) + "/tool-signed.manifest");
+  ASSERT_FALSE(file.empty());
+  const Evaluation e =
+      evaluateManifest(file, "http://h/u/manifest", testing::developmentPublicKey(), 1800000000,
+                       Machine{6, "windows", "x64", false});
+  EXPECT_EQ(e.code, 2) << e.message;
+  ASSERT_TRUE(e.package.has_value());
+  EXPECT_EQ(e.package->url, "http://h/u/p.tar");
+}
+
+}  // namespace
+}  // namespace velmora::update

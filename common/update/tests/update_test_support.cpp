@@ -6,8 +6,6 @@
 #include <random>
 #include <sstream>
 
-#include "crypto.h"
-#include "text_codec.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -144,12 +142,32 @@ std::string makeUstar(const std::vector<TarEntry>& entries) {
   return out;
 }
 
+// Computed here rather than with the library's own hashing, so tests that link only the shared
+// library can use it, and the library is checked against an independent digest.
 std::string sha256Hex(const std::string& data) {
-  Sha256 hash;
-  hash.update(data.data(), data.size());
-  Digest digest{};
-  hash.finish(digest);
-  return hexDigest(digest);
+  unsigned char digest[32] = {};
+#ifdef _WIN32
+  HCRYPTPROV provider = 0;
+  HCRYPTHASH hash = 0;
+  DWORD size = sizeof(digest);
+  if (CryptAcquireContextW(&provider, nullptr, nullptr, PROV_RSA_AES, CRYPT_VERIFYCONTEXT) &&
+      CryptCreateHash(provider, CALG_SHA_256, 0, 0, &hash))
+    CryptHashData(hash, reinterpret_cast<const BYTE*>(data.data()),
+                  static_cast<DWORD>(data.size()), 0) &&
+        CryptGetHashParam(hash, HP_HASHVAL, digest, &size, 0);
+  if (hash != 0) CryptDestroyHash(hash);
+  if (provider != 0) CryptReleaseContext(provider, 0);
+#else
+  unsigned int size = 0;
+  EVP_Digest(data.data(), data.size(), digest, &size, EVP_sha256(), nullptr);
+#endif
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char byte : digest) {
+    out.push_back(kDigits[byte >> 4]);
+    out.push_back(kDigits[byte & 0xF]);
+  }
+  return out;
 }
 
 fs::path scratchFolder(const std::string& name) {
