@@ -101,8 +101,12 @@ class WinInetFtpClient final : public FtpClient {
     Handle find(FtpFindFirstFileW(connection.value, pattern.c_str(), &found,
                                   INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE, 0));
     if (!find) {
-      if (GetLastError() == ERROR_NO_MORE_FILES) return {};  // an empty folder
-      return failure("FtpFindFirstFile");
+      FtpResult failed = failure("FtpFindFirstFile");
+      // An empty folder gives no first entry (with varying error codes, even none): the folder
+      // is there when it can be entered.
+      if (FtpSetCurrentDirectoryW(connection.value, relative(folder).c_str())) return {};
+      failed.missing = failed.missing || failed.error == Error::Failed;
+      return failed;
     }
     do {
       std::string name = narrow(found.cFileName);
