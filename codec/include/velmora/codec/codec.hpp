@@ -17,8 +17,9 @@
 
 namespace velmora::codec {
 
-// Deepest nesting of lists and maps that encode and decode accept. A scalar or an empty list at
-// the top is depth 1; a list holding a list is depth 2.
+// Deepest nesting of lists and maps that encode and decode accept: a list or map at the top is
+// level 1, a list or map inside it level 2; scalars add no level. The cap keeps the recursive
+// decoder's stack use small whatever the input says.
 inline constexpr std::size_t kMaxDepth = 256;
 
 // Fails with kTooDeep or kInvalidUtf8 for a value that decode would refuse, or kOutOfMemory.
