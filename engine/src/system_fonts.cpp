@@ -1,7 +1,8 @@
 #include "system_fonts.h"
 
-#include <dwrite.h>
 #include <windows.h>
+
+#include <dwrite.h>
 
 namespace velmora::engine {
 

@@ -1,8 +1,9 @@
 #include "url_launcher.h"
 
+#include <windows.h>
+
 #include <shellapi.h>
 #include <shlwapi.h>
-#include <windows.h>
 
 #include <algorithm>
 #include <cctype>
