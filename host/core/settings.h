@@ -1,24 +1,19 @@
 #pragma once
 
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "settings_text.h"
 
 // The settings file "settings.ini" (sections "system", "hotkey" and "sync"), the auto-start value
 // under the current user's Run key and the theme value the host reads.
 namespace velmora::host {
 
-// One section in memory: UTF-8 key -> UTF-8 value, in key order.
-using SettingsSection = std::map<std::string, std::string>;
-
 inline constexpr wchar_t kSystemSection[] = L"system";
 inline constexpr wchar_t kHotkeySection[] = L"hotkey";
 inline constexpr wchar_t kSyncSection[] = L"sync";
 inline constexpr char kSyncPasswordKey[] = "sync_password";
-
-// A flag is on exactly when its value is "true"; a missing key is off.
-bool settingsFlag(const SettingsSection& section, const std::string& key);
 
 // All entries of a section. A missing file or section gives an empty map. For the section "sync"
 // the value of sync_password comes back in clear, also when the file holds the protected form.
