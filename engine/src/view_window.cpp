@@ -91,28 +91,26 @@ void ViewWindow::releaseTarget() {
 
 void ViewWindow::paint() {
   PAINTSTRUCT ps;
-  BeginPaint(hwnd_, &ps);
+  const HDC dc = BeginPaint(hwnd_, &ps);
+  paintInto(dc);
+  EndPaint(hwnd_, &ps);
+}
+
+void ViewWindow::paintInto(HDC dc) {
   RECT rc;
   GetClientRect(hwnd_, &rc);
-  const D2D1_SIZE_U size =
-      D2D1::SizeU(static_cast<UINT32>(rc.right - rc.left), static_cast<UINT32>(rc.bottom - rc.top));
+  // A DC target: the frame goes through the window's device context, so it shows wherever GDI
+  // output shows (child windows, printing the window) without a swap chain per view.
   if (target_ == nullptr && factory_ != nullptr) {
-    if (FAILED(factory_->CreateHwndRenderTarget(D2D1::RenderTargetProperties(),
-                                                D2D1::HwndRenderTargetProperties(hwnd_, size),
-                                                &target_))) {
-      target_ = nullptr;
-    }
+    const D2D1_RENDER_TARGET_PROPERTIES props = D2D1::RenderTargetProperties(
+        D2D1_RENDER_TARGET_TYPE_DEFAULT,
+        D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_IGNORE));
+    if (FAILED(factory_->CreateDCRenderTarget(&props, &target_))) target_ = nullptr;
   }
-  if (target_ != nullptr) {
-    if (target_->GetPixelSize().width != size.width ||
-        target_->GetPixelSize().height != size.height) {
-      target_->Resize(size);
-    }
-    target_->BeginDraw();
-    target_->Clear(toColor(argb_));
-    if (target_->EndDraw() == static_cast<HRESULT>(D2DERR_RECREATE_TARGET)) releaseTarget();
-  }
-  EndPaint(hwnd_, &ps);
+  if (target_ == nullptr || FAILED(target_->BindDC(dc, &rc))) return;
+  target_->BeginDraw();
+  target_->Clear(toColor(argb_));
+  if (target_->EndDraw() == static_cast<HRESULT>(D2DERR_RECREATE_TARGET)) releaseTarget();
 }
 
 LRESULT CALLBACK ViewWindow::windowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -136,6 +134,9 @@ LRESULT ViewWindow::handle(EngineCore& owner, UINT message, WPARAM wparam, LPARA
       return 0;
     case WM_PAINT:
       paint();
+      return 0;
+    case WM_PRINTCLIENT:
+      paintInto(reinterpret_cast<HDC>(wparam));
       return 0;
     case WM_ERASEBKGND:
       return 1;

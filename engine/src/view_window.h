@@ -8,7 +8,7 @@
 #include <cstdint>
 
 struct ID2D1Factory;
-struct ID2D1HwndRenderTarget;
+struct ID2D1DCRenderTarget;
 
 namespace velmora::engine {
 
@@ -38,11 +38,12 @@ class ViewWindow {
   static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT handle(EngineCore& owner, UINT message, WPARAM wparam, LPARAM lparam);
   void paint();
+  void paintInto(HDC dc);
   void releaseTarget();
 
   HWND hwnd_ = nullptr;
   ID2D1Factory* factory_ = nullptr;
-  ID2D1HwndRenderTarget* target_ = nullptr;
+  ID2D1DCRenderTarget* target_ = nullptr;
   uint32_t argb_ = 0xFFFFFFFF;
 };
 

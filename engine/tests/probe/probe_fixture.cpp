@@ -114,6 +114,15 @@ void pumpFor(std::chrono::milliseconds duration) {
   pumpUntil([] { return false; }, duration);
 }
 
+std::string quoteJson(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
 bool hasLine(const std::vector<std::string>& lines, const std::string& line) {
   return lineIndex(lines, line) >= 0;
 }

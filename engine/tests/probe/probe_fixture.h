@@ -37,6 +37,9 @@ bool pumpUntil(const std::function<bool()>& done,
 // Dispatches messages for a while (for checks that something does NOT happen).
 void pumpFor(std::chrono::milliseconds duration);
 
+// A text as a JSON string, as the probe logs it.
+std::string quoteJson(const std::string& text);
+
 // True when some line of the log equals `line`.
 bool hasLine(const std::vector<std::string>& lines, const std::string& line);
 // Index of the first line equal to `line`, or -1.
