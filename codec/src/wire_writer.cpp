@@ -26,7 +26,8 @@ void Writer::text(std::string_view s) {
   if (!ok()) return;
   if (!is_valid_utf8(s)) return fail(CodecError::kInvalidUtf8);
   varint(s.size());
-  out_.insert(out_.end(), s.begin(), s.end());
+  const auto* p = reinterpret_cast<const std::uint8_t*>(s.data());
+  out_.insert(out_.end(), p, p + s.size());
 }
 
 void Writer::value(const Value& v) {

@@ -1,5 +1,7 @@
 #include "velmora/codec/envelope.hpp"
 
+#include "velmora/codec/debug_string.hpp"
+
 #include <gtest/gtest.h>
 
 namespace velmora::codec {

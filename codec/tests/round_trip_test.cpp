@@ -6,6 +6,7 @@
 #include <string>
 
 #include "velmora/codec/codec.hpp"
+#include "velmora/codec/debug_string.hpp"
 
 namespace velmora::codec {
 namespace {

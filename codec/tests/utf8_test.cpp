@@ -30,6 +30,13 @@ TEST(Utf8, AcceptsWellFormedAndRefusesTheRest) {
       {"truncated at end", "ab\xE5\x89", false},
       {"bad continuation", "\xE5\x41\xAA", false},
       {"invalid lead byte", "\xFF", false},
+      // Long ASCII runs are skipped word by word; what follows them is still checked.
+      {"long ascii then two-byte", "abcdefghijklmnop\xC3\xA9xyz", true},
+      {"long ascii then bad byte", "abcdefghijk\xC3\x28", false},
+      {"bad byte opening a word",
+       "abcdefgh\x80"
+       "zzzzzzz",
+       false},
   };
   for (const Utf8Case& c : cases) {
     EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << c.name;

@@ -1,5 +1,7 @@
 #include "velmora/codec/value.hpp"
 
+#include "velmora/codec/debug_string.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,6 +23,7 @@ TEST(Value, ConstructorsPickTheKind) {
   // A string literal must not decay to bool.
   EXPECT_EQ(Value("x").kind(), Kind::kString);
   EXPECT_EQ(Value(std::string_view("x")).kind(), Kind::kString);
+  EXPECT_EQ(Value(static_cast<const char*>(nullptr)).kind(), Kind::kNull);
   EXPECT_EQ(Value(Bytes{1, 2}).kind(), Kind::kBytes);
   EXPECT_EQ(Value(List{}).kind(), Kind::kList);
   EXPECT_EQ(Value(Map{}).kind(), Kind::kMap);
@@ -82,6 +85,17 @@ TEST(Value, EqualityIsStructuralAndBitwiseForDoubles) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   EXPECT_EQ(Value(nan), Value(nan));
   EXPECT_NE(Value(0.0), Value(-0.0));
+}
+
+TEST(Value, DebugStringShowsKindsApart) {
+  const Value v = Map{{"id", "4\"2"},
+                      {"n", 1},
+                      {"big", Value::int64(5)},
+                      {"r", 1.25},
+                      {"raw", Bytes{0x01, 0xFF}},
+                      {"l", List{nullptr, true}}};
+  EXPECT_EQ(to_debug_string(v),
+            R"({"id": "4\"2", "n": 1, "big": 5L, "r": 1.25, "raw": <01 ff>, "l": [null, true]})");
 }
 
 }  // namespace

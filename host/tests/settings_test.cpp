@@ -80,6 +80,13 @@ TEST_F(SettingsFile, ReaderTakesTheEntryFormsOfAHandWrittenFile) {
             (SettingsSection{{"a", "b=c"}, {"", "v"}, {"dup", "2"}, {"name", kChinese}}));
 }
 
+TEST_F(SettingsFile, SectionReadBackWritesBackUnchanged) {
+  writeUtf16File(path, L"[system]\r\n=v\r\na=b=c\r\n");
+  const SettingsSection read = readSettingsSection(path, kSystemSection);
+  ASSERT_TRUE(writeSettingsSection(path, kSystemSection, read));
+  EXPECT_EQ(readSettingsSection(path, kSystemSection), read);
+}
+
 TEST_F(SettingsFile, FailedWriteIsReported) {
   const std::wstring nowhere = folder / L"missing\\settings.ini";
   EXPECT_FALSE(writeSettingsSection(nowhere, kSystemSection, {{"enable_sound", "true"}}));
@@ -103,6 +110,10 @@ TEST_F(SettingsFile, SyncPasswordIsNeverStoredInClear) {
   const SettingsSection read = readSettingsSection(path, kSyncSection);
   EXPECT_EQ(read.at("sync_password"), password);
   EXPECT_EQ(read.at("sync_user"), "me");
+  // Clearing the password replaces the stored one as well.
+  ASSERT_TRUE(writeSettingsSection(path, kSyncSection, {{"sync_password", ""}}));
+  const SettingsSection cleared = readSettingsSection(path, kSyncSection);
+  EXPECT_TRUE(cleared.count("sync_password") == 0 || cleared.at("sync_password").empty());
   // Only the sync section protects it.
   ASSERT_TRUE(writeSettingsSection(path, kSystemSection, {{"sync_password", "x"}}));
   EXPECT_EQ(rawValue(path, kSystemSection, L"sync_password"), L"x");

@@ -65,7 +65,7 @@ TEST(ClipboardText, StopsAtTheBufferEndWithoutANul) {
   EXPECT_EQ(clipboardTextToUtf8(text, 7), "abc");
   const char16_t withNul[] = {u'x', 0, u'y', 0};
   EXPECT_EQ(clipboardTextToUtf8(withNul, sizeof withNul), "x");
-  EXPECT_EQ(clipboardTextToUtf8(nullptr, 8), "");
+  EXPECT_EQ(clipboardTextToUtf8(static_cast<const char16_t*>(nullptr), 8), "");
 }
 
 TEST(BytesToHex, UpperCaseTwoDigitsPerByte) {

@@ -107,7 +107,10 @@ class Value {
   Value(double d) noexcept : v_(d) {}
   Value(std::string s) noexcept : v_(std::move(s)) {}
   Value(std::string_view s) : v_(std::string(s)) {}
-  Value(const char* s) : v_(std::string(s)) {}
+  // A null pointer gives a null value rather than undefined behaviour.
+  Value(const char* s) {
+    if (s) v_.emplace<std::string>(s);
+  }
   Value(Bytes b) noexcept : v_(std::move(b)) {}
   Value(List l) noexcept : v_(std::move(l)) {}
   Value(Map m) noexcept : v_(std::move(m)) {}
