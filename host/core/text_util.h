@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Text conversions shared by the host. Every function allocates its result; input that does not
+// convert (a lone surrogate, a malformed UTF-8 sequence) gives an empty result, never an error.
+namespace velmora::host {
+
+// UTF-16 up to the first NUL (or the end of the view) to UTF-8.
+std::string utf16ToUtf8(std::u16string_view text);
+// UTF-8 up to the first NUL (or the end of the view) to UTF-16.
+std::u16string utf8ToUtf16String(std::string_view text);
+
+// Clipboard text: a NUL-terminated UTF-16 text inside a buffer of byteSize bytes. Conversion stops
+// at the first NUL or at the end of the buffer, whichever comes first.
+std::string clipboardTextToUtf8(const char16_t* text, size_t byteSize);
+
+// Bytes as upper-case hexadecimal text, two digits per byte.
+std::string bytesToHex(const uint8_t* bytes, size_t size);
+
+#ifdef _WIN32
+// wchar_t is UTF-16 on Windows: the forms the Win32 code calls.
+std::string utf16ToUtf8(const wchar_t* text);
+std::string utf16ToUtf8(std::wstring_view text);
+std::wstring utf8ToUtf16(std::string_view text);
+std::string clipboardTextToUtf8(const wchar_t* text, size_t byteSize);
+#endif
+
+}  // namespace velmora::host
