@@ -342,6 +342,24 @@ TEST(EntryRoutine, FailedPrimaryWindowEndsWithCode1AfterTheFullTearDown) {
   CloseHandle(mutex);
 }
 
+TEST(EntryRoutine, LeavesComOnlyAfterItsOwnInitialisation) {
+  RoamingDataFolder roaming;
+  Observed observed;
+  // Its own apartment is left again: a new initialisation afterwards is the first one.
+  ASSERT_EQ(runRecorded(observed, true), 0);
+  ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
+  CoUninitialize();
+
+  // A thread already in another apartment model: the host's initialisation fails, so it must not
+  // leave the apartment that belongs to someone else.
+  ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+  Observed again;
+  EXPECT_EQ(runRecorded(again, true), 0);
+  EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_FALSE) << "apartment was left";
+  CoUninitialize();
+  CoUninitialize();
+}
+
 TEST(Executable, CarriesItsIconsNameAndManifest) {
   const HMODULE module = LoadLibraryExW((outFolder() + L"\\velmora.exe").c_str(), nullptr,
                                         LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);

@@ -5,6 +5,7 @@
 #include "core/command_line.h"
 #include "core/data_paths.h"
 #include "core/first_run.h"
+#include "core/foreground_hook.h"
 #include "core/text_util.h"
 #include "temp_folder.h"
 
@@ -121,6 +122,40 @@ TEST(FirstRunMarker, CreatedHiddenOnlyOnce) {
   // It exists now: a second creation fails and leaves it as it is.
   EXPECT_FALSE(createFirstRunMarker(flag));
   EXPECT_FALSE(createFirstRunMarker(folder / L"missing\\.flag"));
+}
+
+class RecordingTarget final : public ForegroundTarget {
+ public:
+  void setLastForeground(HWND window) override { last = window; }
+  HWND last = nullptr;
+};
+
+HWND makeWindow(const wchar_t* className) {
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = DefWindowProcW;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = className;
+  RegisterClassW(&windowClass);
+  return CreateWindowExW(0, className, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                         windowClass.hInstance, nullptr);
+}
+
+TEST(ForegroundHook, EveryForegroundWindowButTheTaskbarBecomesThePasteTarget) {
+  const HWND editor = makeWindow(L"VelmoraTestEditor");
+  const HWND taskbar = makeWindow(L"Shell_TrayWnd");
+  ASSERT_NE(editor, nullptr);
+  ASSERT_NE(taskbar, nullptr);
+  RecordingTarget target;
+  // Before the primary window exists nothing is recorded (and nothing crashes).
+  onForegroundChanged(nullptr, EVENT_SYSTEM_FOREGROUND, editor, OBJID_WINDOW, 0, 0, 0);
+  publishPrimaryWindow(&target);
+  onForegroundChanged(nullptr, EVENT_SYSTEM_FOREGROUND, editor, OBJID_WINDOW, 0, 0, 0);
+  EXPECT_EQ(target.last, editor);
+  onForegroundChanged(nullptr, EVENT_SYSTEM_FOREGROUND, taskbar, OBJID_WINDOW, 0, 0, 0);
+  EXPECT_EQ(target.last, editor);
+  publishPrimaryWindow(nullptr);
+  DestroyWindow(editor);
+  DestroyWindow(taskbar);
 }
 
 }  // namespace
