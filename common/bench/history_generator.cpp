@@ -27,8 +27,8 @@ std::vector<std::string> makeWords() {
     words.push_back(word);
   }
   // Some Chinese words: short keywords in CJK text need the scan path.
-  const char* cjk[] = {"剪贴板", "管理", "文本", "图片", "文件夹", "快捷键", "同步", "标签",
-                       "搜索", "历史"};
+  const char* cjk[] = {"剪贴板", "管理", "文本", "图片", "文件夹",
+                       "快捷键", "同步", "标签", "搜索", "历史"};
   for (const char* w : cjk) words.push_back(w);
   return words;
 }
@@ -57,8 +57,8 @@ void fill(const std::string& path, uint32_t cards, const std::vector<std::string
   std::vector<std::string> tags;
   for (int r = 0; r < kRootTags; ++r) {
     std::string root;
-    insert_tag(handle, ("tag " + std::to_string(r)).c_str(), nullptr, 0xFF2196F3, nullptr,
-               nullptr, nullptr, &root,
+    insert_tag(handle, ("tag " + std::to_string(r)).c_str(), nullptr, 0xFF2196F3, nullptr, nullptr,
+               nullptr, &root,
                [](const TagRecord* t, void* c) { *static_cast<std::string*>(c) = t->id; });
     tags.push_back(root);
     for (int s = 0; s < kSubTagsPerRoot; ++s)
@@ -69,8 +69,8 @@ void fill(const std::string& path, uint32_t cards, const std::vector<std::string
 
   sqlite3* db = nullptr;
   check(sqlite3_open(path.c_str(), &db), db, "open");
-  check(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF; BEGIN", nullptr,
-                     nullptr, nullptr),
+  check(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr,
+                     nullptr),
         db, "begin");
   const char* apps[] = {"Notepad", "Mail", "Browser", "Terminal", "Editor", "Chat"};
   for (int i = 0; i < 6; ++i) {
@@ -100,11 +100,11 @@ void fill(const std::string& path, uint32_t cards, const std::vector<std::string
       content += words[random() % words.size()];
     }
     uint32_t kind = random() % 20;
-    const char* format = kind < 14 ? "text/plain" : kind < 16 ? "text/html" : kind < 18
-                                                                                ? "image/png"
-                                                                                : kind < 19
-                                                                                      ? "file/txt"
-                                                                                      : "dir/";
+    const char* format = kind < 14   ? "text/plain"
+                         : kind < 16 ? "text/html"
+                         : kind < 18 ? "image/png"
+                         : kind < 19 ? "file/txt"
+                                     : "dir/";
     // Tags: about a third of the cards, the first tag taking the largest share.
     std::string tag;
     uint32_t t = random() % 100;
@@ -133,8 +133,9 @@ void fill(const std::string& path, uint32_t cards, const std::vector<std::string
   }
   sqlite3_finalize(card);
   sqlite3_finalize(data);
-  check(sqlite3_exec(db, "COMMIT; INSERT INTO cards_fts(cards_fts) VALUES('optimize');"
-                         " PRAGMA wal_checkpoint(TRUNCATE)",
+  check(sqlite3_exec(db,
+                     "COMMIT; INSERT INTO cards_fts(cards_fts) VALUES('optimize');"
+                     " PRAGMA wal_checkpoint(TRUNCATE)",
                      nullptr, nullptr, nullptr),
         db, "commit");
   sqlite3_close(db);
@@ -159,9 +160,10 @@ History generateHistory(const std::string& folder, uint32_t cards) {
   }
   sqlite3* db = nullptr;
   sqlite3_open(history.path.c_str(), &db);
-  history.busiest_tag = queryText(
-      db, "SELECT t.uid FROM tags t JOIN cards c ON c.tag_id = t.id GROUP BY t.id"
-          " ORDER BY count(*) DESC LIMIT 1");
+  history.busiest_tag =
+      queryText(db,
+                "SELECT t.uid FROM tags t JOIN cards c ON c.tag_id = t.id GROUP BY t.id"
+                " ORDER BY count(*) DESC LIMIT 1");
   sqlite3_close(db);
   return history;
 }

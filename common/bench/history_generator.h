@@ -7,8 +7,8 @@
 
 struct History {
   std::string path;
-  std::vector<std::string> words;    // the vocabulary the contents are drawn from
-  std::string busiest_tag;           // the root tag id with the most cards
+  std::vector<std::string> words;  // the vocabulary the contents are drawn from
+  std::string busiest_tag;         // the root tag id with the most cards
 };
 
 // Answers the database file of `cards` cards, generating it when it is not cached yet. The file is

@@ -158,10 +158,12 @@ Page<CardRow> listCards(Connection& conn, const CardQuery& query, uint32_t limit
   std::vector<int64_t> ids;
 
   if (short_keyword) {
-    // One pass in list order: count every match and keep those of the page. Too short for the
-    // trigram index, so the folded keyword is looked for in each card's content and title.
+    // One pass in list order over the newest cards: count every match and keep those of the
+    // page. Too short for the trigram index, so the folded keyword is looked for in each card's
+    // content and title.
     std::string needle = foldCase(query.keyword);
-    std::string sql = "SELECT c.id, c.content, c.description FROM cards c" + f.where + order;
+    std::string sql = "SELECT c.id, c.content, c.description FROM cards c" + f.where + order +
+                      " LIMIT " + std::to_string(kShortKeywordScanLimit);
     auto stmt = conn.prepare(sql);
     f.bindTo(stmt);
     uint64_t found = 0;
@@ -205,12 +207,15 @@ Page<CardRow> listCards(Connection& conn, const CardQuery& query, uint32_t limit
     }
     page.total = static_cast<uint32_t>(total);
     if (total > offset) {
+      // ?n+1: how far each tag is read (offset + limit), ?n+2 and ?n+3: the page itself.
+      const int reach = static_cast<int>(rest.texts.size() + 1);
       auto stmt = conn.prepare("SELECT id FROM (" + branches +
-                               ") ORDER BY tag_sort DESC, create_time DESC, id DESC LIMIT " +
-                               rest.next() + " OFFSET " + std::to_string(offset));
+                               ") ORDER BY tag_sort DESC, create_time DESC, id DESC LIMIT ?" +
+                               std::to_string(reach + 1) + " OFFSET ?" + std::to_string(reach + 2));
       rest.bindTo(stmt);
-      stmt.bind(static_cast<int>(rest.texts.size() + 1),
-                limit ? int64_t(offset) + limit : int64_t(-1));
+      stmt.bind(reach, limit ? int64_t(offset) + limit : int64_t(-1));
+      stmt.bind(reach + 1, limit ? int64_t(limit) : int64_t(-1));
+      stmt.bind(reach + 2, int64_t(offset));
       while (stmt.step()) ids.push_back(stmt.getInt(0));
     }
   } else {
@@ -334,12 +339,18 @@ int64_t insertCard(Connection& conn, const NewCard& card) {
 }
 
 void updateCard(Connection& conn, int64_t rowid, const CardChange& change, bool touch) {
+  // Every value is bound, so the statement text depends only on which fields change (and the
+  // connection's statement cache stays small).
   std::string sets;
-  std::vector<std::optional<std::string>> texts;
-  auto setText = [&](const char* column, const std::optional<std::string>& value) {
-    sets +=
-        std::string(sets.empty() ? "" : ", ") + column + " = ?" + std::to_string(texts.size() + 2);
-    texts.push_back(value);
+  std::vector<std::pair<int, std::optional<int64_t>>> numbers;
+  int next = 2;
+  auto column = [&](const char* name) {
+    sets += std::string(sets.empty() ? "" : ", ") + name + " = ?" + std::to_string(next);
+    return next++;
+  };
+  std::vector<std::pair<int, const std::optional<std::string>*>> text_params;
+  auto setText = [&](const char* name, const std::optional<std::string>& value) {
+    text_params.emplace_back(column(name), &value);
   };
   if (change.content) setText("content", change.content);
   if (change.format) setText("format", change.format);
@@ -347,23 +358,21 @@ void updateCard(Connection& conn, int64_t rowid, const CardChange& change, bool 
   if (change.description) setText("description", change.description);
   if (change.extra_text) setText("extra_text", change.extra_text);
   if (change.source_url) setText("source_url", change.source_url);
-  if (change.color)
-    sets += std::string(sets.empty() ? "" : ", ") + "color = " + std::to_string(*change.color);
-  if (change.notify_time) {
-    sets += std::string(sets.empty() ? "" : ", ") + "notify_time = " +
-            (*change.notify_time ? std::to_string(**change.notify_time) : std::string("NULL"));
-  }
+  if (change.color) numbers.emplace_back(column("color"), int64_t(*change.color));
+  if (change.notify_time) numbers.emplace_back(column("notify_time"), *change.notify_time);
   if (touch) {
-    int32_t sort = headSort(conn, rowid);
+    numbers.emplace_back(column("sort"), int64_t(headSort(conn, rowid)));
     // Always later than the previous update, so listeners comparing times see the change.
-    sets += std::string(sets.empty() ? "" : ", ") + "sort = " + std::to_string(sort) +
-            ", update_time = max(" + std::to_string(nowMillis()) +
-            ", coalesce(update_time, create_time) + 1)";
+    int now = next++;
+    sets +=
+        ", update_time = max(?" + std::to_string(now) + ", coalesce(update_time, create_time) + 1)";
+    numbers.emplace_back(now, nowMillis());
   }
   if (!sets.empty()) {
     auto stmt = conn.prepare("UPDATE cards SET " + sets + " WHERE id = ?1");
     stmt.bind(1, rowid);
-    for (size_t i = 0; i < texts.size(); ++i) stmt.bind(static_cast<int>(i + 2), texts[i]);
+    for (const auto& [index, value] : text_params) stmt.bind(index, *value);
+    for (const auto& [index, value] : numbers) stmt.bind(index, value);
     stmt.run();
   }
   if (change.data) writeData(conn, rowid, *change.data);

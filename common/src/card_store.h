@@ -22,6 +22,9 @@ struct CardQuery {
 
 // Keywords of fewer code points than this are matched by a scan instead of the trigram index.
 constexpr size_t kIndexedKeywordLength = 3;
+// A scan looks at this many cards at most (the newest, in list order), so that a one-letter
+// keyword costs tens of milliseconds at any history size; older cards are not searched by it.
+constexpr uint64_t kShortKeywordScanLimit = 100000;
 
 std::optional<int64_t> cardRowid(Connection& conn, std::string_view id);
 // A card by row id; throws DbError when it is gone.

@@ -21,6 +21,10 @@ int32_t resultFromSqlite(int sqlite_code) {
 
 namespace {
 
+// Statement texts vary only with the shape of a query (which filters, how many tags), so the
+// cache stays far below this; past it, statements are prepared for one use.
+constexpr size_t kMaxCachedStatements = 256;
+
 [[noreturn]] void fail(sqlite3* db, int rc, const char* what) {
   throw DbError(resultFromSqlite(rc),
                 std::string(what) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
@@ -59,7 +63,7 @@ Statement Connection::prepare(std::string_view sql) {
   int rc = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()),
                               SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
   if (rc != SQLITE_OK) fail(db_, rc, "prepare");
-  if (it == cache_.end()) {
+  if (it == cache_.end() && cache_.size() < kMaxCachedStatements) {
     cache_.emplace(std::string(sql), stmt);
     return Statement(stmt, false);
   }

@@ -40,6 +40,30 @@ TEST(Cards, PagesOf45CardsNewestFirst) {
   }
 }
 
+TEST(Cards, TagViewPagesAcrossRootAndSubTags) {
+  TestDb db;
+  auto h = db.handle();
+  auto root = insertTag(h, "root");
+  auto sub = insertTag(h, "sub", root.c_str());
+  std::vector<std::string> expected;  // newest tagging first
+  for (int i = 0; i < 45; ++i) {
+    auto id = insertText(h, "tagged " + std::to_string(i));
+    set_card_tag(h, id.c_str(), (i % 3 ? root : sub).c_str(), nullptr);
+    expected.insert(expected.begin(), id);
+    if (i % 5 == 0) insertText(h, "untagged");
+  }
+  Filter in_root{root};
+  for (uint32_t offset : {0u, 20u, 40u, 60u}) {
+    auto page = listCards(h, &in_root, 20, offset);
+    SCOPED_TRACE(offset);
+    EXPECT_EQ(page.total, 45u);
+    size_t size = offset >= 45 ? 0 : std::min<size_t>(20, 45 - offset);
+    ASSERT_EQ(page.items.size(), size);
+    for (size_t i = 0; i < size; ++i) EXPECT_EQ(page.items[i].id, expected[offset + i]);
+  }
+  EXPECT_EQ(listCards(h, &in_root, 0, 0).ids(), expected);
+}
+
 TEST(Cards, EqualSortsListNewestFirst) {
   TestDb db;
   auto older = insertText(db.handle(), "older", "text/plain", std::nullopt, 7);

@@ -21,8 +21,8 @@
  *
  * Card statuses: 0 an ordinary card; -3 a temporary card (collected by the create-card window);
  * any other negative status a removed card (`mark_card_removed` writes -1); 127 a synced card;
- * other positive values belong to sync. Negative cards are never listed by `list_card`,
- * `list_hotkey_card` or `list_card_tag`'s users; `card_by_id` still answers them with their status.
+ * other positive values belong to sync. `list_card` and `list_hotkey_card` never list a card with
+ * a negative status; `card_by_id` still answers such a card, with its status.
  *
  * Order of card pages: descending sort, and for equal sorts the newest card first. A new card
  * takes the highest sort of all cards plus one (unless a sort is given), so it heads the history.
@@ -56,14 +56,15 @@ extern "C" {
 
 /* Result codes. */
 #define COMMON_OK 1
-#define COMMON_ERR_HANDLE (-1)    /* the database handle is not open */
-#define COMMON_ERR_ARGUMENT (-2)  /* a required argument is null or out of range */
-#define COMMON_ERR_NOT_FOUND (-3) /* a record named by an argument does not exist (or is removed) \
-                                   */
-#define COMMON_ERR_REFUSED (-4)   /* the change would break a rule (e.g. a third tag level) */
-#define COMMON_ERR_DATABASE (-5)  /* SQLite reported an error (disk full, corrupt file, ...) */
-#define COMMON_ERR_BUSY (-6)      /* the file stayed locked by another process */
-#define COMMON_ERR_INTERNAL (-7)  /* out of memory or another unexpected failure */
+#define COMMON_ERR_HANDLE (-1)   /* the database handle is not open */
+#define COMMON_ERR_ARGUMENT (-2) /* a required argument is null or out of range */
+#define COMMON_ERR_NOT_FOUND                                                                     \
+  (-3)                           /* a record named by an argument does not exist (or is removed) \
+                                  */
+#define COMMON_ERR_REFUSED (-4)  /* the change would break a rule (e.g. a third tag level) */
+#define COMMON_ERR_DATABASE (-5) /* SQLite reported an error (disk full, corrupt file, ...) */
+#define COMMON_ERR_BUSY (-6)     /* the file stayed locked by another process */
+#define COMMON_ERR_INTERNAL (-7) /* out of memory or another unexpected failure */
 
 /* Card statuses with a fixed meaning. */
 #define COMMON_STATUS_NORMAL 0
@@ -178,7 +179,12 @@ COMMON_API int32_t close_database(uint64_t db);
 
 /* A page of listed cards (status >= 0). `filter` may be null. A tag filter, the kinds (any of
  * them), the keyword and the hotkey flag combine with AND. The keyword matches case-insensitively
- * as a literal substring of the content or the title. `limit` 0 means no limit. */
+ * as a literal substring of the content or the title (no character is special). Keywords of 3 or
+ * more characters use the trigram index; shorter ones (a CJK word is often 2) are matched by a
+ * bounded scan: one pass over the newest 100 000 of the otherwise filtered cards (older cards are
+ * not found by a 1-2 character keyword, and `total` counts the matches among those scanned). Case
+ * folding covers ASCII, Latin-1, Latin Extended-A, Greek and Cyrillic. A kind matches a format that
+ * starts with it (case-sensitive). `limit` 0 means no limit. */
 COMMON_API int32_t list_card(uint64_t db, const CardListParam* filter, uint32_t limit,
                              uint32_t offset, void* context, CardListCallback callback);
 
@@ -248,7 +254,8 @@ COMMON_API int32_t mark_card_removed(uint64_t db, const char* id);
 COMMON_API int32_t clean_untag_card(uint64_t db, int32_t reserved);
 
 /* Sets the sorts of `count` cards: with a tag id, their sort within that tag (cards whose tag is
- * that tag or one of its sub-tags), else their history sort. All or nothing. */
+ * that tag or one of its sub-tags), else their history sort. Ids of cards that are gone (or not in
+ * the tag) are skipped; the others change in one transaction. */
 COMMON_API int32_t update_card_sort(uint64_t db, const char* const* ids, const int32_t* sorts,
                                     uint32_t count, const char* tag_id);
 
@@ -319,7 +326,7 @@ COMMON_API int32_t change_tag_parent(uint64_t db, const char* tag_id, const char
 /* Marks the tag and its sub-tags removed and takes them off every card. */
 COMMON_API int32_t mark_tag_removed(uint64_t db, const char* id);
 
-/* Sets the sorts of `count` tags; all or nothing. */
+/* Sets the sorts of `count` tags in one transaction; ids of tags that are gone are skipped. */
 COMMON_API int32_t update_tag_sort(uint64_t db, const char* const* ids, const int32_t* sorts,
                                    uint32_t count);
 
