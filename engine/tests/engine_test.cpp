@@ -25,7 +25,7 @@ struct Project {
     for (const auto& a : args) ptrs.push_back(a.c_str());
     VelmoraEngineProject p{};
     p.struct_size = sizeof(p);
-    p.assets_path = "data\\flutter_assets";
+    p.assets_path = "data\\assets";
     p.icu_data_path = "data\\icudtl.dat";
     p.app_library_path = app.c_str();
     p.entry_arguments = ptrs.data();

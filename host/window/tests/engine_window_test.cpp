@@ -114,7 +114,7 @@ TEST(EngineWindowTest, AFailingProgramFailsCreationAndKeepsTheNativeWindow) {
   EXPECT_EQ(f.window->viewController(), nullptr);
 }
 
-TEST(EngineWindowTest, CommonMethodsAnswerAsSpecified) {
+TEST(EngineWindowTest, CommonMethodsAnswerWithTheirValuesAndErrors) {
   std::string script = std::string() + "listen " + kWindowEvents +
                        "\n"
                        "call " +
@@ -192,7 +192,8 @@ TEST(EngineWindowTest, HideWindowIsForcedUnlessTheArgumentIsTrue) {
   Fixture f(script);
   f.window->stayVisible = true;
   ASSERT_TRUE(f.window->create(L"hide"));
-  f.window->show();
+  const RECT place{40, 40, 320, 240};
+  f.window->show(&place);
   ASSERT_TRUE(f.waitFor("mark asked"));
   EXPECT_TRUE(IsWindowVisible(f.window->windowHandle()));  // beforeHide kept it
   f.window->sendWindowEvent("continue");

@@ -128,7 +128,8 @@ TEST(Win32WindowTest, HideAsksBeforeHideUnlessForced) {
   PlainWindow window;
   ASSERT_TRUE(window.create(L"hide"));
   EXPECT_FALSE(window.hide(true));  // not visible: nothing happens
-  ASSERT_TRUE(window.show());
+  const RECT place{50, 50, 300, 200};
+  ASSERT_TRUE(window.show(&place));
   window.stayVisible = true;
   EXPECT_FALSE(window.hide(false));
   EXPECT_TRUE(IsWindowVisible(window.windowHandle()));
