@@ -356,7 +356,7 @@ TEST(PrimaryMethodsTest, EachMethodAnswersAndSendsItsNotice) {
   EXPECT_FALSE(hasLine(lines, kPasteboardEvent + "\"d1:card\""));
   EXPECT_FALSE(hasLine(lines, kPasteboardEvent + "\"7:card\""));
   EXPECT_EQ(clipboardText(), L"pasted text \u2713");
-  // Without a waiting UI the edit call refused, the panel was never hidden by it.
+  // autoHideWindow false stays in force.
   EXPECT_FALSE(f.window->autoHide());
 }
 
