@@ -1,9 +1,10 @@
 #include <windows.h>
 
 #include "core/host_app.h"
-#include "core/stand_in_primary_window.h"
+#include "primary/primary_window.h"
+#include "primary/restart.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-  return velmora::host::runHost(instance, GetCommandLineW(),
-                                velmora::host::makeStandInPrimaryWindow);
+  velmora::host::waitForRelaunchingInstance();
+  return velmora::host::runHost(instance, GetCommandLineW(), velmora::host::makePrimaryWindow);
 }

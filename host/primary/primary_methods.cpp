@@ -1,0 +1,170 @@
+// The window-channel methods that only the panel answers (also when forwarded from a secondary
+// window): they act on the primary window and send their notices on its channels.
+#include <chrono>
+#include <thread>
+
+#include "core/module_path.h"
+#include "primary/clipboard_writer.h"
+#include "primary/primary_window.h"
+#include "primary/restart.h"
+#include "velmora/common.h"
+
+namespace velmora::host {
+namespace {
+
+const std::string* stringAt(const codec::Value& argument, std::string_view key) {
+  const codec::Map* map = argument.get_map();
+  if (map == nullptr) return nullptr;
+  const codec::Value* value = map->find(key);
+  return value != nullptr ? value->get_string() : nullptr;
+}
+
+bool boolAt(const codec::Value& argument, std::string_view key) {
+  const codec::Map* map = argument.get_map();
+  const codec::Value* value = map != nullptr ? map->find(key) : nullptr;
+  const bool* flag = value != nullptr ? value->get_bool() : nullptr;
+  return flag != nullptr && *flag;
+}
+
+std::optional<int64_t> integerAt(const codec::Value& argument, std::string_view key) {
+  const codec::Map* map = argument.get_map();
+  const codec::Value* value = map != nullptr ? map->find(key) : nullptr;
+  return value != nullptr ? value->as_integer() : std::nullopt;
+}
+
+}  // namespace
+
+void PrimaryWindow::handleMethodCall(const codec::MethodCall& call,
+                                     std::unique_ptr<channel::MethodResult> result) {
+  const std::string& method = call.method;
+  const codec::Value& argument = call.argument;
+  const uint64_t db = config_.database;
+
+  if (method == "isWindowAutoHideEnabled") {
+    result->success(codec::Value(autoHide_));
+  } else if (method == "autoHideWindow") {
+    // Anything but a bool leaves the setting as it is.
+    if (const bool* enable = argument.get_bool()) autoHide_ = *enable;
+    result->success();
+  } else if (method == "openPreferenceWindow" || method == "openCardCreateWindow") {
+    // The secondary window opens here once that window class exists.
+    hide(false);
+    result->success();
+  } else if (method == "openCardEditWindow") {
+    if (argument.get_string() == nullptr) {
+      result->error("no card id", "");
+      return;
+    }
+    hide(false);
+    result->success();
+  } else if (method == "openCardPreviewWindow") {
+    result->success();
+  } else if (method == "openCardContextMenu") {
+    // The card menu comes with its own work; until then nothing is chosen.
+    result->success();
+  } else if (method == "notifyDataChanged") {
+    if (const std::string* id = stringAt(argument, "id")) {
+      const int64_t type = integerAt(argument, "type").value_or(0);
+      sendPasteboardEvent(*id + (type == 1 ? ":tag" : type == 2 ? ":app" : ":card"));
+    }
+    result->success();
+  } else if (method == "notifyCardContentChanged") {
+    if (const std::string* id = argument.get_string()) sendPasteboardEvent(*id + ":card");
+    result->success();
+  } else if (method == "notifyDateChanged") {
+    const std::string* id = stringAt(argument, "id");
+    if (id != nullptr && integerAt(argument, "type") == 0) sendPasteboardEvent(*id + ":card");
+    result->success();
+  } else if (method == "cleanUntagCard") {
+    clean_untag_card(db, 0);
+    sendPasteboardEvent("");
+    result->success();
+  } else if (method == "reloadTag") {
+    tagMenuIds_.clear();
+    result->success();
+  } else if (method == "reloadCardHotkey") {
+    const std::string* id = stringAt(argument, "id");
+    if (id != nullptr) {
+      if (hooks_.reloadCardHotkey) hooks_.reloadCardHotkey(*id);
+    } else if (hooks_.registerCardHotkeys) {
+      hooks_.registerCardHotkeys();
+    }
+    result->success();
+  } else if (method == "pasteCard") {
+    if (const std::string* id = stringAt(argument, "id")) {
+      pasteCardById(*id, boolAt(argument, "plainText"), boolAt(argument, "apply") ? 100 : -1,
+                    pasteTarget());
+      if (moveAfterPaste_) {
+        update_card(db, id->c_str(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                    nullptr, nullptr);
+        sendPasteboardEvent(*id + ":card");
+      }
+    }
+    result->success();
+  } else if (method == "pasteMultipleCard") {
+    const codec::Map* map = argument.get_map();
+    const codec::Value* ids = map != nullptr ? map->find("ids") : nullptr;
+    if (const codec::List* list = ids != nullptr ? ids->get_list() : nullptr) {
+      const HWND target = pasteTarget();
+      bool first = true;
+      for (const codec::Value& entry : *list) {
+        const std::string* id = entry.get_string();
+        if (id == nullptr) continue;
+        pasteCardById(*id, false, first ? 100 : 0, target);
+        first = false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    }
+    result->success();
+  } else if (method == "startSync") {
+    applySync(readSettingsSection(config_.settingsPath, kSyncSection), true);
+    result->success();
+  } else if (method == "removeSyncState") {
+    // The sync state lives with the sync work; nothing is kept until then.
+    result->success();
+  } else if (method == "syncDataStatus") {
+    result->success(codec::Value(static_cast<int32_t>(lastSyncStatus_)));
+  } else if (method == "getLastSyncTime") {
+    result->success(codec::Value::int64(0));
+  } else if (method == "checkUpdateStatus") {
+    const int32_t status = updateReady_ ? 2 : (updateState_ != 0 ? 1 : 0);
+    result->success(codec::Value(status));
+  } else if (method == "checkUpdate") {
+    answerPendingUpdate(codec::Value());
+    pendingUpdateReply_ = std::move(result);
+    if (hooks_.checkUpdate) {
+      hooks_.checkUpdate([this](const codec::Value& answer) { answerPendingUpdate(answer); });
+    } else {
+      answerPendingUpdate(codec::Value());
+    }
+  } else if (method == "installUpdate") {
+    // The install downloader comes with the update work: no update is ready to install.
+    result->success();
+  } else if (method == "restartApp") {
+    restartApplication();
+    result->success();
+  } else {
+    EngineWindow::handleMethodCall(call, std::move(result));
+  }
+}
+
+void PrimaryWindow::answerPendingUpdate(const codec::Value& value) {
+  if (!pendingUpdateReply_) return;
+  std::unique_ptr<channel::MethodResult> reply = std::move(pendingUpdateReply_);
+  reply->success(value);
+}
+
+void PrimaryWindow::pasteCardById(const std::string& id, bool plainText, int delayMs, HWND) {
+  writeCardToClipboard(config_.database, config_.cardsDirectory, id, plainText, windowHandle_);
+  // The keystrokes of a paste (delay >= 0) come with the paste-back work.
+  (void)delayMs;
+}
+
+void PrimaryWindow::restartApplication() {
+  // The system's restart registration only relaunches a process that ended abnormally, so a new
+  // instance is started here; it waits for this one's mutex before it goes on.
+  relaunchAfterExit();
+  PostQuitMessage(0);
+}
+
+}  // namespace velmora::host

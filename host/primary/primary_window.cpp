@@ -1,0 +1,257 @@
+#include "primary/primary_window.h"
+
+#include <shellapi.h>
+
+#include "core/module_path.h"
+#include "core/settings.h"
+#include "primary/strip_geometry.h"
+#include "velmora/engine/engine.h"
+#include "window/dwm_effects.h"
+#include "window/monitor.h"
+
+namespace velmora::host {
+
+PrimaryWindow::PrimaryWindow(const HostConfig& config, std::vector<std::string> entryArguments)
+    : EngineWindow(config, std::move(entryArguments)) {}
+
+PrimaryWindow::~PrimaryWindow() {
+  if (windowHandle_ != nullptr && IsWindow(windowHandle_)) {
+    if (clipboardListener_) RemoveClipboardFormatListener(windowHandle_);
+    KillTimer(windowHandle_, kUpdateTimer);
+    KillTimer(windowHandle_, kSyncTimer);
+    KillTimer(windowHandle_, kHideFallbackTimer);
+  }
+  tagMenuIds_.clear();
+  // Dropped unanswered: the caller gets the empty reply.
+  pendingUpdateReply_.reset();
+  tray_.reset();
+}
+
+bool PrimaryWindow::create(const std::wstring&) {
+  return EngineWindow::create(executablePath());
+}
+
+HWND PrimaryWindow::createWindowHandle(const wchar_t* className, const std::wstring& title) {
+  const HWND window =
+      CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, className, title.c_str(), WS_POPUP, 0, 0, 1,
+                      1, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+  if (window == nullptr) return nullptr;
+  // A second instance finds the running one by this title.
+  const std::wstring path = executablePath().substr(0, MAX_PATH);
+  SetWindowTextW(window, path.c_str());
+  // Nothing shows until the first strip layout.
+  SetWindowRgn(window, CreateRectRgn(0, 0, 0, 0), FALSE);
+
+  clipboardListener_ = AddClipboardFormatListener(window) != FALSE;
+  tray_ = std::make_unique<TrayIcon>(window);
+  tray_->add();
+  taskbarCreatedMessage_ = RegisterWindowMessageW(L"TaskbarCreated");
+
+  const std::wstring& settings = config_.settingsPath;
+  applyHotkey(readSettingsSection(settings, kHotkeySection));
+  applySystem(readSettingsSection(settings, kSystemSection));
+  if (hooks_.registerCardHotkeys) hooks_.registerCardHotkeys();
+  applySync(readSettingsSection(settings, kSyncSection), false);
+
+  SetTimer(window, kUpdateTimer, kFirstUpdateCheckMs, nullptr);
+  return window;
+}
+
+void PrimaryWindow::openGuideWindow(std::function<void()> completion) {
+  // The guide is a secondary window; until that window class exists the first run stays open
+  // (its completion is kept, not run), so the guide still appears once it can.
+  guideCompletion_ = std::move(completion);
+}
+
+HWND PrimaryWindow::pasteTarget() const {
+  return lastForeground_ != nullptr ? lastForeground_ : GetForegroundWindow();
+}
+
+bool PrimaryWindow::show(const RECT*) {
+  if (windowHandle_ == nullptr) return false;
+  KillTimer(windowHandle_, kHideFallbackTimer);
+  const MonitorArea area = monitorRect(GetForegroundWindow(), POINT{0, 0}, false);
+  const RECT place{area.rect.left, area.rect.top, area.rect.right - area.rect.left,
+                   area.rect.bottom - area.rect.top};
+  return Win32Window::show(&place);
+}
+
+void PrimaryWindow::afterShow() {
+  sendWindowEvent("afterShow");
+}
+
+bool PrimaryWindow::beforeHide() {
+  const bool taken = sendWindowEvent("beforeHide");
+  // The UI slides the panel out and then hides it; should it never get there, the panel must
+  // not be left invisible yet in front of everything.
+  if (taken && windowHandle_ != nullptr) {
+    SetTimer(windowHandle_, kHideFallbackTimer, kHideFallbackMs, nullptr);
+  }
+  return taken;
+}
+
+void PrimaryWindow::updateTheme(HWND window) {
+  enableBlurBehind(window);
+}
+
+bool PrimaryWindow::sendWindowEvent(const std::string& text) {
+  const bool sent = sendOwnWindowEvent(text);
+  if (hooks_.preferenceWindowEvent) hooks_.preferenceWindowEvent(text);
+  return sent;
+}
+
+void PrimaryWindow::layout() {
+  if (windowHandle_ == nullptr) return;
+  RECT rect{};
+  GetWindowRect(windowHandle_, &rect);
+  const int width = rect.right - rect.left;
+  const int height = rect.bottom - rect.top;
+  const MonitorArea area = monitorRect(nullptr, POINT{rect.left, rect.top}, false);
+  const unsigned dpi = VelmoraGetDpiForMonitor(area.monitor);
+  // Right after a move to a monitor of another DPI the size is not final yet: the next layout
+  // on that monitor places the strip.
+  if (lastDpi_ == 0 || lastDpi_ == dpi) {
+    const int strip = stripHeight(height, dpi);
+    if (childContent_ != nullptr) MoveWindow(childContent_, 0, height - strip, width, strip, FALSE);
+    SetWindowRgn(windowHandle_, CreateRectRgn(0, height - strip, width, height), TRUE);
+  }
+  lastDpi_ = dpi;
+}
+
+void PrimaryWindow::applySystem(const SettingsSection& values) {
+  if (auto it = values.find("enable_sound"); it != values.end()) {
+    if (hooks_.setCaptureSound) hooks_.setCaptureSound(it->second == "true");
+  }
+  const auto icon = values.find("enable_status_icon");
+  const bool iconOn = icon != values.end() && icon->second == "true";
+  if (tray_) {
+    if (iconOn || !showHotkeyRegistered_) {
+      // Without a show hotkey the icon is the only way back to the panel: it stays.
+      tray_->add();
+    } else {
+      tray_->remove();
+    }
+  }
+  if (auto it = values.find("auto_start"); it != values.end()) setAutoStart(it->second == "true");
+  if (auto it = values.find("move_after_paste"); it != values.end()) {
+    moveAfterPaste_ = it->second == "true";
+  }
+}
+
+void PrimaryWindow::applyHotkey(const SettingsSection& values) {
+  if (hooks_.applyHotkey) hooks_.applyHotkey(values);
+}
+
+void PrimaryWindow::applySync(const SettingsSection& values, bool startNow) {
+  if (hooks_.applySync) hooks_.applySync(values, startNow);
+}
+
+bool PrimaryWindow::handleTrayCommand(UINT command) {
+  switch (command) {
+    case kTrayShow:
+      show();
+      return true;
+    case kTrayCreateCards:
+    case kTrayPreference:
+    case kTrayAbout:
+      // The secondary windows come with their own window class.
+      return true;
+    case kTrayPause:
+      paused_ = !paused_;
+      return true;
+    case kTrayExit:
+      destroy();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void PrimaryWindow::showTrayMenu(WPARAM anchor) {
+  HMENU menu = LoadMenuW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kTrayMenuResource));
+  if (menu == nullptr) return;
+  HMENU items = GetSubMenu(menu, 0);
+  if (items != nullptr) {
+    CheckMenuItem(items, kTrayPause, MF_BYCOMMAND | (paused_ ? MF_CHECKED : MF_UNCHECKED));
+    // In front, so that the menu closes when the user clicks elsewhere.
+    SetForegroundWindow(windowHandle_);
+    const int x = static_cast<short>(LOWORD(anchor));
+    const int y = static_cast<short>(HIWORD(anchor));
+    const UINT align = GetSystemMetrics(SM_MENUDROPALIGNMENT) == 0 ? TPM_RIGHTALIGN : TPM_LEFTALIGN;
+    TrackPopupMenuEx(items, TPM_RIGHTBUTTON | align, x, y, windowHandle_, nullptr);
+  }
+  DestroyMenu(menu);
+}
+
+LRESULT PrimaryWindow::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_DESTROY:
+      if (tray_) tray_->remove();
+      break;
+    case WM_CLOSE:
+      hide(true);
+      return 0;
+    case WM_ACTIVATEAPP:
+      if (wParam != FALSE) {
+        if (childContent_ != nullptr) SetFocus(childContent_);
+        return 0;
+      }
+      if (autoHide_) {
+        hide(false);
+        return 0;
+      }
+      break;
+    case WM_COMMAND:
+      if (handleTrayCommand(LOWORD(wParam))) return 0;
+      break;
+    case WM_TIMER:
+      if (wParam == kHideFallbackTimer) {
+        KillTimer(window, kHideFallbackTimer);
+        hide(true);
+      } else if (wParam == kUpdateTimer) {
+        // One-shot: the update driver re-arms it after its check.
+        KillTimer(window, kUpdateTimer);
+        if (hooks_.updateCheck) hooks_.updateCheck();
+      } else if (wParam == kSyncTimer) {
+        KillTimer(window, kSyncTimer);
+        applySync(readSettingsSection(config_.settingsPath, kSyncSection), true);
+      }
+      return 0;
+    case WM_ERASEBKGND:
+      return 0;
+    case WM_CLIPBOARDUPDATE:
+      if (paused_ || !hooks_.capture) break;
+      hooks_.capture(pasteTarget(), 0);
+      return 0;
+    case TrayIcon::kCallbackMessage:
+      if (guideWindowExists()) return 0;
+      if (LOWORD(lParam) == WM_CONTEXTMENU) {
+        showTrayMenu(wParam);
+        return 0;
+      }
+      if (LOWORD(lParam) == NIN_SELECT) {
+        show();
+        return 0;
+      }
+      break;
+    case kActivationMessage:
+      if (!guideWindowExists()) show();
+      return 0;
+    default:
+      if (message != 0 && message == taskbarCreatedMessage_) {
+        if (tray_ && tray_->wanted()) {
+          tray_->onTaskbarCreated();
+          return 0;
+        }
+      }
+      break;
+  }
+  return EngineWindow::handleMessage(window, message, wParam, lParam);
+}
+
+std::unique_ptr<HostPrimaryWindow> makePrimaryWindow(const HostConfig& config,
+                                                     std::vector<std::string> arguments) {
+  return std::make_unique<PrimaryWindow>(config, std::move(arguments));
+}
+
+}  // namespace velmora::host

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/host_app.h"
+#include "primary/tray_icon.h"
+#include "window/engine_window.h"
+
+namespace velmora::host {
+
+// The host's main window: a hidden topmost tool window that, when shown, covers the monitor of
+// the foreground window and is clipped by its region to a strip along the bottom edge, where the
+// UI program shows the card list. It owns the tray icon and its menu, arms the update and sync
+// timers and answers the window-channel methods that only the panel serves.
+class PrimaryWindow : public EngineWindow, public HostPrimaryWindow {
+ public:
+  // Tray menu items (menu resource 300, first submenu).
+  enum TrayCommand : UINT {
+    kTrayMenuResource = 300,
+    kTrayShow = 400,
+    kTrayPreference = 401,
+    kTrayAbout = 402,
+    kTrayPause = 403,
+    kTrayCreateCards = 404,
+    kTrayExit = 410,
+  };
+  // Timer ids on this window.
+  static constexpr UINT_PTR kUpdateTimer = 1;
+  static constexpr UINT_PTR kSyncTimer = 2;
+  // Ends a hide handshake the UI never completed.
+  static constexpr UINT_PTR kHideFallbackTimer = 3;
+  static constexpr UINT kFirstUpdateCheckMs = 60000;
+  static constexpr UINT kHideFallbackMs = 1500;
+  static constexpr UINT kActivationMessage = WM_APP + 2;
+
+  PrimaryWindow(const HostConfig& config, std::vector<std::string> entryArguments);
+  ~PrimaryWindow() override;
+
+  // HostPrimaryWindow. The title is replaced by the executable's full path, by which a second
+  // instance finds this window.
+  bool create(const std::wstring& title) override;
+  void setQuitOnClose(bool quit) override { Win32Window::setQuitOnClose(quit); }
+  void openGuideWindow(std::function<void()> completion) override;
+  void setLastForeground(HWND window) override { lastForeground_ = window; }
+
+  // The rectangle is ignored: the window always covers the monitor of the foreground window.
+  bool show(const RECT* rect = nullptr) override;
+  LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  bool sendWindowEvent(const std::string& text) override;
+
+  HWND lastForeground() const { return lastForeground_; }
+  // Where a paste goes: the last foreground window of another program, else the current one.
+  HWND pasteTarget() const;
+  bool paused() const { return paused_; }
+  bool autoHide() const { return autoHide_; }
+  const TrayIcon* trayIcon() const { return tray_.get(); }
+  UINT taskbarCreatedMessage() const { return taskbarCreatedMessage_; }
+  // Set by the hotkey registration once the open-close or quick-search hotkey is registered.
+  void setShowHotkeyRegistered(bool registered) { showHotkeyRegistered_ = registered; }
+
+  // Hook points for the drivers that other parts add (hotkeys, capture, sync, update, secondary
+  // windows). Unset hooks do nothing.
+  struct Hooks {
+    std::function<void(const SettingsSection&)> applyHotkey;
+    std::function<void()> registerCardHotkeys;
+    std::function<void(const std::string& cardId)> reloadCardHotkey;
+    std::function<void(const SettingsSection&, bool startNow)> applySync;
+    // WM_CLIPBOARDUPDATE while capture runs: target window and the status for the new card.
+    std::function<void(HWND target, int status)> capture;
+    std::function<void(bool on)> setCaptureSound;
+    // A copy of every window event for the preference window while it is open.
+    std::function<void(const std::string& text)> preferenceWindowEvent;
+    // Timer 1: an update check without a waiting reply.
+    std::function<void()> updateCheck;
+    // checkUpdate: a check whose completion gets the description text or null. Without a driver
+    // no update is found and the answer is null at once.
+    std::function<void(std::function<void(const codec::Value&)> done)> checkUpdate;
+  };
+  Hooks& hooks() { return hooks_; }
+
+ protected:
+  HWND createWindowHandle(const wchar_t* className, const std::wstring& title) override;
+  void afterShow() override;
+  bool beforeHide() override;
+  void updateTheme(HWND window) override;
+  void handleMethodCall(const codec::MethodCall& call,
+                        std::unique_ptr<channel::MethodResult> result) override;
+  void applySystem(const SettingsSection& values) override;
+  void applyHotkey(const SettingsSection& values) override;
+  void applySync(const SettingsSection& values, bool startNow) override;
+  // The strip: see stripHeight.
+  void layout() override;
+
+ private:
+  bool handleTrayCommand(UINT command);
+  void showTrayMenu(WPARAM anchor);
+  void onTrayCallback(WPARAM wParam, LPARAM lParam);
+  bool guideWindowExists() const { return false; }
+  // Writes a card to the clipboard (the paste-back's keystrokes come with the paste work).
+  void pasteCardById(const std::string& id, bool plainText, int delayMs, HWND target);
+  void answerPendingUpdate(const codec::Value& value);
+  void restartApplication();
+
+  HWND lastForeground_ = nullptr;
+  bool showHotkeyRegistered_ = false;
+  bool moveAfterPaste_ = false;
+  UINT taskbarCreatedMessage_ = 0;
+  bool autoHide_ = true;
+  bool paused_ = false;
+  bool updateReady_ = false;
+  unsigned lastDpi_ = 0;
+  int lastSyncStatus_ = 0;
+  std::optional<std::string> updateUrl_;
+  int updateState_ = 0;
+  std::map<UINT, std::string> tagMenuIds_;
+  std::unique_ptr<TrayIcon> tray_;
+  std::unique_ptr<channel::MethodResult> pendingUpdateReply_;
+  bool clipboardListener_ = false;
+  std::function<void()> guideCompletion_;
+  Hooks hooks_;
+};
+
+std::unique_ptr<HostPrimaryWindow> makePrimaryWindow(const HostConfig& config,
+                                                     std::vector<std::string> arguments);
+
+}  // namespace velmora::host
