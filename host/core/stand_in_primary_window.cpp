@@ -25,48 +25,6 @@ void registerClass(const wchar_t* name, WNDPROC procedure) {
 
 }  // namespace
 
-// The guide's place holder: a plain window; closing it ends the first run.
-class StandInPrimaryWindow::GuideWindow {
- public:
-  GuideWindow(StandInPrimaryWindow* owner, std::function<void()> completion)
-      : completion(std::move(completion)), owner_(owner) {}
-  ~GuideWindow() {
-    owner_ = nullptr;  // a destroy from here is a shut-down, not a finished guide
-    if (window_ != nullptr) DestroyWindow(window_);
-  }
-
-  bool create() {
-    registerClass(kStandInGuideClass, &GuideWindow::windowProc);
-    window_ = CreateWindowExW(WS_EX_TOPMOST, kStandInGuideClass, L"",
-                              WS_OVERLAPPED | WS_SYSMENU | WS_THICKFRAME, CW_USEDEFAULT,
-                              CW_USEDEFAULT, 600, 800, nullptr, nullptr, moduleInstance(), this);
-    return window_ != nullptr;
-  }
-  HWND window() const { return window_; }
-
-  const std::function<void()> completion;
-
- private:
-  static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-      const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<GuideWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (message == WM_NCDESTROY && self != nullptr) {
-      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-      self->window_ = nullptr;
-      // The owner deletes this object: nothing of it may be touched afterwards.
-      if (StandInPrimaryWindow* owner = self->owner_) owner->onGuideDestroyed();
-      return 0;
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-
-  StandInPrimaryWindow* owner_;
-  HWND window_ = nullptr;
-};
-
 StandInPrimaryWindow::StandInPrimaryWindow(const HostConfig& config,
                                            std::vector<std::string> entryArguments)
     : config_(config), entryArguments_(std::move(entryArguments)) {}
@@ -94,14 +52,13 @@ void StandInPrimaryWindow::openGuideWindow(std::function<void()> completion) {
     ShowWindow(guide_->window(), SW_SHOWNORMAL);
     return;
   }
-  guide_ = std::make_unique<GuideWindow>(this, std::move(completion));
-  if (guide_->create()) ShowWindow(guide_->window(), SW_SHOWNORMAL);
-}
-
-void StandInPrimaryWindow::onGuideDestroyed() {
-  std::unique_ptr<GuideWindow> guide = std::move(guide_);
-  show();
-  if (guide->completion) guide->completion();
+  guide_ = std::make_unique<StandInGuideWindow>([this, completion = std::move(completion)] {
+    std::unique_ptr<StandInGuideWindow> guide = std::move(guide_);
+    show();
+    if (completion) completion();
+  });
+  // A guide that cannot open must not keep the panel unreachable.
+  if (!guide_->create()) guide_.reset();
 }
 
 void StandInPrimaryWindow::show() {

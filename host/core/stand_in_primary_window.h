@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host_app.h"
+#include "stand_in_guide_window.h"
 
 namespace velmora::host {
 
@@ -33,11 +34,8 @@ class StandInPrimaryWindow final : public HostPrimaryWindow {
   const std::vector<std::string>& entryArguments() const { return entryArguments_; }
 
  private:
-  class GuideWindow;
-
   static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  void onGuideDestroyed();
   void show();
 
   HostConfig config_;
@@ -45,7 +43,7 @@ class StandInPrimaryWindow final : public HostPrimaryWindow {
   HWND window_ = nullptr;
   HWND lastForeground_ = nullptr;
   bool quitOnClose_ = false;
-  std::unique_ptr<GuideWindow> guide_;
+  std::unique_ptr<StandInGuideWindow> guide_;
 };
 
 std::unique_ptr<HostPrimaryWindow> makeStandInPrimaryWindow(const HostConfig& config,
@@ -53,6 +51,5 @@ std::unique_ptr<HostPrimaryWindow> makeStandInPrimaryWindow(const HostConfig& co
 
 // Window classes of the stand-in, so tests can find its windows.
 inline constexpr wchar_t kStandInPrimaryClass[] = L"VELMORA_PRIMARY_STAND_IN";
-inline constexpr wchar_t kStandInGuideClass[] = L"VELMORA_GUIDE_STAND_IN";
 
 }  // namespace velmora::host

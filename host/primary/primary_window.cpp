@@ -58,9 +58,19 @@ HWND PrimaryWindow::createWindowHandle(const wchar_t* className, const std::wstr
 }
 
 void PrimaryWindow::openGuideWindow(std::function<void()> completion) {
-  // The guide is a secondary window; until that window class exists the first run stays open
-  // (its completion is kept, not run), so the guide still appears once it can.
-  guideCompletion_ = std::move(completion);
+  // The guide page gets a secondary window of its own later; until then a plain window stands in,
+  // so the first run still ends with the panel shown and the marker written.
+  if (guide_) {
+    ShowWindow(guide_->window(), SW_SHOWNORMAL);
+    return;
+  }
+  guide_ = std::make_unique<StandInGuideWindow>([this, completion = std::move(completion)] {
+    std::unique_ptr<StandInGuideWindow> guide = std::move(guide_);
+    show(nullptr);
+    if (completion) completion();
+  });
+  // A guide that cannot open must not keep the panel unreachable.
+  if (!guide_->create()) guide_.reset();
 }
 
 HWND PrimaryWindow::pasteTarget() const {

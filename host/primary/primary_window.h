@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/host_app.h"
+#include "core/stand_in_guide_window.h"
 #include "primary/tray_icon.h"
 #include "window/engine_window.h"
 
@@ -102,7 +103,7 @@ class PrimaryWindow : public EngineWindow, public HostPrimaryWindow {
   bool handleTrayCommand(UINT command);
   void showTrayMenu(WPARAM anchor);
   void onTrayCallback(WPARAM wParam, LPARAM lParam);
-  bool guideWindowExists() const { return false; }
+  bool guideWindowExists() const { return guide_ != nullptr; }
   // Writes a card to the clipboard (the paste-back's keystrokes come with the paste work).
   void pasteCardById(const std::string& id, bool plainText, int delayMs, HWND target);
   void answerPendingUpdate(const codec::Value& value);
@@ -123,7 +124,7 @@ class PrimaryWindow : public EngineWindow, public HostPrimaryWindow {
   std::unique_ptr<TrayIcon> tray_;
   std::unique_ptr<channel::MethodResult> pendingUpdateReply_;
   bool clipboardListener_ = false;
-  std::function<void()> guideCompletion_;
+  std::unique_ptr<StandInGuideWindow> guide_;
   Hooks hooks_;
 };
 

@@ -105,8 +105,19 @@ struct Copy {
     EXPECT_TRUE(CopyFileW((outFolder() + L"\\velmora.exe").c_str(), exe.c_str(), FALSE));
     EXPECT_TRUE(CopyFileW((outFolder() + L"\\common.dll").c_str(), (folder / L"common.dll").c_str(),
                           FALSE));
+    EXPECT_TRUE(CopyFileW((outFolder() + L"\\engine.dll").c_str(), (folder / L"engine.dll").c_str(),
+                          FALSE));
+    // The panel's UI program: the probe, which only answers the channels.
+    test::makeDirectory(folder / L"data");
+    EXPECT_TRUE(CopyFileW((outFolder() + L"\\probe\\data\\app.so").c_str(),
+                          (folder / L"data\\app.so").c_str(), FALSE));
   }
 };
+
+// Closing the panel only hides it; the tray menu's exit item ends the program.
+void exitProgram(HWND primary) {
+  PostMessageW(primary, WM_COMMAND, 410, 0);
+}
 
 bool isHidden(const std::wstring& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -171,7 +182,9 @@ TEST(Executable, PortableCopyUsesUserDataAndRunsTheFirstRunOnce) {
     EXPECT_TRUE(test::exists(data + L"\\pasteboard.db"));
 
     // First run: the guide is open, the panel stays hidden, also when a second start asks.
-    const HWND guide = windowOf(first, kStandInGuideClass);
+    // The panel's engine may answer messages before the guide opens: wait for it.
+    HWND guide = nullptr;
+    test::waitUntil([&] { return (guide = windowOf(first, kStandInGuideClass)) != nullptr; });
     ASSERT_NE(guide, nullptr) << "no guide on the first run";
     EXPECT_FALSE(IsWindowVisible(primary));
     Process second(copy.exe);
@@ -185,7 +198,7 @@ TEST(Executable, PortableCopyUsesUserDataAndRunsTheFirstRunOnce) {
     EXPECT_TRUE(test::waitUntil([&] { return IsWindowVisible(primary) != FALSE; }));
     EXPECT_TRUE(test::waitUntil([&] { return isHidden(data + L"\\.flag"); }));
 
-    PostMessageW(primary, WM_CLOSE, 0, 0);
+    exitProgram(primary);
     EXPECT_EQ(first.wait(), 0u);
   }
   {
@@ -200,7 +213,7 @@ TEST(Executable, PortableCopyUsesUserDataAndRunsTheFirstRunOnce) {
     Process second(copy.exe);
     EXPECT_EQ(second.wait(), 1u);
     EXPECT_TRUE(test::waitUntil([&] { return IsWindowVisible(primary) != FALSE; }));
-    PostMessageW(primary, WM_CLOSE, 0, 0);
+    exitProgram(primary);
     EXPECT_EQ(again.wait(), 0u);
   }
 }
@@ -241,8 +254,8 @@ TEST(Executable, WithoutUserDataUsesTheRoamingFolderAndRemovesOld) {
   EXPECT_FALSE(test::exists(copy.folder / L"user.data"));
   EXPECT_TRUE(test::isDirectory(roaming.path + L"\\cards"));
   EXPECT_TRUE(test::exists(roaming.path + L"\\pasteboard.db"));
-  EXPECT_NE(windowOf(process, kStandInGuideClass), nullptr);
-  PostMessageW(primary, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(test::waitUntil([&] { return windowOf(process, kStandInGuideClass) != nullptr; }));
+  exitProgram(primary);
   EXPECT_EQ(process.wait(), 0u);
   // Ended before the guide finished: the next start is a first run again.
   EXPECT_FALSE(test::exists(roaming.path + L"\\.flag"));
