@@ -4,7 +4,6 @@
 #include <thread>
 
 #include "core/module_path.h"
-#include "primary/clipboard_writer.h"
 #include "primary/primary_window.h"
 #include "primary/restart.h"
 #include "velmora/common.h"
@@ -105,15 +104,11 @@ void PrimaryWindow::handleMethodCall(const codec::MethodCall& call,
     const codec::Map* map = argument.get_map();
     const codec::Value* ids = map != nullptr ? map->find("ids") : nullptr;
     if (const codec::List* list = ids != nullptr ? ids->get_list() : nullptr) {
-      const HWND target = pasteTarget();
-      bool first = true;
+      std::vector<std::string> cardIds;
       for (const codec::Value& entry : *list) {
-        const std::string* id = entry.get_string();
-        if (id == nullptr) continue;
-        pasteCardById(*id, false, first ? 100 : 0, target);
-        first = false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (const std::string* id = entry.get_string()) cardIds.push_back(*id);
       }
+      if (paste_) paste_->pasteMultipleCard(cardIds, pasteTarget());
     }
     result->success();
   } else if (method == "startSync") {
@@ -154,10 +149,8 @@ void PrimaryWindow::answerPendingUpdate(const codec::Value& value) {
   reply->success(value);
 }
 
-void PrimaryWindow::pasteCardById(const std::string& id, bool plainText, int delayMs, HWND) {
-  writeCardToClipboard(config_.database, config_.cardsDirectory, id, plainText, windowHandle_);
-  // The keystrokes of a paste (delay >= 0) come with the paste-back work.
-  (void)delayMs;
+void PrimaryWindow::pasteCardById(const std::string& id, bool plainText, int delayMs, HWND target) {
+  if (paste_) paste_->pasteCard(id, plainText, target, delayMs);
 }
 
 void PrimaryWindow::restartApplication() {

@@ -42,6 +42,7 @@ HWND PrimaryWindow::createWindowHandle(const wchar_t* className, const std::wstr
   // Nothing shows until the first strip layout.
   SetWindowRgn(window, CreateRectRgn(0, 0, 0, 0), FALSE);
 
+  installClipboardWork(window);
   clipboardListener_ = AddClipboardFormatListener(window) != FALSE;
   tray_ = std::make_unique<TrayIcon>(window);
   tray_->add();
@@ -71,6 +72,30 @@ void PrimaryWindow::openGuideWindow(std::function<void()> completion) {
   });
   // A guide that cannot open must not keep the panel unreachable.
   if (!guide_->create()) guide_.reset();
+}
+
+void PrimaryWindow::installClipboardWork(HWND window) {
+  paste_ = std::make_unique<clipboard::PasteBack>(config_.database, config_.cardsDirectory, window);
+  // Tests may put their own capture in place; otherwise the real one records each change.
+  if (hooks_.capture) return;
+  capture_ = std::make_unique<clipboard::ClipboardCapture>(config_.cardsDirectory, config_.database,
+                                                           GetModuleHandleW(nullptr), window);
+  hooks_.capture = [this](HWND source, int status) {
+    clipboard::CaptureRequest request;
+    request.paused = paused_;
+    request.temporaryStatus = status == -3;
+    request.sourceWindow = source;
+    request.onInserted = [this](const std::string& cardId) { sendPasteboardEvent(cardId); };
+    // Another program (or the system's own clipboard bridge) may hold the clipboard for a moment
+    // right after the change: try again briefly rather than lose the copy.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      if (capture_->capture(request) != clipboard::CaptureOutcome::ClipboardBusy) break;
+      Sleep(10);
+    }
+  };
+  if (!hooks_.setCaptureSound) {
+    hooks_.setCaptureSound = [this](bool on) { capture_->setSoundEnabled(on); };
+  }
 }
 
 HWND PrimaryWindow::pasteTarget() const {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "clipboard/clipboard_capture.h"
+#include "clipboard/paste_back.h"
 #include "core/host_app.h"
 #include "core/stand_in_guide_window.h"
 #include "primary/tray_icon.h"
@@ -104,8 +106,10 @@ class PrimaryWindow : public EngineWindow, public HostPrimaryWindow {
   void showTrayMenu(WPARAM anchor);
   void onTrayCallback(WPARAM wParam, LPARAM lParam);
   bool guideWindowExists() const { return guide_ != nullptr; }
-  // Writes a card to the clipboard (the paste-back's keystrokes come with the paste work).
+  // Pastes a card into `target` (delay -1: only writes the clipboard).
   void pasteCardById(const std::string& id, bool plainText, int delayMs, HWND target);
+  // Clipboard capture and paste-back on this window, made once the native window exists.
+  void installClipboardWork(HWND window);
   void answerPendingUpdate(const codec::Value& value);
   void restartApplication();
 
@@ -125,6 +129,8 @@ class PrimaryWindow : public EngineWindow, public HostPrimaryWindow {
   std::unique_ptr<channel::MethodResult> pendingUpdateReply_;
   bool clipboardListener_ = false;
   std::unique_ptr<StandInGuideWindow> guide_;
+  std::unique_ptr<clipboard::ClipboardCapture> capture_;
+  std::unique_ptr<clipboard::PasteBack> paste_;
   Hooks hooks_;
 };
 

@@ -252,6 +252,67 @@ TEST(PrimaryWindowTest, PausedCaptureSkipsClipboardUpdates) {
   EXPECT_EQ(captures, 1);
 }
 
+// Another program in front, which copies text (a copy made while the panel is in front is not
+// recorded).
+class OtherProgram {
+ public:
+  OtherProgram() {
+    window_ = CreateWindowExW(0, L"STATIC", L"other program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
+                              0, 200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetForegroundWindow(window_);
+    pumpUntil([&] { return GetForegroundWindow() == window_; }, 5s);
+  }
+  ~OtherProgram() { DestroyWindow(window_); }
+
+  void copy(const std::wstring& text) {
+    ASSERT_TRUE(OpenClipboard(window_));
+    EmptyClipboard();
+    const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    memcpy(GlobalLock(block), text.c_str(), bytes);
+    GlobalUnlock(block);
+    if (SetClipboardData(CF_UNICODETEXT, block) == nullptr) GlobalFree(block);
+    CloseClipboard();
+  }
+
+ private:
+  HWND window_ = nullptr;
+};
+
+std::vector<std::string> cardContents(uint64_t database) {
+  std::vector<std::string> contents;
+  list_card(database, nullptr, 100, 0, &contents,
+            [](const CardRecord* records, uint32_t count, uint32_t, void* context) {
+              auto* out = static_cast<std::vector<std::string>*>(context);
+              for (uint32_t i = 0; i < count; ++i) out->push_back(records[i].content);
+            });
+  return contents;
+}
+
+TEST(PrimaryWindowTest, CapturesACopyAsACardAndNamesItOnThePasteboardChannel) {
+  Fixture f(kListenPasteboard);
+  ASSERT_TRUE(f.window->create(L""));
+  ASSERT_TRUE(f.waitFor("done"));
+  OtherProgram other;
+  other.copy(L"copied from elsewhere \u4e2d\u6587");
+  ASSERT_TRUE(pumpUntil([&] { return !cardContents(f.config.database).empty(); }, 10s));
+  const std::vector<std::string> contents = cardContents(f.config.database);
+  ASSERT_EQ(contents.size(), 1u);
+  EXPECT_EQ(contents[0], "copied from elsewhere \xe4\xb8\xad\xe6\x96\x87");
+  EXPECT_TRUE(pumpUntil(
+      [&] {
+        for (const std::string& line : f.lines()) {
+          if (line.rfind(kPasteboardEvent, 0) == 0) return true;
+        }
+        return false;
+      },
+      10s));
+
+  // Pasting it back writes the clipboard itself, which capture does not record again.
+  SendMessageW(f.handle(), WM_CLIPBOARDUPDATE, 0, 0);
+  EXPECT_EQ(cardContents(f.config.database).size(), 1u);
+}
+
 TEST(PrimaryWindowTest, TrayIconIsAddedAndComesBackAfterATaskbarRestart) {
   Fixture f("", "[system]\r\nenable_status_icon=true\r\n");
   ASSERT_TRUE(f.window->create(L""));
