@@ -6,20 +6,13 @@
 #include <algorithm>
 
 #include "transport/ftp_client.h"
+#include "transport/wininet_common.h"
 
 namespace velmora::transport {
 namespace {
 
-std::wstring widen(const std::string& text) {
-  if (text.empty()) return {};
-  const int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
-                                       static_cast<int>(text.size()), nullptr, 0);
-  if (size <= 0) return {};
-  std::wstring out(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
-                      out.data(), size);
-  return out;
-}
+using wininet::Handle;
+using wininet::widen;
 
 std::string narrow(const wchar_t* text) {
   const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
@@ -35,17 +28,6 @@ std::wstring relative(const std::string& path) {
   while (i < path.size() && path[i] == '/') ++i;
   return widen(path.substr(i));
 }
-
-struct Handle {
-  HINTERNET value = nullptr;
-  explicit Handle(HINTERNET h) : value(h) {}
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  ~Handle() {
-    if (value != nullptr) InternetCloseHandle(value);
-  }
-  explicit operator bool() const { return value != nullptr; }
-};
 
 FtpResult failure(const char* what) {
   const DWORD code = GetLastError();
