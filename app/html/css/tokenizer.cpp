@@ -50,30 +50,8 @@ std::u32string preprocess(std::string_view s) {
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   std::size_t i = 0;
   while (i < s.size()) {
-    unsigned char b = p[i];
-    char32_t cp = 0xFFFD;
     std::size_t len = 1;
-    if (b < 0x80) {
-      cp = b;
-    } else if (b >= 0xC2 && b <= 0xF4) {
-      std::size_t need = b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
-      char32_t v = b & (0x3F >> need);
-      std::size_t k = 1;
-      for (; k <= need && i + k < s.size(); ++k) {
-        unsigned char c = p[i + k];
-        unsigned char lo = 0x80, hi = 0xBF;
-        if (k == 1) {
-          if (b == 0xE0) lo = 0xA0;
-          if (b == 0xED) hi = 0x9F;
-          if (b == 0xF0) lo = 0x90;
-          if (b == 0xF4) hi = 0x8F;
-        }
-        if (c < lo || c > hi) break;
-        v = (v << 6) | (c & 0x3F);
-      }
-      if (k == need + 1) cp = v;
-      len = k;
-    }
+    char32_t cp = html::decode_utf8_at(s, i, len);
     i += len;
     if (cp == U'\r') {
       if (i < s.size() && p[i] == '\n') ++i;

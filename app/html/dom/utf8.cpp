@@ -2,10 +2,36 @@
 
 namespace velmora::html {
 
+char32_t decode_utf8_at(std::string_view s, std::size_t i, std::size_t& length) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const unsigned char b = p[i];
+  length = 1;
+  if (b < 0x80) return b;
+  if (b < 0xC2 || b > 0xF4) return 0xFFFD;
+  const std::size_t need = b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
+  char32_t v = b & (0x3F >> need);
+  std::size_t k = 1;
+  for (; k <= need && i + k < s.size(); ++k) {
+    const unsigned char c = p[i + k];
+    // The second byte's range rules out overlong forms, surrogates and values past U+10FFFF.
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (k == 1) {
+      if (b == 0xE0) lo = 0xA0;
+      if (b == 0xED) hi = 0x9F;
+      if (b == 0xF0) lo = 0x90;
+      if (b == 0xF4) hi = 0x8F;
+    }
+    if (c < lo || c > hi) break;
+    v = (v << 6) | (c & 0x3F);
+  }
+  // The valid prefix of a broken sequence is one replacement character.
+  length = k;
+  return k == need + 1 ? v : 0xFFFD;
+}
+
 std::u32string decode_input(std::string_view s) {
   std::u32string out;
   out.reserve(s.size());
-  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   const std::size_t n = s.size();
   std::size_t i = 0;
   auto push = [&out](char32_t c) {
@@ -16,35 +42,8 @@ std::u32string decode_input(std::string_view s) {
     out.push_back(c);
   };
   while (i < n) {
-    unsigned char b = p[i];
-    char32_t cp = 0xFFFD;
     std::size_t len = 1;
-    if (b < 0x80) {
-      cp = b;
-    } else if (b >= 0xC2 && b <= 0xF4) {
-      std::size_t need = b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
-      char32_t v = b & (0x3F >> need);
-      std::size_t k = 1;
-      for (; k <= need && i + k < n; ++k) {
-        unsigned char c = p[i + k];
-        // The second byte's range rules out overlong forms, surrogates and values past U+10FFFF.
-        unsigned char lo = 0x80, hi = 0xBF;
-        if (k == 1) {
-          if (b == 0xE0) lo = 0xA0;
-          if (b == 0xED) hi = 0x9F;
-          if (b == 0xF0) lo = 0x90;
-          if (b == 0xF4) hi = 0x8F;
-        }
-        if (c < lo || c > hi) break;
-        v = (v << 6) | (c & 0x3F);
-      }
-      if (k == need + 1) {
-        cp = v;
-        len = k;
-      } else {
-        len = k;  // the valid prefix of a broken sequence is one replacement character
-      }
-    }
+    const char32_t cp = decode_utf8_at(s, i, len);
     push(cp);
     i += len;
   }

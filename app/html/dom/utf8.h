@@ -6,6 +6,11 @@
 
 namespace velmora::html {
 
+// Decodes the code point that starts at `i` of `s` (i < s.size()) and stores the bytes it took in
+// `length`: an invalid or truncated sequence (and an encoded surrogate) is one U+FFFD for its
+// valid prefix, at least one byte.
+char32_t decode_utf8_at(std::string_view s, std::size_t i, std::size_t& length);
+
 // Decodes UTF-8 into code points; each invalid or truncated sequence (and every encoded
 // surrogate) becomes U+FFFD. CR LF and lone CR become LF, as the HTML input stream requires.
 std::u32string decode_input(std::string_view utf8);
