@@ -4,7 +4,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh || exit 1
 source tools/xvfb.sh
-[ -n "${DISPLAY:-}" ] || velmora_xvfb_start || { echo "test: no X display"; exit 1; }
+{ [ -n "${DISPLAY:-}" ] && velmora_xvfb_alive "$DISPLAY"; } || velmora_xvfb_start || { echo "test: no X display"; exit 1; }
 # Objects compiled in another clone are reused: paths are hashed relative to the clone.
 export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true
 jobs=$(nproc)

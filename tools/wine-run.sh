@@ -4,7 +4,7 @@
 #
 # One Wine prefix per build folder (VELMORA_BINARY_DIR, else the program's folder), created once
 # under a lock because ctest starts several programs at a time. An X display is needed for windows:
-# when DISPLAY is unset, an Xvfb server is started and kept for later runs.
+# when DISPLAY is unset or answers nothing, an Xvfb server is started and kept for later runs.
 set -u
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 prog=${1:?usage: wine-run.sh program.exe [args...]}
@@ -16,8 +16,8 @@ export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko installer prompts: nothing of ours needs them.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 
-if [ -z "${DISPLAY:-}" ]; then
-  source "$here/xvfb.sh"
+source "$here/xvfb.sh"
+if [ -z "${DISPLAY:-}" ] || ! velmora_xvfb_alive "$DISPLAY"; then
   velmora_xvfb_start || exit 97
 fi
 
