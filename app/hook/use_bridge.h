@@ -1,18 +1,18 @@
 #pragma once
 
-#include "hook/data_bridge.h"
+#include "hook/data_bridge_scope.h"
+#include "ui/hooks/hooks.h"
 
 namespace velmora::app {
 
-// Page-level accessors. A component calls them while it builds.
-//
-// useWindowManager gives a client of the instance's window channel. Clients hold no state, so the
-// component may keep the one it got for its whole life; keeping it in the component's own state
-// cell is the view toolkit's hook facility's job and is wired where the app shell builds pages.
-WindowManager useWindowManager(DataBridge& bridge);
+// Page-level hooks. A component calls them while it builds (from a HookWidget's build, in the
+// same order on every build, like every other hook); both need a DataBridgeScope above it.
 
-// useCommonLibrary gives the instance's one storage binding, made at the first use by any
-// component and shared by all of them.
-CommonLibrary& useCommonLibrary(DataBridge& bridge);
+// The component's own window-channel client: made at its first build, kept while it lives.
+WindowManager& useWindowManager(ui::BuildContext& context);
+
+// The UI instance's one storage binding, made at the first use by any component and shared by all
+// of them.
+CommonLibrary& useCommonLibrary(ui::BuildContext& context);
 
 }  // namespace velmora::app
