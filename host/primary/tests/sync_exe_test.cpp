@@ -4,6 +4,8 @@
 // databases must then hold the same cards, the tag and the source application. Run through a
 // folder and through the loopback WebDAV and FTP servers of the sync test fixture.
 #include <gtest/gtest.h>
+#include <winsock2.h>
+// After winsock2.h, which must come first.
 #include <windows.h>
 
 #include <cstdlib>
@@ -227,6 +229,52 @@ TEST_P(SyncExeTest, TwoDataFoldersConverge) {
   EXPECT_EQ(inB.cards, inA.cards);
   EXPECT_EQ(inB.tags, (std::set<std::string>{"tag a"}));
   EXPECT_EQ(inB.apps, (std::set<std::string>{"app.exe"}));
+}
+
+// A server that takes connections and never answers: the run hangs in its first request.
+class SilentServer {
+ public:
+  SilentServer() {
+    WSADATA data;
+    WSAStartup(MAKEWORD(2, 2), &data);
+    socket_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int size = sizeof address;
+    if (bind(socket_, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
+        listen(socket_, 8) == 0 &&
+        getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+      port = ntohs(address.sin_port);
+  }
+  ~SilentServer() {
+    closesocket(socket_);
+    WSACleanup();
+  }
+  int port = 0;
+
+ private:
+  SOCKET socket_ = INVALID_SOCKET;
+};
+
+TEST(SyncExeExitTest, ExitDuringARunStopsItBeforeTheDatabaseCloses) {
+  SilentServer server;
+  ASSERT_NE(server.port, 0);
+  probe::TempFolder folder;
+  Device device(fs::u8path(folder.path()) / "a");
+  fill(device.database(), "kept", nullptr, nullptr);
+  device.writeSettings({{"sync_method", "webdav"},
+                        {"sync_url", "http://127.0.0.1:" + std::to_string(server.port)},
+                        {"sync_user", "u"},
+                        {"sync_password", "p"}});
+  const auto lines = device.run("listen org.qorbix.velmora/window.event\n" + kCall + "startSync\n" +
+                                "waitEvent org.qorbix.velmora/window.event syncDataStart\n" +
+                                kCall + "syncDataStatus\n");
+  ASSERT_FALSE(lines.empty()) << "the run did not start";
+  EXPECT_TRUE(probe::hasLine(lines, "reply syncDataStatus success 1"));
+  // The tray exit lands while the run waits for the server: the program still ends cleanly.
+  EXPECT_EQ(device.exitCode, 0u);
+  EXPECT_EQ(contentsOf(device.database()).cards, (std::set<std::string>{"kept"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, SyncExeTest, ::testing::Values("file", "webdav", "ftp"),
