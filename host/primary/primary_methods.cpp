@@ -38,6 +38,7 @@ void PrimaryWindow::handleMethodCall(const codec::MethodCall& call,
   const std::string& method = call.method;
   const codec::Value& argument = call.argument;
   const uint64_t db = config_.database;
+  if (hooks_.driverMethod && hooks_.driverMethod(call, result)) return;
 
   if (method == "isWindowAutoHideEnabled") {
     result->success(codec::Value(autoHide_));
@@ -114,39 +115,12 @@ void PrimaryWindow::handleMethodCall(const codec::MethodCall& call,
   } else if (method == "startSync") {
     applySync(readSettingsSection(config_.settingsPath, kSyncSection), true);
     result->success();
-  } else if (method == "removeSyncState") {
-    // The sync state lives with the sync work; nothing is kept until then.
-    result->success();
-  } else if (method == "syncDataStatus") {
-    result->success(codec::Value(static_cast<int32_t>(lastSyncStatus_)));
-  } else if (method == "getLastSyncTime") {
-    result->success(codec::Value::int64(0));
-  } else if (method == "checkUpdateStatus") {
-    const int32_t status = updateReady_ ? 2 : (updateState_ != 0 ? 1 : 0);
-    result->success(codec::Value(status));
-  } else if (method == "checkUpdate") {
-    answerPendingUpdate(codec::Value());
-    pendingUpdateReply_ = std::move(result);
-    if (hooks_.checkUpdate) {
-      hooks_.checkUpdate([this](const codec::Value& answer) { answerPendingUpdate(answer); });
-    } else {
-      answerPendingUpdate(codec::Value());
-    }
-  } else if (method == "installUpdate") {
-    // The install downloader comes with the update work: no update is ready to install.
-    result->success();
   } else if (method == "restartApp") {
     restartApplication();
     result->success();
   } else {
     EngineWindow::handleMethodCall(call, std::move(result));
   }
-}
-
-void PrimaryWindow::answerPendingUpdate(const codec::Value& value) {
-  if (!pendingUpdateReply_) return;
-  std::unique_ptr<channel::MethodResult> reply = std::move(pendingUpdateReply_);
-  reply->success(value);
 }
 
 void PrimaryWindow::pasteCardById(const std::string& id, bool plainText, int delayMs, HWND target) {

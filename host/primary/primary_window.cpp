@@ -4,6 +4,7 @@
 
 #include "core/module_path.h"
 #include "core/settings.h"
+#include "primary/primary_drivers.h"
 #include "primary/strip_geometry.h"
 #include "velmora/engine/engine.h"
 #include "window/dwm_effects.h"
@@ -15,6 +16,8 @@ PrimaryWindow::PrimaryWindow(const HostConfig& config, std::vector<std::string> 
     : EngineWindow(config, std::move(entryArguments)) {}
 
 PrimaryWindow::~PrimaryWindow() {
+  // First: a running sync stops while the database is open, and no driver callback outlives it.
+  drivers_.reset();
   if (windowHandle_ != nullptr && IsWindow(windowHandle_)) {
     if (clipboardListener_) RemoveClipboardFormatListener(windowHandle_);
     KillTimer(windowHandle_, kUpdateTimer);
@@ -22,8 +25,6 @@ PrimaryWindow::~PrimaryWindow() {
     KillTimer(windowHandle_, kHideFallbackTimer);
   }
   tagMenuIds_.clear();
-  // Dropped unanswered: the caller gets the empty reply.
-  pendingUpdateReply_.reset();
   tray_.reset();
 }
 
@@ -43,6 +44,7 @@ HWND PrimaryWindow::createWindowHandle(const wchar_t* className, const std::wstr
   SetWindowRgn(window, CreateRectRgn(0, 0, 0, 0), FALSE);
 
   installClipboardWork(window);
+  installDrivers(window);
   clipboardListener_ = AddClipboardFormatListener(window) != FALSE;
   tray_ = std::make_unique<TrayIcon>(window);
   tray_->add();

@@ -18,6 +18,8 @@
 
 namespace velmora::host {
 
+class PrimaryDrivers;
+
 // The host's main window: a hidden topmost tool window that, when shown, covers the monitor of
 // the foreground window and is clipped by its region to a strip along the bottom edge, where the
 // UI program shows the card list. It owns the tray icon and its menu, arms the update and sync
@@ -82,9 +84,10 @@ class PrimaryWindow : public EngineWindow, public HostPrimaryWindow {
     std::function<void(const std::string& text)> preferenceWindowEvent;
     // Timer 1: an update check without a waiting reply.
     std::function<void()> updateCheck;
-    // checkUpdate: a check whose completion gets the description text or null. Without a driver
-    // no update is found and the answer is null at once.
-    std::function<void(std::function<void(const codec::Value&)> done)> checkUpdate;
+    // The methods the sync and update drivers answer (their status, checkUpdate, installUpdate,
+    // removeSyncState, getLastSyncTime); false leaves the call to the panel's own table.
+    std::function<bool(const codec::MethodCall&, std::unique_ptr<channel::MethodResult>&)>
+        driverMethod;
   };
   Hooks& hooks() { return hooks_; }
 
@@ -110,7 +113,8 @@ class PrimaryWindow : public EngineWindow, public HostPrimaryWindow {
   void pasteCardById(const std::string& id, bool plainText, int delayMs, HWND target);
   // Clipboard capture and paste-back on this window, made once the native window exists.
   void installClipboardWork(HWND window);
-  void answerPendingUpdate(const codec::Value& value);
+  // The sync and update drivers on this window (primary_drivers.cpp).
+  void installDrivers(HWND window);
   void restartApplication();
 
   HWND lastForeground_ = nullptr;
@@ -119,18 +123,14 @@ class PrimaryWindow : public EngineWindow, public HostPrimaryWindow {
   UINT taskbarCreatedMessage_ = 0;
   bool autoHide_ = true;
   bool paused_ = false;
-  bool updateReady_ = false;
   unsigned lastDpi_ = 0;
-  int lastSyncStatus_ = 0;
-  std::optional<std::string> updateUrl_;
-  int updateState_ = 0;
   std::map<UINT, std::string> tagMenuIds_;
   std::unique_ptr<TrayIcon> tray_;
-  std::unique_ptr<channel::MethodResult> pendingUpdateReply_;
   bool clipboardListener_ = false;
   std::unique_ptr<StandInGuideWindow> guide_;
   std::unique_ptr<clipboard::ClipboardCapture> capture_;
   std::unique_ptr<clipboard::PasteBack> paste_;
+  std::unique_ptr<PrimaryDrivers> drivers_;
   Hooks hooks_;
 };
 

@@ -30,6 +30,8 @@ TEST(PrimaryExeTest, RestartAppEndsThisInstanceAndStartsANewOne) {
   probe::writeFile(script, "call org.qorbix.velmora/window restartApp\n");
   const std::wstring exeFolder = host::utf8ToUtf16(probe::programFolder());
   CreateDirectoryW((exeFolder + L"user.data").c_str(), nullptr);
+  // Past the first run, also in a fresh build folder: a guide window would keep the panel shut.
+  probe::writeFile(probe::programFolder() + "user.data\\.flag", "");
   SetEnvironmentVariableW(L"VELMORA_PROBE_SCRIPT", host::utf8ToUtf16(script).c_str());
   SetEnvironmentVariableW(L"VELMORA_PROBE_LOG", host::utf8ToUtf16(log).c_str());
   const std::wstring exe = exeFolder + L"velmora.exe";
@@ -69,6 +71,8 @@ TEST(PrimaryExeTest, CloseHidesActivationShowsAndTrayExitEndsWithZero) {
   const std::wstring exeFolder = host::utf8ToUtf16(probe::programFolder());
   // Portable use: the data folder sits beside the executable.
   CreateDirectoryW((exeFolder + L"user.data").c_str(), nullptr);
+  // Past the first run, also in a fresh build folder: a guide window would keep the panel shut.
+  probe::writeFile(probe::programFolder() + "user.data\\.flag", "");
   SetEnvironmentVariableW(L"VELMORA_PROBE_SCRIPT",
                           host::utf8ToUtf16(folder.file("script.txt")).c_str());
   SetEnvironmentVariableW(L"VELMORA_PROBE_LOG", host::utf8ToUtf16(log).c_str());
