@@ -325,6 +325,54 @@ TEST(PrimaryWiringTest, GlobalHotkeysPasteShowAndHideAndLeaveAHeldCombinationAlo
   EXPECT_TRUE(pumpUntil([&] { return copy.panelVisible(); }));
 }
 
+// Whether some window already holds the combination: registering it here must then fail.
+bool combinationTaken(UINT modifiers, UINT key) {
+  if (RegisterHotKey(nullptr, 0xBFFF, modifiers, key)) {
+    UnregisterHotKey(nullptr, 0xBFFF);
+    return false;
+  }
+  return true;
+}
+
+TEST(PrimaryWiringTest, CardHotkeysPasteTheirCardAndFollowReloadAndCleanUp) {
+  constexpr UINT kModifiers = MOD_CONTROL | MOD_ALT | MOD_SHIFT;
+  RunningCopy copy;
+  const std::string untagged = copy.addCard("untagged card");
+  ASSERT_GT(
+      set_card_hotkey(copy.database(), untagged.c_str(), "Control/17, Alt/18, Shift/16, F5/116"),
+      0);
+  const std::string later = copy.addCard("card given a hotkey later");
+  std::string tag;
+  int32_t sort = 1;
+  ASSERT_GT(
+      insert_tag(copy.database(), "kept", nullptr, 0, nullptr, nullptr, &sort, &tag, keepTagId), 0);
+  ASSERT_GT(set_card_tag(copy.database(), later.c_str(), tag.c_str(), nullptr), 0);
+  const std::string call = "call org.qorbix.velmora/window ";
+  ASSERT_TRUE(copy.start(kListen + "mark listening\n" + copy.goStep("reload") + call +
+                         "reloadCardHotkey {\"id\":\"" + later + "\"}\n" + copy.goStep("clean") +
+                         call + "cleanUntagCard\n"));
+  ASSERT_TRUE(copy.waitFor("mark listening"));
+  EXPECT_TRUE(combinationTaken(kModifiers, VK_F5));
+  EXPECT_FALSE(combinationTaken(kModifiers, VK_F6));
+
+  // A hotkey set through the storage library counts once the UI asks for the reload.
+  ASSERT_GT(set_card_hotkey(copy.database(), later.c_str(), "Control/17, Alt/18, Shift/16, F6/117"),
+            0);
+  copy.go("reload");
+  ASSERT_TRUE(copy.waitFor("reply reloadCardHotkey success null"));
+  EXPECT_TRUE(combinationTaken(kModifiers, VK_F6));
+  TargetWindow target;
+  ASSERT_TRUE(target.bringToFront());
+  pressKeys({VK_CONTROL, VK_MENU, VK_SHIFT, VK_F6});
+  EXPECT_TRUE(target.waitForText("card given a hotkey later"));
+
+  // Cleaning removes the untagged card, and its hotkey goes with it.
+  copy.go("clean");
+  ASSERT_TRUE(copy.waitFor("reply cleanUntagCard success null"));
+  EXPECT_FALSE(combinationTaken(kModifiers, VK_F5));
+  EXPECT_TRUE(combinationTaken(kModifiers, VK_F6));
+}
+
 // Waits until a popup menu shows, then types the keys.
 bool typeIntoMenu(const std::vector<WORD>& keys) {
   HWND popup = nullptr;
