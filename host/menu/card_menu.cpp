@@ -27,7 +27,8 @@ bool holds(const std::vector<std::string>& ids, const std::string& id) {
 }  // namespace
 
 BuiltCardMenu::~BuiltCardMenu() {
-  if (popup_ != nullptr) DestroyMenu(popup_);  // takes its attached submenus with it
+  // Takes the popup and every attached submenu with it.
+  if (loaded_ != nullptr) DestroyMenu(loaded_);
   for (HBITMAP square : squares_) DeleteObject(square);
 }
 
@@ -99,7 +100,9 @@ int CardMenu::buildTagSubmenu(BuiltCardMenu& menu, HMENU parent, UINT parentItem
     }
     return next++;
   };
-  const std::wstring currentGroup = kCurrentGroupLabel;
+  wchar_t label[256] = {};
+  LoadStringW(GetModuleHandleW(nullptr), kCurrentGroupString, label, 256);
+  const std::wstring currentGroup = label;
   for (const MenuTag& root : tagMenuCache_) {
     HMENU rootMenu = CreatePopupMenu();
     append(submenu, take(), root.name, rootMenu, false, colourSquare(menu, root.color));
@@ -124,16 +127,12 @@ void CardMenu::build(BuiltCardMenu& menu, const std::string& cardId, bool openab
   nextCommand_ = 1;
   if (tagMenuCache_.empty()) tagMenuCache_ = loadTagMenuTree(database_);
 
-  menu.popup_ = CreatePopupMenu();
-  for (const CardMenuItem& item : cardMenuItems()) {
-    if (item.id == kCardMenuOpen && !openable) continue;
-    if (item.id == kCardMenuEdit && !editable) continue;
-    if (item.id == 0) {
-      AppendMenuW(menu.popup_, MF_SEPARATOR, 0, nullptr);
-    } else {
-      AppendMenuW(menu.popup_, MF_STRING, item.id, item.label);
-    }
-  }
+  menu.loaded_ = LoadMenuW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kCardMenuResource));
+  if (menu.loaded_ == nullptr) return;
+  menu.popup_ = GetSubMenu(menu.loaded_, 0);
+  if (menu.popup_ == nullptr) return;
+  if (!openable) DeleteMenu(menu.popup_, kCardMenuOpen, MF_BYCOMMAND);
+  if (!editable) DeleteMenu(menu.popup_, kCardMenuEdit, MF_BYCOMMAND);
 
   std::vector<std::string> cardTags;
   list_card_tag(database_, cardId.c_str(), &cardTags, collectTagIds);
@@ -146,6 +145,7 @@ int CardMenu::showCardMenu(const std::string& cardId, double x, double y, bool o
                            bool editable) {
   BuiltCardMenu menu;
   build(menu, cardId, openable, editable);
+  if (menu.popup() == nullptr) return 0;
   RECT ownerRect{};
   RECT viewRect{};
   GetWindowRect(owner_, &ownerRect);

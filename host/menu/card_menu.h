@@ -33,6 +33,7 @@ class BuiltCardMenu {
 
  private:
   friend class CardMenu;
+  HMENU loaded_ = nullptr;  // the loaded menu resource; popup_ is its first popup
   HMENU popup_ = nullptr;
   std::vector<HBITMAP> squares_;
   std::map<UINT, int> choiceByCommand_;
@@ -45,7 +46,8 @@ class CardMenu {
   CardMenu(HWND owner, HWND view, uint64_t database)
       : owner_(owner), view_(view), database_(database) {}
 
-  // The menu for one card; fills the tag cache when it is empty. Also what the tests inspect.
+  // The menu for one card (from menu resource 301 of the executable); fills the tag cache when it
+  // is empty. Without the resource the menu stays empty. Also what the tests inspect.
   void build(BuiltCardMenu& menu, const std::string& cardId, bool openable, bool editable);
 
   // Shows the menu at (x, y), physical pixels relative to the primary window, until the user

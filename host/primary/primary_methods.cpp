@@ -60,8 +60,7 @@ void PrimaryWindow::handleMethodCall(const codec::MethodCall& call,
   } else if (method == "openCardPreviewWindow") {
     result->success();
   } else if (method == "openCardContextMenu") {
-    // The card menu comes with its own work; until then nothing is chosen.
-    result->success();
+    openCardContextMenu(argument, std::move(result));
   } else if (method == "notifyDataChanged") {
     if (const std::string* id = stringAt(argument, "id")) {
       const int64_t type = integerAt(argument, "type").value_or(0);
@@ -77,10 +76,12 @@ void PrimaryWindow::handleMethodCall(const codec::MethodCall& call,
     result->success();
   } else if (method == "cleanUntagCard") {
     clean_untag_card(db, 0);
+    // Removed cards must give their hotkeys back.
+    if (hooks_.registerCardHotkeys) hooks_.registerCardHotkeys();
     sendPasteboardEvent("");
     result->success();
   } else if (method == "reloadTag") {
-    tagMenuIds_.clear();
+    reloadTag();
     result->success();
   } else if (method == "reloadCardHotkey") {
     const std::string* id = stringAt(argument, "id");

@@ -45,6 +45,7 @@ HWND PrimaryWindow::createWindowHandle(const wchar_t* className, const std::wstr
 
   installClipboardWork(window);
   installDrivers(window);
+  installHotkeys(window);
   clipboardListener_ = AddClipboardFormatListener(window) != FALSE;
   tray_ = std::make_unique<TrayIcon>(window);
   tray_->add();
@@ -254,6 +255,13 @@ LRESULT PrimaryWindow::handleMessage(HWND window, UINT message, WPARAM wParam, L
         applySync(readSettingsSection(config_.settingsPath, kSyncSection), true);
       }
       return 0;
+    case WM_HOTKEY: {
+      // 0 and 4 to 255 are no hotkeys of this window.
+      const auto id = static_cast<int>(wParam);
+      if (id == 0 || (id >= 4 && id <= 255)) break;
+      onHotkey(id);
+      return 0;
+    }
     case WM_ERASEBKGND:
       return 0;
     case WM_CLIPBOARDUPDATE:

@@ -13,6 +13,8 @@
 #include "clipboard/paste_back.h"
 #include "core/host_app.h"
 #include "core/stand_in_guide_window.h"
+#include "hotkey/hotkey_registrar.h"
+#include "menu/card_menu.h"
 #include "primary/tray_icon.h"
 #include "window/engine_window.h"
 
@@ -115,6 +117,13 @@ class PrimaryWindow : public EngineWindow, public HostPrimaryWindow {
   void installClipboardWork(HWND window);
   // The sync and update drivers on this window (primary_drivers.cpp).
   void installDrivers(HWND window);
+  // Global hotkeys on this window (primary_hotkeys.cpp), made once the native window exists.
+  void installHotkeys(HWND window);
+  void onHotkey(int id);
+  // The card context menu (primary_card_menu.cpp): blocks until a choice, then answers.
+  void openCardContextMenu(const codec::Value& argument,
+                           std::unique_ptr<channel::MethodResult> result);
+  void reloadTag();
   void restartApplication();
 
   HWND lastForeground_ = nullptr;
@@ -131,6 +140,8 @@ class PrimaryWindow : public EngineWindow, public HostPrimaryWindow {
   std::unique_ptr<clipboard::ClipboardCapture> capture_;
   std::unique_ptr<clipboard::PasteBack> paste_;
   std::unique_ptr<PrimaryDrivers> drivers_;
+  std::unique_ptr<HotkeyRegistrar> hotkeys_;
+  std::unique_ptr<CardMenu> cardMenu_;
   Hooks hooks_;
 };
 

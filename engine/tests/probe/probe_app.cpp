@@ -158,7 +158,22 @@ class Probe {
         log("mark " + step.text);
         schedule(0);
         return;
+      case Step::Kind::kWaitFile:
+        waitFile_ = step.text;
+        pollFile();
+        return;
     }
+  }
+
+  // Looks for the awaited file every 20 ms; the script goes on once it exists.
+  void pollFile() {
+    if (std::FILE* f = std::fopen(waitFile_.c_str(), "rb")) {
+      std::fclose(f);
+      schedule(0);
+      return;
+    }
+    ctx_.post_task(
+        ctx_.instance, [](void* self) { static_cast<Probe*>(self)->pollFile(); }, this, 20);
   }
 
   const VelmoraAppContext& ctx_;
@@ -169,6 +184,7 @@ class Probe {
   bool waitingFor_ = false;
   std::string waitChannel_;
   std::string waitText_;
+  std::string waitFile_;
   std::list<Pending> pending_;
 };
 

@@ -129,6 +129,10 @@ std::vector<Step> parseScript(const std::string& text) {
       step.kind = Step::Kind::kWaitEvent;
       ok = static_cast<bool>(in >> step.channel);
       step.text = restOf(in);
+    } else if (word == "waitFile") {
+      step.kind = Step::Kind::kWaitFile;
+      step.text = restOf(in);
+      ok = !step.text.empty();
     } else if (word == "mark") {
       step.kind = Step::Kind::kMark;
       step.text = restOf(in);

@@ -7,6 +7,7 @@
 //   wait <ms>                        pause the script
 //   waitEvent <channel> <text>       pause until that event text arrived on the channel
 //   mark <text>                      write the text to the log
+//   waitFile <path>                  pause until the file exists (the test's go-ahead)
 // Empty lines and lines starting with '#' are skipped.
 #pragma once
 
@@ -19,10 +20,10 @@
 namespace velmora::probe {
 
 struct Step {
-  enum class Kind { kListen, kCancel, kCall, kColor, kWait, kWaitEvent, kMark };
+  enum class Kind { kListen, kCancel, kCall, kColor, kWait, kWaitEvent, kMark, kWaitFile };
   Kind kind;
   std::string channel;
-  std::string text;  // method, event text or mark
+  std::string text;  // method, event text, mark or file path
   codec::Value argument;
   unsigned long number = 0;  // colour or milliseconds
 };

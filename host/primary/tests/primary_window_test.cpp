@@ -334,8 +334,9 @@ TEST(PrimaryWindowTest, StatusIconSettingNeverFlipsAndStaysWithoutAShowHotkey) {
   EXPECT_EQ(alone.window->iconAfterApply, (std::vector<bool>{true, true, true}))
       << "without a show hotkey the icon is the only way back to the panel";
 
-  Fixture withHotkey(off + off + on + on + off);
-  withHotkey.window->setShowHotkeyRegistered(true);
+  // A registered open-close hotkey is another way back to the panel.
+  Fixture withHotkey(off + off + on + on + off,
+                     "[hotkey]\r\nopen_close=Control/17, Alt/18, Shift/16, F9/120\r\n");
   ASSERT_TRUE(withHotkey.window->create(L""));
   ASSERT_TRUE(withHotkey.waitFor("done"));
   EXPECT_EQ(withHotkey.window->iconAfterApply,
