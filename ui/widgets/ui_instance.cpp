@@ -62,7 +62,12 @@ UiInstance::UiInstance(const vui_platform* table)
       pipeline_(
           [this] { scheduler_.schedule_frame(); },
           [this](std::function<void()> fn) { scheduler_.add_post_frame_callback(std::move(fn)); }),
-      build_owner_([this] { scheduler_.schedule_frame(); }) {
+      build_owner_([this] { scheduler_.schedule_frame(); }),
+      gestures_(&scheduler_),
+      mouse_([this](int cursor) {
+        if (platform_.window().set_cursor) platform_.window().set_cursor(platform_.ctx(), cursor);
+      }) {
+  build_owner_.gestures = &gestures_;
   build_owner_.platform = &platform_;
   build_owner_.images = &images_;
   build_owner_.scheduler = &scheduler_;
@@ -180,7 +185,9 @@ HitTestResult UiInstance::hit_test(Offset position) {
   return r;
 }
 
-void UiInstance::handle_pointer(const PointerEvent& event) {
+void UiInstance::handle_pointer(const PointerEvent& platform_event) {
+  PointerEvent event = platform_event;
+  gestures_.assign_pointer_id(event);
   try {
     HitTestResult r;
     if (event.phase == PointerPhase::kDown) {
@@ -197,6 +204,17 @@ void UiInstance::handle_pointer(const PointerEvent& event) {
     for (const HitTestEntry& e : r.path()) {
       // The target's own coordinates (translation only; the press's hit test gave the path).
       e.target->handle_event(event, event.position - e.target->local_to_global({}));
+    }
+    gestures_.after_dispatch(event);
+    if (event.device == PointerDevice::kMouse) {
+      if (event.phase == PointerPhase::kLeave) {
+        mouse_.exit_all(event);
+      } else if (event.phase != PointerPhase::kScroll) {
+        mouse_.update(event,
+                      event.phase == PointerPhase::kHover || event.phase == PointerPhase::kEnter
+                          ? r
+                          : hit_test(event.position));
+      }
     }
   } catch (const std::exception& e) {
     report(e);

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "ui/foundation/logger.h"
+#include "ui/gestures/gesture_binding.h"
+#include "ui/gestures/mouse_tracker.h"
 #include "ui/painting/canvas.h"
 #include "ui/painting/image_cache.h"
 #include "ui/painting/platform.h"
@@ -49,7 +51,8 @@ class UiInstance {
   void present();
 
   void handle_metrics_changed();
-  // Routes a pointer event to the boxes under it (deepest first).
+  // Routes a pointer event to the boxes under it (deepest first), then to the gesture
+  // recognizers following it, and updates hover regions.
   void handle_pointer(const PointerEvent& event);
   HitTestResult hit_test(Offset position);
 
@@ -61,6 +64,8 @@ class UiInstance {
   PipelineOwner& pipeline() { return pipeline_; }
   FrameScheduler& scheduler() { return scheduler_; }
   ImageCache& images() { return images_; }
+  GestureBinding& gestures() { return gestures_; }
+  MouseTracker& mouse() { return mouse_; }
   RenderView& render_view() { return *view_; }
   Element* root_element() const;
   MediaQueryData media_query_data() const;
@@ -78,6 +83,8 @@ class UiInstance {
   ImageCache images_;
   PipelineOwner pipeline_;
   BuildOwner build_owner_;
+  GestureBinding gestures_;
+  MouseTracker mouse_;
   RenderView* view_ = nullptr;
   std::unique_ptr<RootElement> root_;
   WidgetPtr app_;
