@@ -66,8 +66,10 @@ UiInstance::UiInstance(const vui_platform* table)
       gestures_(&scheduler_),
       mouse_([this](int cursor) {
         if (platform_.window().set_cursor) platform_.window().set_cursor(platform_.ctx(), cursor);
-      }) {
+      }),
+      focus_([this] { return root_element(); }) {
   build_owner_.gestures = &gestures_;
+  build_owner_.focus = &focus_;
   build_owner_.platform = &platform_;
   build_owner_.images = &images_;
   build_owner_.scheduler = &scheduler_;
@@ -221,6 +223,15 @@ void UiInstance::handle_pointer(const PointerEvent& platform_event) {
   }
 }
 
+bool UiInstance::handle_key(const KeyEvent& event) {
+  try {
+    return focus_.handle_key(event);
+  } catch (const std::exception& e) {
+    report(e);
+    return false;
+  }
+}
+
 void UiInstance::report(const std::exception& e) {
   logger("velmora.ui").severe(std::string("toolkit error: ") + e.what());
 }
@@ -245,9 +256,23 @@ vui_app UiInstance::app_table() {
     p.time_us = e->time_us;
     static_cast<UiInstance*>(ctx)->handle_pointer(p);
   };
-  a.on_key = [](void*, const vui_key_event*) -> int32_t { return 0; };
+  a.on_key = [](void* ctx, const vui_key_event* e) -> int32_t {
+    if (!e) return 0;
+    KeyEvent k;
+    k.phase = e->phase == VUI_KEY_UP       ? KeyPhase::kUp
+              : e->phase == VUI_KEY_REPEAT ? KeyPhase::kRepeat
+                                           : KeyPhase::kDown;
+    k.logical = e->logical_key;
+    k.physical = e->physical_key;
+    k.modifiers = e->modifiers;
+    if (e->character.data) k.character.assign(e->character.data, e->character.length);
+    k.time_us = e->time_us;
+    return static_cast<UiInstance*>(ctx)->handle_key(k) ? 1 : 0;
+  };
   a.on_ime = [](void*, const vui_ime_event*) {};
-  a.on_focus = [](void*, int32_t) {};
+  a.on_focus = [](void* ctx, int32_t focused) {
+    static_cast<UiInstance*>(ctx)->focus().set_view_focused(focused != 0);
+  };
   a.destroy = [](void* ctx) { delete static_cast<UiInstance*>(ctx); };
   return a;
 }

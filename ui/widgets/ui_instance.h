@@ -21,6 +21,7 @@
 #include "ui/rendering/render_view.h"
 #include "ui/scheduler/frame_scheduler.h"
 #include "ui/widgets/build_owner.h"
+#include "ui/widgets/focus_manager.h"
 #include "ui/widgets/framework.h"
 #include "ui/widgets/inherited_widgets.h"
 
@@ -55,6 +56,8 @@ class UiInstance {
   // recognizers following it, and updates hover regions.
   void handle_pointer(const PointerEvent& event);
   HitTestResult hit_test(Offset position);
+  // Sends a key event to the focused node (bubbling); true when handled.
+  bool handle_key(const KeyEvent& event);
 
   // Callbacks for the engine; their app_ctx is this instance.
   vui_app app_table();
@@ -66,6 +69,7 @@ class UiInstance {
   ImageCache& images() { return images_; }
   GestureBinding& gestures() { return gestures_; }
   MouseTracker& mouse() { return mouse_; }
+  FocusManager& focus() { return focus_; }
   RenderView& render_view() { return *view_; }
   Element* root_element() const;
   MediaQueryData media_query_data() const;
@@ -85,6 +89,7 @@ class UiInstance {
   BuildOwner build_owner_;
   GestureBinding gestures_;
   MouseTracker mouse_;
+  FocusManager focus_;
   RenderView* view_ = nullptr;
   std::unique_ptr<RootElement> root_;
   WidgetPtr app_;
