@@ -132,6 +132,22 @@ TEST(Gestures, InnerDetectorWinsTheTapOverOuter) {
   EXPECT_EQ(log, "inner outer ");
 }
 
+TEST(Gestures, ReleaseAfterTheTouchedBoxWasRebuiltAwayIsSafe) {
+  TestUi t;
+  int taps = 0;
+  auto page = [&](WidgetPtr inner) {
+    return make<GestureDetector>({.child = inner,
+                                  .on_tap = [&] { ++taps; },
+                                  .behavior = RenderPointerListener::Behavior::kOpaque});
+  };
+  t.pump(page(make<Listener>({.behavior = RenderPointerListener::Behavior::kOpaque,
+                              .child = make<SizedBox>({100, 100})})));
+  t.pointer(PointerPhase::kDown, {10, 10}, 1);
+  t.pump(page(make<SizedBox>({100, 100})));  // the pressed listener box is gone
+  t.pointer(PointerPhase::kUp, {10, 10});
+  EXPECT_EQ(taps, 1);
+}
+
 TEST(Gestures, HoverRegionsReportEnterExitAndSetTheCursor) {
   TestUi t;
   std::string log;

@@ -204,6 +204,7 @@ void UiInstance::handle_pointer(const PointerEvent& platform_event) {
       r = hit_test(event.position);
     }
     for (const HitTestEntry& e : r.path()) {
+      if (e.alive.expired()) continue;  // removed by a rebuild since the press
       // The target's own coordinates (translation only; the press's hit test gave the path).
       e.target->handle_event(event, event.position - e.target->local_to_global({}));
     }
