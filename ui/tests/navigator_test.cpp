@@ -7,6 +7,7 @@
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/layout_widgets.h"
 #include "ui/widgets/navigator.h"
+#include "ui/widgets/popup_menu.h"
 #include "ui/widgets/text_widgets.h"
 
 namespace velmora::ui {
@@ -78,6 +79,37 @@ TEST(Navigator, EscapeAndBarrierTapCloseADialogWithoutAResult) {
   auto modal = f.dialog(/*dismissible=*/false);
   f.t.click({10, 10});
   EXPECT_FALSE(modal->completed());
+}
+
+TEST(Navigator, PopupMenuPicksEnabledItemsAndSitsInsideTheWindow) {
+  Fixture f;
+  auto menu = [&](Offset at) {
+    return show_menu(*f.home, {.position = at,
+                               .items = {{std::string("a"), text("Alpha")},
+                                         {std::string("b"), text("Beta"), /*enabled=*/false},
+                                         {.divider = true},
+                                         {std::string("c"), text("Gamma")}}});
+  };
+  // Near the bottom right corner: 200 x (48 + 48 + 16 + 48) = 160 high, so it moves to
+  // (600, 440).
+  auto r = menu({790, 590});
+  f.t.frame();
+  f.t.click({610, 500});  // Beta (488..536) is disabled: nothing
+  EXPECT_FALSE(r->completed());
+  f.t.click({610, 570});  // Gamma (552..600)
+  ASSERT_TRUE(r->completed());
+  EXPECT_EQ(std::any_cast<std::string>(r->value()), "c");
+  f.t.frame();
+  auto outside = menu({10, 10});
+  f.t.frame();
+  f.t.click({20, 20});  // Alpha at the point itself
+  EXPECT_EQ(std::any_cast<std::string>(outside->value()), "a");
+  f.t.frame();
+  auto dismissed = menu({10, 10});
+  f.t.frame();
+  f.t.click({500, 500});
+  EXPECT_TRUE(dismissed->completed());
+  EXPECT_FALSE(dismissed->value().has_value());
 }
 
 struct PopupCase {
