@@ -4,8 +4,11 @@
 
 #include "test_ui.h"
 #include "ui/animation/animation_controller.h"
+#include "ui/rendering/proxy_boxes.h"
 #include "ui/widgets/layout_widgets.h"
+#include "ui/widgets/paint_widgets.h"
 #include "ui/widgets/scroll_view.h"
+#include "ui/widgets/transitions.h"
 
 namespace velmora::ui {
 namespace {
@@ -153,6 +156,38 @@ TEST(Animation, CurvesKeepTheirEnds) {
   }
   EXPECT_LT(curves::ease_in(0.3), 0.3);
   EXPECT_GT(curves::ease_out(0.3), 0.3);
+}
+
+TEST(Animation, SlideAndImplicitOpacityFollowTheClock) {
+  TestUi t;
+  AnimationController a(t.ui.scheduler(), {.duration_us = 200'000});
+  auto page = [&](double opacity) {
+    return column({.children = {make<SizedBox>({100, 50,
+                                                slide_transition({&a, curves::decelerate}, {0, 0},
+                                                                 {0, 1}, make<SizedBox>({}))}),
+                                make<AnimatedOpacity>({.opacity = opacity,
+                                                       .duration_us = 100'000,
+                                                       .child = make<SizedBox>({10, 10})})}});
+  };
+  t.pump(page(1));
+  auto slide = [&] {
+    return testing::find_boxes<RenderFractionalTranslation>(t.ui.render_view())[0]->fraction();
+  };
+  auto opacity = [&] {
+    return testing::find_boxes<RenderOpacity>(t.ui.render_view())[0]->opacity();
+  };
+  EXPECT_DOUBLE_EQ(opacity(), 1);
+  std::int64_t t0 = t.platform.now_us();
+  a.forward();
+  t.ui.run_app(page(0));
+  frame_at(t, t0 + 50'000);  // both tickers start here
+  frame_at(t, t0 + 100'000);
+  EXPECT_NEAR(slide().dy, curves::decelerate(0.25), 1e-9);
+  EXPECT_NEAR(opacity(), 0.5, 1e-9);
+  frame_at(t, t0 + 300'000);
+  EXPECT_DOUBLE_EQ(slide().dy, 1);
+  EXPECT_DOUBLE_EQ(opacity(), 0);
+  t.pump(SizedBox::shrink());  // the builder lets go of `a` before it goes
 }
 
 }  // namespace

@@ -1,0 +1,132 @@
+#include "ui/widgets/transitions.h"
+
+#include "ui/rendering/hit_test.h"
+#include "ui/rendering/painting_context.h"
+#include "ui/widgets/build_owner.h"
+#include "ui/widgets/paint_widgets.h"
+
+namespace velmora::ui {
+
+namespace {
+
+class AnimatedBuilderState : public State<AnimatedBuilder> {
+ public:
+  void init_state() override { listen(); }
+  void did_update_widget(const Widget& old) override {
+    auto* before = static_cast<const AnimatedBuilder&>(old).args.animation;
+    if (before != widget().args.animation) {
+      if (before) before->remove_listener(id_);
+      listen();
+    }
+  }
+  void dispose() override {
+    if (widget().args.animation) widget().args.animation->remove_listener(id_);
+  }
+  WidgetPtr build(BuildContext& c) override {
+    return widget().args.builder ? widget().args.builder(c) : nullptr;
+  }
+
+ private:
+  void listen() {
+    if (widget().args.animation)
+      id_ = widget().args.animation->add_listener([this] { set_state(); });
+  }
+  Listenable::ListenerId id_ = 0;
+};
+
+class FractionalTranslation : public SingleChildRenderObjectWidget {
+ public:
+  FractionalTranslation(Offset f, WidgetPtr child)
+      : SingleChildRenderObjectWidget({}, std::move(child)), fraction(f) {}
+  Offset fraction;
+  std::unique_ptr<RenderBox> create_render_object(BuildContext&) const override {
+    return std::make_unique<RenderFractionalTranslation>(fraction);
+  }
+  void update_render_object(BuildContext&, RenderBox& r) const override {
+    static_cast<RenderFractionalTranslation&>(r).set_fraction(fraction);
+  }
+};
+
+class AnimatedOpacityState : public State<AnimatedOpacity> {
+ public:
+  void init_state() override {
+    controller_ = std::make_unique<AnimationController>(
+        *context().owner()->scheduler,
+        AnimationController::Args{.duration_us = widget().args.duration_us});
+    from_ = to_ = widget().args.opacity;
+    controller_->add_listener([this] { set_state(); });
+  }
+  void did_update_widget(const Widget&) override {
+    if (widget().args.opacity == to_) return;
+    from_ = current();
+    to_ = widget().args.opacity;
+    controller_->set_duration_us(widget().args.duration_us);
+    controller_->forward(0);
+  }
+  void dispose() override { controller_.reset(); }
+  WidgetPtr build(BuildContext&) override {
+    return make<Opacity>({current(), widget().args.child});
+  }
+
+ private:
+  double current() const {
+    double t = controller_->status() == AnimationStatus::kDismissed && from_ == to_
+                   ? 1
+                   : widget().args.curve(controller_->value());
+    return from_ + (to_ - from_) * t;
+  }
+  std::unique_ptr<AnimationController> controller_;
+  double from_ = 1, to_ = 1;
+};
+
+}  // namespace
+
+std::unique_ptr<StateBase> AnimatedBuilder::create_state() const {
+  return std::make_unique<AnimatedBuilderState>();
+}
+std::unique_ptr<StateBase> AnimatedOpacity::create_state() const {
+  return std::make_unique<AnimatedOpacityState>();
+}
+
+WidgetPtr fade_transition(CurvedAnimation a, WidgetPtr child) {
+  return make<AnimatedBuilder>({a.parent, [a, child](BuildContext&) {
+                                  return make<Opacity>({a.value(), child});
+                                }});
+}
+
+WidgetPtr slide_transition(CurvedAnimation a, Offset begin, Offset end, WidgetPtr child) {
+  return make<AnimatedBuilder>({a.parent, [a, begin, end, child](BuildContext&) {
+                                  double t = a.value();
+                                  return WidgetPtr(std::make_shared<FractionalTranslation>(
+                                      begin + (end - begin) * t, child));
+                                }});
+}
+
+WidgetPtr scale_transition(CurvedAnimation a, double begin, double end, WidgetPtr child) {
+  return make<AnimatedBuilder>({a.parent, [a, begin, end, child](BuildContext&) {
+                                  double s = begin + (end - begin) * a.value();
+                                  return make<Transform>(
+                                      {.transform = Matrix::scaling(s, s), .child = child});
+                                }});
+}
+
+void RenderFractionalTranslation::set_fraction(Offset f) {
+  if (f == fraction_) return;
+  fraction_ = f;
+  mark_needs_paint();
+}
+
+void RenderFractionalTranslation::paint(PaintingContext& context, Offset offset) {
+  if (child_) context.paint_child(*child_, offset + shift());
+}
+
+void RenderFractionalTranslation::apply_paint_transform(const RenderBox&, Matrix& m) const {
+  Offset s = shift();
+  m = m * Matrix::translation(s.dx, s.dy);
+}
+
+bool RenderFractionalTranslation::hit_test_children(HitTestResult& result, Offset position) {
+  return child_ && child_->hit_test(result, position - shift());
+}
+
+}  // namespace velmora::ui

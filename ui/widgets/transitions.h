@@ -1,0 +1,70 @@
+// Widgets that follow an animation: a builder that rebuilds on every tick, fade, slide (in
+// units of the child's own size) and scale transitions, and AnimatedOpacity, which runs from
+// its current opacity to a new one whenever the widget's target changes.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "ui/animation/animation_controller.h"
+#include "ui/rendering/render_proxy_box.h"
+#include "ui/widgets/framework.h"
+
+namespace velmora::ui {
+
+class AnimatedBuilder : public StatefulWidget {
+ public:
+  struct Args {
+    Listenable* animation = nullptr;
+    std::function<WidgetPtr(BuildContext&)> builder;
+    Key key;
+  };
+  explicit AnimatedBuilder(Args a) : StatefulWidget(a.key), args(std::move(a)) {}
+  Args args;
+  std::unique_ptr<StateBase> create_state() const override;
+};
+
+// The value of an animation after a curve, for the transitions.
+struct CurvedAnimation {
+  AnimationController* parent = nullptr;
+  Curve curve = curves::linear;
+  double value() const { return parent ? curve(parent->normalized()) : 0; }
+};
+
+WidgetPtr fade_transition(CurvedAnimation opacity, WidgetPtr child);
+// Moves the child by Tween(begin, end) at the animation's value, in child sizes.
+WidgetPtr slide_transition(CurvedAnimation position, Offset begin, Offset end, WidgetPtr child);
+WidgetPtr scale_transition(CurvedAnimation scale, double begin, double end, WidgetPtr child);
+
+// Paints and hit-tests the child moved by a fraction of its size.
+class RenderFractionalTranslation : public RenderProxyBox {
+ public:
+  explicit RenderFractionalTranslation(Offset f) : fraction_(f) {}
+  void set_fraction(Offset f);
+  Offset fraction() const { return fraction_; }
+  void paint(PaintingContext& context, Offset offset) override;
+  void apply_paint_transform(const RenderBox& child, Matrix& m) const override;
+
+ protected:
+  bool hit_test_children(HitTestResult& result, Offset position) override;
+
+ private:
+  Offset shift() const { return {fraction_.dx * size().width, fraction_.dy * size().height}; }
+  Offset fraction_;
+};
+
+class AnimatedOpacity : public StatefulWidget {
+ public:
+  struct Args {
+    double opacity = 1;
+    std::int64_t duration_us = 200'000;
+    Curve curve = curves::linear;
+    WidgetPtr child;
+    Key key;
+  };
+  explicit AnimatedOpacity(Args a) : StatefulWidget(a.key), args(std::move(a)) {}
+  Args args;
+  std::unique_ptr<StateBase> create_state() const override;
+};
+
+}  // namespace velmora::ui
