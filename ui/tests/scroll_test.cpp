@@ -190,5 +190,25 @@ TEST(Animation, SlideAndImplicitOpacityFollowTheClock) {
   t.pump(SizedBox::shrink());  // the builder lets go of `a` before it goes
 }
 
+TEST(Animation, AnimatedSizeGrowsToTheNewChildSize) {
+  TestUi t;
+  auto page = [](double w) {
+    return make<Align>(
+        {.alignment = Alignment::top_left(),
+         .child = make<AnimatedSize>({.duration_us = 100'000, .child = make<SizedBox>({w, 20})})});
+  };
+  t.pump(page(100));
+  auto box = [&] { return testing::find_boxes<RenderAnimatedSize>(t.ui.render_view())[0]; };
+  EXPECT_DOUBLE_EQ(box()->size().width, 100);  // no animation for the first size
+  t.pump(page(200));                           // the run starts at the next frame
+  std::int64_t t0 = t.platform.now_us();
+  frame_at(t, t0 + 10'000);  // elapsed 0
+  EXPECT_DOUBLE_EQ(box()->size().width, 100);
+  frame_at(t, t0 + 60'000);
+  EXPECT_DOUBLE_EQ(box()->size().width, 150);
+  frame_at(t, t0 + 200'000);
+  EXPECT_DOUBLE_EQ(box()->size().width, 200);
+}
+
 }  // namespace
 }  // namespace velmora::ui

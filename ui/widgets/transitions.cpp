@@ -110,6 +110,61 @@ WidgetPtr scale_transition(CurvedAnimation a, double begin, double end, WidgetPt
                                 }});
 }
 
+RenderAnimatedSize::RenderAnimatedSize(FrameScheduler& scheduler, std::int64_t duration_us,
+                                       Curve curve)
+    : controller_(scheduler, {.duration_us = duration_us}), curve_(std::move(curve)) {
+  controller_.add_listener([this] { mark_needs_layout(); });
+}
+
+void RenderAnimatedSize::set_animation(std::int64_t duration_us, Curve curve) {
+  controller_.set_duration_us(duration_us);
+  curve_ = curve ? std::move(curve) : Curve(curves::linear);
+}
+
+void RenderAnimatedSize::perform_layout() {
+  const BoxConstraints& c = constraints();
+  if (!child_) {
+    set_size(c.smallest());
+    return;
+  }
+  child_->layout(c.loosen(), true);
+  Size target = child_->size();
+  if (!to_) {
+    from_ = to_ = target;  // the first size is taken at once
+  } else if (target != *to_) {
+    // From wherever it stands now to the new size.
+    from_ = size();
+    to_ = target;
+    controller_.forward(0);
+  }
+  double t = controller_.animating() ? curve_(controller_.value()) : 1;
+  Size s{from_->width + (to_->width - from_->width) * t,
+         from_->height + (to_->height - from_->height) * t};
+  set_size(c.constrain(s));
+}
+
+Size RenderAnimatedSize::compute_dry_layout(const BoxConstraints& c) {
+  return child_ ? c.constrain(child_->get_dry_layout(c.loosen())) : c.smallest();
+}
+
+void RenderAnimatedSize::paint(PaintingContext& context, Offset offset) {
+  if (!child_) return;
+  if (!controller_.animating()) {
+    context.paint_child(*child_, offset);
+    return;
+  }
+  context.push_clip_rect(offset, Rect::from_offset_size({}, size()),
+                         [this](PaintingContext& ctx, Offset o) { ctx.paint_child(*child_, o); });
+}
+
+std::unique_ptr<RenderBox> AnimatedSize::create_render_object(BuildContext& c) const {
+  return std::make_unique<RenderAnimatedSize>(*c.owner()->scheduler, args.duration_us, args.curve);
+}
+
+void AnimatedSize::update_render_object(BuildContext&, RenderBox& r) const {
+  static_cast<RenderAnimatedSize&>(r).set_animation(args.duration_us, args.curve);
+}
+
 void RenderFractionalTranslation::set_fraction(Offset f) {
   if (f == fraction_) return;
   fraction_ = f;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "ui/animation/animation_controller.h"
 #include "ui/rendering/render_proxy_box.h"
@@ -51,6 +52,38 @@ class RenderFractionalTranslation : public RenderProxyBox {
  private:
   Offset shift() const { return {fraction_.dx * size().width, fraction_.dy * size().height}; }
   Offset fraction_;
+};
+
+// Grows or shrinks to its child's size over the duration (clipping the child meanwhile).
+class RenderAnimatedSize : public RenderProxyBox {
+ public:
+  RenderAnimatedSize(FrameScheduler& scheduler, std::int64_t duration_us, Curve curve);
+  void set_animation(std::int64_t duration_us, Curve curve);
+  void paint(PaintingContext& context, Offset offset) override;
+
+ protected:
+  void perform_layout() override;
+  Size compute_dry_layout(const BoxConstraints& c) override;
+
+ private:
+  AnimationController controller_;
+  Curve curve_;
+  std::optional<Size> from_, to_;
+};
+
+class AnimatedSize : public SingleChildRenderObjectWidget {
+ public:
+  struct Args {
+    std::int64_t duration_us = 200'000;
+    Curve curve = curves::linear;
+    WidgetPtr child;
+    Key key;
+  };
+  explicit AnimatedSize(Args a)
+      : SingleChildRenderObjectWidget(a.key, a.child), args(std::move(a)) {}
+  Args args;
+  std::unique_ptr<RenderBox> create_render_object(BuildContext& c) const override;
+  void update_render_object(BuildContext& c, RenderBox& r) const override;
 };
 
 class AnimatedOpacity : public StatefulWidget {
