@@ -49,6 +49,26 @@ TEST(Scroll, LazyListBuildsOnlyVisibleItemsAndClampsTheOffset) {
   EXPECT_DOUBLE_EQ(c.offset(), 0);
 }
 
+TEST(Scroll, ShrinkWrappedHorizontalListIsAsLongAsItsItems) {
+  TestUi t;
+  auto list = [](int n) {
+    return make<Align>({.alignment = Alignment::top_left(),
+                        .child = list_view_builder(
+                            {.axis = Axis::kHorizontal,
+                             .item_builder = [](BuildContext&, int) { return make<SizedBox>({}); },
+                             .item_count = n,
+                             .item_extent = 30,
+                             .shrink_wrap = true})});
+  };
+  auto width = [&] {
+    return testing::find_boxes<RenderLazyList>(t.ui.render_view())[0]->size().width;
+  };
+  t.pump(list(3));
+  EXPECT_DOUBLE_EQ(width(), 90);
+  t.pump(list(100));
+  EXPECT_DOUBLE_EQ(width(), 800);  // never wider than the room it has
+}
+
 TEST(Scroll, AnimateToReachesTheTargetAlongTheCurve) {
   TestUi t;
   ScrollController c;
@@ -208,6 +228,31 @@ TEST(Animation, AnimatedSizeGrowsToTheNewChildSize) {
   EXPECT_DOUBLE_EQ(box()->size().width, 150);
   frame_at(t, t0 + 200'000);
   EXPECT_DOUBLE_EQ(box()->size().width, 200);
+}
+
+TEST(Animation, SwitcherCrossFadesToANewChild) {
+  TestUi t;
+  auto page = [](const char* name) {
+    return make<AnimatedSwitcher>(
+        {.child = make<SizedBox>({10, 10, nullptr, Key::value(name)}), .duration_us = 100'000});
+  };
+  auto opacities = [&] {
+    std::vector<double> out;
+    for (auto* o : testing::find_boxes<RenderOpacity>(t.ui.render_view()))
+      out.push_back(o->opacity());
+    return out;
+  };
+  t.pump(page("a"));
+  EXPECT_EQ(opacities(), (std::vector<double>{1}));
+  t.pump(page("a"));  // same key: no fade
+  EXPECT_EQ(opacities(), (std::vector<double>{1}));
+  t.pump(page("b"));  // both runs start in this frame
+  std::int64_t t0 = t.platform.now_us();
+  frame_at(t, t0 + 25'000);
+  EXPECT_EQ(opacities(), (std::vector<double>{0.75, 0.25}));
+  frame_at(t, t0 + 200'000);
+  frame_at(t, t0 + 220'000);
+  EXPECT_EQ(opacities(), (std::vector<double>{1}));
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include "ui/rendering/hit_test.h"
 #include "ui/rendering/painting_context.h"
+#include "ui/scheduler/frame_scheduler.h"
 #include "ui/widgets/build_owner.h"
+#include "ui/widgets/layout_widgets.h"
 #include "ui/widgets/paint_widgets.h"
 
 namespace velmora::ui {
@@ -79,7 +81,75 @@ class AnimatedOpacityState : public State<AnimatedOpacity> {
   double from_ = 1, to_ = 1;
 };
 
+class AnimatedSwitcherState : public State<AnimatedSwitcher> {
+ public:
+  void init_state() override { add(widget().args.child, false); }
+  void did_update_widget(const Widget&) override {
+    const WidgetPtr& now = widget().args.child;
+    Entry* top = entries_.empty() ? nullptr : entries_.back().get();
+    if (top && top->child && now && Widget::can_update(*top->child, *now)) {
+      top->child = now;
+      return;
+    }
+    if (top) {
+      top->controller->set_duration_us(widget().args.duration_us);
+      top->controller->reverse();
+    }
+    add(now, true);
+  }
+  WidgetPtr build(BuildContext&) override {
+    std::vector<WidgetPtr> children;
+    for (auto& e : entries_) {
+      if (!e->child) continue;
+      double o = widget().args.curve(e->controller->value());
+      children.push_back(
+          make<Opacity>({.opacity = o, .child = e->child, .key = Key::value(e->id)}));
+    }
+    return make<Stack>({.children = std::move(children), .alignment = AlignmentDirectional{0, 0}});
+  }
+
+ private:
+  struct Entry {
+    std::int64_t id;
+    WidgetPtr child;
+    std::unique_ptr<AnimationController> controller;
+  };
+  void add(WidgetPtr child, bool animate) {
+    auto e = std::make_unique<Entry>();
+    e->id = next_id_++;
+    e->child = std::move(child);
+    e->controller = std::make_unique<AnimationController>(
+        *context().owner()->scheduler,
+        AnimationController::Args{.duration_us = widget().args.duration_us,
+                                  .value = animate ? 0.0 : 1.0});
+    Entry* raw = e.get();
+    e->controller->add_listener([this] { set_state(); });
+    e->controller->add_status_listener([this, raw](AnimationStatus s) {
+      if (s != AnimationStatus::kDismissed) return;
+      // Not from inside the controller's own notification: drop it after the frame.
+      auto alive = alive_;
+      context().owner()->scheduler->add_post_frame_callback([this, raw, alive] {
+        if (!*alive) return;
+        std::erase_if(entries_, [raw](const std::unique_ptr<Entry>& x) { return x.get() == raw; });
+        set_state();
+      });
+    });
+    entries_.push_back(std::move(e));
+    if (animate) entries_.back()->controller->forward();
+  }
+  std::vector<std::unique_ptr<Entry>> entries_;
+  std::int64_t next_id_ = 1;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+
+ public:
+  void dispose() override { *alive_ = false; }
+};
+
 }  // namespace
+
+std::unique_ptr<StateBase> AnimatedSwitcher::create_state() const {
+  return std::make_unique<AnimatedSwitcherState>();
+}
 
 std::unique_ptr<StateBase> AnimatedBuilder::create_state() const {
   return std::make_unique<AnimatedBuilderState>();

@@ -86,6 +86,21 @@ class AnimatedSize : public SingleChildRenderObjectWidget {
   void update_render_object(BuildContext& c, RenderBox& r) const override;
 };
 
+// Cross-fades to a new child whenever the child's type or key changes; the old one fades out
+// over the same duration and is then dropped.
+class AnimatedSwitcher : public StatefulWidget {
+ public:
+  struct Args {
+    WidgetPtr child;
+    std::int64_t duration_us = 200'000;
+    Curve curve = curves::linear;
+    Key key;
+  };
+  explicit AnimatedSwitcher(Args a) : StatefulWidget(a.key), args(std::move(a)) {}
+  Args args;
+  std::unique_ptr<StateBase> create_state() const override;
+};
+
 class AnimatedOpacity : public StatefulWidget {
  public:
   struct Args {
