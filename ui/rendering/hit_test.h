@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "ui/foundation/geometry.h"
@@ -13,11 +14,12 @@ class RenderBox;
 struct HitTestEntry {
   RenderBox* target;
   Offset local_position;
+  std::weak_ptr<void> alive;  // the target still exists
 };
 
 class HitTestResult {
  public:
-  void add(RenderBox* target, Offset local) { path_.push_back({target, local}); }
+  void add(RenderBox* target, Offset local);
   const std::vector<HitTestEntry>& path() const { return path_; }
   // Tests a child placed at `offset` in the caller's coordinates.
   bool add_with_paint_offset(Offset offset, Offset position,
@@ -36,4 +38,12 @@ class HitTestResult {
   std::vector<HitTestEntry> path_;
 };
 
+}  // namespace velmora::ui
+
+#include "ui/rendering/render_box.h"
+
+namespace velmora::ui {
+inline void HitTestResult::add(RenderBox* target, Offset local) {
+  path_.push_back({target, local, target->liveness()});
+}
 }  // namespace velmora::ui

@@ -58,6 +58,12 @@ class RenderBox {
   virtual std::unique_ptr<RenderBox> remove_child(RenderBox* child);
   virtual void move_child(RenderBox* child, RenderBox* after);
 
+  // Expires when the box is destroyed (for holders of raw pointers such as a press's hit path).
+  std::weak_ptr<void> liveness() const {
+    if (!alive_) alive_ = std::make_shared<int>(0);
+    return alive_;
+  }
+
   void attach(PipelineOwner* owner);
   void detach();
   virtual std::string debug_name() const;
@@ -133,6 +139,7 @@ class RenderBox {
   void redepth_child(RenderBox& child);
 
   RenderBox* parent_ = nullptr;
+  mutable std::shared_ptr<int> alive_;
   PipelineOwner* owner_ = nullptr;
   int depth_ = 0;
   std::unique_ptr<ParentData> parent_data_;

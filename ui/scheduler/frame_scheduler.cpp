@@ -20,6 +20,20 @@ void FrameScheduler::schedule_frame() {
 void FrameScheduler::begin_frame(std::int64_t time_us) {
   frame_scheduled_ = false;
   frame_time_us_ = time_us;
+  auto due = std::move(frame_callbacks_);
+  frame_callbacks_.clear();
+  for (auto& [id, fn] : due) fn(time_us);
+}
+
+std::int64_t FrameScheduler::add_frame_callback(std::function<void(std::int64_t)> fn) {
+  std::int64_t id = next_frame_callback_++;
+  frame_callbacks_[id] = std::move(fn);
+  schedule_frame();
+  return id;
+}
+
+void FrameScheduler::cancel_frame_callback(std::int64_t id) {
+  frame_callbacks_.erase(id);
 }
 
 void FrameScheduler::add_post_frame_callback(std::function<void()> fn) {

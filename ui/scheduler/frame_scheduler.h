@@ -30,6 +30,11 @@ class FrameScheduler {
   void begin_frame(std::int64_t time_us);
   std::int64_t current_frame_time_us() const { return frame_time_us_; }
 
+  // Transient frame callbacks (tickers): each runs once, with the frame's time, at the start
+  // of the next frame, which it schedules. Returns an id for cancel_frame_callback.
+  std::int64_t add_frame_callback(std::function<void(std::int64_t)> fn);
+  void cancel_frame_callback(std::int64_t id);
+
   // Runs after the current frame is painted (or after the next one when no frame is running,
   // which is then scheduled).
   void add_post_frame_callback(std::function<void()> fn);
@@ -68,6 +73,8 @@ class FrameScheduler {
   bool in_frame_ = false;
   std::int64_t frame_time_us_ = 0;
   std::vector<std::function<void()>> post_frame_;
+  std::map<std::int64_t, std::function<void(std::int64_t)>> frame_callbacks_;
+  std::int64_t next_frame_callback_ = 1;
   TimerId next_timer_ = 1;
   std::map<TimerId, std::unique_ptr<TimerEntry>> timers_;
   std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);

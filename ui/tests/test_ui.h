@@ -24,6 +24,27 @@ class TestUi {
     ui.draw_frame(platform.now_us(), platform.begin_recording());
   }
 
+  // A pointer event from the platform (mouse unless told otherwise), at the clock's time.
+  void pointer(PointerPhase phase, Offset at, std::uint32_t buttons = 0, int id = 1,
+               PointerDevice device = PointerDevice::kMouse, Offset scroll = {}) {
+    PointerEvent e;
+    e.phase = phase;
+    e.device = device;
+    e.pointer = id;
+    e.buttons = buttons;
+    e.position = at;
+    e.scroll_delta = scroll;
+    e.time_us = platform.now_us();
+    ui.handle_pointer(e);
+  }
+  // A press and release of `buttons` at one place.
+  void click(Offset at, std::uint32_t buttons = 1) {
+    pointer(PointerPhase::kDown, at, buttons);
+    pointer(PointerPhase::kUp, at, 0);
+  }
+  // Moves the virtual clock (timers fire) without drawing.
+  void wait_us(std::int64_t us) { platform.advance(us); }
+
   headless::HeadlessPlatform platform;
   UiInstance ui;
 };

@@ -12,6 +12,8 @@ class Platform;
 class ImageCache;
 class FrameScheduler;
 class PipelineOwner;
+class GestureBinding;
+class FocusManager;
 
 class BuildOwner {
  public:
@@ -29,6 +31,8 @@ class BuildOwner {
   ImageCache* images = nullptr;
   FrameScheduler* scheduler = nullptr;
   PipelineOwner* pipeline = nullptr;
+  GestureBinding* gestures = nullptr;
+  FocusManager* focus = nullptr;
 
  private:
   std::function<void()> on_build_scheduled_;

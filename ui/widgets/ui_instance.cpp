@@ -62,7 +62,14 @@ UiInstance::UiInstance(const vui_platform* table)
       pipeline_(
           [this] { scheduler_.schedule_frame(); },
           [this](std::function<void()> fn) { scheduler_.add_post_frame_callback(std::move(fn)); }),
-      build_owner_([this] { scheduler_.schedule_frame(); }) {
+      build_owner_([this] { scheduler_.schedule_frame(); }),
+      gestures_(&scheduler_),
+      mouse_([this](int cursor) {
+        if (platform_.window().set_cursor) platform_.window().set_cursor(platform_.ctx(), cursor);
+      }),
+      focus_([this] { return root_element(); }) {
+  build_owner_.gestures = &gestures_;
+  build_owner_.focus = &focus_;
   build_owner_.platform = &platform_;
   build_owner_.images = &images_;
   build_owner_.scheduler = &scheduler_;
@@ -180,7 +187,9 @@ HitTestResult UiInstance::hit_test(Offset position) {
   return r;
 }
 
-void UiInstance::handle_pointer(const PointerEvent& event) {
+void UiInstance::handle_pointer(const PointerEvent& platform_event) {
+  PointerEvent event = platform_event;
+  gestures_.assign_pointer_id(event);
   try {
     HitTestResult r;
     if (event.phase == PointerPhase::kDown) {
@@ -195,11 +204,32 @@ void UiInstance::handle_pointer(const PointerEvent& event) {
       r = hit_test(event.position);
     }
     for (const HitTestEntry& e : r.path()) {
+      if (e.alive.expired()) continue;  // removed by a rebuild since the press
       // The target's own coordinates (translation only; the press's hit test gave the path).
       e.target->handle_event(event, event.position - e.target->local_to_global({}));
     }
+    gestures_.after_dispatch(event);
+    if (event.device == PointerDevice::kMouse) {
+      if (event.phase == PointerPhase::kLeave) {
+        mouse_.exit_all(event);
+      } else if (event.phase != PointerPhase::kScroll) {
+        mouse_.update(event,
+                      event.phase == PointerPhase::kHover || event.phase == PointerPhase::kEnter
+                          ? r
+                          : hit_test(event.position));
+      }
+    }
   } catch (const std::exception& e) {
     report(e);
+  }
+}
+
+bool UiInstance::handle_key(const KeyEvent& event) {
+  try {
+    return focus_.handle_key(event);
+  } catch (const std::exception& e) {
+    report(e);
+    return false;
   }
 }
 
@@ -227,9 +257,23 @@ vui_app UiInstance::app_table() {
     p.time_us = e->time_us;
     static_cast<UiInstance*>(ctx)->handle_pointer(p);
   };
-  a.on_key = [](void*, const vui_key_event*) -> int32_t { return 0; };
+  a.on_key = [](void* ctx, const vui_key_event* e) -> int32_t {
+    if (!e) return 0;
+    KeyEvent k;
+    k.phase = e->phase == VUI_KEY_UP       ? KeyPhase::kUp
+              : e->phase == VUI_KEY_REPEAT ? KeyPhase::kRepeat
+                                           : KeyPhase::kDown;
+    k.logical = e->logical_key;
+    k.physical = e->physical_key;
+    k.modifiers = e->modifiers;
+    if (e->character.data) k.character.assign(e->character.data, e->character.length);
+    k.time_us = e->time_us;
+    return static_cast<UiInstance*>(ctx)->handle_key(k) ? 1 : 0;
+  };
   a.on_ime = [](void*, const vui_ime_event*) {};
-  a.on_focus = [](void*, int32_t) {};
+  a.on_focus = [](void* ctx, int32_t focused) {
+    static_cast<UiInstance*>(ctx)->focus().set_view_focused(focused != 0);
+  };
   a.destroy = [](void* ctx) { delete static_cast<UiInstance*>(ctx); };
   return a;
 }

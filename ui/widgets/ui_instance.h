@@ -10,6 +10,8 @@
 #include <string>
 
 #include "ui/foundation/logger.h"
+#include "ui/gestures/gesture_binding.h"
+#include "ui/gestures/mouse_tracker.h"
 #include "ui/painting/canvas.h"
 #include "ui/painting/image_cache.h"
 #include "ui/painting/platform.h"
@@ -19,6 +21,7 @@
 #include "ui/rendering/render_view.h"
 #include "ui/scheduler/frame_scheduler.h"
 #include "ui/widgets/build_owner.h"
+#include "ui/widgets/focus_manager.h"
 #include "ui/widgets/framework.h"
 #include "ui/widgets/inherited_widgets.h"
 
@@ -49,9 +52,12 @@ class UiInstance {
   void present();
 
   void handle_metrics_changed();
-  // Routes a pointer event to the boxes under it (deepest first).
+  // Routes a pointer event to the boxes under it (deepest first), then to the gesture
+  // recognizers following it, and updates hover regions.
   void handle_pointer(const PointerEvent& event);
   HitTestResult hit_test(Offset position);
+  // Sends a key event to the focused node (bubbling); true when handled.
+  bool handle_key(const KeyEvent& event);
 
   // Callbacks for the engine; their app_ctx is this instance.
   vui_app app_table();
@@ -61,6 +67,9 @@ class UiInstance {
   PipelineOwner& pipeline() { return pipeline_; }
   FrameScheduler& scheduler() { return scheduler_; }
   ImageCache& images() { return images_; }
+  GestureBinding& gestures() { return gestures_; }
+  MouseTracker& mouse() { return mouse_; }
+  FocusManager& focus() { return focus_; }
   RenderView& render_view() { return *view_; }
   Element* root_element() const;
   MediaQueryData media_query_data() const;
@@ -78,6 +87,9 @@ class UiInstance {
   ImageCache images_;
   PipelineOwner pipeline_;
   BuildOwner build_owner_;
+  GestureBinding gestures_;
+  MouseTracker mouse_;
+  FocusManager focus_;
   RenderView* view_ = nullptr;
   std::unique_ptr<RootElement> root_;
   WidgetPtr app_;

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include "test_ui.h"
+#include "ui/painting/platform_table.h"
+#include "ui/widgets/focus_widgets.h"
+#include "ui/widgets/layout_widgets.h"
+
+namespace velmora::ui {
+namespace {
+
+using testing::TestUi;
+
+KeyEvent key(LogicalKey k, std::uint32_t mods = 0, KeyPhase phase = KeyPhase::kDown) {
+  KeyEvent e;
+  e.phase = phase;
+  e.logical = k;
+  e.modifiers = mods;
+  return e;
+}
+
+std::string label(const FocusManager& m) {
+  return m.primary_focus() ? m.primary_focus()->debug_label : "none";
+}
+
+WidgetPtr node(FocusNode* n) {
+  return make<Focus>({.child = make<SizedBox>({10, 10}), .focus_node = n});
+}
+
+TEST(Focus, TabVisitsTraversableNodesInTreeOrderAndWraps) {
+  TestUi t;
+  FocusNode a("a"), b("b", /*skip_traversal=*/true), c("c", false, /*can_request_focus=*/false),
+      d("d");
+  t.pump(column({.children = {node(&a), node(&b), node(&c), node(&d)}}));
+  auto& m = t.ui.focus();
+  std::vector<std::string> seen;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(t.ui.handle_key(key(keys::kTab)));
+    seen.push_back(label(m));
+  }
+  t.ui.handle_key(key(keys::kTab, VUI_MOD_SHIFT_LEFT));
+  seen.push_back(label(m));
+  EXPECT_EQ(seen, (std::vector<std::string>{"a", "d", "a", "d"}));
+  b.request_focus();  // skipped by Tab, yet it can take the focus
+  EXPECT_TRUE(b.has_primary_focus());
+  c.request_focus();  // cannot
+  EXPECT_TRUE(b.has_primary_focus());
+}
+
+TEST(Focus, TraversalStaysInsideTheNearestScope) {
+  TestUi t;
+  FocusNode a("a"), b("b"), c("c");
+  t.pump(column(
+      {.children = {node(&a),
+                    make<FocusScope>({.child = column({.children = {node(&b), node(&c)}})})}}));
+  b.request_focus();
+  t.ui.handle_key(key(keys::kTab));
+  EXPECT_EQ(label(t.ui.focus()), "c");
+  t.ui.handle_key(key(keys::kTab));
+  EXPECT_EQ(label(t.ui.focus()), "b");
+}
+
+TEST(Focus, KeysBubbleUntilHandled) {
+  TestUi t;
+  std::string log;
+  FocusNode inner("inner");
+  auto handler = [&](const char* name, LogicalKey handles) {
+    return [&log, name, handles](FocusNode&, const KeyEvent& e) {
+      log += std::string(name) + " ";
+      return e.logical == handles ? KeyEventResult::kHandled : KeyEventResult::kIgnored;
+    };
+  };
+  t.pump(
+      make<Focus>({.child = make<Focus>({.child = make<SizedBox>({10, 10}),
+                                         .focus_node = &inner,
+                                         .on_key_event = handler("inner", keys::character('y'))}),
+                   .on_key_event = handler("outer", keys::character('x'))}));
+  inner.request_focus();
+  EXPECT_TRUE(t.ui.handle_key(key(keys::character('x'))));
+  EXPECT_TRUE(t.ui.handle_key(key(keys::character('y'))));
+  EXPECT_FALSE(t.ui.handle_key(key(keys::character('z'))));
+  EXPECT_EQ(log, "inner outer inner inner outer ");
+}
+
+TEST(Focus, ShortcutsWorkOnlyWithTheFocusInsideTheirSubtree) {
+  TestUi t;
+  int hits = 0;
+  FocusNode inside("inside"), outside("outside");
+  t.pump(column(
+      {.children = {make<Shortcuts>({.bindings = {{{.key = keys::character('k'), .control = true},
+                                                   [&] { ++hits; }}},
+                                     .child = node(&inside)}),
+                    node(&outside)}}));
+  inside.request_focus();
+  EXPECT_TRUE(t.ui.handle_key(key(keys::character('k'), VUI_MOD_CONTROL_LEFT)));
+  EXPECT_TRUE(t.ui.handle_key(key(keys::character('k'), VUI_MOD_CONTROL_RIGHT)));
+  EXPECT_FALSE(t.ui.handle_key(key(keys::character('k'))));  // modifiers must match
+  EXPECT_FALSE(t.ui.handle_key(key(keys::character('k'), VUI_MOD_CONTROL_LEFT, KeyPhase::kUp)));
+  outside.request_focus();
+  EXPECT_FALSE(t.ui.handle_key(key(keys::character('k'), VUI_MOD_CONTROL_LEFT)));
+  EXPECT_EQ(hits, 2);
+}
+
+TEST(Focus, AutofocusAndFocusChangeCallbacksIncludingTheViewLosingTheKeyboard) {
+  TestUi t;
+  std::string log;
+  FocusNode other("other");
+  t.pump(column(
+      {.children = {make<Focus>({.child = make<SizedBox>({10, 10}),
+                                 .autofocus = true,
+                                 .on_focus_change = [&](bool f) { log += f ? "gain " : "lose "; },
+                                 .debug_label = "auto"}),
+                    node(&other)}}));
+  EXPECT_EQ(label(t.ui.focus()), "auto");
+  t.ui.focus().set_view_focused(false);
+  EXPECT_EQ(label(t.ui.focus()), "none");
+  t.ui.focus().set_view_focused(true);
+  other.request_focus();
+  EXPECT_EQ(log, "gain lose gain lose ");
+}
+
+TEST(Focus, RemovingTheFocusedWidgetGivesTheFocusToItsScope) {
+  TestUi t;
+  FocusNode a("a");
+  t.pump(make<FocusScope>({.child = node(&a), .debug_label = "scope"}));
+  a.request_focus();
+  t.pump(make<FocusScope>({.child = make<SizedBox>({10, 10}), .debug_label = "scope"}));
+  EXPECT_FALSE(a.attached());
+  EXPECT_EQ(label(t.ui.focus()), "scope");
+}
+
+TEST(Keys, ModifiersMergeAndSortAboveCharacterKeys) {
+  EXPECT_EQ(merged(keys::kControlLeft), merged(keys::kControlRight));
+  EXPECT_EQ(merged(keys::kShiftRight), keys::kShift);
+  EXPECT_EQ(keys::character('1'), 49u);
+  EXPECT_EQ(keys::character('Q'), keys::character('q'));
+  EXPECT_GT(keys::kAlt, keys::kShift);
+  EXPECT_GT(keys::kShift, keys::kControl);
+  EXPECT_GT(keys::kControl, keys::kEscape);
+  EXPECT_EQ(key_label(keys::kControlRight), "Control");
+  EXPECT_EQ(key_label(keys::character('q')), "Q");
+  EXPECT_EQ(key_label(keys::character('`')), "`");
+  EXPECT_EQ(key_label(keys::kF1 + 4), "F5");
+}
+
+}  // namespace
+}  // namespace velmora::ui
