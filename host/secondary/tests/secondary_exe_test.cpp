@@ -268,26 +268,24 @@ void runEveryRoute(unsigned dpi) {
   };
   auto tray = [&](WPARAM item) { return [=] { PostMessageW(primary, WM_COMMAND, item, 0); }; };
   auto showPanel = [&] { PostMessageW(primary, kActivation, 0, 0); };
+  const std::string editReply = "reply openCardEditWindow success null";
   const Step steps[] = {
       {RouteKind::kAbout, "about", tray(kTrayAbout)},
       {RouteKind::kPreference, "preference", tray(kTrayPreference)},
       {RouteKind::kCreateCard, "createCard", tray(kTrayCreateCards)},
       {RouteKind::kEditor, "editor/c1", showPanel},
       {RouteKind::kPreview, "preview/p1", [&] {
-         // Two more shows: the editor is reused for c2, then asked for c2 again.
+         // Two more shows: the editor is reused for c2, then asked for c2 again. Each show waits
+         // for the panel's script to wait for it again (it does after the reply).
+         auto replies = [&](size_t n) {
+           return pumpUntil([&] { return countLines(app.lines(), editReply) == n; });
+         };
+         ASSERT_TRUE(replies(1));
          showPanel();
          ASSERT_TRUE(app.waitFor(kWindowEvent + "\"pathChanged:editor/c2\"", "editor"));
-         ASSERT_TRUE(pumpUntil([&] {
-           return countLines(app.lines(),
-                             "call openCardEditWindow "
-                             "\"c2\"") == 1;
-         }));
+         ASSERT_TRUE(replies(2));
          showPanel();
-         ASSERT_TRUE(pumpUntil([&] {
-           return countLines(app.lines(),
-                             "call openCardEditWindow "
-                             "\"c2\"") == 2;
-         }));
+         ASSERT_TRUE(replies(3));
          showPanel();
        }}};
   std::vector<HWND> known;
