@@ -154,7 +154,7 @@ class PrimaryWindow : public EngineWindow, public HostPrimaryWindow {
   bool clipboardListener_ = false;
   // One per RouteKind; windows whose native window went away wait in retired_ until it is safe to
   // delete them (their engine may still be on the stack).
-  SecondaryWindowPtr secondary_[6];
+  SecondaryWindowPtr secondary_[kRouteKindCount];
   std::vector<SecondaryWindowPtr> retired_;
   UINT releaseRetiredMessage_ = 0;
   std::function<void()> guideCompletion_;

@@ -10,6 +10,7 @@ namespace velmora::host {
 
 // The kinds of secondary window; the primary window keeps at most one of each.
 enum class RouteKind { kGuide, kAbout, kPreference, kCreateCard, kEditor, kPreview };
+inline constexpr int kRouteKindCount = 6;
 
 // What a kind of window looks like and what it may reach of the primary window.
 struct RouteSpec {
