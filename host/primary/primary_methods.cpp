@@ -46,18 +46,26 @@ void PrimaryWindow::handleMethodCall(const codec::MethodCall& call,
     // Anything but a bool leaves the setting as it is.
     if (const bool* enable = argument.get_bool()) autoHide_ = *enable;
     result->success();
-  } else if (method == "openPreferenceWindow" || method == "openCardCreateWindow") {
-    // The secondary window opens here once that window class exists.
+  } else if (method == "openPreferenceWindow") {
+    openPreferenceWindow();
+    hide(false);
+    result->success();
+  } else if (method == "openCardCreateWindow") {
+    const std::string* tag = argument.get_string();
+    openCreateCardWindow(tag != nullptr ? std::optional<std::string>(*tag) : std::nullopt);
     hide(false);
     result->success();
   } else if (method == "openCardEditWindow") {
-    if (argument.get_string() == nullptr) {
+    const std::string* card = argument.get_string();
+    if (card == nullptr) {
       result->error("no card id", "");
       return;
     }
+    openEditorWindow(*card);
     hide(false);
     result->success();
   } else if (method == "openCardPreviewWindow") {
+    if (const std::string* card = argument.get_string()) openPreviewWindow(*card);
     result->success();
   } else if (method == "openCardContextMenu") {
     openCardContextMenu(argument, std::move(result));
@@ -131,6 +139,7 @@ void PrimaryWindow::pasteCardById(const std::string& id, bool plainText, int del
 void PrimaryWindow::restartApplication() {
   // The system's restart registration only relaunches a process that ended abnormally, so a new
   // instance is started here; it waits for this one's mutex before it goes on.
+  closeEditingWindows();
   relaunchAfterExit();
   PostQuitMessage(0);
 }

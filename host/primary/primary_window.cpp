@@ -13,10 +13,14 @@
 namespace velmora::host {
 
 PrimaryWindow::PrimaryWindow(const HostConfig& config, std::vector<std::string> entryArguments)
-    : EngineWindow(config, std::move(entryArguments)) {}
+    : EngineWindow(config, std::move(entryArguments)) {
+  installRouteHooks();
+}
 
 PrimaryWindow::~PrimaryWindow() {
-  // First: a running sync stops while the database is open, and no driver callback outlives it.
+  // Editing windows close first so their pages can save; then a running sync stops while the
+  // database is open, and no driver callback outlives it.
+  closeEditingWindows();
   drivers_.reset();
   if (windowHandle_ != nullptr && IsWindow(windowHandle_)) {
     if (clipboardListener_) RemoveClipboardFormatListener(windowHandle_);
@@ -25,6 +29,7 @@ PrimaryWindow::~PrimaryWindow() {
     KillTimer(windowHandle_, kHideFallbackTimer);
   }
   tagMenuIds_.clear();
+  releaseSecondaryWindows();
   tray_.reset();
 }
 
@@ -61,22 +66,6 @@ HWND PrimaryWindow::createWindowHandle(const wchar_t* className, const std::wstr
   return window;
 }
 
-void PrimaryWindow::openGuideWindow(std::function<void()> completion) {
-  // The guide page gets a secondary window of its own later; until then a plain window stands in,
-  // so the first run still ends with the panel shown and the marker written.
-  if (guide_) {
-    ShowWindow(guide_->window(), SW_SHOWNORMAL);
-    return;
-  }
-  guide_ = std::make_unique<StandInGuideWindow>([this, completion = std::move(completion)] {
-    std::unique_ptr<StandInGuideWindow> guide = std::move(guide_);
-    show(nullptr);
-    if (completion) completion();
-  });
-  // A guide that cannot open must not keep the panel unreachable.
-  if (!guide_->create()) guide_.reset();
-}
-
 void PrimaryWindow::installClipboardWork(HWND window) {
   paste_ = std::make_unique<clipboard::PasteBack>(config_.database, config_.cardsDirectory, window);
   // Tests may put their own capture in place; otherwise the real one records each change.
@@ -88,7 +77,7 @@ void PrimaryWindow::installClipboardWork(HWND window) {
     request.paused = paused_;
     request.temporaryStatus = status == -3;
     request.sourceWindow = source;
-    request.onInserted = [this](const std::string& cardId) { sendPasteboardEvent(cardId); };
+    request.onInserted = [this](const std::string& cardId) { sendCapturedCard(cardId); };
     // Another program (or the system's own clipboard bridge) may hold the clipboard for a moment
     // right after the change: try again briefly rather than lose the copy.
     for (int attempt = 0; attempt < 20; ++attempt) {
@@ -190,14 +179,19 @@ bool PrimaryWindow::handleTrayCommand(UINT command) {
       show();
       return true;
     case kTrayCreateCards:
+      openCreateCardWindow(std::nullopt);
+      return true;
     case kTrayPreference:
+      openPreferenceWindow();
+      return true;
     case kTrayAbout:
-      // The secondary windows come with their own window class.
+      openAboutWindow();
       return true;
     case kTrayPause:
       paused_ = !paused_;
       return true;
     case kTrayExit:
+      closeEditingWindows();
       destroy();
       return true;
     default:
@@ -266,7 +260,7 @@ LRESULT PrimaryWindow::handleMessage(HWND window, UINT message, WPARAM wParam, L
       return 0;
     case WM_CLIPBOARDUPDATE:
       if (paused_ || !hooks_.capture) break;
-      hooks_.capture(pasteTarget(), 0);
+      hooks_.capture(pasteTarget(), captureStatus());
       return 0;
     case TrayIcon::kCallbackMessage:
       if (guideWindowExists()) return 0;
@@ -283,6 +277,11 @@ LRESULT PrimaryWindow::handleMessage(HWND window, UINT message, WPARAM wParam, L
       if (!guideWindowExists()) show();
       return 0;
     default:
+      if (message != 0 && message == releaseRetiredMessage_) {
+        // During the exit the windows go with this one.
+        if (!exiting_) retired_.clear();
+        return 0;
+      }
       if (message != 0 && message == taskbarCreatedMessage_) {
         if (tray_ && tray_->wanted()) {
           tray_->onTaskbarCreated();

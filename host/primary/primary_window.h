@@ -12,10 +12,11 @@
 #include "clipboard/clipboard_capture.h"
 #include "clipboard/paste_back.h"
 #include "core/host_app.h"
-#include "core/stand_in_guide_window.h"
 #include "hotkey/hotkey_registrar.h"
 #include "menu/card_menu.h"
 #include "primary/tray_icon.h"
+#include "secondary/secondary_route.h"
+#include "secondary/secondary_window.h"
 #include "window/engine_window.h"
 
 namespace velmora::host {
@@ -61,6 +62,19 @@ class PrimaryWindow : public EngineWindow, public HostPrimaryWindow {
   bool show(const RECT* rect = nullptr) override;
   LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
   bool sendWindowEvent(const std::string& text) override;
+
+  // The secondary windows (primary_routes.cpp). Each opener shows the existing window of its kind
+  // instead of opening a second one; while the guide is open, about and preference show the guide.
+  void openAboutWindow();
+  void openPreferenceWindow();
+  void openCreateCardWindow(const std::optional<std::string>& tagId);
+  void openEditorWindow(const std::string& cardId);
+  void openPreviewWindow(const std::string& cardId);
+  // The open window of that kind, or null.
+  SecondaryWindow* secondaryWindow(RouteKind kind) const;
+  // Before the program ends: the editor, create-card and preference windows get their close
+  // ("close", then the destroy), so their pages save, and this waits until they are gone.
+  void closeEditingWindows();
 
   HWND lastForeground() const { return lastForeground_; }
   // Where a paste goes: the last foreground window of another program, else the current one.
@@ -110,7 +124,17 @@ class PrimaryWindow : public EngineWindow, public HostPrimaryWindow {
   bool handleTrayCommand(UINT command);
   void showTrayMenu(WPARAM anchor);
   void onTrayCallback(WPARAM wParam, LPARAM lParam);
-  bool guideWindowExists() const { return guide_ != nullptr; }
+  bool guideWindowExists() const { return secondaryWindow(RouteKind::kGuide) != nullptr; }
+  using SecondaryWindowPtr = std::unique_ptr<SecondaryWindow, Win32WindowRelease>;
+  SecondaryWindowPtr& secondarySlot(RouteKind kind);
+  void openSecondaryWindow(RouteKind kind, const std::string& route);
+  void onSecondaryDestroyed(RouteKind kind);
+  void applyForwardedSettings(const SettingsSection& values, const std::string& section);
+  void installRouteHooks();
+  void releaseSecondaryWindows();
+  // Capture while the create-card window is open stores temporary cards, announced to it alone.
+  int captureStatus() const;
+  void sendCapturedCard(const std::string& cardId);
   // Pastes a card into `target` (delay -1: only writes the clipboard).
   void pasteCardById(const std::string& id, bool plainText, int delayMs, HWND target);
   // Clipboard capture and paste-back on this window, made once the native window exists.
@@ -136,7 +160,13 @@ class PrimaryWindow : public EngineWindow, public HostPrimaryWindow {
   std::map<UINT, std::string> tagMenuIds_;
   std::unique_ptr<TrayIcon> tray_;
   bool clipboardListener_ = false;
-  std::unique_ptr<StandInGuideWindow> guide_;
+  // One per RouteKind; windows whose native window went away wait in retired_ until it is safe to
+  // delete them (their engine may still be on the stack).
+  SecondaryWindowPtr secondary_[kRouteKindCount];
+  std::vector<SecondaryWindowPtr> retired_;
+  UINT releaseRetiredMessage_ = 0;
+  std::function<void()> guideCompletion_;
+  bool exiting_ = false;
   std::unique_ptr<clipboard::ClipboardCapture> capture_;
   std::unique_ptr<clipboard::PasteBack> paste_;
   std::unique_ptr<PrimaryDrivers> drivers_;

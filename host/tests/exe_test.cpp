@@ -9,7 +9,6 @@
 #include "core/host_app.h"
 #include "core/module_path.h"
 #include "core/single_instance.h"
-#include "core/stand_in_primary_window.h"
 #include "temp_folder.h"
 #include "velmora/common.h"
 
@@ -57,13 +56,13 @@ class Process {
   bool started_ = false;
 };
 
-// The first top-level window of `process` with the given class.
-HWND windowOf(const Process& process, const wchar_t* className) {
+// The first-run guide: the engine window of `process` that is not the panel (the panel is titled
+// with the executable's path, the guide has no title).
+HWND guideOf(const Process& process) {
   struct Search {
     DWORD id;
-    const wchar_t* className;
     HWND found;
-  } search{process.id(), className, nullptr};
+  } search{process.id(), nullptr};
   EnumWindows(
       [](HWND window, LPARAM param) -> BOOL {
         auto* s = reinterpret_cast<Search*>(param);
@@ -71,7 +70,8 @@ HWND windowOf(const Process& process, const wchar_t* className) {
         GetWindowThreadProcessId(window, &owner);
         wchar_t name[64] = {};
         GetClassNameW(window, name, 64);
-        if (owner == s->id && wcscmp(name, s->className) == 0) {
+        if (owner == s->id && wcscmp(name, L"ENGINE_HOST_WINDOW") == 0 &&
+            GetWindowTextLengthW(window) == 0) {
           s->found = window;
           return FALSE;
         }
@@ -184,7 +184,7 @@ TEST(Executable, PortableCopyUsesUserDataAndRunsTheFirstRunOnce) {
     // First run: the guide is open, the panel stays hidden, also when a second start asks.
     // The panel's engine may answer messages before the guide opens: wait for it.
     HWND guide = nullptr;
-    test::waitUntil([&] { return (guide = windowOf(first, kStandInGuideClass)) != nullptr; });
+    test::waitUntil([&] { return (guide = guideOf(first)) != nullptr; });
     ASSERT_NE(guide, nullptr) << "no guide on the first run";
     EXPECT_FALSE(IsWindowVisible(primary));
     Process second(copy.exe);
@@ -206,7 +206,7 @@ TEST(Executable, PortableCopyUsesUserDataAndRunsTheFirstRunOnce) {
     const HWND primary = waitForPrimary(again, copy.exe);
     ASSERT_NE(primary, nullptr);
     waitForMessageLoop(primary);
-    EXPECT_EQ(windowOf(again, kStandInGuideClass), nullptr) << "guide opened again";
+    EXPECT_EQ(guideOf(again), nullptr) << "guide opened again";
     EXPECT_FALSE(IsWindowVisible(primary));
 
     // Now a second start shows the running one's panel.
@@ -254,7 +254,7 @@ TEST(Executable, WithoutUserDataUsesTheRoamingFolderAndRemovesOld) {
   EXPECT_FALSE(test::exists(copy.folder / L"user.data"));
   EXPECT_TRUE(test::isDirectory(roaming.path + L"\\cards"));
   EXPECT_TRUE(test::exists(roaming.path + L"\\pasteboard.db"));
-  EXPECT_TRUE(test::waitUntil([&] { return windowOf(process, kStandInGuideClass) != nullptr; }));
+  EXPECT_TRUE(test::waitUntil([&] { return guideOf(process) != nullptr; }));
   exitProgram(primary);
   EXPECT_EQ(process.wait(), 0u);
   // Ended before the guide finished: the next start is a first run again.

@@ -4,6 +4,10 @@
 // The script comes from the entry argument "--probe-script=<path>" or the environment variable
 // VELMORA_PROBE_SCRIPT; the log goes to "--probe-log=<path>", VELMORA_PROBE_LOG, or the script
 // path followed by ".log". With the argument "--probe-fail" the entry routine refuses to start.
+//
+// A secondary window's UI (the entry argument "window://<kind>[/...]") takes the environment's
+// script and log paths followed by "." and the kind ("script.txt.editor"), so that every window
+// runs a script of its own; when VELMORA_PROBE_FAIL_ROUTE names its kind it refuses to start.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -215,10 +219,18 @@ extern "C" __declspec(dllexport) int velmora_app_main(const VelmoraAppContext* c
   using namespace velmora::probe;
   if (context == nullptr || context->struct_size < sizeof(VelmoraAppContext)) return 1;
   if (hasArgument(*context, "--probe-fail")) return 1;
+  const std::string route = argumentValue(*context, "window://");
+  const std::string kind = route.substr(0, route.find('/'));
+  if (!kind.empty() && kind == environment("VELMORA_PROBE_FAIL_ROUTE")) return 1;
+  const std::string suffix = kind.empty() ? "" : "." + kind;
   std::string script = argumentValue(*context, "--probe-script=");
-  if (script.empty()) script = environment("VELMORA_PROBE_SCRIPT");
+  if (script.empty() && !environment("VELMORA_PROBE_SCRIPT").empty()) {
+    script = environment("VELMORA_PROBE_SCRIPT") + suffix;
+  }
   std::string logPath = argumentValue(*context, "--probe-log=");
-  if (logPath.empty()) logPath = environment("VELMORA_PROBE_LOG");
+  if (logPath.empty() && !environment("VELMORA_PROBE_LOG").empty()) {
+    logPath = environment("VELMORA_PROBE_LOG") + suffix;
+  }
   if (logPath.empty() && !script.empty()) logPath = script + ".log";
   std::vector<Step> steps;
   if (!script.empty()) {

@@ -69,9 +69,9 @@ TEST(PrimaryExeTest, CloseHidesActivationShowsAndTrayExitEndsWithZero) {
   const std::string log = folder.file("probe.log");
   probe::writeFile(folder.file("script.txt"), "listen org.qorbix.velmora/window.event\n");
   const std::wstring exeFolder = host::utf8ToUtf16(probe::programFolder());
-  // Portable use: the data folder sits beside the executable.
+  // Portable use: the data folder sits beside the executable. Not a first run: the guide would
+  // hold the panel back.
   CreateDirectoryW((exeFolder + L"user.data").c_str(), nullptr);
-  // Past the first run, also in a fresh build folder: a guide window would keep the panel shut.
   probe::writeFile(probe::programFolder() + "user.data\\.flag", "");
   SetEnvironmentVariableW(L"VELMORA_PROBE_SCRIPT",
                           host::utf8ToUtf16(folder.file("script.txt")).c_str());
