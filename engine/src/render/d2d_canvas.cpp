@@ -179,18 +179,47 @@ void save(vui_canvas* c) {
   c->saves.push_back({c->transform, c->pushed.size()});
 }
 
-void pushLayer(vui_canvas* c, ID2D1Geometry* mask, float opacity, bool antiAlias) {
-  ID2D1Layer* layer = nullptr;
-  if (FAILED(c->target->CreateLayer(nullptr, &layer))) {
+void pushLayer(vui_canvas* c, ID2D1Geometry* mask, float opacity, bool /*antiAlias*/) {
+  ID2D1BitmapRenderTarget* offscreen = nullptr;
+  if (FAILED(c->target->CreateCompatibleRenderTarget(&offscreen))) {
     releaseCom(mask);
     return;
   }
-  c->target->PushLayer(D2D1::LayerParameters(D2D1::InfiniteRect(), mask,
-                                             antiAlias ? D2D1_ANTIALIAS_MODE_PER_PRIMITIVE
-                                                       : D2D1_ANTIALIAS_MODE_ALIASED,
-                                             D2D1::IdentityMatrix(), opacity),
-                       layer);
-  c->pushed.push_back({vui_canvas::Push::kLayer, layer, mask});
+  offscreen->BeginDraw();
+  offscreen->Clear(D2D1::ColorF(0, 0, 0, 0));
+  offscreen->SetTransform(c->transform);
+  c->pushed.push_back(
+      {vui_canvas::Push::kLayer, offscreen, c->target, mask, c->transform, opacity});
+  c->target = offscreen;
+}
+
+void compose(vui_canvas::Pushed& p) {
+  p.offscreen->EndDraw();
+  ID2D1Bitmap* bitmap = nullptr;
+  if (SUCCEEDED(p.offscreen->GetBitmap(&bitmap))) {
+    if (p.mask == nullptr) {
+      p.parent->SetTransform(D2D1::Matrix3x2F::Identity());
+      p.parent->DrawBitmap(bitmap, nullptr, p.opacity, D2D1_BITMAP_INTERPOLATION_MODE_LINEAR,
+                           nullptr);
+    } else {
+      ID2D1BitmapBrush* brush = nullptr;
+      if (SUCCEEDED(p.parent->CreateBitmapBrush(bitmap, &brush))) {
+        // The mask is in the layer's space; the pixels are in device space.
+        D2D1::Matrix3x2F inverse = p.maskTransform;
+        if (inverse.Invert()) {
+          brush->SetTransform(inverse);
+          brush->SetOpacity(p.opacity);
+          p.parent->SetTransform(p.maskTransform);
+          p.parent->SetAntialiasMode(D2D1_ANTIALIAS_MODE_PER_PRIMITIVE);
+          p.parent->FillGeometry(p.mask, brush);
+        }
+        brush->Release();
+      }
+    }
+    bitmap->Release();
+  }
+  releaseCom(p.offscreen);
+  releaseCom(p.mask);
 }
 
 void saveLayerAlpha(vui_canvas* c, const vui_rect* /*bounds*/, uint8_t alpha) {
@@ -205,9 +234,8 @@ void popTo(vui_canvas* c, size_t count) {
     if (p.kind == vui_canvas::Push::kAxisClip) {
       c->target->PopAxisAlignedClip();
     } else {
-      c->target->PopLayer();
-      releaseCom(p.layer);
-      releaseCom(p.mask);
+      c->target = p.parent;
+      compose(p);
     }
   }
 }
@@ -245,7 +273,8 @@ void clipRect(vui_canvas* c, const vui_rect* r, int32_t antiAlias) {
   if (m._12 == 0 && m._21 == 0) {
     c->target->PushAxisAlignedClip(
         rectOf(*r), antiAlias ? D2D1_ANTIALIAS_MODE_PER_PRIMITIVE : D2D1_ANTIALIAS_MODE_ALIASED);
-    c->pushed.push_back({vui_canvas::Push::kAxisClip, nullptr, nullptr});
+    c->pushed.push_back({vui_canvas::Push::kAxisClip, nullptr, nullptr, nullptr,
+                         D2D1::Matrix3x2F::Identity(), 1.0f});
     return;
   }
   ID2D1RectangleGeometry* g = nullptr;

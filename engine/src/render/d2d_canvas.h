@@ -14,10 +14,15 @@ struct vui_canvas {
   velmora::engine::render::RenderServices* services = nullptr;
   D2D1::Matrix3x2F transform = D2D1::Matrix3x2F::Identity();
   enum class Push { kAxisClip, kLayer };
+  // A layer draws into an offscreen target of the same size, composited on restore through its
+  // mask with its opacity (Direct2D's own layers are not honoured by every implementation).
   struct Pushed {
     Push kind;
-    ID2D1Layer* layer;
+    ID2D1BitmapRenderTarget* offscreen;
+    ID2D1RenderTarget* parent;
     ID2D1Geometry* mask;
+    D2D1::Matrix3x2F maskTransform;
+    float opacity;
   };
   std::vector<Pushed> pushed;
   struct Saved {

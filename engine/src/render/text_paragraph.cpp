@@ -324,6 +324,8 @@ bool isLowSurrogate(wchar_t c) {
   return c >= 0xDC00 && c <= 0xDFFF;
 }
 
+void computeGeometry(vui_paragraph* p, float layoutWidth);
+
 void paragraphLayout(vui_paragraph* p, float width) {
   if (p == nullptr) return;
   computeIntrinsics(p);
@@ -375,6 +377,7 @@ void paragraphLayout(vui_paragraph* p, float width) {
     layout = makeLayout(*p, p->shown, p->kept, layoutWidth, true, &p->inlineObjects);
   }
   p->layout = layout;
+  computeGeometry(p, layoutWidth);
 
   vui_paragraph_metrics& m = p->metrics;
   m = vui_paragraph_metrics{};
@@ -404,72 +407,126 @@ void paragraphMetrics(const vui_paragraph* p, vui_paragraph_metrics* out) {
   std::memcpy(out, &m, std::min<size_t>(size, sizeof m));
 }
 
+// Boxes of [start, start + length) of the shown text: one per line the range touches, merged
+// over neighbouring clusters.
 int32_t textBoxesOf(const vui_paragraph* p, uint32_t start, uint32_t length, vui_text_box* out,
                     int32_t capacity, std::vector<vui_text_box>* all) {
-  UINT32 count = 0;
-  p->layout->HitTestTextRange(start, length, 0, 0, nullptr, 0, &count);
-  std::vector<DWRITE_HIT_TEST_METRICS> hits(count);
-  if (count > 0 &&
-      FAILED(p->layout->HitTestTextRange(start, length, 0, 0, hits.data(), count, &count))) {
-    count = 0;
-  }
+  const uint32_t end = start + length;
   int32_t n = 0;
-  for (UINT32 i = 0; i < count; ++i) {
-    if (hits[i].length == 0) continue;
-    vui_text_box box{};
-    box.rect = {hits[i].left, hits[i].top, hits[i].left + hits[i].width,
-                hits[i].top + hits[i].height};
-    box.direction = (hits[i].bidiLevel & 1) ? VUI_TEXT_DIRECTION_RTL : VUI_TEXT_DIRECTION_LTR;
+  bool open = false;
+  vui_text_box box{};
+  uint32_t boxLine = 0;
+  auto flush = [&] {
+    if (!open) return;
     if (out != nullptr && n < capacity) out[n] = box;
     if (all != nullptr) all->push_back(box);
     ++n;
+    open = false;
+  };
+  for (const auto& c : p->clusters) {
+    if (c.start + c.length <= start || c.start >= end) continue;
+    const auto& line = p->lines[c.line];
+    if (open && boxLine != c.line) flush();
+    if (!open) {
+      box.rect = {c.left, line.top, c.right, line.top + line.height};
+      box.direction = p->direction;
+      boxLine = c.line;
+      open = true;
+    } else {
+      box.rect.left = std::min(box.rect.left, c.left);
+      box.rect.right = std::max(box.rect.right, c.right);
+    }
   }
+  flush();
   return n;
 }
 
-int32_t paragraphLineMetrics(const vui_paragraph* p, vui_line_metrics* out, int32_t capacity) {
-  if (p == nullptr || p->layout == nullptr) return 0;
+// Lays out where clusters and lines are: DirectWrite's cluster widths placed along each line
+// with the paragraph's alignment (right-to-left lines run from the right edge).
+void computeGeometry(vui_paragraph* p, float layoutWidth) {
+  p->clusters.clear();
+  p->lines.clear();
+  if (p->layout == nullptr) return;
+  UINT32 count = 0;
+  p->layout->GetClusterMetrics(nullptr, 0, &count);
+  std::vector<DWRITE_CLUSTER_METRICS> cm(count);
+  if (count > 0 && FAILED(p->layout->GetClusterMetrics(cm.data(), count, &count))) count = 0;
+  cm.resize(count);
   const auto lines = lineMetricsOf(p->layout);
-  uint32_t start = 0;
+  const bool rtl = p->direction == VUI_TEXT_DIRECTION_RTL;
+  const DWRITE_TEXT_ALIGNMENT align = p->layout->GetTextAlignment();
+  size_t ci = 0;
+  uint32_t pos = 0;
+  uint32_t lineStart = 0;
   float top = 0;
-  const auto limit = static_cast<uint32_t>(p->text.size());
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const DWRITE_LINE_METRICS& l = lines[i];
-    if (out != nullptr && static_cast<int32_t>(i) < capacity) {
-      vui_line_metrics lm{};
-      lm.start_index = static_cast<int32_t>(std::min(start, limit));
-      const uint32_t visible = l.length - l.newlineLength;
-      lm.end_index = static_cast<int32_t>(std::min(start + visible, limit));
-      lm.hard_break = l.newlineLength > 0 ? 1 : 0;
-      lm.ascent = l.baseline;
-      lm.unscaled_ascent = l.baseline;
-      lm.descent = l.height - l.baseline;
-      lm.height = l.height;
-      lm.baseline = top + l.baseline;
-      lm.line_number = static_cast<int32_t>(i);
-      std::vector<vui_text_box> boxes;
-      const uint32_t inked = visible - std::min(visible, l.trailingWhitespaceLength);
-      if (inked > 0) textBoxesOf(p, start, inked, nullptr, 0, &boxes);
-      if (!boxes.empty()) {
-        float left = boxes[0].rect.left, right = boxes[0].rect.right;
-        for (const auto& b : boxes) {
-          left = std::min(left, b.rect.left);
-          right = std::max(right, b.rect.right);
-        }
-        lm.left = left;
-        lm.width = right - left;
-      }
-      out[i] = lm;
+  for (size_t li = 0; li < lines.size(); ++li) {
+    const DWRITE_LINE_METRICS& l = lines[li];
+    vui_paragraph::Line line{lineStart, l.length, l.newlineLength, l.trailingWhitespaceLength,
+                             top,       l.height, l.baseline,      0,
+                             0};
+    const size_t first = ci;
+    float inked = 0, x = 0;
+    while (ci < cm.size() && pos < lineStart + l.length) {
+      const bool ws = cm[ci].isWhitespace || cm[ci].isNewline;
+      p->clusters.push_back(
+          {pos, cm[ci].length, x, x + cm[ci].width, static_cast<uint32_t>(li), ws});
+      x += cm[ci].width;
+      if (!ws) inked = x;
+      pos += cm[ci].length;
+      ++ci;
     }
-    start += l.length;
+    float offset = 0;
+    if (align == DWRITE_TEXT_ALIGNMENT_CENTER) {
+      offset = (layoutWidth - inked) / 2;
+    } else if (align == DWRITE_TEXT_ALIGNMENT_TRAILING) {
+      offset = layoutWidth - inked;
+    }
+    if (rtl) offset = layoutWidth - inked - offset;
+    for (size_t k = first; k < p->clusters.size(); ++k) {
+      auto& c = p->clusters[k];
+      if (rtl) {
+        const float w = c.right - c.left;
+        c.left = offset + inked - c.right;
+        c.right = c.left + w;
+      } else {
+        c.left += offset;
+        c.right += offset;
+      }
+    }
+    line.left = rtl ? offset : offset;
+    line.width = inked;
+    p->lines.push_back(line);
+    lineStart += l.length;
     top += l.height;
   }
-  return static_cast<int32_t>(lines.size());
+}
+
+int32_t paragraphLineMetrics(const vui_paragraph* p, vui_line_metrics* out, int32_t capacity) {
+  if (p == nullptr) return 0;
+  const auto limit = static_cast<uint32_t>(p->text.size());
+  for (size_t i = 0; i < p->lines.size(); ++i) {
+    if (out == nullptr || static_cast<int32_t>(i) >= capacity) break;
+    const auto& l = p->lines[i];
+    vui_line_metrics lm{};
+    lm.start_index = static_cast<int32_t>(std::min(l.start, limit));
+    lm.end_index = static_cast<int32_t>(std::min(l.start + l.length - l.newline, limit));
+    lm.hard_break = l.newline > 0 ? 1 : 0;
+    lm.ascent = l.baseline;
+    lm.unscaled_ascent = l.baseline;
+    lm.descent = l.height - l.baseline;
+    lm.height = l.height;
+    lm.baseline = l.top + l.baseline;
+    lm.left = l.left;
+    lm.width = l.width;
+    lm.line_number = static_cast<int32_t>(i);
+    out[i] = lm;
+  }
+  return static_cast<int32_t>(p->lines.size());
 }
 
 int32_t paragraphBoxesForRange(const vui_paragraph* p, int32_t start, int32_t end,
                                int32_t /*heightStyle*/, vui_text_box* out, int32_t capacity) {
-  if (p == nullptr || p->layout == nullptr) return 0;
+  if (p == nullptr) return 0;
   // Lines carry one height each, so the tight and the max boxes coincide here.
   const auto limit = static_cast<int32_t>(p->kept);
   start = std::clamp(start, 0, limit);
@@ -495,15 +552,33 @@ int32_t paragraphPlaceholderBoxes(const vui_paragraph* p, vui_text_box* out, int
 
 vui_text_position paragraphPositionForPoint(const vui_paragraph* p, float x, float y) {
   vui_text_position pos{0, VUI_AFFINITY_DOWNSTREAM};
-  if (p == nullptr || p->layout == nullptr) return pos;
-  BOOL trailing = FALSE;
-  BOOL inside = FALSE;
-  DWRITE_HIT_TEST_METRICS hit{};
-  if (FAILED(p->layout->HitTestPoint(x, y, &trailing, &inside, &hit))) return pos;
-  int32_t offset = static_cast<int32_t>(hit.textPosition + (trailing ? hit.length : 0));
-  offset = std::min(offset, static_cast<int32_t>(p->kept));
-  pos.offset = offset;
-  pos.affinity = trailing ? VUI_AFFINITY_UPSTREAM : VUI_AFFINITY_DOWNSTREAM;
+  if (p == nullptr || p->lines.empty()) return pos;
+  size_t li = 0;
+  while (li + 1 < p->lines.size() && y >= p->lines[li].top + p->lines[li].height) ++li;
+  const auto& line = p->lines[li];
+  // Past the end of a line: its end, before the line break, on the upstream side.
+  int32_t offset = static_cast<int32_t>(line.start + line.length - line.newline);
+  int32_t affinity = VUI_AFFINITY_UPSTREAM;
+  bool found = false;
+  float lineLeft = 0;
+  bool first = true;
+  for (const auto& c : p->clusters) {
+    if (c.line != li) continue;
+    if (first) {
+      lineLeft = c.left;
+      first = false;
+    }
+    if (x < (c.left + c.right) / 2 && x < c.right) {
+      offset = static_cast<int32_t>(c.start);
+      affinity = VUI_AFFINITY_DOWNSTREAM;
+      found = true;
+      break;
+    }
+  }
+  (void)lineLeft;
+  if (!found && li + 1 == p->lines.size()) affinity = VUI_AFFINITY_DOWNSTREAM;
+  pos.offset = std::min(offset, static_cast<int32_t>(p->kept));
+  pos.affinity = affinity;
   return pos;
 }
 

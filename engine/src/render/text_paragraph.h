@@ -64,6 +64,19 @@ struct vui_paragraph : vui_paragraph_builder {
   uint32_t kept = 0;                    // code units of `text` still shown
   std::vector<IUnknown*> inlineObjects;
   vui_paragraph_metrics metrics{};
+  // Where each cluster of `shown` sits, from the cluster and line metrics.
+  struct Cluster {
+    uint32_t start, length;
+    float left, right;
+    uint32_t line;
+    bool whitespace;
+  };
+  struct Line {
+    uint32_t start, length, newline, trailing;
+    float top, height, baseline, left, width;
+  };
+  std::vector<Cluster> clusters;
+  std::vector<Line> lines;
   bool intrinsicsKnown = false;
   float minIntrinsic = 0, maxIntrinsic = 0;
   // Brushes of the runs' colours, made for one render target.
