@@ -406,6 +406,10 @@ TEST(RenderTest, TableFunctionsWorkAsTheProgramSeesThem) {
   EXPECT_TRUE(similar(shot.at(250, 20), kImageColor));
   EXPECT_GT(countInk(shot, 0xFFFFFFFF, 10, 50, 120, 75), 80) << "the paragraph";
   savePng(wic.factory, shot, outputFolder() + "\\render_probe.png");
+
+  // A resized view tells the program its new logical size.
+  MoveWindow(view, 0, 0, 250, 100, TRUE);
+  EXPECT_TRUE(run.waitFor("metrics_changed 250 100"));
 }
 
 // Posts input to the view and returns the log lines it produced.
