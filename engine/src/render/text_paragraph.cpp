@@ -493,7 +493,7 @@ void computeGeometry(vui_paragraph* p, float layoutWidth) {
         c.right += offset;
       }
     }
-    line.left = rtl ? offset : offset;
+    line.left = offset;
     line.width = inked;
     p->lines.push_back(line);
     lineStart += l.length;
@@ -560,22 +560,16 @@ vui_text_position paragraphPositionForPoint(const vui_paragraph* p, float x, flo
   int32_t offset = static_cast<int32_t>(line.start + line.length - line.newline);
   int32_t affinity = VUI_AFFINITY_UPSTREAM;
   bool found = false;
-  float lineLeft = 0;
-  bool first = true;
   for (const auto& c : p->clusters) {
     if (c.line != li) continue;
-    if (first) {
-      lineLeft = c.left;
-      first = false;
-    }
-    if (x < (c.left + c.right) / 2 && x < c.right) {
+    const float mid = (c.left + c.right) / 2;
+    if (p->direction == VUI_TEXT_DIRECTION_RTL ? x > mid : x < mid) {
       offset = static_cast<int32_t>(c.start);
       affinity = VUI_AFFINITY_DOWNSTREAM;
       found = true;
       break;
     }
   }
-  (void)lineLeft;
   if (!found && li + 1 == p->lines.size()) affinity = VUI_AFFINITY_DOWNSTREAM;
   pos.offset = std::min(offset, static_cast<int32_t>(p->kept));
   pos.affinity = affinity;
