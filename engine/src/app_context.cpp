@@ -95,7 +95,7 @@ void EngineCore::fillContext() {
   context_.cancel_task = &app_api::cancelTask;
   context_.set_shutdown_handler = &app_api::setShutdownHandler;
   context_.set_background_color = &app_api::setBackgroundColor;
-  context_.platform = nullptr;
+  context_.platform = platform_ ? platform_->table() : nullptr;
 }
 
 }  // namespace velmora::engine

@@ -42,6 +42,7 @@ std::shared_ptr<EngineCore> EngineCore::start(int width, int height,
 EngineCore::~EngineCore() {
   shutdown();
   view_.destroy();
+  platform_.reset();
 }
 
 bool EngineCore::load(int width, int height, const VelmoraEngineProject& project) {
@@ -56,6 +57,7 @@ bool EngineCore::load(int width, int height, const VelmoraEngineProject& project
 
   if (!view_.create(width, height, this)) return false;
   tasks_.attach(view_.hwnd());
+  platform_ = std::make_unique<render::ViewPlatform>(*this, view_.hwnd());
 
   const std::wstring appPath = resolveProjectPath(project.app_library_path);
   if (appPath.empty()) return false;
@@ -74,6 +76,8 @@ bool EngineCore::load(int width, int height, const VelmoraEngineProject& project
 void EngineCore::shutdown() {
   if (app_ == nullptr && !running_) return;
   running_ = false;
+  // The program's view side goes first (no callback after its destroy), then its handler.
+  if (platform_) platform_->stop();
   tasks_.close();
   if (shutdownHandler_ != nullptr) {
     VelmoraAppTask handler = shutdownHandler_;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "render/view_platform.h"
 #include "system_fonts.h"
 #include "task_queue.h"
 #include "velmora/engine/app_entry.h"
@@ -61,6 +62,9 @@ class EngineCore : public std::enable_shared_from_this<EngineCore> {
   int setBackgroundColor(uint32_t argb);
 
   TaskQueue& tasks() { return tasks_; }
+  // The UI platform table of the view; null before the view exists.
+  render::ViewPlatform* platform() { return platform_.get(); }
+  const std::wstring& assetsPath() const { return assetsPath_; }
   ViewWindow& view() { return view_; }
 
   void reloadSystemFonts();
@@ -106,6 +110,7 @@ class EngineCore : public std::enable_shared_from_this<EngineCore> {
   VelmoraAppTask shutdownHandler_ = nullptr;
   void* shutdownData_ = nullptr;
   SystemFonts fonts_;
+  std::unique_ptr<render::ViewPlatform> platform_;
   unsigned fontReloads_ = 0;
 };
 

@@ -89,14 +89,14 @@ void ViewWindow::releaseTarget() {
   }
 }
 
-void ViewWindow::paint() {
+void ViewWindow::paint(EngineCore& owner) {
   PAINTSTRUCT ps;
   const HDC dc = BeginPaint(hwnd_, &ps);
-  paintInto(dc);
+  paintInto(owner, dc);
   EndPaint(hwnd_, &ps);
 }
 
-void ViewWindow::paintInto(HDC dc) {
+void ViewWindow::paintInto(EngineCore& owner, HDC dc) {
   RECT rc;
   GetClientRect(hwnd_, &rc);
   // A DC target: the frame goes through the window's device context, so it shows wherever GDI
@@ -106,10 +106,12 @@ void ViewWindow::paintInto(HDC dc) {
         D2D1_RENDER_TARGET_TYPE_DEFAULT,
         D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_IGNORE));
     if (FAILED(factory_->CreateDCRenderTarget(&props, &target_))) target_ = nullptr;
+    if (target_ != nullptr && owner.platform() != nullptr) owner.platform()->services().newTarget();
   }
   if (target_ == nullptr || FAILED(target_->BindDC(dc, &rc))) return;
   target_->BeginDraw();
   target_->Clear(toColor(argb_));
+  if (owner.platform() != nullptr) owner.platform()->paintFrame(target_);
   if (target_->EndDraw() == static_cast<HRESULT>(D2DERR_RECREATE_TARGET)) releaseTarget();
 }
 
@@ -133,10 +135,10 @@ LRESULT ViewWindow::handle(EngineCore& owner, UINT message, WPARAM wparam, LPARA
       owner.tasks().onTimer(wparam);
       return 0;
     case WM_PAINT:
-      paint();
+      paint(owner);
       return 0;
     case WM_PRINTCLIENT:
-      paintInto(reinterpret_cast<HDC>(wparam));
+      paintInto(owner, reinterpret_cast<HDC>(wparam));
       return 0;
     case WM_ERASEBKGND:
       return 1;
@@ -150,8 +152,14 @@ LRESULT ViewWindow::handle(EngineCore& owner, UINT message, WPARAM wparam, LPARA
       SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
       owner.onViewDestroyed();
       return DefWindowProcW(hwnd, message, wparam, lparam);
-    default:
+    default: {
+      LRESULT result = 0;
+      if (owner.platform() != nullptr &&
+          owner.platform()->handleMessage(message, wparam, lparam, &result)) {
+        return result;
+      }
       return DefWindowProcW(hwnd, message, wparam, lparam);
+    }
   }
 }
 

@@ -27,6 +27,7 @@ class ViewWindow {
   bool create(int width, int height, EngineCore* owner);
   void destroy();
   HWND hwnd() const { return hwnd_; }
+  ID2D1Factory* factory() const { return factory_; }
 
   void setBackground(uint32_t argb);
   uint32_t background() const { return argb_; }
@@ -37,8 +38,8 @@ class ViewWindow {
   static bool ensureClass();
   static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT handle(EngineCore& owner, UINT message, WPARAM wparam, LPARAM lparam);
-  void paint();
-  void paintInto(HDC dc);
+  void paint(EngineCore& owner);
+  void paintInto(EngineCore& owner, HDC dc);
   void releaseTarget();
 
   HWND hwnd_ = nullptr;

@@ -525,6 +525,53 @@ enum {
   VUI_MOD_NUM_LOCK = 512
 };
 
+/* Logical key ids (vui_key_event.logical_key). A key that types a printable character has the
+ * code point of what it types without modifiers, letters in lower case ('a' 0x61, '1' 0x31,
+ * ' ' 0x20). Every other key is VUI_KEY_NAMED | one of the codes below; left and right modifiers
+ * are distinct keys. A key the engine cannot name is VUI_KEY_NATIVE | its native key code. */
+#define VUI_KEY_NAMED 0x0100000000ull
+#define VUI_KEY_NATIVE 0x0200000000ull
+enum {
+  VUI_KEY_BACKSPACE = 1,
+  VUI_KEY_TAB = 2,
+  VUI_KEY_ENTER = 3,
+  VUI_KEY_ESCAPE = 4,
+  VUI_KEY_DELETE = 5,
+  VUI_KEY_INSERT = 6,
+  VUI_KEY_HOME = 7,
+  VUI_KEY_END = 8,
+  VUI_KEY_PAGE_UP = 9,
+  VUI_KEY_PAGE_DOWN = 10,
+  VUI_KEY_ARROW_LEFT = 11,
+  VUI_KEY_ARROW_RIGHT = 12,
+  VUI_KEY_ARROW_UP = 13,
+  VUI_KEY_ARROW_DOWN = 14,
+  VUI_KEY_SHIFT_LEFT = 15,
+  VUI_KEY_SHIFT_RIGHT = 16,
+  VUI_KEY_CONTROL_LEFT = 17,
+  VUI_KEY_CONTROL_RIGHT = 18,
+  VUI_KEY_ALT_LEFT = 19,
+  VUI_KEY_ALT_RIGHT = 20,
+  VUI_KEY_META_LEFT = 21,
+  VUI_KEY_META_RIGHT = 22,
+  VUI_KEY_CAPS_LOCK = 23,
+  VUI_KEY_NUM_LOCK = 24,
+  VUI_KEY_SCROLL_LOCK = 25,
+  VUI_KEY_CONTEXT_MENU = 26,
+  VUI_KEY_PRINT_SCREEN = 27,
+  VUI_KEY_PAUSE = 28,
+  VUI_KEY_F1 = 0x101, /* F1..F24 are consecutive */
+  VUI_KEY_NUMPAD_0 = 0x200, /* numpad digits 0..9 are consecutive */
+  VUI_KEY_NUMPAD_ADD = 0x20A,
+  VUI_KEY_NUMPAD_SUBTRACT = 0x20B,
+  VUI_KEY_NUMPAD_MULTIPLY = 0x20C,
+  VUI_KEY_NUMPAD_DIVIDE = 0x20D,
+  VUI_KEY_NUMPAD_DECIMAL = 0x20E,
+  VUI_KEY_NUMPAD_ENTER = 0x20F
+};
+/* Physical key ids (vui_key_event.physical_key): the key's set-1 scan code, with 0xE000 added
+ * for the extended keys (right Control and Alt, the arrow block, numpad Enter and Divide). */
+
 typedef struct vui_key_event {
   uint32_t struct_size;
   int32_t phase;         /* vui_key_phase */

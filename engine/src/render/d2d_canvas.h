@@ -1,0 +1,45 @@
+// The canvas of the UI platform table on a Direct2D render target: one per frame, with its own
+// save stack of transforms, clips and opacity layers.
+#pragma once
+
+#include <d2d1.h>
+
+#include <vector>
+
+#include "render_services.h"
+#include "ui/painting/platform_table.h"
+
+struct vui_canvas {
+  ID2D1RenderTarget* target = nullptr;
+  velmora::engine::render::RenderServices* services = nullptr;
+  D2D1::Matrix3x2F transform = D2D1::Matrix3x2F::Identity();
+  enum class Push { kAxisClip, kLayer };
+  // A layer draws into an offscreen target of the same size, composited on restore through its
+  // mask with its opacity (Direct2D's own layers are not honoured by every implementation).
+  struct Pushed {
+    Push kind;
+    ID2D1BitmapRenderTarget* offscreen;
+    ID2D1RenderTarget* parent;
+    ID2D1Geometry* mask;
+    D2D1::Matrix3x2F maskTransform;
+    float opacity;
+  };
+  std::vector<Pushed> pushed;
+  struct Saved {
+    D2D1::Matrix3x2F transform;
+    size_t pushedCount;
+  };
+  std::vector<Saved> saves;
+};
+
+namespace velmora::engine::render {
+
+const vui_canvas_api* canvasApi();
+
+// Starts a frame's canvas on `target`, scaled by the device pixel ratio.
+void beginCanvas(vui_canvas& canvas, ID2D1RenderTarget* target, RenderServices& services,
+                 float devicePixelRatio);
+// Undoes whatever the program left pushed (unbalanced saves) before the target's EndDraw.
+void endCanvas(vui_canvas& canvas);
+
+}  // namespace velmora::engine::render

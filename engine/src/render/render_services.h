@@ -1,0 +1,65 @@
+// The drawing factories of one view (Direct2D, DirectWrite, WIC) and the font choice rules they
+// share: which family a style asks for and which families fill in for missing glyphs.
+#pragma once
+
+#include <d2d1.h>
+#include <dwrite_2.h>
+#include <wincodec.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velmora::engine::render {
+
+// Releases a COM pointer and clears it.
+template <typename T>
+void releaseCom(T*& p) {
+  if (p != nullptr) {
+    p->Release();
+    p = nullptr;
+  }
+}
+
+class RenderServices {
+ public:
+  // Shares the view's Direct2D factory: geometries must come from the factory of the target.
+  explicit RenderServices(ID2D1Factory* d2d);
+  ~RenderServices();
+  RenderServices(const RenderServices&) = delete;
+  RenderServices& operator=(const RenderServices&) = delete;
+
+  ID2D1Factory* d2d() const { return d2d_; }
+  IDWriteFactory* dwrite() const { return dwrite_; }
+  // Null when the imaging component cannot be created (images then fail with UNSUPPORTED).
+  IWICImagingFactory* wic();
+  // The fallback used by every paragraph: our family list before the system's; null when this
+  // DirectWrite has no fallback builder.
+  IDWriteFontFallback* fallback() const { return fallback_; }
+
+  // The first of `wanted` that is installed, else the first installed family of the default list.
+  std::wstring resolveFamily(const std::vector<std::wstring>& wanted);
+
+  // Bumped whenever the render target is re-created, so that target resources made for an older
+  // one (brushes, bitmaps) are re-made.
+  uint64_t targetGeneration() const { return targetGeneration_; }
+  void newTarget() { ++targetGeneration_; }
+
+  // The families tried, in order, when a style names none or none of its own is installed.
+  static const std::vector<std::wstring>& defaultFamilies();
+
+ private:
+  bool installed(const std::wstring& family);
+  void buildFallback();
+
+  ID2D1Factory* d2d_ = nullptr;
+  IDWriteFactory* dwrite_ = nullptr;
+  IDWriteFontCollection* fonts_ = nullptr;
+  IDWriteFontFallback* fallback_ = nullptr;
+  IWICImagingFactory* wic_ = nullptr;
+  bool comInitialized_ = false;
+  bool wicTried_ = false;
+  uint64_t targetGeneration_ = 1;
+};
+
+}  // namespace velmora::engine::render

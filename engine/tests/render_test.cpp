@@ -1,0 +1,566 @@
+// The engine's UI platform table under Wine, in real windows: the gallery program painted by
+// Direct2D and DirectWrite (screenshot checked and kept), the table's functions as a program
+// sees them, and input messages of the view turned into the program's events.
+#include <gtest/gtest.h>
+#include <wincodec.h>
+#include <windows.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "probe_fixture.h"
+#include "velmora/engine/engine.h"
+
+namespace {
+
+using namespace velmora;
+
+constexpr uint32_t kBackground = 0xfff4f1ec;  // the gallery's page colour
+
+std::wstring wide(const std::string& s) {
+  const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+  std::wstring out(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n);
+  return out;
+}
+
+// A visible top-level window the view is placed in, as the host does.
+class HostWindow {
+ public:
+  HostWindow(int width, int height) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"VelmoraRenderTestHost";
+    RegisterClassW(&wc);
+    RECT r{0, 0, width, height};
+    AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
+    hwnd_ = CreateWindowExW(0, wc.lpszClassName, L"render test", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                            0, 0, r.right - r.left, r.bottom - r.top, nullptr, nullptr,
+                            wc.hInstance, nullptr);
+  }
+  ~HostWindow() { DestroyWindow(hwnd_); }
+  HWND hwnd() const { return hwnd_; }
+
+  // Makes the view a child filling the client area and gives it the focus.
+  HWND embed(VelmoraViewControllerRef controller) {
+    auto view = static_cast<HWND>(VelmoraViewGetHWND(VelmoraViewControllerGetView(controller)));
+    SetWindowLongPtrW(view, GWL_STYLE, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);
+    SetParent(view, hwnd_);
+    RECT rc;
+    GetClientRect(hwnd_, &rc);
+    MoveWindow(view, 0, 0, rc.right, rc.bottom, TRUE);
+    ShowWindow(view, SW_SHOW);
+    SetForegroundWindow(hwnd_);
+    SetFocus(view);
+    return view;
+  }
+
+ private:
+  HWND hwnd_ = nullptr;
+};
+
+struct ViewRun {
+  probe::TempFolder folder;
+  std::string log = folder.file("run.log");
+  VelmoraViewControllerRef controller = nullptr;
+
+  bool start(const std::string& app, std::vector<std::string> args, int w, int h) {
+    std::vector<const char*> ptrs;
+    for (const auto& a : args) ptrs.push_back(a.c_str());
+    VelmoraEngineProject p{};
+    p.struct_size = sizeof p;
+    p.assets_path = "data\\assets";
+    p.icu_data_path = "data\\icudtl.dat";
+    p.app_library_path = app.c_str();
+    p.entry_arguments = ptrs.data();
+    p.entry_argument_count = ptrs.size();
+    controller = VelmoraViewControllerCreate(w, h, &p);
+    return controller != nullptr;
+  }
+  ~ViewRun() {
+    VelmoraViewControllerDestroy(controller);
+    // What the program logged, for reading a failure.
+    if (testing::Test::HasFailure()) {
+      for (const auto& l : lines()) std::printf("  log: %s\n", l.c_str());
+    }
+  }
+  std::vector<std::string> lines() const { return probe::readLines(log); }
+  bool waitFor(const std::string& line) {
+    return probe::pumpUntil([&] { return probe::hasLine(lines(), line); });
+  }
+  // The first log line starting with `prefix`, or empty.
+  std::string find(const std::string& prefix) const {
+    for (const auto& l : lines()) {
+      if (l.rfind(prefix, 0) == 0) return l;
+    }
+    return {};
+  }
+};
+
+// ---- pixels ----
+
+struct Screenshot {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;  // 0xAARRGGBB rows, top first
+  uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+// Reads the view's pixels by having it paint into a memory bitmap, as printing a window does.
+Screenshot capture(HWND view) {
+  Screenshot s;
+  RECT rc;
+  GetClientRect(view, &rc);
+  s.width = rc.right;
+  s.height = rc.bottom;
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = s.width;
+  bi.bmiHeader.biHeight = -s.height;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(dc, bmp);
+  SendMessageW(view, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  GdiFlush();
+  const auto* px = static_cast<const uint32_t*>(bits);
+  s.pixels.assign(px, px + static_cast<size_t>(s.width) * s.height);
+  for (auto& p : s.pixels) p |= 0xFF000000u;
+  SelectObject(dc, old);
+  DeleteObject(bmp);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  return s;
+}
+
+bool similar(uint32_t a, uint32_t b, int tolerance = 6) {
+  for (int shift = 0; shift < 24; shift += 8) {
+    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) >
+        tolerance) {
+      return false;
+    }
+  }
+  return true;
+}
+
+int countColor(const Screenshot& s, uint32_t color, int left = 0, int top = 0, int right = -1,
+               int bottom = -1) {
+  if (right < 0) right = s.width;
+  if (bottom < 0) bottom = s.height;
+  int n = 0;
+  for (int y = std::max(top, 0); y < std::min(bottom, s.height); ++y) {
+    for (int x = std::max(left, 0); x < std::min(right, s.width); ++x)
+      n += similar(s.at(x, y), color);
+  }
+  return n;
+}
+
+// Pixels clearly darker than the background inside a box: the ink of the text drawn there.
+int countInk(const Screenshot& s, uint32_t background, double l, double t, double r, double b) {
+  int n = 0;
+  for (int y = static_cast<int>(t); y < std::min(static_cast<int>(std::ceil(b)), s.height); ++y) {
+    for (int x = static_cast<int>(l); x < std::min(static_cast<int>(std::ceil(r)), s.width); ++x) {
+      n += !similar(s.at(x, y), background, 60);
+    }
+  }
+  return n;
+}
+
+// ---- images through WIC ----
+
+bool encodeImage(IWICImagingFactory* wic, const GUID& container, const std::wstring& path,
+                 const std::vector<uint32_t>& pixels, UINT w, UINT h) {
+  IWICBitmap* bitmap = nullptr;
+  if (FAILED(wic->CreateBitmapFromMemory(
+          w, h, GUID_WICPixelFormat32bppBGRA, w * 4, static_cast<UINT>(pixels.size() * 4),
+          reinterpret_cast<BYTE*>(const_cast<uint32_t*>(pixels.data())), &bitmap))) {
+    return false;
+  }
+  IWICStream* stream = nullptr;
+  IWICBitmapEncoder* encoder = nullptr;
+  IWICBitmapFrameEncode* frame = nullptr;
+  bool ok = SUCCEEDED(wic->CreateStream(&stream)) &&
+            SUCCEEDED(stream->InitializeFromFilename(path.c_str(), GENERIC_WRITE)) &&
+            SUCCEEDED(wic->CreateEncoder(container, nullptr, &encoder)) &&
+            SUCCEEDED(encoder->Initialize(stream, WICBitmapEncoderNoCache)) &&
+            SUCCEEDED(encoder->CreateNewFrame(&frame, nullptr)) &&
+            SUCCEEDED(frame->Initialize(nullptr)) && SUCCEEDED(frame->SetSize(w, h));
+  if (ok) {
+    WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGRA;
+    ok = SUCCEEDED(frame->SetPixelFormat(&format));
+    if (ok && format != GUID_WICPixelFormat32bppBGRA) {
+      // The codec wants another layout (GIF: a palette): convert to it first.
+      IWICFormatConverter* conv = nullptr;
+      IWICPalette* palette = nullptr;
+      ok = SUCCEEDED(wic->CreatePalette(&palette)) &&
+           SUCCEEDED(palette->InitializeFromBitmap(bitmap, 256, FALSE)) &&
+           SUCCEEDED(frame->SetPalette(palette)) && SUCCEEDED(wic->CreateFormatConverter(&conv)) &&
+           SUCCEEDED(conv->Initialize(bitmap, format, WICBitmapDitherTypeNone, palette, 0,
+                                      WICBitmapPaletteTypeCustom)) &&
+           SUCCEEDED(frame->WriteSource(conv, nullptr));
+      if (conv) conv->Release();
+      if (palette) palette->Release();
+    } else if (ok) {
+      ok = SUCCEEDED(frame->WriteSource(bitmap, nullptr));
+    }
+    ok = ok && SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
+  }
+  if (frame) frame->Release();
+  if (encoder) encoder->Release();
+  if (stream) stream->Release();
+  bitmap->Release();
+  return ok;
+}
+
+struct Wic {
+  IWICImagingFactory* factory = nullptr;
+  Wic() {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                     reinterpret_cast<void**>(&factory));
+  }
+  ~Wic() {
+    if (factory) factory->Release();
+  }
+};
+
+constexpr uint32_t kImageColor = 0xFF8E24AA;
+
+// Writes sample.{png,jpg,bmp,gif,tiff}: 40 x 20 pixels of kImageColor.
+void writeSamples(IWICImagingFactory* wic, const std::string& folder) {
+  const std::vector<uint32_t> pixels(40 * 20, kImageColor);
+  const std::pair<const char*, GUID> formats[] = {{"png", GUID_ContainerFormatPng},
+                                                  {"jpg", GUID_ContainerFormatJpeg},
+                                                  {"bmp", GUID_ContainerFormatBmp},
+                                                  {"gif", GUID_ContainerFormatGif},
+                                                  {"tiff", GUID_ContainerFormatTiff}};
+  for (const auto& [ext, guid] : formats) {
+    EXPECT_TRUE(encodeImage(wic, guid, wide(folder + "\\sample." + ext), pixels, 40, 20)) << ext;
+  }
+}
+
+std::string outputFolder() {
+  const std::string dir = probe::programFolder() + "test-output";
+  CreateDirectoryW(wide(dir).c_str(), nullptr);
+  return dir;
+}
+
+void savePng(IWICImagingFactory* wic, const Screenshot& s, const std::string& path) {
+  ASSERT_TRUE(encodeImage(wic, GUID_ContainerFormatPng, wide(path), s.pixels,
+                          static_cast<UINT>(s.width), static_cast<UINT>(s.height)));
+  std::printf("screenshot: %s\n", path.c_str());
+}
+
+struct ParagraphBox {
+  double l, t, r, b;
+  int lines;
+  std::string text;
+};
+
+std::vector<ParagraphBox> paragraphsOf(const std::vector<std::string>& report) {
+  std::vector<ParagraphBox> out;
+  for (const auto& line : report) {
+    if (line.rfind("paragraph ", 0) != 0) continue;
+    std::istringstream in(line.substr(10));
+    ParagraphBox p{};
+    std::string word;
+    in >> p.l >> p.t >> p.r >> p.b >> word >> p.lines;
+    std::getline(in, p.text);
+    if (!p.text.empty() && p.text[0] == ' ') p.text.erase(0, 1);
+    out.push_back(p);
+  }
+  return out;
+}
+
+TEST(RenderTest, GalleryPaintsColoursTextAndImageInARealWindow) {
+  Wic wic;
+  ASSERT_NE(wic.factory, nullptr);
+  probe::TempFolder images;
+  writeSamples(wic.factory, images.path());
+  ViewRun run;
+  HostWindow host(560, 760);
+  ASSERT_TRUE(run.start(
+      "data\\gallery.so",
+      {"--gallery-report=" + run.log, "--gallery-image=" + images.path() + "\\sample.png"}, 560,
+      760));
+  const HWND view = host.embed(run.controller);
+  // The image is decoded in the background; wait until a frame has it laid out too.
+  ASSERT_TRUE(probe::pumpUntil([&] {
+    return run.find("metrics 560.0 760.0") != "" && run.find("frame ") != "" &&
+           run.find("frame 1") == "";
+  }));
+  probe::pumpFor(std::chrono::milliseconds(300));
+  const Screenshot shot = capture(view);
+  savePng(wic.factory, shot, outputFolder() + "\\gallery.png");
+
+  ASSERT_EQ(shot.width, 560);
+  EXPECT_GT(countColor(shot, kBackground), 20000);
+  for (uint32_t c : {0xffe53935u, 0xff43a047u, 0xff1e88e5u}) {
+    EXPECT_GT(countColor(shot, c), 1500) << std::hex << c;
+  }
+  EXPECT_GT(countColor(shot, kImageColor), 300) << "the image card";
+
+  const auto paragraphs = paragraphsOf(run.lines());
+  ASSERT_FALSE(paragraphs.empty());
+  std::map<std::string, const ParagraphBox*> byText;
+  for (const auto& p : paragraphs) byText[p.text] = &p;
+  // Chinese in the subtitle and in a chip, Latin in the title: each paragraph's box has ink.
+  const std::string subtitle = "\xE5\x89\xAA\xE8\xB4\xB4\xE6\x9D\xBF\xE7\xAE\xA1\xE7\x90\x86";
+  const std::string chip = "\xE6\xA0\x87\xE7\xAD\xBE 0";
+  int checked = 0;
+  for (const auto& p : paragraphs) {
+    const bool chinese = p.text.find(subtitle) != std::string::npos || p.text == chip;
+    if (!chinese && p.text != "Velmora toolkit gallery") continue;
+    ++checked;
+    const double area = (p.r - p.l) * (p.b - p.t);
+    const int ink = countInk(shot, shot.at(static_cast<int>(p.l) + 1, static_cast<int>(p.t) + 1),
+                             p.l, p.t, p.r, p.b);
+    EXPECT_GT(ink, area * 0.04) << p.text;
+    EXPECT_LT(ink, area * 0.9) << p.text;  // glyphs, not a filled block
+  }
+  EXPECT_EQ(checked, 3);
+  // Wrapping and the one-line ellipsis card.
+  bool wrapped = false, cut = false;
+  for (const auto& p : paragraphs) {
+    wrapped = wrapped || (p.text.rfind("Wrapping text", 0) == 0 && p.lines >= 2);
+    cut = cut || (p.text.rfind("One line with an ellipsis", 0) == 0 && p.lines == 1);
+  }
+  EXPECT_TRUE(wrapped);
+  EXPECT_TRUE(cut);
+}
+
+TEST(RenderTest, TableFunctionsWorkAsTheProgramSeesThem) {
+  Wic wic;
+  ASSERT_NE(wic.factory, nullptr);
+  probe::TempFolder images;
+  writeSamples(wic.factory, images.path());
+  ViewRun run;
+  HostWindow host(300, 120);
+  ASSERT_TRUE(run.start("data\\render_probe.so",
+                        {"--render-log=" + run.log, "--render-images=" + images.path()}, 300, 120));
+  const HWND view = host.embed(run.controller);
+  ASSERT_TRUE(run.waitFor("work done worker-thread then-ui"));
+  ASSERT_TRUE(run.waitFor("timer once late-enough"));
+  ASSERT_TRUE(run.waitFor("timer repeat 3"));
+  ASSERT_TRUE(run.waitFor("frame 1"));
+  EXPECT_EQ(run.find("timer cancelled"), "");
+  EXPECT_EQ(run.find("clipboard"), "clipboard 0 0 same");
+  EXPECT_EQ(run.find("set_app"), "set_app ok");
+  EXPECT_NE(run.find("metrics 300.0 120.0 1.00 1.00 locales "), "");
+
+  // Paragraphs: one line unbounded, several at 80 px, the ellipsis keeps one line.
+  EXPECT_NE(run.find("one_line lines 1 "), "");
+  double width = 0, height = 0, maxi = 0, mini = 0;
+  std::sscanf(run.find("one_line").c_str(),
+              "one_line lines 1 width %lf height %lf maxi %lf mini %lf", &width, &height, &maxi,
+              &mini);
+  EXPECT_GT(maxi, 150);
+  EXPECT_GT(mini, 20);
+  EXPECT_LT(mini, maxi);
+  EXPECT_NEAR(width, maxi, 0.5);
+  EXPECT_GT(height, 14);
+  double alphabetic = 0, ideographic = 0;
+  std::sscanf(run.find("baselines").c_str(), "baselines %lf %lf", &alphabetic, &ideographic);
+  EXPECT_GT(alphabetic, 8);
+  EXPECT_GT(ideographic, alphabetic);
+  int lines = 0, reported = 0;
+  std::sscanf(run.find("wrapped").c_str(), "wrapped lines %d reported %d", &lines, &reported);
+  EXPECT_GE(lines, 3);
+  EXPECT_EQ(lines, reported);
+  EXPECT_EQ(run.find("line_metrics"), "line_metrics consistent");
+  EXPECT_NE(run.find("boxes 1 0.0 0.0 "), "");
+  const std::string position = run.find("position");
+  EXPECT_EQ(position.rfind("position start 0 end ", 0), 0u);
+  EXPECT_EQ(run.find("word"), "word 8 13");  // "wraps"
+  EXPECT_EQ(run.find("ellipsis"), "ellipsis lines 1 exceeded 1");
+  EXPECT_EQ(run.find("placeholders"), "placeholders 1 width 30.0");
+
+  // Images: header sizes, a target width keeping the ratio, bytes, and the errors.
+  for (const char* ext : {"png", "jpg", "bmp", "gif", "tiff"}) {
+    const std::string e = std::string("image ") + ext;
+    EXPECT_EQ(run.find(e + " size"), e + " size 0 40 20");
+    EXPECT_EQ(run.find(e + " target"), e + " target 0 20 10");
+    EXPECT_EQ(run.find(e + " bytes"), e + " bytes 0 40");
+  }
+  EXPECT_EQ(run.find("image garbage"), "image garbage -3");
+  EXPECT_EQ(run.find("image missing"), "image missing -4");
+
+  // What the frame painted: clipped, translated, gradient, image and text.
+  probe::pumpFor(std::chrono::milliseconds(100));
+  const Screenshot shot = capture(view);
+  EXPECT_TRUE(similar(shot.at(30, 25), 0xFFE53935));
+  EXPECT_TRUE(similar(shot.at(75, 25), 0xFF43A047));
+  EXPECT_FALSE(similar(shot.at(93, 25), 0xFF43A047)) << "clipped away";
+  EXPECT_TRUE(similar(shot.at(130, 25), 0xFF1E88E5));
+  const int dark = (shot.at(163, 25) >> 8) & 0xFF, light = (shot.at(217, 25) >> 8) & 0xFF;
+  EXPECT_LT(dark, 60);
+  EXPECT_GT(light, 190);
+  EXPECT_TRUE(similar(shot.at(250, 20), kImageColor));
+  EXPECT_GT(countInk(shot, 0xFFFFFFFF, 10, 50, 120, 75), 80) << "the paragraph";
+  savePng(wic.factory, shot, outputFolder() + "\\render_probe.png");
+
+  // A resized view tells the program its new logical size.
+  MoveWindow(view, 0, 0, 250, 100, TRUE);
+  EXPECT_TRUE(run.waitFor("metrics_changed 250 100"));
+}
+
+// Posts input to the view and returns the log lines it produced.
+struct InputRun {
+  ViewRun run;
+  HostWindow host{300, 120};
+  HWND view = nullptr;
+  size_t seen = 0;
+  bool start() {
+    if (!run.start("data\\render_probe.so", {"--render-log=" + run.log}, 300, 120)) return false;
+    view = host.embed(run.controller);
+    return run.waitFor("frame 1");
+  }
+  // Lines logged after the previous call, once `last` has arrived.
+  std::vector<std::string> newLines(const std::string& lastPrefix) {
+    std::vector<std::string> out;
+    probe::pumpUntil([&] {
+      const auto all = run.lines();
+      for (size_t i = seen; i < all.size(); ++i) {
+        if (all[i].rfind(lastPrefix, 0) == 0) return true;
+      }
+      return false;
+    });
+    const auto all = run.lines();
+    for (size_t i = seen; i < all.size(); ++i) {
+      if (all[i].rfind("frame", 0) != 0) out.push_back(all[i]);
+    }
+    seen = all.size();
+    return out;
+  }
+};
+
+bool contains(const std::vector<std::string>& lines, const std::string& line) {
+  return probe::hasLine(lines, line);
+}
+
+TEST(RenderTest, MouseMessagesBecomePointerEvents) {
+  InputRun in;
+  ASSERT_TRUE(in.start());
+  in.newLines("frame");
+  PostMessageW(in.view, WM_MOUSEMOVE, 0, MAKELPARAM(20, 30));
+  PostMessageW(in.view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 30));
+  PostMessageW(in.view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(25, 35));
+  PostMessageW(in.view, WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, MAKELPARAM(25, 35));
+  PostMessageW(in.view, WM_LBUTTONUP, MK_RBUTTON, MAKELPARAM(26, 35));
+  PostMessageW(in.view, WM_RBUTTONUP, 0, MAKELPARAM(27, 36));
+  POINT screen{40, 50};
+  ClientToScreen(in.view, &screen);
+  PostMessageW(in.view, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)),
+               MAKELPARAM(screen.x, screen.y));
+  const auto lines = in.newLines("pointer 5");
+  const std::vector<std::string> expected = {
+      "pointer 6 0 20 30 0 0",  // enter
+      "pointer 3 0 20 30 0 0",  // hover
+      "pointer 0 1 20 30 0 0",  // down, primary
+      "pointer 2 1 25 35 0 0",  // move with the button
+      "pointer 2 3 25 35 0 0",  // second button: a move with both
+      "pointer 2 2 26 35 0 0",  // primary released, secondary still held
+      "pointer 1 0 27 36 0 0",  // up
+  };
+  std::vector<std::string> pointer;
+  for (const auto& l : lines) {
+    if (l.rfind("pointer ", 0) == 0) pointer.push_back(l);
+  }
+  ASSERT_GE(pointer.size(), expected.size() + 1);
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(pointer[i], expected[i]) << i;
+  // One notch towards the user scrolls the content up by three lines.
+  EXPECT_EQ(pointer.back(), "pointer 5 0 40 50 0 60");
+}
+
+LPARAM keyLparam(UINT scan, bool extended, bool up, bool repeat = false) {
+  return static_cast<LPARAM>(1 | (scan << 16) | (extended ? 1u << 24 : 0u) |
+                             (repeat || up ? 1u << 30 : 0u) | (up ? 1u << 31 : 0u));
+}
+
+TEST(RenderTest, KeyMessagesBecomeKeyEventsWithStableIds) {
+  InputRun in;
+  ASSERT_TRUE(in.start());
+  in.newLines("frame");
+  struct Case {
+    UINT vk, scan;
+    bool extended;
+    const char* logical;
+    const char* physical;
+  };
+  const Case cases[] = {
+      {'A', 0x1E, false, "0x61", "0x1e"},
+      {'7', 0x08, false, "0x37", "0x8"},
+      {VK_SHIFT, 0x2A, false, "0x10000000f", "0x2a"},
+      {VK_SHIFT, 0x36, false, "0x100000010", "0x36"},
+      {VK_CONTROL, 0x1D, false, "0x100000011", "0x1d"},
+      {VK_CONTROL, 0x1D, true, "0x100000012", "0xe01d"},
+      {VK_RETURN, 0x1C, false, "0x100000003", "0x1c"},
+      {VK_RETURN, 0x1C, true, "0x10000020f", "0xe01c"},
+      {VK_LEFT, 0x4B, true, "0x10000000b", "0xe04b"},
+      {VK_F5, 0x3F, false, "0x100000105", "0x3f"},
+      {VK_NUMPAD3, 0x51, false, "0x100000203", "0x51"},
+  };
+  for (const Case& c : cases) {
+    PostMessageW(in.view, WM_KEYDOWN, c.vk, keyLparam(c.scan, c.extended, false));
+    PostMessageW(in.view, WM_KEYUP, c.vk, keyLparam(c.scan, c.extended, true));
+    const auto lines = in.newLines("key 1 ");
+    const std::string down = std::string("key 0 ") + c.logical + " " + c.physical + " ";
+    const std::string up = std::string("key 1 ") + c.logical + " " + c.physical + " ";
+    bool sawDown = false, sawUp = false;
+    for (const auto& l : lines) {
+      sawDown = sawDown || l.rfind(down, 0) == 0;
+      sawUp = sawUp || l.rfind(up, 0) == 0;
+    }
+    EXPECT_TRUE(sawDown && sawUp) << c.vk << " " << c.logical << " got "
+                                  << (lines.empty() ? "" : lines[0]);
+  }
+  // The character of a press travels with it; a held key repeats.
+  PostMessageW(in.view, WM_KEYDOWN, 'A', keyLparam(0x1E, false, false));
+  PostMessageW(in.view, WM_CHAR, 'a', keyLparam(0x1E, false, false));
+  PostMessageW(in.view, WM_KEYDOWN, 'A', keyLparam(0x1E, false, false, true));
+  PostMessageW(in.view, WM_KEYUP, 'A', keyLparam(0x1E, false, true));
+  auto lines = in.newLines("key 1 ");
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[0].substr(0, 17), "key 0 0x61 0x1e 0");
+  EXPECT_EQ(lines[0].back(), 'a');
+  EXPECT_EQ(lines[1].rfind("key 2 0x61 0x1e ", 0), 0u);
+  // Held modifiers come from the keyboard state, left and right apart.
+  BYTE state[256] = {};
+  GetKeyboardState(state);
+  state[VK_RSHIFT] = state[VK_SHIFT] = 0x80;
+  state[VK_LCONTROL] = state[VK_CONTROL] = 0x80;
+  SetKeyboardState(state);
+  PostMessageW(in.view, WM_KEYDOWN, 'B', keyLparam(0x30, false, false));
+  lines = in.newLines("key 0 0x62");
+  state[VK_RSHIFT] = state[VK_SHIFT] = state[VK_LCONTROL] = state[VK_CONTROL] = 0;
+  SetKeyboardState(state);
+  ASSERT_FALSE(lines.empty());
+  unsigned mods = 0;
+  std::sscanf(lines.back().c_str(), "key 0 0x62 0x30 %u", &mods);
+  EXPECT_EQ(mods & 0xFF, 2u | 4u);  // right shift, left control
+  // A character typed without a key message (another program's input) still arrives.
+  PostMessageW(in.view, WM_CHAR, 0x526A, 1);  // 剪
+  lines = in.newLines("key 1 0x526a");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0].rfind("key 0 0x526a ", 0), 0u);
+  EXPECT_EQ(lines[0].substr(lines[0].size() - 3), "\xE5\x89\xAA");
+}
+
+TEST(RenderTest, FocusChangesReachTheProgram) {
+  InputRun in;
+  ASSERT_TRUE(in.start());
+  SetFocus(in.host.hwnd());
+  EXPECT_TRUE(contains(in.newLines("focus 0"), "focus 0"));
+  SetFocus(in.view);
+  EXPECT_TRUE(contains(in.newLines("focus 1"), "focus 1"));
+}
+
+}  // namespace
