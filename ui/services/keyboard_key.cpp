@@ -109,4 +109,76 @@ bool KeyEvent::meta() const {
   return modifiers & (VUI_MOD_META_LEFT | VUI_MOD_META_RIGHT);
 }
 
+LogicalKey from_platform_key(std::uint64_t platform_key) {
+  using namespace keys;
+  if (platform_key < VUI_KEY_NAMED) return character(static_cast<char32_t>(platform_key));
+  if (platform_key >= VUI_KEY_NATIVE) return kPlane + 0x10000 + (platform_key - VUI_KEY_NATIVE);
+  const std::uint64_t code = platform_key - VUI_KEY_NAMED;
+  if (code >= VUI_KEY_F1 && code < VUI_KEY_F1 + 24) return kF1 + (code - VUI_KEY_F1);
+  if (code >= VUI_KEY_NUMPAD_0 && code <= VUI_KEY_NUMPAD_0 + 9) {
+    return character(U'0' + static_cast<char32_t>(code - VUI_KEY_NUMPAD_0));
+  }
+  switch (code) {
+    case VUI_KEY_BACKSPACE:
+      return kBackspace;
+    case VUI_KEY_TAB:
+      return kTab;
+    case VUI_KEY_ENTER:
+    case VUI_KEY_NUMPAD_ENTER:
+      return kEnter;
+    case VUI_KEY_ESCAPE:
+      return kEscape;
+    case VUI_KEY_DELETE:
+      return kDelete;
+    case VUI_KEY_INSERT:
+      return kInsert;
+    case VUI_KEY_HOME:
+      return kHome;
+    case VUI_KEY_END:
+      return kEnd;
+    case VUI_KEY_PAGE_UP:
+      return kPageUp;
+    case VUI_KEY_PAGE_DOWN:
+      return kPageDown;
+    case VUI_KEY_ARROW_LEFT:
+      return kArrowLeft;
+    case VUI_KEY_ARROW_RIGHT:
+      return kArrowRight;
+    case VUI_KEY_ARROW_UP:
+      return kArrowUp;
+    case VUI_KEY_ARROW_DOWN:
+      return kArrowDown;
+    case VUI_KEY_SHIFT_LEFT:
+      return kShiftLeft;
+    case VUI_KEY_SHIFT_RIGHT:
+      return kShiftRight;
+    case VUI_KEY_CONTROL_LEFT:
+      return kControlLeft;
+    case VUI_KEY_CONTROL_RIGHT:
+      return kControlRight;
+    case VUI_KEY_ALT_LEFT:
+      return kAltLeft;
+    case VUI_KEY_ALT_RIGHT:
+      return kAltRight;
+    case VUI_KEY_META_LEFT:
+      return kMetaLeft;
+    case VUI_KEY_META_RIGHT:
+      return kMetaRight;
+    case VUI_KEY_CAPS_LOCK:
+      return kCapsLock;
+    case VUI_KEY_NUMPAD_ADD:
+      return character(U'+');
+    case VUI_KEY_NUMPAD_SUBTRACT:
+      return character(U'-');
+    case VUI_KEY_NUMPAD_MULTIPLY:
+      return character(U'*');
+    case VUI_KEY_NUMPAD_DIVIDE:
+      return character(U'/');
+    case VUI_KEY_NUMPAD_DECIMAL:
+      return character(U'.');
+    default:
+      return kPlane + 0x20000 + code;
+  }
+}
+
 }  // namespace velmora::ui

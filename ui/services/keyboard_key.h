@@ -56,6 +56,11 @@ inline constexpr LogicalKey character(char32_t c) {
 }
 }  // namespace keys
 
+// The toolkit's id for a key id of the platform table (VUI_KEY_*). Characters keep their code
+// point; a key the engine could only give as a native code gets an id of its own above the named
+// keys, so it still compares and binds, but has no label.
+LogicalKey from_platform_key(std::uint64_t platform_key);
+
 // The key with left and right modifiers made one (other keys unchanged).
 LogicalKey merged(LogicalKey k);
 bool is_modifier(LogicalKey k);

@@ -142,5 +142,41 @@ TEST(Keys, ModifiersMergeAndSortAboveCharacterKeys) {
   EXPECT_EQ(key_label(keys::kF1 + 4), "F5");
 }
 
+// The engine sends the platform table's key ids; the toolkit binds and labels its own.
+TEST(Keys, PlatformKeyIdsBecomeTheToolkitsIds) {
+  const struct {
+    std::uint64_t platform;
+    LogicalKey toolkit;
+    const char* label;
+  } cases[] = {
+      {'q', keys::character('q'), "Q"},
+      {'1', 49, "1"},
+      {VUI_KEY_NAMED | VUI_KEY_ESCAPE, keys::kEscape, "Escape"},
+      {VUI_KEY_NAMED | VUI_KEY_ENTER, keys::kEnter, nullptr},
+      {VUI_KEY_NAMED | VUI_KEY_NUMPAD_ENTER, keys::kEnter, nullptr},
+      {VUI_KEY_NAMED | VUI_KEY_TAB, keys::kTab, "Tab"},
+      {VUI_KEY_NAMED | VUI_KEY_ARROW_DOWN, keys::kArrowDown, nullptr},
+      {VUI_KEY_NAMED | (VUI_KEY_F1 + 4), keys::kF1 + 4, "F5"},
+      {VUI_KEY_NAMED | (VUI_KEY_NUMPAD_0 + 7), keys::character('7'), "7"},
+      {VUI_KEY_NAMED | VUI_KEY_CONTROL_LEFT, keys::kControlLeft, "Control"},
+      {VUI_KEY_NAMED | VUI_KEY_CONTROL_RIGHT, keys::kControlRight, "Control"},
+      {VUI_KEY_NAMED | VUI_KEY_SHIFT_RIGHT, keys::kShiftRight, "Shift"},
+      {VUI_KEY_NAMED | VUI_KEY_ALT_LEFT, keys::kAltLeft, "Alt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.platform);
+    EXPECT_EQ(from_platform_key(c.platform), c.toolkit);
+    if (c.label != nullptr) {
+      EXPECT_EQ(key_label(from_platform_key(c.platform)), c.label);
+    }
+  }
+  // Keys without a name stay apart from each other and from every named key.
+  const LogicalKey a = from_platform_key(VUI_KEY_NATIVE | 0xE9);
+  const LogicalKey b = from_platform_key(VUI_KEY_NATIVE | 0xEA);
+  EXPECT_NE(a, b);
+  EXPECT_FALSE(is_modifier(a));
+  EXPECT_NE(a, keys::kEscape);
+}
+
 }  // namespace
 }  // namespace velmora::ui

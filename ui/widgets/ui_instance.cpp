@@ -263,7 +263,7 @@ vui_app UiInstance::app_table() {
     k.phase = e->phase == VUI_KEY_UP       ? KeyPhase::kUp
               : e->phase == VUI_KEY_REPEAT ? KeyPhase::kRepeat
                                            : KeyPhase::kDown;
-    k.logical = e->logical_key;
+    k.logical = from_platform_key(e->logical_key);
     k.physical = e->physical_key;
     k.modifiers = e->modifiers;
     if (e->character.data) k.character.assign(e->character.data, e->character.length);
