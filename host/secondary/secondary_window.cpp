@@ -53,11 +53,6 @@ bool SecondaryWindow::hide(bool force) {
   return true;
 }
 
-void SecondaryWindow::destroy() {
-  if (windowHandle_ == nullptr) return;
-  DestroyWindow(windowHandle_);
-}
-
 void SecondaryWindow::onNcDestroy() {
   if (!onDestroyed_) return;
   // The callable may release this object: it is moved out first and nothing is touched after.

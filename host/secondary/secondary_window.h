@@ -46,9 +46,6 @@ class SecondaryWindow : public EngineWindow {
 
   // force: the close path (WM_CLOSE, "close", the delayed destroy). Otherwise only hidden.
   bool hide(bool force) override;
-  // Destroys the native window without touching this object afterwards: the destruction may
-  // release it.
-  void destroy() override;
 
  protected:
   HWND createWindowHandle(const wchar_t* className, const std::wstring& title) override;

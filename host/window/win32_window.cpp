@@ -71,10 +71,9 @@ bool Win32Window::create(const std::wstring& title) {
 
 void Win32Window::destroy() {
   if (windowHandle_ == nullptr) return;
-  const HWND window = windowHandle_;
-  // WM_DESTROY clears windowHandle and WM_NCDESTROY runs onNcDestroy, once.
-  DestroyWindow(window);
-  windowHandle_ = nullptr;
+  // WM_DESTROY clears windowHandle and WM_NCDESTROY runs onNcDestroy, once. That may end this
+  // object, so nothing of it is touched after the call.
+  DestroyWindow(windowHandle_);
 }
 
 bool Win32Window::show(const RECT* rect) {

@@ -217,6 +217,47 @@ TEST(SecondaryExeTest, FirstRunShowsTheGuideAloneUntilItClosesAndNeverAgain) {
   }
 }
 
+// While the preference window is open the settings hotkeys are free, so its hotkey page can record
+// any combination; closing it takes them back from the settings file.
+TEST(SecondaryExeTest, ThePreferenceWindowFreesTheSettingsHotkeysUntilItCloses) {
+  Installation app;
+  probe::writeFile(app.data + "\\.flag", "");
+  probe::writeFile(app.data + "\\settings.ini",
+                   "[hotkey]\r\nopen_close=Control/17, Alt/18, O/79\r\n");
+  app.scripts(kListenWindow, {{"preference", kListenWindow}});
+  Process process(app);
+  const HWND primary = process.primary();
+  ASSERT_NE(primary, nullptr);
+  ASSERT_TRUE(app.waitFor("done"));
+
+  // Each probe registers on a window of the test's own thread and gives the combination back.
+  const HWND probeWindow =
+      CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  ASSERT_NE(probeWindow, nullptr);
+  auto combinationIsFree = [&] {
+    const bool registered = RegisterHotKey(probeWindow, 1, MOD_CONTROL | MOD_ALT, 'O') != FALSE;
+    if (registered) UnregisterHotKey(probeWindow, 1);
+    return registered;
+  };
+  EXPECT_FALSE(combinationIsFree()) << "velmora holds its open-close hotkey";
+
+  PostMessageW(primary, WM_COMMAND, kTrayPreference, 0);
+  const HWND preference = process.newSecondary({});
+  ASSERT_NE(preference, nullptr);
+  ASSERT_TRUE(app.waitFor("done", "preference"));
+  EXPECT_TRUE(pumpUntil(combinationIsFree, 10s)) << "held while the preference window is open";
+
+  PostMessageW(preference, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(pumpUntil([&] { return !IsWindow(preference); }, 10s));
+  // The window's destruction registers them again before its handle is gone; polling here
+  // could itself hold the combination at that moment.
+  EXPECT_FALSE(combinationIsFree()) << "not taken back on close";
+
+  DestroyWindow(probeWindow);
+  PostMessageW(primary, WM_COMMAND, kTrayExit, 0);
+  EXPECT_EQ(process.wait(), 0u);
+}
+
 // The current user's display DPI for programs started from now on, put back afterwards.
 class SystemDpi {
  public:
