@@ -11,6 +11,7 @@
 #include <random>
 #include <set>
 
+#include "loopback_server_list.h"
 #include "remote_store.h"
 #include "velmora/common.h"
 #include "velmora/update.h"
@@ -18,23 +19,10 @@
 namespace velmora::sync {
 namespace {
 
-std::map<std::string, std::string> servers() {
-  std::map<std::string, std::string> out;
-  const char* file = std::getenv("VELMORA_SYNC_SERVERS");
-  if (file == nullptr) return out;
-  std::ifstream in(std::string("Z:") + file);
-  std::string line;
-  while (std::getline(in, line)) {
-    const auto eq = line.find('=');
-    if (eq != std::string::npos) out[line.substr(0, eq)] = line.substr(eq + 1);
-  }
-  return out;
-}
-
 class WinInetStore : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    env_ = servers();
+    env_ = testing::loopbackServerList();
     ASSERT_FALSE(env_[GetParam()].empty()) << "the fixture's servers are missing";
     std::random_device device;
     address_ = env_[GetParam()] + "/run" + std::to_string(device()) + "/Tandrel";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/text_util.h"
+#include "desktop_helpers.h"
 #include "hotkey/hotkey_actions.h"
 #include "hotkey/hotkey_ids.h"
 #include "hotkey/hotkey_registrar.h"
@@ -213,24 +214,6 @@ TEST_F(HotkeyTest, CombinationHeldByAnotherProgramIsNotRegistered) {
   CloseHandle(release);
 }
 
-void pressCombination(const std::vector<WORD>& keys) {
-  std::vector<INPUT> inputs;
-  for (WORD key : keys) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    inputs.push_back(input);
-  }
-  for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = *key;
-    input.ki.dwFlags = KEYEVENTF_KEYUP;
-    inputs.push_back(input);
-  }
-  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
 // Pumps the thread's messages until a WM_HOTKEY for `window` arrives; 0 when none came.
 int waitForHotkey(HWND window) {
   const ULONGLONG deadline = GetTickCount64() + 10000;
@@ -274,7 +257,7 @@ TEST_F(HotkeyTest, PressedHotkeysDispatchTheirActions) {
       {{VK_CONTROL, VK_MENU, VK_SHIFT, VK_F5}, kHotkeyCardFirst},
   };
   for (const auto& press : presses) {
-    pressCombination(press.keys);
+    probe::pressKeys(press.keys);
     const int id = waitForHotkey(window_);
     ASSERT_EQ(id, press.id);
     dispatchHotkey(id, registrar, actions);

@@ -10,6 +10,7 @@
 #include <chrono>
 
 #include "core/text_util.h"
+#include "desktop_helpers.h"
 #include "primary/primary_window.h"
 #include "primary/strip_geometry.h"
 #include "probe_fixture.h"
@@ -21,6 +22,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using probe::hasLine;
+using probe::OtherProgram;
 using probe::pumpUntil;
 
 const std::string kCall = "call org.qorbix.velmora/window ";
@@ -254,31 +256,6 @@ TEST(PrimaryWindowTest, PausedCaptureSkipsClipboardUpdates) {
 
 // Another program in front, which copies text (a copy made while the panel is in front is not
 // recorded).
-class OtherProgram {
- public:
-  OtherProgram() {
-    window_ = CreateWindowExW(0, L"STATIC", L"other program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
-                              0, 200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    SetForegroundWindow(window_);
-    pumpUntil([&] { return GetForegroundWindow() == window_; }, 5s);
-  }
-  ~OtherProgram() { DestroyWindow(window_); }
-
-  void copy(const std::wstring& text) {
-    ASSERT_TRUE(OpenClipboard(window_));
-    EmptyClipboard();
-    const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
-    memcpy(GlobalLock(block), text.c_str(), bytes);
-    GlobalUnlock(block);
-    if (SetClipboardData(CF_UNICODETEXT, block) == nullptr) GlobalFree(block);
-    CloseClipboard();
-  }
-
- private:
-  HWND window_ = nullptr;
-};
-
 std::vector<std::string> cardContents(uint64_t database) {
   std::vector<std::string> contents;
   list_card(database, nullptr, 100, 0, &contents,
@@ -294,7 +271,7 @@ TEST(PrimaryWindowTest, CapturesACopyAsACardAndNamesItOnThePasteboardChannel) {
   ASSERT_TRUE(f.window->create(L""));
   ASSERT_TRUE(f.waitFor("done"));
   OtherProgram other;
-  other.copy(L"copied from elsewhere \u4e2d\u6587");
+  ASSERT_TRUE(other.copy(L"copied from elsewhere \u4e2d\u6587"));
   ASSERT_TRUE(pumpUntil([&] { return !cardContents(f.config.database).empty(); }, 10s));
   const std::vector<std::string> contents = cardContents(f.config.database);
   ASSERT_EQ(contents.size(), 1u);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/text_util.h"
+#include "desktop_helpers.h"
 #include "probe_fixture.h"
 #include "velmora/common.h"
 
@@ -19,6 +20,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using probe::hasLine;
+using probe::pressKeys;
 using probe::pumpUntil;
 
 constexpr UINT kActivationMessage = WM_APP + 2;
@@ -194,24 +196,6 @@ class HotkeyHolder {
   HWND window = nullptr;
   int presses = 0;
 };
-
-void pressKeys(const std::vector<WORD>& keys) {
-  std::vector<INPUT> inputs;
-  for (WORD key : keys) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    inputs.push_back(input);
-  }
-  for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = *key;
-    input.ki.dwFlags = KEYEVENTF_KEYUP;
-    inputs.push_back(input);
-  }
-  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
 
 // Each key pressed and released on its own.
 void typeKeys(const std::vector<WORD>& keys) {

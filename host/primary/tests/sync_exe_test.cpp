@@ -17,6 +17,7 @@
 #include <string>
 
 #include "core/text_util.h"
+#include "loopback_server_list.h"
 #include "probe_fixture.h"
 #include "velmora/common.h"
 
@@ -32,19 +33,6 @@ const std::string kWindowEvent = "event org.qorbix.velmora/window.event success 
 const std::string kPasteboardEvent = "event org.qorbix.velmora/pasteboard.event success ";
 const std::string kUntilFinished = "waitEvent org.qorbix.velmora/window.event syncDataFinish\n" +
                                    kCall + "syncDataStatus\n" + kCall + "getLastSyncTime\n";
-
-std::map<std::string, std::string> servers() {
-  std::map<std::string, std::string> out;
-  const char* file = std::getenv("VELMORA_SYNC_SERVERS");
-  if (file == nullptr) return out;
-  std::ifstream in(std::string("Z:") + file);
-  std::string line;
-  while (std::getline(in, line)) {
-    const auto eq = line.find('=');
-    if (eq != std::string::npos) out[line.substr(0, eq)] = line.substr(eq + 1);
-  }
-  return out;
-}
 
 std::string utf8(const fs::path& path) {
   const std::u8string text = path.u8string();
@@ -178,7 +166,7 @@ TEST_P(SyncExeTest, TwoDataFoldersConverge) {
     fs::create_directories(root / "remote");
     sync["sync_url"] = utf8(root / "remote");  // a folder needs no user or password
   } else {
-    auto env = servers();
+    auto env = sync::testing::loopbackServerList();
     ASSERT_FALSE(env[method].empty()) << "the fixture's servers are missing";
     sync["sync_url"] = env[method] + "/";
     sync["sync_user"] = env["user"];

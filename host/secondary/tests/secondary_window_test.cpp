@@ -12,6 +12,7 @@
 #include <map>
 
 #include "core/text_util.h"
+#include "desktop_helpers.h"
 #include "primary/primary_window.h"
 #include "probe_fixture.h"
 #include "secondary/secondary_route.h"
@@ -30,6 +31,7 @@ void setEnvironment(const char* name, const std::string& value) {
 
 using namespace std::chrono_literals;
 using probe::hasLine;
+using probe::OtherProgram;
 using probe::pumpUntil;
 
 const std::string kCall = "call org.qorbix.velmora/window ";
@@ -306,30 +308,6 @@ TEST(SecondaryWindowTest, AGuideThatCannotStartLeavesThePanelReachable) {
 }
 
 // Another program in front, which copies text.
-class OtherProgram {
- public:
-  OtherProgram() {
-    window_ = CreateWindowExW(0, L"STATIC", L"other program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
-                              0, 200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    SetForegroundWindow(window_);
-    pumpUntil([&] { return GetForegroundWindow() == window_; }, 5s);
-  }
-  ~OtherProgram() { DestroyWindow(window_); }
-  void copy(const std::wstring& text) {
-    ASSERT_TRUE(OpenClipboard(window_));
-    EmptyClipboard();
-    const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
-    memcpy(GlobalLock(block), text.c_str(), bytes);
-    GlobalUnlock(block);
-    if (SetClipboardData(CF_UNICODETEXT, block) == nullptr) GlobalFree(block);
-    CloseClipboard();
-  }
-
- private:
-  HWND window_ = nullptr;
-};
-
 std::vector<std::string> cardIds(uint64_t database, int32_t status) {
   std::vector<std::string> ids;
   auto collect = [](const CardRecord* records, uint32_t count, uint32_t, void* context) {
@@ -351,7 +329,7 @@ TEST(SecondaryWindowTest, WhileCreateCardIsOpenCopiesBecomeTemporaryCardsAnnounc
   ASSERT_TRUE(f.waitFor("done", "createCard"));
   {
     OtherProgram other;
-    other.copy(L"first of a run");
+    ASSERT_TRUE(other.copy(L"first of a run"));
     ASSERT_TRUE(pumpUntil([&] { return !cardIds(f.config.database, -3).empty(); }));
   }
   const std::string temporary = cardIds(f.config.database, -3).at(0);
@@ -363,7 +341,7 @@ TEST(SecondaryWindowTest, WhileCreateCardIsOpenCopiesBecomeTemporaryCardsAnnounc
   EXPECT_TRUE(f.primaryVisible()) << "the panel comes back after the create-card window";
   {
     OtherProgram other;
-    other.copy(L"an ordinary copy");
+    ASSERT_TRUE(other.copy(L"an ordinary copy"));
     ASSERT_TRUE(pumpUntil([&] { return !cardIds(f.config.database, 0).empty(); }));
   }
   const std::string ordinary = cardIds(f.config.database, 0).at(0);

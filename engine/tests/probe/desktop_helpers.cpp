@@ -1,0 +1,55 @@
+#include "desktop_helpers.h"
+
+#include <chrono>
+#include <cstring>
+
+#include "probe_fixture.h"
+
+namespace velmora::probe {
+
+OtherProgram::OtherProgram() {
+  window_ = CreateWindowExW(0, L"STATIC", L"other program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                            200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  SetForegroundWindow(window_);
+  pumpUntil([&] { return GetForegroundWindow() == window_; }, std::chrono::seconds(5));
+}
+
+OtherProgram::~OtherProgram() {
+  DestroyWindow(window_);
+}
+
+bool OtherProgram::copy(const std::wstring& text) {
+  if (!OpenClipboard(window_)) return false;
+  EmptyClipboard();
+  const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  bool placed = false;
+  if (block != nullptr) {
+    std::memcpy(GlobalLock(block), text.c_str(), bytes);
+    GlobalUnlock(block);
+    placed = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+    if (!placed) GlobalFree(block);
+  }
+  CloseClipboard();
+  return placed;
+}
+
+void pressKeys(const std::vector<WORD>& keys) {
+  std::vector<INPUT> inputs;
+  for (WORD key : keys) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    inputs.push_back(input);
+  }
+  for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = *key;
+    input.ki.dwFlags = KEYEVENTF_KEYUP;
+    inputs.push_back(input);
+  }
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+}  // namespace velmora::probe
