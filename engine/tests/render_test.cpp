@@ -569,8 +569,8 @@ TEST(RenderTest, FocusChangesReachTheProgram) {
 
 namespace {
 
-// The gallery's interactive page driven by input messages posted to the view, each step checked
-// through the page's report.
+// The gallery's interactive page driven by real mouse and keyboard input (SendInput, with the
+// window in front), each step checked through the page's report.
 struct InteractiveGallery {
   ViewRun run;
   HostWindow host{560, 760};
@@ -582,6 +582,7 @@ struct InteractiveGallery {
       return false;
     }
     view = host.embed(run.controller);
+    SetForegroundWindow(host.hwnd());
     return probe::pumpUntil([&] { return !run.find("interactive order").empty(); });
   }
   std::vector<std::string> interactiveLines() const {
@@ -609,30 +610,48 @@ struct InteractiveGallery {
     if (!p) return {0, 0};
     return {static_cast<LONG>((p->l + p->r) / 2), static_cast<LONG>((p->t + p->b) / 2)};
   }
-  void post(UINT message, WPARAM w, POINT at) const {
-    PostMessageW(view, message, w, MAKELPARAM(at.x, at.y));
+  // Real input through the system's queue, as a user's mouse and keyboard give it.
+  void mouse(POINT at, DWORD flags, DWORD data = 0) const {
+    POINT screen = at;
+    ClientToScreen(view, &screen);
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = static_cast<LONG>(screen.x * 65536.0 / GetSystemMetrics(SM_CXSCREEN) + 1);
+    in.mi.dy = static_cast<LONG>(screen.y * 65536.0 / GetSystemMetrics(SM_CYSCREEN) + 1);
+    in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    in.mi.mouseData = data;
+    EXPECT_EQ(SendInput(1, &in, sizeof in), 1u);
   }
   void click(POINT at) const {
-    post(WM_MOUSEMOVE, 0, at);
-    post(WM_LBUTTONDOWN, MK_LBUTTON, at);
-    post(WM_LBUTTONUP, 0, at);
+    mouse(at, 0);
+    mouse(at, MOUSEEVENTF_LEFTDOWN);
+    mouse(at, MOUSEEVENTF_LEFTUP);
+  }
+  void wheel(POINT at, int notches) const {
+    mouse(at, 0);
+    mouse(at, MOUSEEVENTF_WHEEL, static_cast<DWORD>(notches * WHEEL_DELTA));
   }
   // Presses at `from`, moves to `to` in steps and releases once `ready` holds there (the frame
   // showing the lifted item has been laid out).
   void drag(POINT from, POINT to, const std::function<bool()>& ready) const {
-    post(WM_MOUSEMOVE, 0, from);
-    post(WM_LBUTTONDOWN, MK_LBUTTON, from);
+    mouse(from, 0);
+    mouse(from, MOUSEEVENTF_LEFTDOWN);
     constexpr int kSteps = 8;
     for (int i = 1; i <= kSteps; ++i) {
-      post(WM_MOUSEMOVE, MK_LBUTTON,
-           {from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps});
+      mouse({from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps}, 0);
     }
     EXPECT_TRUE(probe::pumpUntil(ready)) << "the drag did not follow the pointer";
-    post(WM_LBUTTONUP, 0, to);
+    mouse(to, MOUSEEVENTF_LEFTUP);
   }
-  void key(UINT vk, UINT scan) const {
-    PostMessageW(view, WM_KEYDOWN, vk, keyLparam(scan, false, false));
-    PostMessageW(view, WM_KEYUP, vk, keyLparam(scan, false, true));
+  void key(WORD vk, WORD scan) const {
+    INPUT in[2] = {};
+    for (auto& i : in) {
+      i.type = INPUT_KEYBOARD;
+      i.ki.wVk = vk;
+      i.ki.wScan = scan;
+    }
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    EXPECT_EQ(SendInput(2, in, sizeof(INPUT)), 2u);
   }
   // True when the paragraph `text` is drawn with its centre within `slack` of `at`.
   bool shownAt(const std::string& text, POINT at, double slack) const {
@@ -662,12 +681,7 @@ TEST(RenderTest, InteractiveGalleryFollowsMouseAndKeyboard) {
   };
   const Step steps[] = {
       {"wheel over the list scrolls it by three rows of text",
-       [&] {
-         POINT screen = g.centre("row 0");
-         ClientToScreen(g.view, &screen);
-         PostMessageW(g.view, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)),
-                      MAKELPARAM(screen.x, screen.y));
-       },
+       [&] { g.wheel(g.centre("row 0"), -1); },
        {"interactive scroll 60.0"}},
       {"dragging the first item below the last reorders the list",
        [&] {
