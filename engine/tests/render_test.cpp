@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -561,6 +563,181 @@ TEST(RenderTest, FocusChangesReachTheProgram) {
   EXPECT_TRUE(contains(in.newLines("focus 0"), "focus 0"));
   SetFocus(in.view);
   EXPECT_TRUE(contains(in.newLines("focus 1"), "focus 1"));
+}
+
+}  // namespace
+
+namespace {
+
+// The gallery's interactive page driven by real mouse and keyboard input (SendInput, with the
+// window in front), each step checked through the page's report.
+struct InteractiveGallery {
+  ViewRun run;
+  HostWindow host{560, 760};
+  HWND view = nullptr;
+
+  bool start() {
+    if (!run.start("data\\gallery.so",
+                   {"--gallery-report=" + run.log, "--gallery-page=interactive"}, 560, 760)) {
+      return false;
+    }
+    view = host.embed(run.controller);
+    SetForegroundWindow(host.hwnd());
+    return probe::pumpUntil([&] { return !run.find("interactive order").empty(); });
+  }
+  std::vector<std::string> interactiveLines() const {
+    std::vector<std::string> out;
+    for (const auto& l : run.lines()) {
+      if (l.rfind("interactive ", 0) == 0) out.push_back(l);
+    }
+    return out;
+  }
+  bool reportHas(const std::string& line) const { return probe::hasLine(run.lines(), line); }
+  // The box of the paragraph showing `text` in the latest report, waiting until there is one.
+  std::optional<ParagraphBox> paragraph(const std::string& text) const {
+    std::optional<ParagraphBox> found;
+    probe::pumpUntil([&] {
+      for (const auto& p : paragraphsOf(run.lines())) {
+        if (p.text == text) found = p;
+      }
+      return found.has_value();
+    });
+    return found;
+  }
+  POINT centre(const std::string& text) const {
+    const auto p = paragraph(text);
+    EXPECT_TRUE(p.has_value()) << "no paragraph " << text;
+    if (!p) return {0, 0};
+    return {static_cast<LONG>((p->l + p->r) / 2), static_cast<LONG>((p->t + p->b) / 2)};
+  }
+  // Real input through the system's queue, as a user's mouse and keyboard give it.
+  void mouse(POINT at, DWORD flags, DWORD data = 0) const {
+    POINT screen = at;
+    ClientToScreen(view, &screen);
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = static_cast<LONG>(screen.x * 65536.0 / GetSystemMetrics(SM_CXSCREEN) + 1);
+    in.mi.dy = static_cast<LONG>(screen.y * 65536.0 / GetSystemMetrics(SM_CYSCREEN) + 1);
+    in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    in.mi.mouseData = data;
+    EXPECT_EQ(SendInput(1, &in, sizeof in), 1u);
+  }
+  void click(POINT at) const {
+    mouse(at, 0);
+    mouse(at, MOUSEEVENTF_LEFTDOWN);
+    mouse(at, MOUSEEVENTF_LEFTUP);
+  }
+  void wheel(POINT at, int notches) const {
+    mouse(at, 0);
+    mouse(at, MOUSEEVENTF_WHEEL, static_cast<DWORD>(notches * WHEEL_DELTA));
+  }
+  // Presses at `from`, moves to `to` in steps and releases once `ready` holds there (the frame
+  // showing the lifted item has been laid out).
+  void drag(POINT from, POINT to, const std::function<bool()>& ready) const {
+    mouse(from, 0);
+    mouse(from, MOUSEEVENTF_LEFTDOWN);
+    constexpr int kSteps = 8;
+    for (int i = 1; i <= kSteps; ++i) {
+      mouse({from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps}, 0);
+    }
+    EXPECT_TRUE(probe::pumpUntil(ready)) << "the drag did not follow the pointer";
+    mouse(to, MOUSEEVENTF_LEFTUP);
+  }
+  void key(WORD vk, WORD scan) const {
+    INPUT in[2] = {};
+    for (auto& i : in) {
+      i.type = INPUT_KEYBOARD;
+      i.ki.wVk = vk;
+      i.ki.wScan = scan;
+    }
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    EXPECT_EQ(SendInput(2, in, sizeof(INPUT)), 2u);
+  }
+  // True when the paragraph `text` is drawn with its centre within `slack` of `at`.
+  bool shownAt(const std::string& text, POINT at, double slack) const {
+    for (const auto& p : paragraphsOf(run.lines())) {
+      if (p.text == text && std::abs((p.t + p.b) / 2 - at.y) < slack &&
+          std::abs((p.l + p.r) / 2 - at.x) < slack * 4) {
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
+TEST(RenderTest, InteractiveGalleryFollowsMouseAndKeyboard) {
+  Wic wic;
+  ASSERT_NE(wic.factory, nullptr);
+  InteractiveGallery g;
+  ASSERT_TRUE(g.start());
+  ASSERT_TRUE(probe::pumpUntil([&] { return g.reportHas("interactive focus first"); }))
+      << "the first field takes the focus by itself";
+  Screenshot menuShot;
+
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    std::vector<std::string> expected;
+  };
+  const Step steps[] = {
+      {"wheel over the list scrolls it by three rows of text",
+       [&] { g.wheel(g.centre("row 0"), -1); },
+       {"interactive scroll 60.0"}},
+      {"dragging the first item below the last reorders the list",
+       [&] {
+         const POINT from = g.centre("Alpha"), last = g.centre("Gamma");
+         const POINT to{from.x, last.y + 22};
+         g.drag(from, to, [&] { return g.shownAt("Alpha", to, 12); });
+       },
+       {"interactive order Beta Gamma Alpha"}},
+      {"the chip dropped on the target is accepted",
+       [&] {
+         const POINT to = g.centre("drop here 0");
+         g.drag(g.centre("chip"), to, [&] { return g.shownAt("moving", to, 30); });
+       },
+       {"interactive drops 1"}},
+      {"Tab moves the focus to the second field",
+       [&] { g.key(VK_TAB, 0x0F); },
+       {"interactive focus second", "interactive primary second"}},
+      {"clicking the first field focuses it again",
+       [&] { g.click(g.centre("first")); },
+       {"interactive focus first", "interactive primary first"}},
+      {"the dialog button opens a dialog",
+       [&] { g.click(g.centre("Dialog")); },
+       {"interactive dialog 1"}},
+      {"Escape closes the dialog", [&] { g.key(VK_ESCAPE, 0x01); }, {"interactive dialog 0"}},
+      {"the menu button opens a popup menu",
+       [&] { g.click(g.centre("Menu")); },
+       {"interactive menu 1"}},
+      {"picking an item closes the menu with it",
+       [&] {
+         const POINT copy = g.centre("Copy");
+         menuShot = capture(g.view);
+         g.click(copy);
+       },
+       {"interactive menu 0", "interactive choice Copy"}},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    const bool reached = probe::pumpUntil([&] {
+      for (const auto& line : step.expected) {
+        if (!g.reportHas(line)) return false;
+      }
+      return true;
+    });
+    EXPECT_TRUE(reached) << step.name << "; the report says:\n"
+                         << [&] {
+                              std::string s;
+                              for (const auto& l : g.interactiveLines()) s += "  " + l + "\n";
+                              return s;
+                            }();
+    if (!reached) break;  // later steps build on this one
+  }
+  ASSERT_FALSE(menuShot.pixels.empty());
+  savePng(wic.factory, menuShot, outputFolder() + "\\gallery_interactive.png");
+  // The open menu (white) and the accepted drop (green target) are on the screen.
+  EXPECT_GT(countColor(menuShot, 0xffffffff), 140 * 60);
+  EXPECT_GT(countColor(menuShot, 0xff43a047), 140 * 40);
 }
 
 }  // namespace

@@ -80,6 +80,7 @@ WidgetPtr badge() {
 }  // namespace
 
 WidgetPtr gallery_page(const GalleryOptions& o) {
+  if (o.interactive) return interactive_page(o.interactive);
   std::vector<WidgetPtr> chips;
   for (int i = 0; i < o.chips; ++i)
     chips.push_back(chip(i % 3 == 0 ? "\xE6\xA0\x87\xE7\xAD\xBE " + std::to_string(i)

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "ui/gallery/interactive_page.h"
 #include "ui/painting/image_provider.h"
 #include "ui/widgets/framework.h"
 
@@ -20,6 +21,8 @@ struct GalleryOptions {
       "boxes";                                 // 剪贴板管理
   int chips = 12;                              // chips in the wrap
   std::shared_ptr<const ImageProvider> image;  // shown in the image card when set
+  // When set, the page is the interactive one instead, recording into this state.
+  std::shared_ptr<InteractiveState> interactive;
 };
 
 // Colours the gallery paints, for screenshot checks.

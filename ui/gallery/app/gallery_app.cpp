@@ -1,7 +1,9 @@
 // The gallery as a UI program (app.so) for the real engine: shows the toolkit gallery page in the
 // engine's view. For checks from outside, "--gallery-report=<path>" makes it write, after every
 // frame, the view's metrics and the box of every paragraph on the page (logical pixels, view
-// coordinates); "--gallery-image=<path>" shows that image file in the gallery's image card.
+// coordinates); "--gallery-image=<path>" shows that image file in the gallery's image card;
+// "--gallery-page=interactive" shows the interactive page, whose state the report then states
+// too ("interactive ..." lines), written again after every change.
 #include <windows.h>
 
 #include <algorithm>
@@ -23,6 +25,7 @@ struct GalleryProgram {
   UiInstance* ui = nullptr;  // owned by the engine's view (deleted by its destroy callback)
   std::string reportPath;
   int frames = 0;
+  std::shared_ptr<gallery::InteractiveState> interactive;
 
   void collect(const RenderBox& box, std::string& out) const {
     if (const auto* p = dynamic_cast<const RenderParagraph*>(&box)) {
@@ -67,6 +70,13 @@ struct GalleryProgram {
                   m.device_pixel_ratio);
     std::string out = head;
     collect(ui->render_view(), out);
+    if (interactive) {
+      out += interactive->describe();
+      const FocusNode* focus = ui->focus().primary_focus();
+      out += "interactive primary " +
+             (focus && !focus->debug_label.empty() ? focus->debug_label : std::string("none")) +
+             "\n";
+    }
     out += "frame " + std::to_string(frames) + "\n";
     // Written aside and moved into place, so a reader never sees half a report.
     const std::string temp = reportPath + ".tmp";
@@ -82,7 +92,8 @@ struct GalleryProgram {
   void scheduleReport(const VelmoraAppContext* ctx) {
     ui->scheduler().add_post_frame_callback([this, ctx] {
       report();
-      if (frames >= kMaxReports) return;
+      // The interactive page keeps reporting, so a driver can wait for what a frame shows.
+      if (frames >= kMaxReports && !interactive) return;
       ctx->post_task(
           ctx->instance,
           [](void* p) {
@@ -117,6 +128,17 @@ extern "C" __declspec(dllexport) int velmora_app_main(const VelmoraAppContext* c
   if (!image.empty()) options.image = std::make_shared<FileImage>(image);
   auto program = std::make_unique<GalleryProgram>();
   program->reportPath = argument(ctx, "--gallery-report=");
+  if (argument(ctx, "--gallery-page=") == "interactive") {
+    program->interactive = std::make_shared<gallery::InteractiveState>();
+    options.interactive = program->interactive;
+    // Each change is reported after the frame that shows it.
+    GalleryProgram* self = program.get();
+    program->interactive->on_change = [self] {
+      if (self->ui == nullptr) return;
+      self->ui->scheduler().add_post_frame_callback([self] { self->report(); });
+      self->ui->scheduler().schedule_frame();
+    };
+  }
   program->ui = UiInstance::start(table, gallery::gallery_page(options));
   if (program->ui == nullptr) return -1;
   ctx->set_background_color(ctx->instance, gallery::colors_used::kBackground);
