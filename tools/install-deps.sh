@@ -34,11 +34,11 @@ mkdir -p "$deps"
 
 # npm_fetch NAME@VERSION DEST: unpacks the registry package into DEST (once).
 npm_fetch() {
-  local spec=$1 dest=$2
+  local package=$1 dest=$2
   [ -f "$dest/.fetched" ] && return 0
   local tmp
   tmp=$(mktemp -d)
-  (cd "$tmp" && npm pack --silent "$spec" >/dev/null)
+  (cd "$tmp" && npm pack --silent "$package" >/dev/null)
   rm -rf "$dest"
   mkdir -p "$dest"
   tar -xzf "$tmp"/*.tgz -C "$dest" --strip-components=1

@@ -72,15 +72,15 @@ void PrimaryWindow::openSecondaryWindow(RouteKind kind, const std::string& route
     return;
   }
 
-  const RouteSpec& spec = routeSpec(kind);
+  const RouteTraits& traits = routeTraits(kind);
   SecondaryWindow::ForwardSettings settings;
-  if (spec.forwardsSettings) {
+  if (traits.forwardsSettings) {
     settings = [this](const SettingsSection& values, const std::string& section) {
       applyForwardedSettings(values, section);
     };
   }
   SecondaryWindow::ForwardCall calls;
-  if (spec.forwardsCalls) {
+  if (traits.forwardsCalls) {
     calls = [this](const codec::MethodCall& call, std::unique_ptr<channel::MethodResult> result) {
       handleMethodCall(call, std::move(result));
     };
@@ -88,7 +88,7 @@ void PrimaryWindow::openSecondaryWindow(RouteKind kind, const std::string& route
   slot.reset(new SecondaryWindow(
       config_, route, [this, kind] { onSecondaryDestroyed(kind); }, std::move(settings),
       std::move(calls)));
-  slot->setSize(RECT{0, 0, spec.width, spec.height}, spec.centred);
+  slot->setSize(RECT{0, 0, traits.width, traits.height}, traits.centred);
   SecondaryWindow* window = slot.get();
   const bool created = window->create(L"");
 

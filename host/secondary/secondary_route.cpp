@@ -5,7 +5,7 @@
 namespace velmora::host {
 namespace {
 
-constexpr RouteSpec kRoutes[] = {
+constexpr RouteTraits kRoutes[] = {
     {RouteKind::kGuide, "guide", 600, 800, true, true, true},
     {RouteKind::kAbout, "about", 550, 400, true, true, true},
     {RouteKind::kPreference, "preference", 600, 800, false, true, true},
@@ -17,12 +17,12 @@ constexpr RouteSpec kRoutes[] = {
 
 }  // namespace
 
-const RouteSpec& routeSpec(RouteKind kind) {
+const RouteTraits& routeTraits(RouteKind kind) {
   return kRoutes[static_cast<int>(kind)];
 }
 
 std::string routeFor(RouteKind kind, const std::optional<std::string>& id) {
-  std::string route = routeSpec(kind).name;
+  std::string route = routeTraits(kind).name;
   switch (kind) {
     case RouteKind::kEditor:
     case RouteKind::kPreview:

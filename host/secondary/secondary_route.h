@@ -13,7 +13,7 @@ enum class RouteKind { kGuide, kAbout, kPreference, kCreateCard, kEditor, kPrevi
 inline constexpr int kRouteKindCount = 6;
 
 // What a kind of window looks like and what it may reach of the primary window.
-struct RouteSpec {
+struct RouteTraits {
   RouteKind kind;
   // The route's first segment, as the UI program's router knows it.
   const char* name;
@@ -26,7 +26,7 @@ struct RouteSpec {
   bool forwardsSettings;
 };
 
-const RouteSpec& routeSpec(RouteKind kind);
+const RouteTraits& routeTraits(RouteKind kind);
 
 // The route of a window of that kind: "editor/<id>", "preview/<id>", "createCard" or
 // "createCard/<tag id>"; the other kinds take no id.

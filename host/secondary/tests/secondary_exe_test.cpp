@@ -332,21 +332,22 @@ void runEveryRoute(unsigned dpi) {
   std::vector<HWND> known;
   const MonitorArea area = monitorRect(nullptr, POINT{0, 0}, true);
   for (const Step& step : steps) {
-    const RouteSpec& spec = routeSpec(step.kind);
-    SCOPED_TRACE(std::string(spec.name) + " at " + std::to_string(dpi));
+    const RouteTraits& traits = routeTraits(step.kind);
+    SCOPED_TRACE(std::string(traits.name) + " at " + std::to_string(dpi));
     step.open();
     const HWND window = process.newSecondary(known);
     ASSERT_NE(window, nullptr);
     known.push_back(window);
-    ASSERT_TRUE(app.waitFor("done", spec.name));
-    const std::vector<std::string> lines = app.lines(spec.name);
+    ASSERT_TRUE(app.waitFor("done", traits.name));
+    const std::vector<std::string> lines = app.lines(traits.name);
     EXPECT_EQ(lines[0], "arg 0 " + probe::quoteJson("window://" + step.route));
     EXPECT_EQ(lines[1], "started");
-    EXPECT_TRUE(hasLine(lines, spec.forwardsCalls
+    EXPECT_TRUE(hasLine(lines, traits.forwardsCalls
                                    ? "reply isWindowAutoHideEnabled success true"
                                    : "reply isWindowAutoHideEnabled error \"UNAVAILABLE\" "
                                      "\"isWindowAutoHideEnabled\" null"));
-    const RECT place = secondaryPlacement(spec.width, spec.height, spec.centred, area.rect, dpi);
+    const RECT place =
+        secondaryPlacement(traits.width, traits.height, traits.centred, area.rect, dpi);
     RECT rect{};
     GetWindowRect(window, &rect);
     EXPECT_EQ(rect.left, place.left);

@@ -30,12 +30,13 @@ TEST(SecondaryRoute, PlacementScalesClampsAndPlacesInTheWorkArea) {
       {RouteKind::kAbout, {0, 0, 1001, 1001}, 144, {88, 200, 825, 600}},
   };
   for (const Case& c : cases) {
-    const RouteSpec& spec = routeSpec(c.kind);
-    const RECT place = secondaryPlacement(spec.width, spec.height, spec.centred, c.work, c.dpi);
-    EXPECT_EQ(place.left, c.expected.left) << spec.name << " " << c.dpi;
-    EXPECT_EQ(place.top, c.expected.top) << spec.name << " " << c.dpi;
-    EXPECT_EQ(place.right, c.expected.right) << spec.name << " " << c.dpi;
-    EXPECT_EQ(place.bottom, c.expected.bottom) << spec.name << " " << c.dpi;
+    const RouteTraits& traits = routeTraits(c.kind);
+    const RECT place =
+        secondaryPlacement(traits.width, traits.height, traits.centred, c.work, c.dpi);
+    EXPECT_EQ(place.left, c.expected.left) << traits.name << " " << c.dpi;
+    EXPECT_EQ(place.top, c.expected.top) << traits.name << " " << c.dpi;
+    EXPECT_EQ(place.right, c.expected.right) << traits.name << " " << c.dpi;
+    EXPECT_EQ(place.bottom, c.expected.bottom) << traits.name << " " << c.dpi;
   }
 }
 
@@ -52,12 +53,12 @@ TEST(SecondaryRoute, RoutesAndEntryArguments) {
   // show preference pages.
   for (RouteKind kind : {RouteKind::kGuide, RouteKind::kAbout, RouteKind::kPreference,
                          RouteKind::kCreateCard, RouteKind::kEditor, RouteKind::kPreview}) {
-    const RouteSpec& spec = routeSpec(kind);
-    EXPECT_EQ(spec.kind, kind);
-    EXPECT_EQ(spec.forwardsCalls, kind != RouteKind::kPreview) << spec.name;
-    EXPECT_EQ(spec.forwardsSettings, kind == RouteKind::kGuide || kind == RouteKind::kAbout ||
-                                         kind == RouteKind::kPreference)
-        << spec.name;
+    const RouteTraits& traits = routeTraits(kind);
+    EXPECT_EQ(traits.kind, kind);
+    EXPECT_EQ(traits.forwardsCalls, kind != RouteKind::kPreview) << traits.name;
+    EXPECT_EQ(traits.forwardsSettings, kind == RouteKind::kGuide || kind == RouteKind::kAbout ||
+                                           kind == RouteKind::kPreference)
+        << traits.name;
   }
 }
 

@@ -131,7 +131,7 @@ TEST(SecondaryWindowTest, EachRouteStartsWithItsArgumentInItsPlaceAndForwardsAsI
   const std::string page =
       kCall + "isWindowAutoHideEnabled\n" + kCall + "setSyncPreference {\"sync_interval\":\"7\"}\n";
   std::map<std::string, std::string> scripts;
-  for (RouteKind kind : kAllKinds) scripts[routeSpec(kind).name] = page;
+  for (RouteKind kind : kAllKinds) scripts[routeTraits(kind).name] = page;
   Fixture f("", scripts);
   ASSERT_TRUE(f.create());
   const std::map<RouteKind, std::string> routes{
@@ -140,33 +140,33 @@ TEST(SecondaryWindowTest, EachRouteStartsWithItsArgumentInItsPlaceAndForwardsAsI
       {RouteKind::kEditor, "editor/c1"},      {RouteKind::kPreview, "preview/c2"}};
 
   for (RouteKind kind : kAllKinds) {
-    const RouteSpec& spec = routeSpec(kind);
-    SCOPED_TRACE(spec.name);
+    const RouteTraits& traits = routeTraits(kind);
+    SCOPED_TRACE(traits.name);
     f.syncs.clear();
     openKind(*f.window, kind);
     SecondaryWindow* w = f.secondary(kind);
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(f.waitFor("done", spec.name));
-    const std::vector<std::string> lines = f.lines(spec.name);
+    ASSERT_TRUE(f.waitFor("done", traits.name));
+    const std::vector<std::string> lines = f.lines(traits.name);
     EXPECT_EQ(lines[0], "arg 0 " + probe::quoteJson("window://" + routes.at(kind)));
     EXPECT_EQ(lines[1], "started") << "exactly one entry argument";
     EXPECT_EQ(w->route(), routes.at(kind));
 
     // Primary methods: answered by the panel, except in the preview.
-    EXPECT_TRUE(hasLine(lines, spec.forwardsCalls
+    EXPECT_TRUE(hasLine(lines, traits.forwardsCalls
                                    ? "reply isWindowAutoHideEnabled success true"
                                    : "reply isWindowAutoHideEnabled error \"UNAVAILABLE\" "
                                      "\"isWindowAutoHideEnabled\" null"));
     // Saved settings: written by every window, applied to the panel only by some.
     EXPECT_TRUE(hasLine(lines, "reply setSyncPreference success null"));
-    EXPECT_EQ(f.syncs.size(), spec.forwardsSettings ? 1u : 0u);
+    EXPECT_EQ(f.syncs.size(), traits.forwardsSettings ? 1u : 0u);
 
     const HWND handle = w->windowHandle();
     EXPECT_TRUE(IsWindowVisible(handle));
     EXPECT_TRUE(GetWindowLongPtrW(handle, GWL_EXSTYLE) & WS_EX_TOPMOST);
     EXPECT_EQ(GetWindowTextLengthW(handle), 0);
     const MonitorArea area = monitorRect(handle, POINT{0, 0}, true);
-    const RECT place = secondaryPlacement(spec.width, spec.height, spec.centred, area.rect,
+    const RECT place = secondaryPlacement(traits.width, traits.height, traits.centred, area.rect,
                                           VelmoraGetDpiForMonitor(area.monitor));
     RECT rect{};
     GetWindowRect(handle, &rect);
@@ -193,7 +193,7 @@ TEST(SecondaryWindowTest, AReusedEditorOrPreviewHearsOfANewCardOnceAndCreateCard
             {{"editor", kListenWindow}, {"preview", kListenWindow}, {"createCard", kListenWindow}});
   ASSERT_TRUE(f.create());
   for (RouteKind kind : {RouteKind::kEditor, RouteKind::kPreview}) {
-    const std::string name = routeSpec(kind).name;
+    const std::string name = routeTraits(kind).name;
     SCOPED_TRACE(name);
     auto open = [&](const std::string& card) {
       kind == RouteKind::kEditor ? f.window->openEditorWindow(card)
