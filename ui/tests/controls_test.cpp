@@ -5,12 +5,17 @@
 #include <string>
 
 #include "test_ui.h"
+#include "ui/controls/checkbox.h"
+#include "ui/controls/chip.h"
+#include "ui/controls/circular_progress_indicator.h"
+#include "ui/controls/divider.h"
 #include "ui/controls/filled_button.h"
 #include "ui/controls/icon_button.h"
 #include "ui/controls/ink_well.h"
 #include "ui/controls/text_button.h"
 #include "ui/controls/tooltip.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/focus_widgets.h"
 #include "ui/widgets/layout_widgets.h"
 #include "ui/widgets/navigator.h"
 #include "ui/widgets/text_widgets.h"
@@ -30,6 +35,25 @@ WidgetPtr page(std::function<WidgetPtr(BuildContext&)> child) {
                                                 {[child](BuildContext& c) { return child(c); }})});
                       }})});
 }
+
+// A widget whose builder gets a rebuild function (runs the change, then rebuilds).
+class StatefulBuilderForTest : public StatefulWidget {
+ public:
+  using Rebuild = std::function<void(std::function<void()>)>;
+  struct Args {
+    std::function<WidgetPtr(BuildContext&, Rebuild)> builder;
+    Key key;
+  };
+  explicit StatefulBuilderForTest(Args a) : StatefulWidget(a.key), args(std::move(a)) {}
+  Args args;
+  class S : public State<StatefulBuilderForTest> {
+   public:
+    WidgetPtr build(BuildContext& c) override {
+      return widget().args.builder(c, [this](std::function<void()> fn) { set_state(fn); });
+    }
+  };
+  std::unique_ptr<StateBase> create_state() const override { return std::make_unique<S>(); }
+};
 
 KeyEvent key(LogicalKey k, KeyPhase phase = KeyPhase::kDown) {
   KeyEvent e;
@@ -220,6 +244,169 @@ TEST(InkWell, DoubleAndSecondaryTaps) {
   t.click({30, 20}, VUI_BUTTON_SECONDARY);
   ASSERT_EQ(secondary.size(), 1u);
   EXPECT_EQ(secondary[0], (Offset{30, 20}));
+}
+
+// A check box whose value lives in the test, as a page would keep it.
+struct CheckPage {
+  TestUi t;
+  bool value = false;
+  FocusNode tile{"tile"};
+  std::vector<bool> changes;
+  explicit CheckPage(bool never_focus, bool enabled = true) {
+    t.pump(page([this, never_focus, enabled](BuildContext&) {
+      return make<StatefulBuilderForTest>(
+          {[this, never_focus, enabled](BuildContext&, auto rebuild) {
+            std::function<void(bool)> changed;
+            if (enabled) {
+              changed = [this, rebuild](bool v) {
+                changes.push_back(v);
+                rebuild([&] { value = v; });
+              };
+            }
+            return make<Focus>(
+                {.child = row({.children = {make<Checkbox>({.value = value,
+                                                            .on_changed = changed,
+                                                            .can_request_focus = !never_focus}),
+                                            make<Focus>({.child = make<SizedBox>({40, 40}),
+                                                         .debug_label = "after"})},
+                               .main_axis_size = MainAxisSize::kMin}),
+                 .focus_node = &tile});
+          }});
+    }));
+  }
+  bool ticked() const {
+    for (const auto& c : t.platform.commands_of("path")) {
+      if (c.stroke) return true;  // the tick is the only stroked path
+    }
+    return false;
+  }
+};
+
+TEST(Checkbox, TogglesOnPressAndKeysAndDrawsItsValue) {
+  CheckPage p(/*never_focus=*/false);
+  EXPECT_FALSE(p.ticked());
+  p.t.click({20, 20});
+  p.t.frame();
+  EXPECT_EQ(p.changes, (std::vector<bool>{true}));
+  EXPECT_TRUE(p.ticked());
+  // Tab from the tile reaches the box; Space there toggles it back.
+  p.tile.request_focus();
+  KeyEvent tab = key(keys::kTab);
+  p.t.ui.handle_key(tab);
+  p.t.frame();
+  EXPECT_FALSE(p.tile.has_primary_focus());
+  p.t.ui.handle_key(key(keys::kSpace));
+  p.t.frame();
+  EXPECT_EQ(p.changes, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(p.ticked());
+}
+
+TEST(Checkbox, NeverFocusOneLeavesTheFocusWhereItWas) {
+  CheckPage p(/*never_focus=*/true);
+  p.tile.request_focus();
+  p.t.frame();
+  p.t.click({20, 20});
+  p.t.frame();
+  EXPECT_EQ(p.changes, (std::vector<bool>{true}));
+  EXPECT_TRUE(p.tile.has_primary_focus());
+  p.t.ui.handle_key(key(keys::kTab));
+  const FocusNode* now = p.t.ui.focus().primary_focus();
+  ASSERT_NE(now, nullptr);
+  EXPECT_EQ(now->debug_label, "after") << "Tab passes the box by";
+}
+
+TEST(Checkbox, DisabledIgnoresPresses) {
+  CheckPage p(/*never_focus=*/false, /*enabled=*/false);
+  p.t.click({20, 20});
+  EXPECT_TRUE(p.changes.empty());
+}
+
+TEST(Chip, DeleteButtonDeletesAndTheRestPresses) {
+  TestUi t;
+  int deleted = 0, pressed = 0;
+  t.pump(page([&](BuildContext&) {
+    return make<Chip>({.label = text("Work"),
+                       .on_pressed = [&] { ++pressed; },
+                       .on_deleted = [&] { ++deleted; }});
+  }));
+  EXPECT_EQ(t.platform.painted_text(), "Work");
+  const auto lines = t.platform.commands_of("line");
+  ASSERT_EQ(lines.size(), 2u) << "the default delete icon is a cross";
+  const Offset cross = lines[0].rect.center();
+  t.click(cross);
+  EXPECT_EQ(deleted, 1);
+  EXPECT_EQ(pressed, 0);
+  t.click({14, 16});
+  EXPECT_EQ(pressed, 1);
+  EXPECT_EQ(deleted, 1);
+}
+
+TEST(Chip, SelectedLookAndNoDeleteButtonWithoutOnDeleted) {
+  TestUi t;
+  const ThemeData theme = ThemeData::light();
+  t.pump(page([](BuildContext&) { return make<Chip>({.label = text("Tag"), .selected = true}); }));
+  EXPECT_TRUE(t.platform.commands_of("line").empty());
+  EXPECT_EQ(commands_in(t, "rrect", theme.color_scheme.secondary_container.argb).size(), 1u);
+}
+
+TEST(CircularProgressIndicator, SpinsUntilRemovedAndShowsAValue) {
+  TestUi t;
+  bool shown = true;
+  std::function<void(std::function<void()>)> rebuild;
+  t.pump(page([&](BuildContext&) {
+    return make<StatefulBuilderForTest>({[&](BuildContext&, auto r) {
+      rebuild = r;
+      return shown ? make<CircularProgressIndicator>({}) : text("done");
+    }});
+  }));
+  t.frame();
+  const auto a = t.platform.commands_of("path");
+  t.frame();
+  t.frame();
+  const auto b = t.platform.commands_of("path");
+  ASSERT_EQ(a.size(), 1u);
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_NE(a[0].rect, b[0].rect) << "the arc moves from frame to frame";
+  EXPECT_GT(t.platform.frame_requests(), 0);
+
+  rebuild([&] { shown = false; });
+  t.frame();
+  t.frame();
+  t.platform.clear_frame_requests();
+  t.frame();
+  EXPECT_EQ(t.platform.frame_requests(), 0) << "no ticking once removed";
+
+  TestUi half;
+  half.pump(page(
+      [](BuildContext&) { return make<CircularProgressIndicator>({.value = 0.5, .size = 40}); }));
+  half.platform.clear_frame_requests();
+  half.frame();
+  EXPECT_EQ(half.platform.frame_requests(), 0) << "a value does not animate";
+  const auto arc = half.platform.commands_of("path");
+  ASSERT_EQ(arc.size(), 1u);
+  // Half a ring from the top, clockwise: the right half of the circle of radius 18.
+  EXPECT_NEAR(arc[0].rect.left, 20, 0.01);
+  EXPECT_NEAR(arc[0].rect.right, 38, 0.5);
+  EXPECT_EQ(half.platform.commands_of("circle").size(), 1u) << "the track";
+}
+
+TEST(Divider, ThemeColouredLineWithIndents) {
+  TestUi t({200, 100});
+  const ThemeData theme = ThemeData::light();
+  t.pump(page([](BuildContext&) {
+    return make<SizedBox>(
+        {.width = 200,
+         .child = column(
+             {.children = {make<Divider>({.indent = 10, .end_indent = 20}),
+                           make<SizedBox>(
+                               {.height = 30, .child = make<VerticalDivider>({.thickness = 2})})},
+              .main_axis_size = MainAxisSize::kMin,
+              .cross_axis_alignment = CrossAxisAlignment::kStart})});
+  }));
+  const auto lines = commands_in(t, "rect", theme.divider_color.argb);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].rect, (Rect{10, 7.5, 180, 8.5}));
+  EXPECT_EQ(lines[1].rect, (Rect{7, 16, 9, 46}));
 }
 
 TEST(Tooltip, ShowsAfterTheMouseRestsAndGoesOnExitOrPress) {
