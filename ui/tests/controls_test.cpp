@@ -18,6 +18,7 @@
 #include "ui/controls/scaffold.h"
 #include "ui/controls/text_button.h"
 #include "ui/controls/tooltip.h"
+#include "ui/gallery/settings_page.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/focus_widgets.h"
 #include "ui/widgets/layout_widgets.h"
@@ -140,6 +141,16 @@ TEST(Buttons, WithoutACallbackTheyAreInertAndLookDisabled) {
   const auto runs = t.platform.commands_of("text_run");
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0].color, ThemeData::light().disabled_color.argb);
+}
+
+TEST(Buttons, LabelsOfSeveralWordsStayOnOneLine) {
+  TestUi t;
+  t.pump(page([](BuildContext&) {
+    return make<FilledButton>({.child = text("Remove all"), .on_pressed = [] {}});
+  }));
+  const auto para = t.platform.commands_of("paragraph");
+  ASSERT_EQ(para.size(), 1u);
+  EXPECT_EQ(para[0].text, "Remove all");
 }
 
 TEST(InkWell, DisabledIgnoresTapsAndKeysEvenWithCallbacks) {
@@ -606,6 +617,38 @@ TEST(Tooltip, LeavesTheOverlayWithItsWidget) {
   t.frame();
   EXPECT_EQ(t.platform.painted_text(), "");
   EXPECT_TRUE(t.platform.logs.empty());
+}
+
+TEST(SettingsPage, ControlsChangeTheReportedState) {
+  TestUi t({560, 760});
+  auto state = std::make_shared<gallery::SettingsState>();
+  int changes = 0;
+  state->on_change = [&] { ++changes; };
+  t.pump(gallery::settings_page(state));
+  auto at = [&](const std::string& s) {
+    for (const auto& c : t.platform.commands_of("paragraph")) {
+      if (c.text == s) return c.rect;
+    }
+    ADD_FAILURE() << "no " << s << " in " << t.platform.painted_text();
+    return Rect{};
+  };
+  const Rect autostart = at("Autostart");
+  t.click({autostart.left - 24, autostart.center().dy});  // the box before the label
+  t.click(at("Save").center());
+  t.click(at("Home").center() + Offset{at("Home").width() / 2 + 16, 0});  // its delete cross
+  t.frame();
+  t.click(at("Remove all").center());
+  t.frame();
+  EXPECT_TRUE(state->dialog_open);
+  t.click(at("Clear").center());
+  t.frame();
+  const std::string report = state->describe();
+  for (const char* line :
+       {"settings check Autostart 1", "settings check Play sound after copy 1", "settings saves 1",
+        "settings dialog 0", "settings dialog_result clear", "settings chips Work Travel"}) {
+    EXPECT_NE(report.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << report;
+  }
+  EXPECT_GE(changes, 5);
 }
 
 }  // namespace
