@@ -3,7 +3,8 @@
 // frame, the view's metrics and the box of every paragraph on the page (logical pixels, view
 // coordinates); "--gallery-image=<path>" shows that image file in the gallery's image card;
 // "--gallery-page=interactive" shows the interactive page, whose state the report then states
-// too ("interactive ..." lines), written again after every change.
+// too ("interactive ..." lines), written again after every change; "--gallery-page=settings"
+// shows the controls' settings page, reported the same way ("settings ..." lines).
 #include <windows.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <string_view>
 
 #include "ui/gallery/gallery.h"
+#include "ui/gallery/settings_page.h"
 #include "ui/rendering/render_paragraph.h"
 #include "ui/widgets/ui_instance.h"
 #include "velmora/engine/app_entry.h"
@@ -26,6 +28,7 @@ struct GalleryProgram {
   std::string reportPath;
   int frames = 0;
   std::shared_ptr<gallery::InteractiveState> interactive;
+  std::shared_ptr<gallery::SettingsState> settings;
 
   void collect(const RenderBox& box, std::string& out) const {
     if (const auto* p = dynamic_cast<const RenderParagraph*>(&box)) {
@@ -77,6 +80,7 @@ struct GalleryProgram {
              (focus && !focus->debug_label.empty() ? focus->debug_label : std::string("none")) +
              "\n";
     }
+    if (settings) out += settings->describe();
     out += "frame " + std::to_string(frames) + "\n";
     // Written aside and moved into place, so a reader never sees half a report.
     const std::string temp = reportPath + ".tmp";
@@ -93,7 +97,7 @@ struct GalleryProgram {
     ui->scheduler().add_post_frame_callback([this, ctx] {
       report();
       // The interactive page keeps reporting, so a driver can wait for what a frame shows.
-      if (frames >= kMaxReports && !interactive) return;
+      if (frames >= kMaxReports && !interactive && !settings) return;
       ctx->post_task(
           ctx->instance,
           [](void* p) {
@@ -139,7 +143,18 @@ extern "C" __declspec(dllexport) int velmora_app_main(const VelmoraAppContext* c
       self->ui->scheduler().schedule_frame();
     };
   }
-  program->ui = UiInstance::start(table, gallery::gallery_page(options));
+  WidgetPtr page = gallery::gallery_page(options);
+  if (argument(ctx, "--gallery-page=") == "settings") {
+    program->settings = std::make_shared<gallery::SettingsState>();
+    GalleryProgram* self = program.get();
+    program->settings->on_change = [self] {
+      if (self->ui == nullptr) return;
+      self->ui->scheduler().add_post_frame_callback([self] { self->report(); });
+      self->ui->scheduler().schedule_frame();
+    };
+    page = gallery::settings_page(program->settings);
+  }
+  program->ui = UiInstance::start(table, page);
   if (program->ui == nullptr) return -1;
   ctx->set_background_color(ctx->instance, gallery::colors_used::kBackground);
   program->context = ctx;
