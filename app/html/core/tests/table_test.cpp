@@ -176,6 +176,32 @@ TEST(HtmlTableTest, OddSpansStayInsideTheGrid) {
   EXPECT_EQ(a->size(), (Size{20, 10}));
 }
 
+TEST(HtmlTableTest, PaintsTheTableBorderThenEachCellWithItsBorder) {
+  ui::testing::TestUi t({400, 300});
+  const ui::Color red(0xffff0000), blue(0xff0000ff);
+  t.pump(ui::make<ui::Align>(
+      {ui::Alignment::top_left(),
+       {},
+       {},
+       std::make_shared<HtmlTable>(HtmlTable::Args{
+           {.border = ui::Border::all(red, 2)},
+           {std::make_shared<HtmlTableCell>(HtmlTableCell::Args{.border = ui::Border::all(blue, 1),
+                                                                .child = testing::fixed({50, 20})}),
+            std::make_shared<HtmlTableCell>(
+                HtmlTableCell::Args{.columnStart = 1, .child = testing::fixed({30, 20})})}})}));
+  std::vector<ui::headless::Command> strokes;
+  for (const auto& c : t.platform.commands()) {
+    if (c.stroke) strokes.push_back(c);
+  }
+  ASSERT_EQ(strokes.size(), 2u);
+  EXPECT_EQ(strokes[0].color, red.argb);
+  EXPECT_EQ(strokes[0].value, 2);
+  EXPECT_NEAR(strokes[0].rect.center().dx, 42, 1e-5);  // the table is 2 + 50 + 30 + 2 wide
+  EXPECT_EQ(strokes[1].color, blue.argb);
+  EXPECT_NEAR(strokes[1].rect.center().dx, 27, 1e-5);  // the first cell, from x 2 to 52
+  EXPECT_NEAR(strokes[1].rect.center().dy, 12, 1e-5);
+}
+
 // Cells whose first baselines lie at different depths end up aligned after one more layout.
 TEST(HtmlTableTest, BaselineCellsLineUp) {
   ui::testing::TestUi t({400, 300});
