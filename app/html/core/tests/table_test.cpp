@@ -4,6 +4,7 @@
 #include "html/core/widgets/html_table.h"
 #include "html/core/widgets/valign_baseline.h"
 #include "layout_boxes.h"
+#include "ui/rendering/painting_context.h"
 #include "ui/widgets/layout_widgets.h"
 
 namespace velmora::html {
@@ -227,6 +228,23 @@ TEST(HtmlTableTest, BaselineCellsLineUp) {
   EXPECT_EQ(cells[0]->paddingTop(), 8);
   EXPECT_EQ(cells[0]->lastBaseline(), cells[1]->lastBaseline());
   EXPECT_EQ(*cells[1]->lastBaseline(), 16);
+}
+
+// A map that no container clears keeps each cell once, however often it paints.
+TEST(HtmlTableTest, UnclearedBaselineRowsDoNotGrow) {
+  ui::headless::HeadlessPlatform platform;
+  auto rows = std::make_shared<ValignBaselineRows>();
+  RenderValignBaseline cell(3, rows);
+  cell.set_child(std::make_unique<FixedBox>(Size{20, 10}, 8.0));
+  cell.layout({0, 100, 0, 100}, true);
+  for (int i = 0; i < 3; ++i) {
+    ui::Canvas canvas(platform.begin_recording(), *platform.table()->canvas);
+    ui::PaintingContext context(canvas);
+    cell.paint(context, {0, 0});
+  }
+  ASSERT_EQ(rows->rows[3].size(), 1u);
+  EXPECT_EQ(cell.lastBaseline(), 8);
+  EXPECT_EQ(cell.paddingTop(), 0);
 }
 
 }  // namespace
