@@ -18,7 +18,7 @@ using ui::kInfinity;
 using ui::Size;
 using ui::testing::FixedBox;
 
-struct CellSpec {
+struct CellPlace {
   int row = 0, col = 0, rowSpan = 1, colSpan = 1;
   std::optional<CssSizingValue> width;
   bool caption = false;
@@ -26,16 +26,16 @@ struct CellSpec {
 
 // Adds `box` as a cell of `table`; returns the box.
 template <typename B>
-B* addCell(RenderHtmlTable& table, std::unique_ptr<B> box, CellSpec spec = {}) {
+B* addCell(RenderHtmlTable& table, std::unique_ptr<B> box, CellPlace place = {}) {
   B* raw = box.get();
   table.add(std::move(box));
   auto& d = dynamic_cast<HtmlTableCellData&>(*raw->parent_data());
-  d.rowStart = spec.row;
-  d.columnStart = spec.col;
-  d.rowSpan = spec.rowSpan;
-  d.columnSpan = spec.colSpan;
-  d.width = spec.width;
-  d.isCaption = spec.caption;
+  d.rowStart = place.row;
+  d.columnStart = place.col;
+  d.rowSpan = place.rowSpan;
+  d.columnSpan = place.colSpan;
+  d.width = place.width;
+  d.isCaption = place.caption;
   return raw;
 }
 
