@@ -98,13 +98,11 @@ class Reader {
   void skip_spaces() {
     while (pos_ < s_.size() && is_space(s_[pos_])) ++pos_;
   }
-  // Moves past `end`; false when the input ends first.
-  bool skip_past(std::string_view end, const char* what) {
-    std::size_t found = s_.find(end, pos_);
-    if (found == std::string_view::npos) {
-      return error(std::string("unterminated ") + what);
-    }
-    pos_ = found + end.size();
+  // At "<?": moves past the instruction's "?>"; the error, if any, is where it began.
+  bool skip_processing_instruction() {
+    std::size_t found = s_.find("?>", pos_ + 2);
+    if (found == std::string_view::npos) return error("unterminated processing instruction");
+    pos_ = found + 2;
     return true;
   }
 
@@ -115,7 +113,7 @@ class Reader {
       if (starts("<!--")) {
         if (!skip_comment()) return false;
       } else if (starts("<?")) {
-        if (!skip_past("?>", "processing instruction")) return false;
+        if (!skip_processing_instruction()) return false;
       } else if (starts("<!DOCTYPE")) {
         if (!prolog || seen_doctype_) return error("misplaced DOCTYPE");
         seen_doctype_ = true;
@@ -127,8 +125,10 @@ class Reader {
   }
 
   bool skip_comment() {
-    pos_ += 4;
-    return skip_past("-->", "comment");
+    std::size_t found = s_.find("-->", pos_ + 4);
+    if (found == std::string_view::npos) return error("unterminated comment");
+    pos_ = found + 3;
+    return true;
   }
 
   // Skips the declaration and its internal subset without reading any of it: entities declared
@@ -323,9 +323,9 @@ class Reader {
         } else if (starts("<!--")) {
           if (!skip_comment()) return false;
         } else if (starts("<![CDATA[")) {
-          pos_ += 9;
-          std::size_t end = s_.find("]]>", pos_);
+          std::size_t end = s_.find("]]>", pos_ + 9);
           if (end == std::string_view::npos) return error("unterminated CDATA section");
+          pos_ += 9;
           std::string_view data = s_.substr(pos_, end - pos_);
           for (char d : data) {
             if (is_forbidden(d)) return error("invalid character");
@@ -333,7 +333,7 @@ class Reader {
           text_of(top).append(data);
           pos_ = end + 3;
         } else if (starts("<?")) {
-          if (!skip_past("?>", "processing instruction")) return false;
+          if (!skip_processing_instruction()) return false;
         } else if (starts("<!")) {
           return error("unexpected markup declaration");
         } else {
