@@ -209,7 +209,7 @@ std::optional<Color> parse_rgb(std::string_view args) {
     if (!x) break;
     bool percent = pos < args.size() && args[pos] == '%';
     if (percent) ++pos;
-    v[n] = n < 3 ? (percent ? *x * 2.55 : *x) : (percent ? *x / 100 : *x);
+    v[n] = n < 3 ? (percent ? *x * 255 / 100 : *x) : (percent ? *x / 100 : *x);
     ++n;
     skip_separator(args, pos);
   }

@@ -21,7 +21,7 @@ namespace {
 using xml::XmlNode;
 
 // Bounds against documents that multiply themselves through <use>.
-constexpr std::size_t kMaxNodes = 200000;
+constexpr std::size_t kMaxNodes = 50000;
 constexpr int kMaxUseDepth = 16;
 constexpr int kMaxHrefChain = 16;
 // A quarter circle as a cubic: the control points sit this far along the tangents.
