@@ -4,7 +4,8 @@
 // coordinates); "--gallery-image=<path>" shows that image file in the gallery's image card;
 // "--gallery-page=interactive" shows the interactive page, whose state the report then states
 // too ("interactive ..." lines), written again after every change; "--gallery-page=settings"
-// shows the controls' settings page, reported the same way ("settings ..." lines).
+// shows the controls' settings page, reported the same way ("settings ..." lines);
+// "--gallery-page=svg" shows the SVG pictures page.
 #include <windows.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 
 #include "ui/gallery/gallery.h"
 #include "ui/gallery/settings_page.h"
+#include "ui/gallery/svg_page.h"
 #include "ui/rendering/render_paragraph.h"
 #include "ui/widgets/ui_instance.h"
 #include "velmora/engine/app_entry.h"
@@ -154,6 +156,7 @@ extern "C" __declspec(dllexport) int velmora_app_main(const VelmoraAppContext* c
     };
     page = gallery::settings_page(program->settings);
   }
+  if (argument(ctx, "--gallery-page=") == "svg") page = gallery::svg_page();
   program->ui = UiInstance::start(table, page);
   if (program->ui == nullptr) return -1;
   ctx->set_background_color(ctx->instance, gallery::colors_used::kBackground);
