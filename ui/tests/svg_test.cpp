@@ -12,6 +12,7 @@
 #include <string>
 
 #include "test_ui.h"
+#include "ui/gallery/svg_page.h"
 #include "ui/svg/render_svg_picture.h"
 #include "ui/svg/svg_color.h"
 #include "ui/svg/svg_painter.h"
@@ -842,6 +843,19 @@ TEST_F(SvgPictureTest, ReadsASourceOnceAndAgainOnlyWhenItChanges) {
   ASSERT_TRUE(second);
   EXPECT_NE(second, first);
   EXPECT_EQ(pictures(t)[0]->size(), (Size{20, 10}));
+}
+
+TEST_F(SvgPictureTest, TheGalleryPageShowsItsFourPictures) {
+  testing::TestUi t({380, 380});
+  t.platform.asset_directory = source_dir() + "/app";
+  t.pump(gallery::svg_page());
+  auto boxes = pictures(t);
+  ASSERT_EQ(boxes.size(), 4u);
+  for (RenderSvgPicture* b : boxes) {
+    EXPECT_TRUE(b->document());
+    EXPECT_EQ(b->size(), (Size{160, 160}));
+  }
+  EXPECT_TRUE(t.platform.logs.empty()) << t.platform.logs.front().message;
 }
 
 }  // namespace
