@@ -22,6 +22,8 @@ using xml::XmlNode;
 
 // Bounds against documents that multiply themselves through <use>.
 constexpr std::size_t kMaxNodes = 50000;
+// Building recurses once per level of nesting, counting what uses bring in.
+constexpr int kMaxNesting = 128;
 constexpr int kMaxUseDepth = 16;
 constexpr int kMaxHrefChain = 16;
 // A quarter circle as a cubic: the control points sit this far along the tangents.
@@ -137,6 +139,10 @@ class Builder {
       result.error = "the document draws more than " + std::to_string(kMaxNodes) + " shapes";
       return result;
     }
+    if (too_deep_) {
+      result.error = "elements nested more than " + std::to_string(kMaxNesting) + " deep";
+      return result;
+    }
     result.document = std::move(doc);
     return result;
   }
@@ -218,7 +224,7 @@ class Builder {
   void build_children(const XmlNode& el, const ComputedStyle& style, SvgNode& group,
                       int use_depth) {
     for (const XmlNode& c : el.children) {
-      if (too_many_) return;
+      if (too_many_ || too_deep_) return;
       if (!c.is_element()) continue;
       if (auto node = build(c, style, use_depth)) group.children.push_back(std::move(*node));
     }
@@ -229,6 +235,18 @@ class Builder {
       too_many_ = true;
       return std::nullopt;
     }
+    if (nesting_ >= kMaxNesting) {
+      too_deep_ = true;
+      return std::nullopt;
+    }
+    ++nesting_;
+    std::optional<SvgNode> node = build_element(el, parent, use_depth);
+    --nesting_;
+    return node;
+  }
+
+  std::optional<SvgNode> build_element(const XmlNode& el, const ComputedStyle& parent,
+                                       int use_depth) {
     std::string_view name = el.local_name();
     ComputedStyle style = compute_style(parent, declarations_of(el));
     if (!style.display) return std::nullopt;
@@ -472,6 +490,8 @@ class Builder {
   std::vector<std::string> active_uses_;
   std::size_t nodes_ = 0;
   bool too_many_ = false;
+  int nesting_ = 0;
+  bool too_deep_ = false;
 };
 
 }  // namespace

@@ -653,7 +653,21 @@ TEST(SvgDocument, UseCannotLoopOrMultiplyWithoutBound) {
   doc += "</defs><use href='#l8'/></svg>";
   SvgParseResult parsed = parse_svg(doc);
   EXPECT_FALSE(parsed.ok());
-  EXPECT_NE(parsed.error.find("more than"), std::string::npos) << parsed.error;
+  EXPECT_NE(parsed.error.find("draws more than"), std::string::npos) << parsed.error;
+
+  // Uses of deeply nested groups nest deeper still; building stops at a bound.
+  std::string deep = "<svg width='10' height='10'><defs>";
+  std::string open, close;
+  for (int i = 0; i < 100; ++i) open += "<g>", close += "</g>";
+  deep += "<g id='d0'>" + open + "<rect width='1' height='1'/>" + close + "</g>";
+  for (int i = 1; i < 4; ++i) {
+    deep += "<g id='d" + std::to_string(i) + "'>" + open + "<use href='#d" + std::to_string(i - 1) +
+            "'/>" + close + "</g>";
+  }
+  deep += "</defs><use href='#d3'/></svg>";
+  parsed = parse_svg(deep);
+  EXPECT_FALSE(parsed.ok());
+  EXPECT_NE(parsed.error.find("nested more than"), std::string::npos) << parsed.error;
 }
 
 TEST(SvgDocument, SizesFromWidthHeightAndViewBox) {
