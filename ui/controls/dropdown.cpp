@@ -4,6 +4,7 @@
 #include <any>
 #include <memory>
 
+#include "ui/controls/ink_well.h"
 #include "ui/pickers/arrow_glyph.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/focus_widgets.h"
@@ -21,10 +22,6 @@ namespace {
 
 constexpr double kMenuPadding = 8;  // above the first entry and below the last
 constexpr double kWindowMargin = 8;
-
-bool activates(const KeyEvent& e) {
-  return e.phase != KeyPhase::kUp && (e.logical == keys::kEnter || e.logical == keys::kSpace);
-}
 
 // The open menu: the entries in a column (scrolled when the window is too short), one of them
 // highlighted; it takes the keyboard while open.
@@ -72,15 +69,15 @@ class DropdownMenuState : public State<DropdownMenu> {
       }
       NavigatorState* nav = a.navigator;
       std::string value = item.value;
-      rows.push_back(make<MouseRegion>(
-          {.child = make<GestureDetector>({.child = entry,
-                                           .on_tap = [nav, value] { nav->pop(value); },
-                                           .behavior = RenderPointerListener::Behavior::kOpaque}),
-           .on_enter =
-               [this, i](const PointerEvent&) {
-                 if (highlighted_ != i) set_state([&] { highlighted_ = i; });
-               },
-           .cursor = VUI_CURSOR_CLICK}));
+      rows.push_back(make<InkWell>({.child = entry,
+                                    .on_tap = [nav, value] { nav->pop(value); },
+                                    .on_hover =
+                                        [this, i](bool in) {
+                                          if (in && highlighted_ != i) {
+                                            set_state([&] { highlighted_ = i; });
+                                          }
+                                        },
+                                    .can_request_focus = false}));
     }
     WidgetPtr list =
         make<Padding>({EdgeInsets::symmetric(0, kMenuPadding),
@@ -117,7 +114,7 @@ class DropdownMenuState : public State<DropdownMenu> {
       if (next != highlighted_) set_state([&] { highlighted_ = next; });
       return KeyEventResult::kHandled;
     }
-    if (activates(e)) {
+    if (e.logical == keys::kEnter || e.logical == keys::kSpace) {
       const auto& items = widget().args.items;
       if (highlighted_ >= 0 && highlighted_ < int(items.size()) &&
           items[std::size_t(highlighted_)].enabled) {
@@ -168,13 +165,12 @@ class DropdownButtonState : public State<DropdownButton> {
     WidgetPtr arrow = make<ArrowGlyph>(
         {.direction = ArrowDirection::kDown,
          .shape = ArrowShape::kTriangle,
-         .size = 24,
+         .size = 24.0,
          .color = enabled ? theme.color_scheme.on_surface_variant : theme.disabled_color});
     WidgetPtr body = row({.children = {shown, make<SizedBox>({.width = 4}), arrow},
                           .main_axis_size = a.expand ? MainAxisSize::kMax : MainAxisSize::kMin});
 
     BoxDecoration d;
-    if (focused_ && enabled) d.color = theme.focus_color;
     if (a.underline) {
       Border b;
       b.bottom = BorderSide{focused_ && enabled ? theme.color_scheme.primary : theme.divider_color,
@@ -188,30 +184,17 @@ class DropdownButtonState : public State<DropdownButton> {
     body = make<DecoratedBox>(
         {.decoration = d, .position = DecorationPosition::kForeground, .child = body});
     body = make<DefaultTextStyle>({.style = style, .child = body});
-    if (enabled) {
-      body = make<MouseRegion>(
-          {.child = make<GestureDetector>({.child = body,
-                                           .on_tap = [this] { open(); },
-                                           .behavior = RenderPointerListener::Behavior::kOpaque}),
-           .cursor = VUI_CURSOR_CLICK});
-    }
-    return make<Focus>({.child = body,
-                        .focus_node = a.focus_node,
-                        .autofocus = a.autofocus,
-                        .on_focus_change =
-                            [this](bool has) {
-                              if (has != focused_) set_state([&] { focused_ = has; });
-                            },
-                        .on_key_event =
-                            [this](FocusNode&, const KeyEvent& e) {
-                              if (!activates(e) || !widget().enabled()) {
-                                return KeyEventResult::kIgnored;
-                              }
-                              open();
-                              return KeyEventResult::kHandled;
-                            },
-                        .can_request_focus = enabled,
-                        .debug_label = "dropdown"});
+    // The ink takes the focus and turns Enter and Space into a tap; disabled, it takes neither.
+    return make<InkWell>({.child = body,
+                          .on_tap = [this] { open(); },
+                          .on_focus_change =
+                              [this](bool has) {
+                                if (has != focused_) set_state([&] { focused_ = has; });
+                              },
+                          .enabled = enabled,
+                          .border_radius = BorderRadius::circular(4),
+                          .focus_node = a.focus_node,
+                          .autofocus = a.autofocus});
   }
 
  private:

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/controls/ink_well.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/build_owner.h"
-#include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/layout_widgets.h"
 #include "ui/widgets/paint_widgets.h"
 #include "ui/widgets/text_widgets.h"
@@ -119,14 +119,10 @@ class TabBarState : public State<TabBar> {
            center(column({.children = std::move(parts), .main_axis_size = MainAxisSize::kMin}))});
       TabController* controller = a.controller;
       auto on_tap = a.on_tap;
-      body = make<GestureDetector>({.child = body,
-                                    .on_tap =
-                                        [controller, on_tap, i] {
-                                          controller->animate_to(i);
-                                          if (on_tap) on_tap(i);
-                                        },
-                                    .behavior = RenderPointerListener::Behavior::kOpaque});
-      body = make<MouseRegion>({.child = body, .cursor = VUI_CURSOR_CLICK});
+      body = make<InkWell>({.child = body, .on_tap = [controller, on_tap, i] {
+                              controller->animate_to(i);
+                              if (on_tap) on_tap(i);
+                            }});
       cells.push_back(expanded(body, 1, tab.key));
     }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "ui/controls/ink_well.h"
 #include "ui/pickers/hsv_color.h"
 #include "ui/pickers/picker_dialog.h"
 #include "ui/pickers/toolkit_texts.h"
@@ -219,17 +220,16 @@ class ColorPickerState : public State<ColorPickerDialog> {
       if (c.with_alpha(255) == current().with_alpha(255)) {
         d.border = Border::all(theme.color_scheme.on_surface, 2);
       }
-      dots.push_back(make<MouseRegion>(
-          {.child = make<GestureDetector>(
-               {.child = make<SizedBox>({.width = kSwatch,
-                                         .height = kSwatch,
-                                         .child = make<DecoratedBox>({.decoration = d})}),
-                .on_tap =
-                    [this, c] {
-                      change([&](HsvColor& h) { h = HsvColor::from_color(c.with_alpha(255)); });
-                    },
-                .behavior = RenderPointerListener::Behavior::kOpaque}),
-           .cursor = VUI_CURSOR_CLICK}));
+      dots.push_back(make<InkWell>(
+          {.child = make<SizedBox>({.width = kSwatch,
+                                    .height = kSwatch,
+                                    .child = make<DecoratedBox>({.decoration = d})}),
+           .on_tap =
+               [this, c] {
+                 change([&](HsvColor& h) { h = HsvColor::from_color(c.with_alpha(255)); });
+               },
+           .shape = InkShape::kCircle,
+           .can_request_focus = false}));
     }
     return make<SizedBox>({.width = kInner,
                            .child = make<Wrap>({.children = std::move(dots),

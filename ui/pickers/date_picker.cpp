@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "ui/controls/icon_button.h"
+#include "ui/controls/ink_well.h"
 #include "ui/pickers/arrow_glyph.h"
 #include "ui/pickers/picker_dialog.h"
 #include "ui/pickers/toolkit_texts.h"
@@ -123,46 +125,42 @@ class DatePickerState : public State<DatePickerDialog> {
                  .cross_axis_alignment = CrossAxisAlignment::kStart})});
   }
 
-  static WidgetPtr tappable(WidgetPtr child, std::function<void()> on_tap) {
-    return make<MouseRegion>(
-        {.child = make<GestureDetector>({.child = std::move(child),
-                                         .on_tap = std::move(on_tap),
-                                         .behavior = RenderPointerListener::Behavior::kOpaque}),
-         .cursor = VUI_CURSOR_CLICK});
-  }
-
-  WidgetPtr month_button(const ThemeData& theme, ArrowDirection dir, bool enabled) {
-    WidgetPtr glyph = make<ArrowGlyph>(
-        {.direction = dir,
-         .size = 24,
-         .color = enabled ? theme.color_scheme.on_surface_variant : theme.disabled_color});
-    WidgetPtr box = make<SizedBox>({.width = 40, .height = 40, .child = center(glyph)});
-    if (!enabled) return box;
+  WidgetPtr month_button(ArrowDirection dir, bool enabled, const std::string& tooltip) {
     const int step = dir == ArrowDirection::kLeft ? -1 : 1;
-    return tappable(box, [this, step] { show_month(month_.add_months(step)); });
+    return make<IconButton>({.icon = make<ArrowGlyph>({.direction = dir}),
+                             .on_pressed = enabled ? std::function<void()>([this, step] {
+                               show_month(month_.add_months(step));
+                             })
+                                                   : nullptr,
+                             .tooltip = tooltip,
+                             .can_request_focus = false});
   }
 
   WidgetPtr navigation(const ThemeData& theme) {
     const auto& a = widget().args;
     TextStyle title = theme.text_theme.title_small;
     title.color = theme.color_scheme.on_surface_variant;
-    WidgetPtr switcher = tappable(
-        make<Padding>(
-            {EdgeInsets::symmetric(8, 8),
-             row({.children = {text(a.texts.month_year(month_.year, month_.month), title),
-                               make<ArrowGlyph>({.direction = year_mode_ ? ArrowDirection::kUp
-                                                                         : ArrowDirection::kDown,
-                                                 .shape = ArrowShape::kTriangle,
-                                                 .size = 18,
-                                                 .color = title.color.value_or(colors::kBlack)})},
-                  .main_axis_size = MainAxisSize::kMin})}),
-        [this] { set_state([&] { toggle_years(); }); });
+    WidgetPtr switcher = make<InkWell>(
+        {.child = make<Padding>(
+             {EdgeInsets::symmetric(8, 8),
+              row({.children = {text(a.texts.month_year(month_.year, month_.month), title),
+                                make<ArrowGlyph>({.direction = year_mode_ ? ArrowDirection::kUp
+                                                                          : ArrowDirection::kDown,
+                                                  .shape = ArrowShape::kTriangle,
+                                                  .size = 18,
+                                                  .color = title.color.value_or(colors::kBlack)})},
+                   .main_axis_size = MainAxisSize::kMin})}),
+         .on_tap = [this] { set_state([&] { toggle_years(); }); },
+         .border_radius = BorderRadius::circular(16),
+         .can_request_focus = false});
     std::vector<WidgetPtr> children = {switcher, spacer()};
     if (!year_mode_) {
-      children.push_back(month_button(theme, ArrowDirection::kLeft,
-                                      months_between(a.first.first_of_month(), month_) > 0));
-      children.push_back(month_button(theme, ArrowDirection::kRight,
-                                      months_between(month_, a.last.first_of_month()) > 0));
+      children.push_back(month_button(ArrowDirection::kLeft,
+                                      months_between(a.first.first_of_month(), month_) > 0,
+                                      a.texts.previous_month()));
+      children.push_back(month_button(ArrowDirection::kRight,
+                                      months_between(month_, a.last.first_of_month()) > 0,
+                                      a.texts.next_month()));
     }
     return make<Padding>(
         {EdgeInsets::only(16, 4, 12, 4),
@@ -236,7 +234,10 @@ class DatePickerState : public State<DatePickerDialog> {
                                       .width = kCell,
                                       .height = kCell});
     if (!enabled) return cell;
-    return tappable(cell, [this, date] { select(date); });
+    return make<InkWell>({.child = cell,
+                          .on_tap = [this, date] { select(date); },
+                          .shape = InkShape::kCircle,
+                          .can_request_focus = false});
   }
 
   WidgetPtr years(const ThemeData& theme) {
@@ -274,7 +275,10 @@ class DatePickerState : public State<DatePickerDialog> {
                                       .decoration = d,
                                       .width = 80,
                                       .height = 36});
-    return tappable(cell, [this, year] { pick_year(year); });
+    return make<InkWell>({.child = cell,
+                          .on_tap = [this, year] { pick_year(year); },
+                          .border_radius = BorderRadius::circular(18),
+                          .can_request_focus = false});
   }
 
   // The same day and month in the picked year (cut to the month's length and the range).

@@ -1,34 +1,12 @@
 #include "ui/pickers/picker_dialog.h"
 
+#include "ui/controls/text_button.h"
 #include "ui/theme/theme.h"
-#include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/layout_widgets.h"
 #include "ui/widgets/paint_widgets.h"
 #include "ui/widgets/text_widgets.h"
 
 namespace velmora::ui {
-
-namespace {
-
-WidgetPtr action_button(const ThemeData& theme, const PickerAction& action) {
-  TextStyle style = theme.text_theme.label_large;
-  style.color = theme.color_scheme.primary;
-  auto on_pressed = action.on_pressed;
-  return make<MouseRegion>(
-      {.child = make<GestureDetector>(
-           {.child = make<Container>({.child = text(action.label, style),
-                                      .alignment = Alignment::center(),
-                                      .padding = EdgeInsets::symmetric(12, 0),
-                                      .constraints = BoxConstraints{64, kInfinity, 40, 40}}),
-            .on_tap =
-                [on_pressed] {
-                  if (on_pressed) on_pressed();
-                },
-            .behavior = RenderPointerListener::Behavior::kOpaque}),
-       .cursor = VUI_CURSOR_CLICK});
-}
-
-}  // namespace
 
 WidgetPtr picker_dialog(BuildContext& context, double width, double radius, WidgetPtr content,
                         std::vector<PickerAction> actions) {
@@ -36,7 +14,7 @@ WidgetPtr picker_dialog(BuildContext& context, double width, double radius, Widg
   std::vector<WidgetPtr> buttons;
   for (const PickerAction& a : actions) {
     if (!buttons.empty()) buttons.push_back(make<SizedBox>({.width = 8}));
-    buttons.push_back(action_button(theme, a));
+    buttons.push_back(make<TextButton>({.child = text(a.label), .on_pressed = a.on_pressed}));
   }
   BoxDecoration d;
   d.color = theme.dialog_background;
