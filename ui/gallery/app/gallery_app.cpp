@@ -3,7 +3,8 @@
 // frame, the view's metrics and the box of every paragraph on the page (logical pixels, view
 // coordinates); "--gallery-image=<path>" shows that image file in the gallery's image card;
 // "--gallery-page=interactive" shows the interactive page, whose state the report then states
-// too ("interactive ..." lines), written again after every change.
+// too ("interactive ..." lines), written again after every change; "--gallery-page=pickers"
+// shows the pickers page, reported as "pickers ..." lines.
 #include <windows.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <string_view>
 
 #include "ui/gallery/gallery.h"
+#include "ui/gallery/pickers_page.h"
 #include "ui/rendering/render_paragraph.h"
 #include "ui/widgets/ui_instance.h"
 #include "velmora/engine/app_entry.h"
@@ -26,6 +28,11 @@ struct GalleryProgram {
   std::string reportPath;
   int frames = 0;
   std::shared_ptr<gallery::InteractiveState> interactive;
+  std::shared_ptr<gallery::PickersState> pickers;
+  // The page's state may outlive the program; it must not call back into it then.
+  ~GalleryProgram() {
+    if (pickers) pickers->on_change = nullptr;
+  }
 
   void collect(const RenderBox& box, std::string& out) const {
     if (const auto* p = dynamic_cast<const RenderParagraph*>(&box)) {
@@ -70,8 +77,9 @@ struct GalleryProgram {
                   m.device_pixel_ratio);
     std::string out = head;
     collect(ui->render_view(), out);
-    if (interactive) {
-      out += interactive->describe();
+    if (pickers) out += pickers->describe();
+    if (interactive || pickers) {
+      if (interactive) out += interactive->describe();
       const FocusNode* focus = ui->focus().primary_focus();
       out += "interactive primary " +
              (focus && !focus->debug_label.empty() ? focus->debug_label : std::string("none")) +
@@ -93,7 +101,7 @@ struct GalleryProgram {
     ui->scheduler().add_post_frame_callback([this, ctx] {
       report();
       // The interactive page keeps reporting, so a driver can wait for what a frame shows.
-      if (frames >= kMaxReports && !interactive) return;
+      if (frames >= kMaxReports && !interactive && !pickers) return;
       ctx->post_task(
           ctx->instance,
           [](void* p) {
@@ -139,7 +147,17 @@ extern "C" __declspec(dllexport) int velmora_app_main(const VelmoraAppContext* c
       self->ui->scheduler().schedule_frame();
     };
   }
-  program->ui = UiInstance::start(table, gallery::gallery_page(options));
+  if (argument(ctx, "--gallery-page=") == "pickers") {
+    program->pickers = std::make_shared<gallery::PickersState>();
+    GalleryProgram* self = program.get();
+    program->pickers->on_change = [self] {
+      if (self->ui == nullptr) return;
+      self->ui->scheduler().add_post_frame_callback([self] { self->report(); });
+      self->ui->scheduler().schedule_frame();
+    };
+  }
+  program->ui = UiInstance::start(table, program->pickers ? gallery::pickers_page(program->pickers)
+                                                          : gallery::gallery_page(options));
   if (program->ui == nullptr) return -1;
   ctx->set_background_color(ctx->instance, gallery::colors_used::kBackground);
   program->context = ctx;
