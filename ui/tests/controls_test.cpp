@@ -2,9 +2,12 @@
 
 #include <any>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "test_ui.h"
+#include "ui/controls/alert_dialog.h"
+#include "ui/controls/app_bar.h"
 #include "ui/controls/checkbox.h"
 #include "ui/controls/chip.h"
 #include "ui/controls/circular_progress_indicator.h"
@@ -12,8 +15,10 @@
 #include "ui/controls/filled_button.h"
 #include "ui/controls/icon_button.h"
 #include "ui/controls/ink_well.h"
+#include "ui/controls/scaffold.h"
 #include "ui/controls/text_button.h"
 #include "ui/controls/tooltip.h"
+#include "ui/gallery/settings_page.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/focus_widgets.h"
 #include "ui/widgets/layout_widgets.h"
@@ -136,6 +141,16 @@ TEST(Buttons, WithoutACallbackTheyAreInertAndLookDisabled) {
   const auto runs = t.platform.commands_of("text_run");
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0].color, ThemeData::light().disabled_color.argb);
+}
+
+TEST(Buttons, LabelsOfSeveralWordsStayOnOneLine) {
+  TestUi t;
+  t.pump(page([](BuildContext&) {
+    return make<FilledButton>({.child = text("Remove all"), .on_pressed = [] {}});
+  }));
+  const auto para = t.platform.commands_of("paragraph");
+  ASSERT_EQ(para.size(), 1u);
+  EXPECT_EQ(para[0].text, "Remove all");
 }
 
 TEST(InkWell, DisabledIgnoresTapsAndKeysEvenWithCallbacks) {
@@ -457,6 +472,183 @@ TEST(Tooltip, GoesAboveWhenThereIsNoRoomBelow) {
   ASSERT_EQ(para.size(), 1u);
   EXPECT_LT(para[0].rect.bottom, 50);
   EXPECT_GE(para[0].rect.top, 8);
+}
+
+}  // namespace
+}  // namespace velmora::ui
+
+namespace velmora::ui {
+namespace {
+
+TEST(AppBar, ToolbarAndBottomAboveTheBodyOnThePageBackground) {
+  TestUi t({400, 300});
+  const ThemeData theme = ThemeData::light();
+  t.pump(page([](BuildContext&) {
+    return make<SizedBox>(
+        {400, 300,
+         make<Scaffold>({.app_bar = make<AppBar>(
+                             {.leading = text("<"),
+                              .title = text("Settings"),
+                              .actions = {make<SizedBox>({40, 40, text("A")})},
+                              .bottom = make<PreferredSize>({{kInfinity, 30}, text("tabs")}),
+                              .background_color = Color(0xFF102030)}),
+                         .body = text("body")})});
+  }));
+  std::map<std::string, Rect> at;
+  for (const auto& c : t.platform.commands_of("paragraph")) at[c.text] = c.rect;
+  ASSERT_EQ(at.size(), 5u) << t.platform.painted_text();
+  EXPECT_NEAR(at["<"].center().dx, 28, 0.01) << "centred in the 56 px leading box";
+  EXPECT_EQ(at["Settings"].left, 56) << "right after the leading box";
+  EXPECT_NEAR(at["Settings"].center().dy, 28, 0.01);
+  EXPECT_EQ(at["A"].left, 360) << "actions at the end";
+  EXPECT_EQ(at["tabs"].top, 56) << "the bottom under the toolbar";
+  EXPECT_EQ(at["body"].top, 86) << "the body under the app bar's 56 + 30";
+  EXPECT_EQ(commands_in(t, "rect", 0xFF102030).size(), 1u);
+  EXPECT_EQ(commands_in(t, "rect", theme.scaffold_background.argb).size(), 1u);
+}
+
+struct DialogPage {
+  TestUi t;
+  BuildContext* home = nullptr;
+  DialogPage() {
+    t.pump(page([this](BuildContext& c) {
+      home = &c;
+      return text("page");
+    }));
+  }
+  RouteResultPtr open(bool dismissible = true) {
+    auto r = show_alert_dialog(
+        *home,
+        {.title = text("Remove card"),
+         .content = text("Remove 2 cards?"),
+         .actions = {dialog_action("Cancel", false), dialog_action("Confirm", true, colors::kRed)}},
+        dismissible);
+    t.frame();
+    return r;
+  }
+  Rect where(const std::string& s) const {
+    for (const auto& c : t.platform.commands_of("paragraph")) {
+      if (c.text == s) return c.rect;
+    }
+    ADD_FAILURE() << "no " << s << " in " << t.platform.painted_text();
+    return {};
+  }
+};
+
+TEST(AlertDialog, ActionsCloseItWithTheirResult) {
+  DialogPage p;
+  auto r = p.open();
+  EXPECT_EQ(p.t.platform.painted_text(), "page\nRemove card\nRemove 2 cards?\nCancel\nConfirm");
+  const Rect title = p.where("Remove card"), cancel = p.where("Cancel"),
+             confirm = p.where("Confirm");
+  EXPECT_LT(title.bottom, cancel.top) << "actions below the title";
+  EXPECT_LT(cancel.right, confirm.left) << "in the given order";
+  EXPECT_EQ(p.t.platform.commands_of("shadow").size(), 1u);
+  p.t.click(confirm.center());
+  ASSERT_TRUE(r->completed());
+  EXPECT_TRUE(std::any_cast<bool>(r->value()));
+  p.t.frame();
+  EXPECT_EQ(p.t.platform.painted_text(), "page");
+
+  auto again = p.open();
+  p.t.click(p.where("Cancel").center());
+  ASSERT_TRUE(again->completed());
+  EXPECT_FALSE(std::any_cast<bool>(again->value()));
+}
+
+TEST(AlertDialog, PressesOnItStayAndAModalOneIgnoresTheBarrier) {
+  DialogPage p;
+  auto r = p.open();
+  const Rect title = p.where("Remove card");
+  p.t.click({title.left - 10, title.top - 10});  // in the dialog's padding
+  EXPECT_FALSE(r->completed());
+  p.t.click({2, 2});
+  EXPECT_TRUE(r->completed());
+  EXPECT_FALSE(r->value().has_value());
+  p.t.frame();
+
+  auto modal = p.open(/*dismissible=*/false);
+  p.t.click({2, 2});
+  EXPECT_FALSE(modal->completed());
+  p.t.ui.handle_key(key(keys::kEscape));
+  EXPECT_TRUE(modal->completed());
+}
+
+TEST(AlertDialog, ScrollableContentFitsAShortWindow) {
+  TestUi t({500, 240});
+  BuildContext* home = nullptr;
+  t.pump(page([&](BuildContext& c) {
+    home = &c;
+    return text("page");
+  }));
+  std::string longText;
+  for (int i = 0; i < 40; ++i) longText += "line " + std::to_string(i) + "\n";
+  show_alert_dialog(*home, {.title = text("Update"),
+                            .content = text(longText),
+                            .actions = {dialog_action("Later")},
+                            .scrollable = true});
+  t.frame();
+  EXPECT_TRUE(t.platform.logs.empty()) << t.platform.logs[0].message;
+  Rect later;
+  for (const auto& c : t.platform.commands_of("paragraph")) {
+    if (c.text == "Later") later = c.rect;
+  }
+  EXPECT_GT(later.top, 0);
+  EXPECT_LE(later.bottom, 240 - 24) << "the actions stay inside the window";
+}
+
+TEST(Tooltip, LeavesTheOverlayWithItsWidget) {
+  TestUi t;
+  bool shown = true;
+  std::function<void(std::function<void()>)> rebuild;
+  t.pump(page([&](BuildContext&) {
+    return make<StatefulBuilderForTest>({[&](BuildContext&, auto r) {
+      rebuild = r;
+      return shown ? make<Tooltip>({.message = "Hi", .child = make<SizedBox>({40, 40})})
+                   : SizedBox::shrink();
+    }});
+  }));
+  t.pointer(PointerPhase::kHover, {20, 20});
+  t.wait_us(600'000);
+  t.frame();
+  EXPECT_EQ(t.platform.painted_text(), "Hi");
+  rebuild([&] { shown = false; });
+  t.frame();
+  t.frame();
+  EXPECT_EQ(t.platform.painted_text(), "");
+  EXPECT_TRUE(t.platform.logs.empty());
+}
+
+TEST(SettingsPage, ControlsChangeTheReportedState) {
+  TestUi t({560, 760});
+  auto state = std::make_shared<gallery::SettingsState>();
+  int changes = 0;
+  state->on_change = [&] { ++changes; };
+  t.pump(gallery::settings_page(state));
+  auto at = [&](const std::string& s) {
+    for (const auto& c : t.platform.commands_of("paragraph")) {
+      if (c.text == s) return c.rect;
+    }
+    ADD_FAILURE() << "no " << s << " in " << t.platform.painted_text();
+    return Rect{};
+  };
+  const Rect autostart = at("Autostart");
+  t.click({autostart.left - 24, autostart.center().dy});  // the box before the label
+  t.click(at("Save").center());
+  t.click(at("Home").center() + Offset{at("Home").width() / 2 + 16, 0});  // its delete cross
+  t.frame();
+  t.click(at("Remove all").center());
+  t.frame();
+  EXPECT_TRUE(state->dialog_open);
+  t.click(at("Clear").center());
+  t.frame();
+  const std::string report = state->describe();
+  for (const char* line :
+       {"settings check Autostart 1", "settings check Play sound after copy 1", "settings saves 1",
+        "settings dialog 0", "settings dialog_result clear", "settings chips Work Travel"}) {
+    EXPECT_NE(report.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << report;
+  }
+  EXPECT_GE(changes, 5);
 }
 
 }  // namespace

@@ -3,8 +3,9 @@
 // frame, the view's metrics and the box of every paragraph on the page (logical pixels, view
 // coordinates); "--gallery-image=<path>" shows that image file in the gallery's image card;
 // "--gallery-page=interactive" shows the interactive page, whose state the report then states
-// too ("interactive ..." lines), written again after every change; "--gallery-page=pickers"
-// shows the pickers page, reported as "pickers ..." lines.
+// too ("interactive ..." lines), written again after every change; "--gallery-page=settings"
+// shows the controls' settings page, reported the same way ("settings ..." lines), and
+// "--gallery-page=pickers" the pickers page ("pickers ..." lines).
 #include <windows.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 
 #include "ui/gallery/gallery.h"
 #include "ui/gallery/pickers_page.h"
+#include "ui/gallery/settings_page.h"
 #include "ui/rendering/render_paragraph.h"
 #include "ui/widgets/ui_instance.h"
 #include "velmora/engine/app_entry.h"
@@ -28,6 +30,7 @@ struct GalleryProgram {
   std::string reportPath;
   int frames = 0;
   std::shared_ptr<gallery::InteractiveState> interactive;
+  std::shared_ptr<gallery::SettingsState> settings;
   std::shared_ptr<gallery::PickersState> pickers;
   // The page's state may outlive the program; it must not call back into it then.
   ~GalleryProgram() {
@@ -77,14 +80,15 @@ struct GalleryProgram {
                   m.device_pixel_ratio);
     std::string out = head;
     collect(ui->render_view(), out);
-    if (pickers) out += pickers->describe();
-    if (interactive || pickers) {
-      if (interactive) out += interactive->describe();
+    if (interactive) {
+      out += interactive->describe();
       const FocusNode* focus = ui->focus().primary_focus();
       out += "interactive primary " +
              (focus && !focus->debug_label.empty() ? focus->debug_label : std::string("none")) +
              "\n";
     }
+    if (settings) out += settings->describe();
+    if (pickers) out += pickers->describe();
     out += "frame " + std::to_string(frames) + "\n";
     // Written aside and moved into place, so a reader never sees half a report.
     const std::string temp = reportPath + ".tmp";
@@ -101,7 +105,7 @@ struct GalleryProgram {
     ui->scheduler().add_post_frame_callback([this, ctx] {
       report();
       // The interactive page keeps reporting, so a driver can wait for what a frame shows.
-      if (frames >= kMaxReports && !interactive && !pickers) return;
+      if (frames >= kMaxReports && !interactive && !settings && !pickers) return;
       ctx->post_task(
           ctx->instance,
           [](void* p) {
@@ -147,6 +151,17 @@ extern "C" __declspec(dllexport) int velmora_app_main(const VelmoraAppContext* c
       self->ui->scheduler().schedule_frame();
     };
   }
+  WidgetPtr page = gallery::gallery_page(options);
+  if (argument(ctx, "--gallery-page=") == "settings") {
+    program->settings = std::make_shared<gallery::SettingsState>();
+    GalleryProgram* self = program.get();
+    program->settings->on_change = [self] {
+      if (self->ui == nullptr) return;
+      self->ui->scheduler().add_post_frame_callback([self] { self->report(); });
+      self->ui->scheduler().schedule_frame();
+    };
+    page = gallery::settings_page(program->settings);
+  }
   if (argument(ctx, "--gallery-page=") == "pickers") {
     program->pickers = std::make_shared<gallery::PickersState>();
     GalleryProgram* self = program.get();
@@ -155,9 +170,9 @@ extern "C" __declspec(dllexport) int velmora_app_main(const VelmoraAppContext* c
       self->ui->scheduler().add_post_frame_callback([self] { self->report(); });
       self->ui->scheduler().schedule_frame();
     };
+    page = gallery::pickers_page(program->pickers);
   }
-  program->ui = UiInstance::start(table, program->pickers ? gallery::pickers_page(program->pickers)
-                                                          : gallery::gallery_page(options));
+  program->ui = UiInstance::start(table, page);
   if (program->ui == nullptr) return -1;
   ctx->set_background_color(ctx->instance, gallery::colors_used::kBackground);
   program->context = ctx;
