@@ -111,7 +111,10 @@ class DropdownMenuState : public State<DropdownMenu> {
     if (e.phase == KeyPhase::kUp) return KeyEventResult::kIgnored;
     if (e.logical == keys::kArrowDown || e.logical == keys::kArrowUp) {
       const int next = step(highlighted_, e.logical == keys::kArrowDown ? 1 : -1);
-      if (next != highlighted_) set_state([&] { highlighted_ = next; });
+      if (next != highlighted_) {
+        set_state([&] { highlighted_ = next; });
+        reveal(next);
+      }
       return KeyEventResult::kHandled;
     }
     if (e.logical == keys::kEnter || e.logical == keys::kSpace) {
@@ -123,6 +126,19 @@ class DropdownMenuState : public State<DropdownMenu> {
       return KeyEventResult::kHandled;
     }
     return KeyEventResult::kIgnored;  // Escape closes the route
+  }
+
+  // Scrolls a menu cut by the window so that entry `i` is inside it.
+  void reveal(int i) {
+    if (!scroll_->has_clients()) return;
+    const double h = widget().args.item_height;
+    const double top = kMenuPadding + i * h;
+    const double view = scroll_->viewport_dimension();
+    if (top < scroll_->offset()) {
+      scroll_->jump_to(top);
+    } else if (top + h > scroll_->offset() + view) {
+      scroll_->jump_to(top + h - view);
+    }
   }
 
   int highlighted_ = -1;

@@ -282,5 +282,30 @@ TEST(Dropdown, DisabledOpensNothingAndRunTimeEntriesShow) {
   EXPECT_EQ(f.changes, (std::vector<std::string>{"w"}));
 }
 
+TEST(Dropdown, ALongMenuScrollsToTheHighlightedEntry) {
+  DropdownFixture f;
+  f.items.clear();
+  for (int i = 0; i < 30; ++i)
+    f.items.push_back({std::to_string(i), text("Item " + std::to_string(i))});
+  f.value = "0";
+  f.show();
+  f.tap("Item 0");
+  // The menu fits the 600 px window and scrolls; the 26th entry starts below it.
+  auto entry = [&](const std::string& label) {
+    Rect last;
+    for (const auto& c : f.t.platform.commands_of("paragraph")) {
+      if (c.text == label) last = c.rect;  // the menu's, painted after the button
+    }
+    return last;
+  };
+  EXPECT_GT(entry("Item 25").top, 600);
+  for (int i = 0; i < 25; ++i) f.t.ui.handle_key(key(keys::kArrowDown));
+  f.t.frame();
+  EXPECT_LE(entry("Item 25").bottom, 600);
+  EXPECT_GE(entry("Item 25").top, 0);
+  f.t.ui.handle_key(key(keys::kEnter));
+  EXPECT_EQ(f.changes, (std::vector<std::string>{"25"}));
+}
+
 }  // namespace
 }  // namespace velmora::ui
