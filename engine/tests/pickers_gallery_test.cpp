@@ -1,7 +1,8 @@
 // The gallery's pickers page in a real window under Wine, driven by real input (SendInput with
-// the window in front): a tab switch releases the old page, the date picker (in Chinese) answers
-// the day clicked once "确定" is pressed, and the colour picker started from transparent answers
-// an opaque colour. Screenshots of the tab page and both dialogs are kept in test-output.
+// the window in front): a drop-down pick, a tab switch releases the old page, the date picker (in
+// Chinese) answers the day clicked once "确定" is pressed, and the colour picker started from
+// transparent answers an opaque colour. Screenshots of the tab page and both dialogs are kept in
+// test-output.
 #include <gtest/gtest.h>
 #include <wincodec.h>
 #include <windows.h>
@@ -191,6 +192,16 @@ struct PickersGallery {
       return true;
     });
   }
+  // How many paragraphs of the latest report show `text`.
+  int paragraphs(const std::string& text) const {
+    int n = 0;
+    for (const auto& line : lines()) {
+      const size_t at = line.rfind(" " + text);
+      n += line.rfind("paragraph ", 0) == 0 && at != std::string::npos &&
+           at + text.size() + 1 == line.size();
+    }
+    return n;
+  }
   // The centre of the paragraph showing `text` in the latest report (waiting until there is one).
   std::optional<POINT> centre(const std::string& text) const {
     std::optional<POINT> found;
@@ -241,6 +252,13 @@ struct PickersGallery {
 TEST(PickersGallery, TabsAndBothPickersAnswerRealInput) {
   PickersGallery g;
   ASSERT_TRUE(g.start());
+
+  // The drop-down opens over itself; the entry clicked becomes its value.
+  ASSERT_TRUE(g.click("Day"));
+  ASSERT_TRUE(probe::pumpUntil([&] { return g.paragraphs("Year") == 2; }))
+      << "the menu shows its entries beside the button's own";
+  ASSERT_TRUE(g.click("Year"));  // the last one drawn: the menu's
+  ASSERT_TRUE(g.waitFor({"pickers unit y"}));
 
   // A tab switch releases the page that leaves.
   ASSERT_TRUE(g.click("Hotkeys"));
