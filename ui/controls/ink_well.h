@@ -36,7 +36,9 @@ class InkWell : public StatefulWidget {
     std::optional<double> radius;  // of a full splash; default: it reaches the farthest corner
     std::optional<Color> splash_color, highlight_color, hover_color, focus_color;
     std::optional<int> mouse_cursor;  // vui_cursor; default: the hand while enabled
-    FocusNode* focus_node = nullptr;  // null: a node of its own
+    // Null: a node of its own. A given node takes the flags below (it can request the focus
+    // and Tab visits it only while the ink is enabled and `can_request_focus`).
+    FocusNode* focus_node = nullptr;
     bool autofocus = false;
     bool can_request_focus = true;  // false: never takes the focus (and Tab skips it)
     bool activate_on_keys = true;   // Enter and Space tap it while it has the focus
