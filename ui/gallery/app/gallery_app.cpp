@@ -5,7 +5,8 @@
 // "--gallery-page=interactive" shows the interactive page, whose state the report then states
 // too ("interactive ..." lines), written again after every change; "--gallery-page=settings"
 // shows the controls' settings page, reported the same way ("settings ..." lines);
-// "--gallery-page=svg" shows the SVG pictures page.
+// "--gallery-page=pickers" the pickers page ("pickers ..." lines); "--gallery-page=svg" shows the
+// SVG pictures page.
 #include <windows.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <string_view>
 
 #include "ui/gallery/gallery.h"
+#include "ui/gallery/pickers_page.h"
 #include "ui/gallery/settings_page.h"
 #include "ui/gallery/svg_page.h"
 #include "ui/rendering/render_paragraph.h"
@@ -31,6 +33,11 @@ struct GalleryProgram {
   int frames = 0;
   std::shared_ptr<gallery::InteractiveState> interactive;
   std::shared_ptr<gallery::SettingsState> settings;
+  std::shared_ptr<gallery::PickersState> pickers;
+  // The page's state may outlive the program; it must not call back into it then.
+  ~GalleryProgram() {
+    if (pickers) pickers->on_change = nullptr;
+  }
 
   void collect(const RenderBox& box, std::string& out) const {
     if (const auto* p = dynamic_cast<const RenderParagraph*>(&box)) {
@@ -83,6 +90,7 @@ struct GalleryProgram {
              "\n";
     }
     if (settings) out += settings->describe();
+    if (pickers) out += pickers->describe();
     out += "frame " + std::to_string(frames) + "\n";
     // Written aside and moved into place, so a reader never sees half a report.
     const std::string temp = reportPath + ".tmp";
@@ -99,7 +107,7 @@ struct GalleryProgram {
     ui->scheduler().add_post_frame_callback([this, ctx] {
       report();
       // The interactive page keeps reporting, so a driver can wait for what a frame shows.
-      if (frames >= kMaxReports && !interactive && !settings) return;
+      if (frames >= kMaxReports && !interactive && !settings && !pickers) return;
       ctx->post_task(
           ctx->instance,
           [](void* p) {
@@ -157,6 +165,16 @@ extern "C" __declspec(dllexport) int velmora_app_main(const VelmoraAppContext* c
     page = gallery::settings_page(program->settings);
   }
   if (argument(ctx, "--gallery-page=") == "svg") page = gallery::svg_page();
+  if (argument(ctx, "--gallery-page=") == "pickers") {
+    program->pickers = std::make_shared<gallery::PickersState>();
+    GalleryProgram* self = program.get();
+    program->pickers->on_change = [self] {
+      if (self->ui == nullptr) return;
+      self->ui->scheduler().add_post_frame_callback([self] { self->report(); });
+      self->ui->scheduler().schedule_frame();
+    };
+    page = gallery::pickers_page(program->pickers);
+  }
   program->ui = UiInstance::start(table, page);
   if (program->ui == nullptr) return -1;
   ctx->set_background_color(ctx->instance, gallery::colors_used::kBackground);
