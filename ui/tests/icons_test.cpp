@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "test_ui.h"
+#include "ui/gallery/icons_page.h"
 #include "ui/icons/app_icon_font.h"
 #include "ui/icons/icon.h"
 #include "ui/icons/icon_data.h"
@@ -516,6 +517,25 @@ TEST(IconWidgetTest, TheScopeReadsTheFontFromTheAssetFolder) {
   EXPECT_TRUE(empty.platform.commands_of("path").empty());
   ASSERT_FALSE(empty.platform.logs.empty());
   EXPECT_EQ(empty.platform.logs.back().logger, IconFonts::kLoggerName);
+}
+
+TEST(IconsPageTest, ShowsTheSamplesWhereTheLayoutSaysAndEveryNamedIcon) {
+  namespace layout = gallery::icons_page_layout;
+  testing::TestUi t({560, 760});
+  t.pump(gallery::icons_page(real_cache(t)));
+  const auto paths = t.platform.commands_of("path");
+  ASSERT_EQ(paths.size(), layout::samples().size() + Icons::all().size() + AppIcons::all().size());
+  for (const auto& p : paths) EXPECT_EQ(p.color, layout::kIconColor);
+  for (std::size_t i = 0; i < layout::samples().size(); ++i) {
+    const double left = layout::kMargin + double(i) * (layout::kSampleSize + layout::kSampleGap);
+    const Rect box =
+        Rect::from_ltwh(left, layout::kMargin, layout::kSampleSize, layout::kSampleSize);
+    const Rect r = paths[i].rect;
+    EXPECT_TRUE(r.left >= box.left - 1 && r.top >= box.top - 1 && r.right <= box.right + 1 &&
+                r.bottom <= box.bottom + 1)
+        << i << ": " << r.to_string() << " outside " << box.to_string();
+    EXPECT_GT(r.width(), layout::kSampleSize / 2) << i;
+  }
 }
 
 }  // namespace

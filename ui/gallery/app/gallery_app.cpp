@@ -3,7 +3,8 @@
 // frame, the view's metrics and the box of every paragraph on the page (logical pixels, view
 // coordinates); "--gallery-image=<path>" shows that image file in the gallery's image card;
 // "--gallery-page=interactive" shows the interactive page, whose state the report then states
-// too ("interactive ..." lines), written again after every change.
+// too ("interactive ..." lines), written again after every change; "--gallery-page=icons" shows
+// the icon page.
 #include <windows.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <string_view>
 
 #include "ui/gallery/gallery.h"
+#include "ui/gallery/icons_page.h"
 #include "ui/rendering/render_paragraph.h"
 #include "ui/widgets/ui_instance.h"
 #include "velmora/engine/app_entry.h"
@@ -139,7 +141,9 @@ extern "C" __declspec(dllexport) int velmora_app_main(const VelmoraAppContext* c
       self->ui->scheduler().schedule_frame();
     };
   }
-  program->ui = UiInstance::start(table, gallery::gallery_page(options));
+  const bool icons = argument(ctx, "--gallery-page=") == "icons";
+  program->ui =
+      UiInstance::start(table, icons ? gallery::icons_page() : gallery::gallery_page(options));
   if (program->ui == nullptr) return -1;
   ctx->set_background_color(ctx->instance, gallery::colors_used::kBackground);
   program->context = ctx;
