@@ -302,14 +302,15 @@ bool TrueTypeFont::glyph_range(std::uint16_t index, Range& out, std::string& err
 
 bool TrueTypeFont::glyph(std::uint16_t index, TrueTypeGlyph& out, std::string& error) const {
   out = {};
-  if (!load_glyph(index, 0, out, error)) {
+  int budget = kMaxComponents;
+  if (!load_glyph(index, 0, budget, out, error)) {
     out = {};
     return false;
   }
   return true;
 }
 
-bool TrueTypeFont::load_glyph(std::uint16_t index, int depth, TrueTypeGlyph& out,
+bool TrueTypeFont::load_glyph(std::uint16_t index, int depth, int& budget, TrueTypeGlyph& out,
                               std::string& error) const {
   Range r;
   if (!glyph_range(index, r, error)) return false;
@@ -319,7 +320,7 @@ bool TrueTypeFont::load_glyph(std::uint16_t index, int depth, TrueTypeGlyph& out
     return fail(error, "glyph header truncated");
   }
   if (contours >= 0) return load_simple(r, contours, out, error);
-  return load_composite(r, depth, out, error);
+  return load_composite(r, depth, budget, out, error);
 }
 
 bool TrueTypeFont::load_simple(const Range& r, int contours, TrueTypeGlyph& out,
@@ -385,7 +386,7 @@ bool TrueTypeFont::load_simple(const Range& r, int contours, TrueTypeGlyph& out,
   return true;
 }
 
-bool TrueTypeFont::load_composite(const Range& r, int depth, TrueTypeGlyph& out,
+bool TrueTypeFont::load_composite(const Range& r, int depth, int& budget, TrueTypeGlyph& out,
                                   std::string& error) const {
   if (depth >= kMaxComponentDepth) return fail(error, "composite glyph nests too deep");
   const Span g(bytes_.data() + r.offset, r.length);
@@ -394,6 +395,7 @@ bool TrueTypeFont::load_composite(const Range& r, int depth, TrueTypeGlyph& out,
     std::uint16_t flags = 0, index = 0;
     if (!g.u16(at, flags) || !g.u16(at + 2, index)) return fail(error, "component truncated");
     at += 4;
+    if (--budget < 0) return fail(error, "composite glyph has too many parts");
     int arg1 = 0, arg2 = 0;
     const bool xy = (flags & 0x0002) != 0;
     if (flags & 0x0001) {  // word arguments
@@ -429,7 +431,7 @@ bool TrueTypeFont::load_composite(const Range& r, int depth, TrueTypeGlyph& out,
     }
 
     TrueTypeGlyph part;
-    if (!load_glyph(index, depth + 1, part, error)) return false;
+    if (!load_glyph(index, depth + 1, budget, part, error)) return false;
     if (out.points.size() + part.points.size() > kMaxPoints) {
       return fail(error, "glyph has too many points");
     }

@@ -4,7 +4,8 @@
 //
 // Every offset and length read from the file is checked against the table it lies in, so a
 // corrupt or truncated file gives an error, never a read outside the bytes. Composite glyphs
-// nest at most kMaxComponentDepth deep and expand to at most kMaxPoints points.
+// nest at most kMaxComponentDepth deep, place at most kMaxComponents parts in all and expand to
+// at most kMaxPoints points, so no file makes a glyph cost more than that.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,7 @@ struct TrueTypeGlyph {
 class TrueTypeFont {
  public:
   static constexpr int kMaxComponentDepth = 8;
+  static constexpr int kMaxComponents = 4096;
   static constexpr std::size_t kMaxPoints = 1 << 16;
 
   // Reads the font's tables; null with `error` set when the file is not a TrueType font this
@@ -61,9 +63,11 @@ class TrueTypeFont {
   };
   TrueTypeFont() = default;
   bool glyph_range(std::uint16_t index, Range& out, std::string& error) const;
-  bool load_glyph(std::uint16_t index, int depth, TrueTypeGlyph& out, std::string& error) const;
+  bool load_glyph(std::uint16_t index, int depth, int& budget, TrueTypeGlyph& out,
+                  std::string& error) const;
   bool load_simple(const Range& r, int contours, TrueTypeGlyph& out, std::string& error) const;
-  bool load_composite(const Range& r, int depth, TrueTypeGlyph& out, std::string& error) const;
+  bool load_composite(const Range& r, int depth, int& budget, TrueTypeGlyph& out,
+                      std::string& error) const;
   std::uint16_t lookup_format4(std::uint32_t code_point) const;
   std::uint16_t lookup_format12(std::uint32_t code_point) const;
 

@@ -245,6 +245,10 @@ TEST(TrueTypeFontTest, CompositeGlyphsPlaceScaledAndNestedParts) {
     const std::uint16_t next = i + 1 < chain ? std::uint16_t(first_link + i + 1) : 1;
     glyphs.push_back(composite_glyph({{next, 0, 0}}));
   }
+  // A hundred squares, and a hundred of those: more parts than any glyph may place.
+  const std::uint16_t hundred = std::uint16_t(glyphs.size() + 1);
+  glyphs.push_back(composite_glyph(std::vector<Component>(100, {1, 0, 0})));
+  glyphs.push_back(composite_glyph(std::vector<Component>(100, {hundred, 0, 0})));
   std::string error;
   auto font = TrueTypeFont::parse(make_font(glyphs), error);
   ASSERT_TRUE(font) << error;
@@ -269,6 +273,10 @@ TEST(TrueTypeFontTest, CompositeGlyphsPlaceScaledAndNestedParts) {
   EXPECT_NE(error.find("deep"), std::string::npos) << error;
   EXPECT_FALSE(font->glyph(first_link, g, error));
   EXPECT_TRUE(font->glyph(std::uint16_t(first_link + 1), g, error)) << error;  // one level less
+  ASSERT_TRUE(font->glyph(hundred, g, error)) << error;
+  EXPECT_EQ(g.points.size(), 400u);
+  EXPECT_FALSE(font->glyph(std::uint16_t(hundred + 1), g, error));
+  EXPECT_NE(error.find("too many parts"), std::string::npos) << error;
 
   // As an icon: y flipped at the baseline (200 of 256 units), centred on the 256 advance.
   IconOutline outline;
