@@ -1,5 +1,6 @@
 #include "ui/icons/icon.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "ui/icons/app_icon_font.h"
