@@ -1,6 +1,6 @@
 #include "ui/controls/app_bar.h"
 
-#include "ui/controls/icon_theme.h"
+#include "ui/icons/icon_theme.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/inherited_widgets.h"
 #include "ui/widgets/layout_widgets.h"
@@ -36,11 +36,12 @@ WidgetPtr AppBar::build(BuildContext& context) const {
   if (!args.actions.empty()) {
     bar.push_back(row({.children = args.actions, .main_axis_size = MainAxisSize::kMin}));
   }
-  WidgetPtr toolbar = make<SizedBox>(
-      {.height = args.toolbar_height,
-       .child = IconTheme::merge(context, {theme.color_scheme.on_surface_variant, 24.0},
-                                 row({.children = std::move(bar),
-                                      .cross_axis_alignment = CrossAxisAlignment::kCenter}))});
+  WidgetPtr toolbar =
+      make<SizedBox>({.height = args.toolbar_height,
+                      .child = IconTheme::merge(
+                          context, {.size = 24.0, .color = theme.color_scheme.on_surface_variant},
+                          row({.children = std::move(bar),
+                               .cross_axis_alignment = CrossAxisAlignment::kCenter}))});
 
   std::vector<WidgetPtr> parts{toolbar};
   if (args.bottom)

@@ -1,6 +1,6 @@
 #include "ui/controls/button_frame.h"
 
-#include "ui/controls/icon_theme.h"
+#include "ui/icons/icon_theme.h"
 #include "ui/widgets/inherited_widgets.h"
 #include "ui/widgets/layout_widgets.h"
 #include "ui/widgets/paint_widgets.h"
@@ -19,7 +19,8 @@ WidgetPtr button_frame(BuildContext& context, const ButtonLook& look, const Butt
   content = make<DefaultTextStyle>(
       {.style = DefaultTextStyle::of(context).style.merge(style),
        .soft_wrap = false,
-       .child = IconTheme::merge(context, {look.foreground, look.icon_size}, content)});
+       .child =
+           IconTheme::merge(context, {.size = look.icon_size, .color = look.foreground}, content)});
   content = make<Padding>({look.padding, content});
   // Align keeps the label centred when the box is wider than it; the factors keep it tight.
   content = make<Align>({.width_factor = 1.0, .height_factor = 1.0, .child = content});

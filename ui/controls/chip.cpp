@@ -1,9 +1,9 @@
 #include "ui/controls/chip.h"
 
-#include "ui/controls/icon_theme.h"
 #include "ui/controls/ink_well.h"
 #include "ui/controls/painted_box.h"
 #include "ui/controls/tooltip.h"
+#include "ui/icons/icon_theme.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/inherited_widgets.h"
 #include "ui/widgets/layout_widgets.h"
@@ -65,7 +65,7 @@ WidgetPtr Chip::build(BuildContext& context) const {
   WidgetPtr content =
       make<Padding>({EdgeInsets::only(left, 0, right, 0),
                      row({.children = std::move(parts), .main_axis_size = MainAxisSize::kMin})});
-  content = IconTheme::merge(context, {foreground, kIconSize}, content);
+  content = IconTheme::merge(context, {.size = kIconSize, .color = foreground}, content);
 
   const BorderRadius radius = BorderRadius::circular(8);
   BoxDecoration d;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "ui/controls/icon_theme.h"
 #include "ui/controls/painted_box.h"
+#include "ui/icons/icon_theme.h"
 
 namespace velmora::ui {
 

@@ -6,16 +6,18 @@
 // too ("interactive ..." lines), written again after every change; "--gallery-page=settings"
 // shows the controls' settings page, reported the same way ("settings ..." lines);
 // "--gallery-page=pickers" the pickers page ("pickers ..." lines); "--gallery-page=svg" shows the
-// SVG pictures page.
+// SVG pictures page and "--gallery-page=icons" the icon page.
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "ui/gallery/gallery.h"
+#include "ui/gallery/icons_page.h"
 #include "ui/gallery/pickers_page.h"
 #include "ui/gallery/settings_page.h"
 #include "ui/gallery/svg_page.h"
@@ -117,6 +119,14 @@ struct GalleryProgram {
           this, kReportIntervalMs);
     });
   }
+  // A callback for a page's state: each change is reported after the frame that shows it.
+  std::function<void()> reportAfterNextFrame() {
+    return [this] {
+      if (ui == nullptr) return;
+      ui->scheduler().add_post_frame_callback([this] { report(); });
+      ui->scheduler().schedule_frame();
+    };
+  }
   static constexpr int kMaxReports = 40;
   static constexpr uint32_t kReportIntervalMs = 250;
   const VelmoraAppContext* context = nullptr;
@@ -145,36 +155,21 @@ extern "C" __declspec(dllexport) int velmora_app_main(const VelmoraAppContext* c
   if (argument(ctx, "--gallery-page=") == "interactive") {
     program->interactive = std::make_shared<gallery::InteractiveState>();
     options.interactive = program->interactive;
-    // Each change is reported after the frame that shows it.
-    GalleryProgram* self = program.get();
-    program->interactive->on_change = [self] {
-      if (self->ui == nullptr) return;
-      self->ui->scheduler().add_post_frame_callback([self] { self->report(); });
-      self->ui->scheduler().schedule_frame();
-    };
+    program->interactive->on_change = program->reportAfterNextFrame();
   }
   WidgetPtr page = gallery::gallery_page(options);
   if (argument(ctx, "--gallery-page=") == "settings") {
     program->settings = std::make_shared<gallery::SettingsState>();
-    GalleryProgram* self = program.get();
-    program->settings->on_change = [self] {
-      if (self->ui == nullptr) return;
-      self->ui->scheduler().add_post_frame_callback([self] { self->report(); });
-      self->ui->scheduler().schedule_frame();
-    };
+    program->settings->on_change = program->reportAfterNextFrame();
     page = gallery::settings_page(program->settings);
   }
   if (argument(ctx, "--gallery-page=") == "svg") page = gallery::svg_page();
   if (argument(ctx, "--gallery-page=") == "pickers") {
     program->pickers = std::make_shared<gallery::PickersState>();
-    GalleryProgram* self = program.get();
-    program->pickers->on_change = [self] {
-      if (self->ui == nullptr) return;
-      self->ui->scheduler().add_post_frame_callback([self] { self->report(); });
-      self->ui->scheduler().schedule_frame();
-    };
+    program->pickers->on_change = program->reportAfterNextFrame();
     page = gallery::pickers_page(program->pickers);
   }
+  if (argument(ctx, "--gallery-page=") == "icons") page = gallery::icons_page();
   program->ui = UiInstance::start(table, page);
   if (program->ui == nullptr) return -1;
   ctx->set_background_color(ctx->instance, gallery::colors_used::kBackground);
