@@ -37,7 +37,11 @@ struct GalleryProgram {
   std::shared_ptr<gallery::SettingsState> settings;
   std::shared_ptr<gallery::PickersState> pickers;
   // The page's state may outlive the program; it must not call back into it then.
+  // The pages' states may outlive the program (the view releases them later), so none of them
+  // may call back into it afterwards.
   ~GalleryProgram() {
+    if (interactive) interactive->on_change = nullptr;
+    if (settings) settings->on_change = nullptr;
     if (pickers) pickers->on_change = nullptr;
   }
 
