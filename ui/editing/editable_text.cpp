@@ -10,6 +10,7 @@
 #include "ui/editing/undo_history.h"
 #include "ui/painting/platform.h"
 #include "ui/scheduler/frame_scheduler.h"
+#include "ui/theme/theme.h"
 #include "ui/widgets/build_owner.h"
 #include "ui/widgets/focus_widgets.h"
 #include "ui/widgets/gesture_detector.h"
@@ -67,7 +68,8 @@ class EditableTextState : public State<EditableText>, public TextInputClient {
  public:
   void init_state() override {
     if (!widget().args.controller) own_controller_ = std::make_unique<TextEditingController>();
-    if (!widget().args.focus_node) own_focus_ = std::make_unique<FocusNode>(widget().args.debug_label);
+    if (!widget().args.focus_node)
+      own_focus_ = std::make_unique<FocusNode>(widget().args.debug_label);
     listen();
     history_.reset(controller().value());
     reported_ = controller().text();
@@ -85,7 +87,8 @@ class EditableTextState : public State<EditableText>, public TextInputClient {
     }
     if (!widget().args.focus_node && !own_focus_)
       own_focus_ = std::make_unique<FocusNode>(widget().args.debug_label);
-    if (focused_ && (o.obscure_text != widget().args.obscure_text || o.read_only != widget().args.read_only))
+    if (focused_ &&
+        (o.obscure_text != widget().args.obscure_text || o.read_only != widget().args.read_only))
       set_text_input(true);
   }
 
@@ -119,8 +122,9 @@ class EditableTextState : public State<EditableText>, public TextInputClient {
     c.min_lines = a.min_lines;
     c.max_lines = a.max_lines;
     if (auto* mq = MediaQuery::maybe_of(context)) c.text_scale = mq->text_scale;
-    c.cursor = a.cursor_color;
-    c.selection = a.selection_color;
+    const Color primary = Theme::of(context).color_scheme.primary;
+    c.cursor = a.cursor_color.value_or(primary);
+    c.selection = a.selection_color.value_or(Color((primary.argb & 0x00ffffffu) | 0x66000000u));
     c.on_press = [this](int offset, int clicks) { press(offset, clicks); };
     c.on_drag = [this](int offset) { drag(offset); };
     WidgetPtr leaf = std::make_shared<EditableLeaf>(std::move(c));
@@ -144,7 +148,9 @@ class EditableTextState : public State<EditableText>, public TextInputClient {
   TextEditingController& controller() const {
     return widget().args.controller ? *widget().args.controller : *own_controller_;
   }
-  FocusNode& focus() const { return widget().args.focus_node ? *widget().args.focus_node : *own_focus_; }
+  FocusNode& focus() const {
+    return widget().args.focus_node ? *widget().args.focus_node : *own_focus_;
+  }
   InputRules rules() const {
     const auto& a = widget().args;
     return {a.max_lines == 1, a.digits_only, a.max_length};
@@ -239,8 +245,9 @@ class EditableTextState : public State<EditableText>, public TextInputClient {
     if (word_base_) {
       // After a double click the selection grows by whole words.
       auto [a, b] = text_boundary::word_at(v.text, offset);
-      v.selection = offset < word_base_->first ? TextSelection{word_base_->second, a}
-                                               : TextSelection{word_base_->first, std::max(b, word_base_->second)};
+      v.selection = offset < word_base_->first
+                        ? TextSelection{word_base_->second, a}
+                        : TextSelection{word_base_->first, std::max(b, word_base_->second)};
       select(v);
       return;
     }
@@ -257,7 +264,8 @@ class EditableTextState : public State<EditableText>, public TextInputClient {
       report_caret();
     } else {
       stop_blink();
-      if (controller().value().composing.valid()) apply(finish_composition(controller().value()), EditKind::kOther);
+      if (controller().value().composing.valid())
+        apply(finish_composition(controller().value()), EditKind::kOther);
       set_text_input(false);
       shift_held_ = false;
     }
@@ -290,14 +298,16 @@ class EditableTextState : public State<EditableText>, public TextInputClient {
   void restart_blink() {
     caret_on_ = true;
     stop_blink();
-    if (!focused_ || !widget().args.blink || !context().owner() || !context().owner()->scheduler) return;
+    if (!focused_ || !widget().args.blink || !context().owner() || !context().owner()->scheduler)
+      return;
     blink_ = context().owner()->scheduler->start_timer(EditableText::kBlinkUs, true, [this] {
       caret_on_ = !caret_on_;
       if (mounted()) set_state();
     });
   }
   void stop_blink() {
-    if (blink_ && context().owner() && context().owner()->scheduler) context().owner()->scheduler->cancel_timer(blink_);
+    if (blink_ && context().owner() && context().owner()->scheduler)
+      context().owner()->scheduler->cancel_timer(blink_);
     blink_ = 0;
   }
 
@@ -319,7 +329,8 @@ class EditableTextState : public State<EditableText>, public TextInputClient {
     if (widget().args.read_only) return;
     std::string s;
     const auto& w = platform().window();
-    if (!w.get_clipboard_text || w.get_clipboard_text(platform().ctx(), &append_sink, &s) != VUI_OK) return;
+    if (!w.get_clipboard_text || w.get_clipboard_text(platform().ctx(), &append_sink, &s) != VUI_OK)
+      return;
     if (s.empty()) return;
     apply(insert_text(controller().value(), s, rules()), EditKind::kOther);
   }
@@ -347,7 +358,8 @@ class EditableTextState : public State<EditableText>, public TextInputClient {
       if (k == keys::character('x')) return cut(), handled();
       if (k == keys::character('v')) return paste(), handled();
       if (k == keys::character('z') && !shift) return undo(), handled();
-      if (k == keys::character('y') || (k == keys::character('z') && shift)) return redo(), handled();
+      if (k == keys::character('y') || (k == keys::character('z') && shift))
+        return redo(), handled();
     }
     if (shift && !ctrl && k == keys::kInsert) return paste(), handled();
     if (shift && !ctrl && k == keys::kDelete) return cut(), handled();
@@ -360,9 +372,13 @@ class EditableTextState : public State<EditableText>, public TextInputClient {
     }
     if (k == keys::kHome || k == keys::kEnd) {
       const bool home = k == keys::kHome;
-      if (ctrl || !multi) return select(move_caret(v, home ? CaretMove::kTextStart : CaretMove::kTextEnd, shift)), handled();
+      if (ctrl || !multi)
+        return select(move_caret(v, home ? CaretMove::kTextStart : CaretMove::kTextEnd, shift)),
+               handled();
       RenderEditable* r = render();
-      if (!r) return select(move_caret(v, home ? CaretMove::kLineStart : CaretMove::kLineEnd, shift)), handled();
+      if (!r)
+        return select(move_caret(v, home ? CaretMove::kLineStart : CaretMove::kLineEnd, shift)),
+               handled();
       auto [s, t] = r->visual_line(v.selection.extent);
       return select(move_caret_to(v, home ? s : t, shift)), handled();
     }
@@ -412,9 +428,7 @@ class EditableTextState : public State<EditableText>, public TextInputClient {
     if (widget().args.read_only) return;
     if (auto v = history_.redo()) restore(*v);
   }
-  void restore(const TextEditingValue& v) {
-    apply(v, std::nullopt);
-  }
+  void restore(const TextEditingValue& v) { apply(v, std::nullopt); }
 
   std::unique_ptr<TextEditingController> own_controller_;
   std::unique_ptr<FocusNode> own_focus_;

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "ui/editing/text_editing_controller.h"
@@ -31,19 +32,19 @@ class EditableText : public StatefulWidget {
     FocusNode* focus_node = nullptr;              // null: the widget keeps its own
     TextStyle style;                              // merged over the ambient text style
     TextAlign text_align = TextAlign::kStart;
-    Color cursor_color = Color(0xff1e88e5);
-    Color selection_color = Color(0x661e88e5);
-    std::string hint_text;  // painted while the text is empty
-    TextStyle hint_style;   // merged over `style`
+    std::optional<Color> cursor_color;     // default: the theme's primary colour
+    std::optional<Color> selection_color;  // default: the primary colour, translucent
+    std::string hint_text;                 // painted while the text is empty
+    TextStyle hint_style;                  // merged over `style`
     bool obscure_text = false;
     int min_lines = 1;
-    int max_lines = 1;    // 1: one line; 0: grows without limit
-    int max_length = 0;   // code points; 0: no limit
+    int max_lines = 1;   // 1: one line; 0: grows without limit
+    int max_length = 0;  // code points; 0: no limit
     bool digits_only = false;
-    bool enabled = true;  // disabled: no focus, no input
+    bool enabled = true;     // disabled: no focus, no input
     bool read_only = false;  // focus, caret moves, selection and copy, but no edits
     bool autofocus = false;
-    bool blink = true;  // caret blinks while focused
+    bool blink = true;                                   // caret blinks while focused
     std::function<void(const std::string&)> on_changed;  // after each edit by the user
     std::function<void(const std::string&)> on_submitted;
     std::function<void()> on_editing_complete;  // after on_submitted

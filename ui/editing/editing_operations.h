@@ -32,7 +32,16 @@ TextEditingValue insert_text(const TextEditingValue& v, std::string_view inserte
 TextEditingValue delete_backward(const TextEditingValue& v, bool word);
 TextEditingValue delete_forward(const TextEditingValue& v, bool word);
 
-enum class CaretMove { kLeft, kRight, kWordLeft, kWordRight, kLineStart, kLineEnd, kTextStart, kTextEnd };
+enum class CaretMove {
+  kLeft,
+  kRight,
+  kWordLeft,
+  kWordRight,
+  kLineStart,
+  kLineEnd,
+  kTextStart,
+  kTextEnd
+};
 // Moves the caret; `extend` (Shift) keeps the base and moves only the extent. Left and right
 // without extend collapse a selection onto its start or end.
 TextEditingValue move_caret(const TextEditingValue& v, CaretMove move, bool extend);

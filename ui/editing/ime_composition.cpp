@@ -12,9 +12,11 @@ TextEditingValue apply_ime(const TextEditingValue& in, const ImeEvent& e, const 
   switch (e.kind) {
     case ImeEvent::Kind::kUpdate: {
       // The composition shows unfiltered and unlimited; the rules apply when it is committed.
-      const TextRange r = composing ? v.composing : TextRange{v.selection.start(), v.selection.end()};
+      const TextRange r =
+          composing ? v.composing : TextRange{v.selection.start(), v.selection.end()};
       TextEditingValue out;
-      out.text = v.text.substr(0, std::size_t(r.start)) + e.text + v.text.substr(std::size_t(r.end));
+      out.text =
+          v.text.substr(0, std::size_t(r.start)) + e.text + v.text.substr(std::size_t(r.end));
       if (e.text.empty()) {
         out.selection = TextSelection::collapsed(r.start);
         return out;

@@ -8,7 +8,8 @@
 
 namespace velmora::ui {
 
-TextEditingValue apply_ime(const TextEditingValue& v, const ImeEvent& event, const InputRules& rules);
+TextEditingValue apply_ime(const TextEditingValue& v, const ImeEvent& event,
+                           const InputRules& rules);
 // Ends a composition keeping what was composed (the field lost the focus).
 TextEditingValue finish_composition(const TextEditingValue& v);
 

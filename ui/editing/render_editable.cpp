@@ -118,7 +118,10 @@ void RenderEditable::rebuild_display() {
 }
 
 int RenderEditable::to_display(int offset) const {
-  if (obscure_) return tb::code_points(std::string_view(value_.text).substr(0, std::size_t(std::clamp(offset, 0, int(value_.text.size())))));
+  if (obscure_)
+    return tb::code_points(
+        std::string_view(value_.text)
+            .substr(0, std::size_t(std::clamp(offset, 0, int(value_.text.size())))));
   return tb::utf16_length(value_.text, offset);
 }
 
@@ -139,7 +142,8 @@ Paragraph RenderEditable::build(const std::string& text, const TextStyle& style,
     underline.decoration = TextDecoration::underline();
     std::vector<InlineSpanPtr> parts;
     parts.push_back(text_span(text.substr(0, std::size_t(c.start))));
-    parts.push_back(text_span(text.substr(std::size_t(c.start), std::size_t(c.end - c.start)), underline));
+    parts.push_back(
+        text_span(text.substr(std::size_t(c.start), std::size_t(c.end - c.start)), underline));
     parts.push_back(text_span(text.substr(std::size_t(c.end))));
     return Paragraph::build(platform_, TextSpan("", style, std::move(parts)), ps);
   }
@@ -152,7 +156,8 @@ double RenderEditable::layout_width(double max_width) const {
 }
 
 double RenderEditable::line_height() const {
-  return line_height_ > 0 ? line_height_ : style_.font_size.value_or(TextStyle::kDefaultFontSize) * 1.2;
+  return line_height_ > 0 ? line_height_
+                          : style_.font_size.value_or(TextStyle::kDefaultFontSize) * 1.2;
 }
 
 Size RenderEditable::measure(const BoxConstraints& c, Paragraph& p, double line_h) const {
@@ -286,7 +291,8 @@ std::pair<int, int> RenderEditable::visual_line(int offset) const {
   int end = from_display(line->end_index);
   // A soft-wrapped line ends before the spaces it broke after.
   if (!line->hard_break && line != &lines.back()) {
-    while (end > 0 && value_.text[std::size_t(end - 1)] == ' ' && end > from_display(line->start_index))
+    while (end > 0 && value_.text[std::size_t(end - 1)] == ' ' &&
+           end > from_display(line->start_index))
       --end;
   }
   return {from_display(line->start_index), end};
@@ -294,21 +300,23 @@ std::pair<int, int> RenderEditable::visual_line(int offset) const {
 
 void RenderEditable::paint(PaintingContext& context, Offset offset) {
   if (!paragraph_) return;
-  context.push_clip_rect(offset, Rect::from_offset_size({}, size()), [this](PaintingContext& ctx, Offset o) {
-    const Offset shift = single_line() ? Offset{-scroll_, 0} : Offset{0, -scroll_};
-    const Offset at = o + shift;
-    Canvas& canvas = ctx.canvas();
-    const TextSelection sel = value_.selection;
-    if (focused_ && !sel.is_collapsed()) {
-      for (const TextBox& b : paragraph_->boxes_for_range(to_display(sel.start()), to_display(sel.end()), true))
-        canvas.draw_rect(b.rect.shift(at), Paint::fill(selection_color_));
-    }
-    const bool show_hint = value_.text.empty() && hint_paragraph_;
-    canvas.draw_paragraph(show_hint ? *hint_paragraph_ : *paragraph_, at);
-    if (focused_ && caret_on_ && sel.is_collapsed()) {
-      canvas.draw_rect(raw_caret(sel.extent).shift(at), Paint::fill(cursor_color_));
-    }
-  });
+  context.push_clip_rect(
+      offset, Rect::from_offset_size({}, size()), [this](PaintingContext& ctx, Offset o) {
+        const Offset shift = single_line() ? Offset{-scroll_, 0} : Offset{0, -scroll_};
+        const Offset at = o + shift;
+        Canvas& canvas = ctx.canvas();
+        const TextSelection sel = value_.selection;
+        if (focused_ && !sel.is_collapsed()) {
+          for (const TextBox& b :
+               paragraph_->boxes_for_range(to_display(sel.start()), to_display(sel.end()), true))
+            canvas.draw_rect(b.rect.shift(at), Paint::fill(selection_color_));
+        }
+        const bool show_hint = value_.text.empty() && hint_paragraph_;
+        canvas.draw_paragraph(show_hint ? *hint_paragraph_ : *paragraph_, at);
+        if (focused_ && caret_on_ && sel.is_collapsed()) {
+          canvas.draw_rect(raw_caret(sel.extent).shift(at), Paint::fill(cursor_color_));
+        }
+      });
 }
 
 void RenderEditable::handle_event(const PointerEvent& e, Offset local) {

@@ -15,7 +15,8 @@ int cp_length(std::string_view t, int i) {
   const auto c = static_cast<unsigned char>(t[std::size_t(i)]);
   int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
   int k = 1;
-  while (k < n && i + k < int(t.size()) && is_continuation(static_cast<unsigned char>(t[std::size_t(i + k)])))
+  while (k < n && i + k < int(t.size()) &&
+         is_continuation(static_cast<unsigned char>(t[std::size_t(i + k)])))
     ++k;
   return k;
 }
@@ -25,7 +26,8 @@ char32_t decode(std::string_view t, int i) {
   int n = cp_length(t, i);
   if (n == 1) return c;
   char32_t cp = c & (0x7F >> n);
-  for (int k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(t[std::size_t(i + k)]) & 0x3F);
+  for (int k = 1; k < n; ++k)
+    cp = (cp << 6) | (static_cast<unsigned char>(t[std::size_t(i + k)]) & 0x3F);
   return cp;
 }
 
@@ -42,13 +44,13 @@ Kind kind_of(char32_t c) {
   if (c == '\n' || c == '\r') return Kind::kBreak;
   if (c == ' ' || c == '\t' || c == 0x3000 || c == 0xA0) return Kind::kSpace;
   if (c < 0x80) {
-    bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                 c == '_';
+    bool alnum =
+        (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
     return alnum ? Kind::kWord : Kind::kPunct;
   }
   // CJK and full-width punctuation count as punctuation so words end there.
-  if ((c >= 0x3000 && c <= 0x303F) || (c >= 0xFF00 && c <= 0xFF0F) || (c >= 0xFF1A && c <= 0xFF20) ||
-      (c >= 0x2000 && c <= 0x206F))
+  if ((c >= 0x3000 && c <= 0x303F) || (c >= 0xFF00 && c <= 0xFF0F) ||
+      (c >= 0xFF1A && c <= 0xFF20) || (c >= 0x2000 && c <= 0x206F))
     return Kind::kPunct;
   return Kind::kWord;
 }
@@ -81,7 +83,8 @@ int previous(std::string_view t, int offset) {
 int next(std::string_view t, int offset) {
   offset = snap(t, offset);
   if (offset >= int(t.size())) return int(t.size());
-  if (t[std::size_t(offset)] == '\r' && offset + 1 < int(t.size()) && t[std::size_t(offset + 1)] == '\n')
+  if (t[std::size_t(offset)] == '\r' && offset + 1 < int(t.size()) &&
+      t[std::size_t(offset + 1)] == '\n')
     return offset + 2;
   return offset + cp_length(t, offset);
 }

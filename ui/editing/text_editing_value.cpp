@@ -9,7 +9,8 @@ TextEditingValue TextEditingValue::clamped() const {
   v.selection.base = text_boundary::snap(text, selection.base);
   v.selection.extent = text_boundary::snap(text, selection.extent);
   if (composing.valid() && composing.end <= int(text.size())) {
-    v.composing = {text_boundary::snap(text, composing.start), text_boundary::snap(text, composing.end)};
+    v.composing = {text_boundary::snap(text, composing.start),
+                   text_boundary::snap(text, composing.end)};
   } else {
     v.composing = TextRange::empty();
   }

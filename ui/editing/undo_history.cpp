@@ -13,6 +13,7 @@ void UndoHistory::record(const TextEditingValue& in, EditKind kind) {
   v.composing = TextRange::empty();
   if (v.text == steps_[pos_].text) {
     steps_[pos_].selection = v.selection;
+    run_ = false;
     return;
   }
   steps_.resize(pos_ + 1);
