@@ -3,7 +3,8 @@
 // frame, the view's metrics and the box of every paragraph on the page (logical pixels, view
 // coordinates); "--gallery-image=<path>" shows that image file in the gallery's image card;
 // "--gallery-page=interactive" shows the interactive page, whose state the report then states
-// too ("interactive ..." lines), written again after every change.
+// too ("interactive ..." lines), written again after every change; "--gallery-page=text" shows
+// the text fields, reported as "editable" boxes with their shown text and "text ..." lines.
 #include <windows.h>
 
 #include <algorithm>
@@ -12,7 +13,9 @@
 #include <string>
 #include <string_view>
 
+#include "ui/editing/render_editable.h"
 #include "ui/gallery/gallery.h"
+#include "ui/gallery/text_page.h"
 #include "ui/rendering/render_paragraph.h"
 #include "ui/widgets/ui_instance.h"
 #include "velmora/engine/app_entry.h"
@@ -26,6 +29,7 @@ struct GalleryProgram {
   std::string reportPath;
   int frames = 0;
   std::shared_ptr<gallery::InteractiveState> interactive;
+  std::shared_ptr<gallery::TextPageState> text;
 
   void collect(const RenderBox& box, std::string& out) const {
     if (const auto* p = dynamic_cast<const RenderParagraph*>(&box)) {
@@ -58,6 +62,13 @@ struct GalleryProgram {
         }
       }
     }
+    if (const auto* e = dynamic_cast<const RenderEditable*>(&box)) {
+      const Offset o = box.local_to_global({});
+      char line[160];
+      std::snprintf(line, sizeof line, "editable %.1f %.1f %.1f %.1f ", o.dx, o.dy,
+                    o.dx + box.size().width, o.dy + box.size().height);
+      out += line + e->display_text() + "\n";
+    }
     box.visit_children([&](RenderBox& child) { collect(child, out); });
   }
 
@@ -70,6 +81,7 @@ struct GalleryProgram {
                   m.device_pixel_ratio);
     std::string out = head;
     collect(ui->render_view(), out);
+    if (text) out += text->describe();
     if (interactive) {
       out += interactive->describe();
       const FocusNode* focus = ui->focus().primary_focus();
@@ -93,7 +105,7 @@ struct GalleryProgram {
     ui->scheduler().add_post_frame_callback([this, ctx] {
       report();
       // The interactive page keeps reporting, so a driver can wait for what a frame shows.
-      if (frames >= kMaxReports && !interactive) return;
+      if (frames >= kMaxReports && !interactive && !text) return;
       ctx->post_task(
           ctx->instance,
           [](void* p) {
@@ -139,7 +151,18 @@ extern "C" __declspec(dllexport) int velmora_app_main(const VelmoraAppContext* c
       self->ui->scheduler().schedule_frame();
     };
   }
-  program->ui = UiInstance::start(table, gallery::gallery_page(options));
+  WidgetPtr page = gallery::gallery_page(options);
+  if (argument(ctx, "--gallery-page=") == "text") {
+    program->text = std::make_shared<gallery::TextPageState>();
+    GalleryProgram* self = program.get();
+    program->text->on_change = [self] {
+      if (self->ui == nullptr) return;
+      self->ui->scheduler().add_post_frame_callback([self] { self->report(); });
+      self->ui->scheduler().schedule_frame();
+    };
+    page = gallery::text_page(program->text);
+  }
+  program->ui = UiInstance::start(table, page);
   if (program->ui == nullptr) return -1;
   ctx->set_background_color(ctx->instance, gallery::colors_used::kBackground);
   program->context = ctx;
