@@ -61,51 +61,49 @@ class TextPageView : public State<TextPage> {
     InputDecoration multi;
     multi.hint_text = "Write a note";
     multi.border = OutlineInputBorder{.radius = 10, .width = 1.5};
-    WidgetPtr fields = column(
-        {.children =
-             {label("Single line"),
-              make<TextField>({.controller = &single_,
-                               .decoration = single,
-                               .autofocus = true,
-                               .on_changed =
-                                   [this](const std::string& s) {
-                                     model().single = s;
-                                     changed();
-                                   },
-                               .on_submitted =
-                                   [this](const std::string& s) {
-                                     model().submitted = s;
-                                     changed();
-                                   },
-                               .on_focus_change = on_focus("single"),
-                               .debug_label = "single"}),
-              label("Password"),
-              make<TextField>({.controller = &password_,
-                               .decoration = password,
-                               .obscure_text = true,
-                               .on_changed =
-                                   [this](const std::string& s) {
-                                     model().password = s;
-                                     changed();
-                                   },
-                               .on_focus_change = on_focus("password"),
-                               .debug_label = "password"}),
-              label("Several lines"),
-              make<TextField>({.controller = &multi_,
-                               .decoration = multi,
-                               .min_lines = 3,
-                               .max_lines = 5,
-                               .on_changed =
-                                   [this](const std::string& s) {
-                                     model().multi = s;
-                                     changed();
-                                   },
-                               .on_focus_change = on_focus("multi"),
-                               .debug_label = "multi"})},
-         .cross_axis_alignment = CrossAxisAlignment::kStretch});
-    return make<Container>({.child = fields,
-                            .padding = EdgeInsets::all(24),
-                            .color = Color(0xfff4f1ec)});
+    WidgetPtr fields =
+        column({.children = {label("Single line"),
+                             make<TextField>({.controller = &single_,
+                                              .decoration = single,
+                                              .autofocus = true,
+                                              .on_changed =
+                                                  [this](const std::string& s) {
+                                                    model().single = s;
+                                                    changed();
+                                                  },
+                                              .on_submitted =
+                                                  [this](const std::string& s) {
+                                                    model().submitted = s;
+                                                    changed();
+                                                  },
+                                              .on_focus_change = on_focus("single"),
+                                              .debug_label = "single"}),
+                             label("Password"),
+                             make<TextField>({.controller = &password_,
+                                              .decoration = password,
+                                              .obscure_text = true,
+                                              .on_changed =
+                                                  [this](const std::string& s) {
+                                                    model().password = s;
+                                                    changed();
+                                                  },
+                                              .on_focus_change = on_focus("password"),
+                                              .debug_label = "password"}),
+                             label("Several lines"),
+                             make<TextField>({.controller = &multi_,
+                                              .decoration = multi,
+                                              .min_lines = 3,
+                                              .max_lines = 5,
+                                              .on_changed =
+                                                  [this](const std::string& s) {
+                                                    model().multi = s;
+                                                    changed();
+                                                  },
+                                              .on_focus_change = on_focus("multi"),
+                                              .debug_label = "multi"})},
+                .cross_axis_alignment = CrossAxisAlignment::kStretch});
+    return make<Container>(
+        {.child = fields, .padding = EdgeInsets::all(24), .color = Color(0xfff4f1ec)});
   }
 
  private:
@@ -133,9 +131,9 @@ std::string TextPageState::describe() const {
 }
 
 WidgetPtr text_page(std::shared_ptr<TextPageState> state) {
-  return make<Theme>({.data = ThemeData::light(),
-                      .child = make<Directionality>(
-                          {TextDirection::kLtr, make<TextPage>({std::move(state)})})});
+  return make<Theme>(
+      {.data = ThemeData::light(),
+       .child = make<Directionality>({TextDirection::kLtr, make<TextPage>({std::move(state)})})});
 }
 
 }  // namespace velmora::ui::gallery

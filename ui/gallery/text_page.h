@@ -13,7 +13,7 @@ namespace velmora::ui::gallery {
 
 struct TextPageState {
   std::string single, password, multi;
-  std::string focused;  // label of the focused field, empty when none
+  std::string focused;    // label of the focused field, empty when none
   std::string submitted;  // the last text Enter submitted in the one-line field
   // Called after every change (from the UI thread).
   std::function<void()> on_change;
