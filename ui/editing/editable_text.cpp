@@ -95,7 +95,7 @@ class EditableTextState : public State<EditableText>, public TextInputClient {
   void dispose() override {
     stop_blink();
     if (focused_) set_text_input(false);
-    unlisten(&controller());
+    unlisten(widget().args.controller ? widget().args.controller : own_controller_.get());
   }
 
   // ---- TextInputClient ----
@@ -173,10 +173,12 @@ class EditableTextState : public State<EditableText>, public TextInputClient {
   void listen() {
     TextEditingController* c = &controller();
     listener_ = c->add_listener([this] { controller_changed(); });
+    listened_ = c->liveness();
     written_ = c->value();
   }
   void unlisten(TextEditingController* c) {
-    if (c && listener_) c->remove_listener(listener_);
+    // A given controller its owner already destroyed has no listeners left to remove.
+    if (c && listener_ && !listened_.expired()) c->remove_listener(listener_);
     listener_ = 0;
   }
 
@@ -433,6 +435,7 @@ class EditableTextState : public State<EditableText>, public TextInputClient {
   std::unique_ptr<TextEditingController> own_controller_;
   std::unique_ptr<FocusNode> own_focus_;
   Listenable::ListenerId listener_ = 0;
+  std::weak_ptr<void> listened_;
   TextEditingValue written_;  // the value the field wrote last (a different one came from code)
   std::string reported_;      // the text on_changed heard last
   UndoHistory history_;

@@ -340,6 +340,18 @@ void RenderEditable::handle_event(const PointerEvent& e, Offset local) {
     case PointerPhase::kCancel:
       pressed_ = false;
       break;
+    case PointerPhase::kScroll:
+      // The wheel scrolls a field of several lines through its text (until the next edit
+      // brings the caret back into view).
+      if (!single_line() && paragraph_) {
+        const double max = std::max(0.0, paragraph_->height() - size().height);
+        const double to = std::clamp(scroll_ + e.scroll_delta.dy, 0.0, max);
+        if (to != scroll_) {
+          scroll_ = to;
+          mark_needs_paint();
+        }
+      }
+      break;
     default:
       break;
   }

@@ -2,6 +2,7 @@
 // from code with set_text; the field writes what the user does with set_value.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "ui/editing/text_editing_value.h"
@@ -24,9 +25,12 @@ class TextEditingController : public ChangeNotifier {
   const TextSelection& selection() const { return value_.selection; }
   void set_selection(TextSelection s);
   void clear() { set_text({}); }
+  // Expires when the controller is destroyed (for fields that may outlive it).
+  std::weak_ptr<void> liveness() const { return token_; }
 
  private:
   TextEditingValue value_;
+  std::shared_ptr<int> token_ = std::make_shared<int>(0);
 };
 
 }  // namespace velmora::ui

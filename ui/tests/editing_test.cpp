@@ -338,6 +338,8 @@ TEST(EditableTextTest, MultiLineFieldGrowsToMaxLinesThenScrolls) {
   f.type("1\n2\n3\n4\n5");
   EXPECT_EQ(f.box().size().height, 30);
   EXPECT_EQ(f.box().scroll_offset(), 20) << "scrolled so the caret's line shows";
+  f.t.pointer(PointerPhase::kScroll, {5, 5}, 0, 1, PointerDevice::kMouse, {0, -100});
+  EXPECT_EQ(f.box().scroll_offset(), 0) << "the wheel scrolls back to the top";
 }
 
 TEST(EditableTextTest, OneLineFieldScrollsSidewaysToTheCaret) {
@@ -354,6 +356,8 @@ TEST(EditableTextTest, MousePlacesSelectsAndExtends) {
   Field f;
   f.controller.set_text("say hello world");
   f.pump({});
+  f.t.pointer(PointerPhase::kHover, {12, 5});
+  EXPECT_EQ(f.t.platform.cursor, VUI_CURSOR_TEXT);
   f.t.click({12, 5});  // between "sa" and "y"
   f.t.frame();
   EXPECT_TRUE(f.node.has_primary_focus());
@@ -456,6 +460,19 @@ TEST(TextFieldTest, OutlineFollowsFocusAndHintShowsWhileEmpty) {
   t.frame();
   EXPECT_TRUE(b.has_primary_focus());
   EXPECT_EQ(border_colors(), std::vector<std::uint32_t>{0xff101010});
+}
+
+TEST(TextFieldTest, DisabledFieldTakesNoFocusAndNoText) {
+  TestUi t;
+  FocusNode a("a");
+  TextEditingController c("fixed");
+  t.pump(make<TextField>({.controller = &c, .focus_node = &a, .enabled = false}));
+  t.click({30, 20});
+  t.frame();
+  EXPECT_FALSE(a.has_focus());
+  a.request_focus();
+  EXPECT_FALSE(a.has_focus());
+  EXPECT_EQ(c.text(), "fixed");
 }
 
 }  // namespace
