@@ -100,7 +100,10 @@ class AppLocalizationsScope : public ui::InheritedWidget {
         localizations(std::move(a.localizations)) {}
   std::shared_ptr<const AppLocalizations> localizations;
   bool update_should_notify(const ui::InheritedWidget& old) const override {
-    return static_cast<const AppLocalizationsScope&>(old).localizations != localizations;
+    // A new catalogue of the same language changes no text.
+    const auto& was = static_cast<const AppLocalizationsScope&>(old).localizations;
+    if (!was || !localizations) return was != localizations;
+    return was->localeName() != localizations->localeName();
   }
 };
 
