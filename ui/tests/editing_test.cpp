@@ -462,6 +462,29 @@ TEST(TextFieldTest, OutlineFollowsFocusAndHintShowsWhileEmpty) {
   EXPECT_EQ(border_colors(), std::vector<std::uint32_t>{0xff101010});
 }
 
+TEST(TextFieldTest, CollapsedFieldIsAsWideAsItsTextOrHint) {
+  TestUi t;
+  TextEditingController c;
+  TextStyle small;
+  small.font_size = 10;
+  small.letter_spacing = 0;  // the theme's body text spaces its letters
+  t.pump(
+      make<Align>({.alignment = Alignment::top_left(),
+                   .child = make<IntrinsicWidth>(
+                       {.child = make<TextField>({.controller = &c,
+                                                  .decoration = InputDecoration::collapsed("name"),
+                                                  .style = small,
+                                                  .autofocus = true})})}));
+  t.frame();
+  auto width = [&] {
+    return testing::find_boxes<RenderEditable>(t.ui.render_view()).at(0)->size().width;
+  };
+  EXPECT_NEAR(width(), 20 + RenderEditable::kCaretWidth, 0.01) << "the hint's width";
+  t.ui.handle_key(key(keys::character('w'), 0, "wwwwwwww"));
+  t.frame();
+  EXPECT_NEAR(width(), 40 + RenderEditable::kCaretWidth, 0.01);
+}
+
 TEST(TextFieldTest, DisabledFieldTakesNoFocusAndNoText) {
   TestUi t;
   FocusNode a("a");
