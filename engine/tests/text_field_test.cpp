@@ -203,7 +203,7 @@ TEST(TextFieldTest, TypingSelectionClipboardAndPasswordWithRealInput) {
   EXPECT_TRUE(page.waitFor("text multi one\\ntwo"));
 
   // Chinese text through the input method of the view's window: a composition set on its input
-  // context and completed arrives as the composed text.
+  // context shows in the field, and completing it puts the composed text in.
   page.click(fields[0]);
   ASSERT_TRUE(page.waitFor("text focus single"));
   probe::pressKeys({VK_END});
@@ -212,6 +212,12 @@ TEST(TextFieldTest, TypingSelectionClipboardAndPasswordWithRealInput) {
     const BOOL set =
         ImmSetCompositionStringW(imc, SCS_SETSTR, composed.data(),
                                  static_cast<DWORD>(composed.size() * sizeof(wchar_t)), nullptr, 0);
+    // While composing, the field shows the composition but reports no change yet.
+    EXPECT_TRUE(probe::pumpUntil([&] {
+      const auto f = page.editables();
+      return f.size() == 3 && f[0].text == "hexhex\xE4\xBD\xA0\xE5\xA5\xBD";
+    })) << "the composition is not shown";
+    EXPECT_TRUE(page.has("text single hexhex"));
     const BOOL done = ImmNotifyIME(imc, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
     ImmReleaseContext(page.view, imc);
     std::printf("input method: set %d, complete %d\n", set, done);

@@ -51,9 +51,8 @@ class RenderEditable : public RenderBox {
   int offset_at(Offset local) const;
   // The caret at `offset` in this box's coordinates (scroll applied).
   Rect caret_rect(int offset) const;
-  // The offset `lines` visual lines above (negative) or below, keeping `goal_x` (filled in from
-  // the caret when empty). Stays put on the first/last line... except that moving up on the
-  // first line goes to the start and down on the last line to the end.
+  // The offset `lines` visual lines above (negative) or below, at `goal_x` (filled in from the
+  // caret when empty). Moving above the first line goes to the start, below the last to the end.
   int vertical_move(int offset, int lines, std::optional<double>& goal_x) const;
   // Start and end of the visual line holding `offset`.
   std::pair<int, int> visual_line(int offset) const;
