@@ -30,6 +30,7 @@ class EditableLeaf : public LeafRenderObjectWidget {
     TextAlign align = TextAlign::kStart;
     bool obscure = false, focused = false, caret_on = true;
     int min_lines = 1, max_lines = 1;
+    bool expands = false;
     double text_scale = 1;
     Color cursor, selection;
     std::function<void(int, int)> on_press;
@@ -48,6 +49,7 @@ class EditableLeaf : public LeafRenderObjectWidget {
     r.set_hint(config.hint, config.hint_style);
     r.set_obscure(config.obscure);
     r.set_lines(config.min_lines, config.max_lines);
+    r.set_expands(config.expands);
     r.set_text_align(config.align);
     r.set_text_scale(config.text_scale);
     r.set_value(config.value);
@@ -121,6 +123,7 @@ class EditableTextState : public State<EditableText>, public TextInputClient {
     c.caret_on = caret_on_ && !a.read_only;
     c.min_lines = a.min_lines;
     c.max_lines = a.max_lines;
+    c.expands = a.expands;
     if (auto* mq = MediaQuery::maybe_of(context)) c.text_scale = mq->text_scale;
     const Color primary = Theme::of(context).color_scheme.primary;
     c.cursor = a.cursor_color.value_or(primary);

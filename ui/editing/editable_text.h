@@ -38,8 +38,9 @@ class EditableText : public StatefulWidget {
     TextStyle hint_style;                  // merged over `style`
     bool obscure_text = false;
     int min_lines = 1;
-    int max_lines = 1;   // 1: one line; 0: grows without limit
-    int max_length = 0;  // code points; 0: no limit
+    int max_lines = 1;     // 1: one line; 0: grows without limit
+    bool expands = false;  // several lines: fill the height the parent gives
+    int max_length = 0;    // code points; 0: no limit
     bool digits_only = false;
     bool enabled = true;     // disabled: no focus, no input
     bool read_only = false;  // focus, caret moves, selection and copy, but no edits

@@ -66,6 +66,12 @@ void RenderEditable::set_lines(int min_lines, int max_lines) {
   dirty();
 }
 
+void RenderEditable::set_expands(bool e) {
+  if (e == expands_) return;
+  expands_ = e;
+  mark_needs_layout();
+}
+
 void RenderEditable::set_text_align(TextAlign a) {
   if (a == align_) return;
   align_ = a;
@@ -174,6 +180,7 @@ Size RenderEditable::measure(const BoxConstraints& c, Paragraph& p, double line_
     int shown = std::max(lines, min_lines_);
     if (max_lines_ > 0) shown = std::min(shown, max_lines_);
     h = shown == lines ? p.height() : shown * line_h;
+    if (expands_ && std::isfinite(c.max_height)) h = c.max_height;
   }
   return c.constrain({w, h});
 }

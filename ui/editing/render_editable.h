@@ -34,6 +34,8 @@ class RenderEditable : public RenderBox {
   // max_lines 1: one line scrolled sideways; 0: grows without limit; n: grows to n lines and
   // then scrolls. min_lines: the height it keeps when the text is shorter.
   void set_lines(int min_lines, int max_lines);
+  // Takes all the height the parent allows (a finite maximum), scrolling text that is longer.
+  void set_expands(bool e);
   void set_text_align(TextAlign a);
   void set_text_scale(double s);
   void set_cursor_color(Color c);
@@ -97,6 +99,7 @@ class RenderEditable : public RenderBox {
   TextStyle hint_style_;
   bool obscure_ = false;
   int min_lines_ = 1, max_lines_ = 1;
+  bool expands_ = false;
   TextAlign align_ = TextAlign::kStart;
   double text_scale_ = 1.0;
   Color cursor_color_ = Color(0xff1e88e5);

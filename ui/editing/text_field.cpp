@@ -44,6 +44,7 @@ class TextFieldState : public State<TextField> {
     e.obscure_text = a.obscure_text;
     e.min_lines = a.min_lines;
     e.max_lines = a.max_lines;
+    e.expands = a.expands;
     e.max_length = a.max_length;
     e.digits_only = a.digits_only;
     e.enabled = a.enabled;
@@ -66,7 +67,7 @@ class TextFieldState : public State<TextField> {
     if (d.suffix) children.push_back(d.suffix);
     Flex::Args r;
     r.children = std::move(children);
-    r.cross_axis_alignment = CrossAxisAlignment::kCenter;
+    r.cross_axis_alignment = a.expands ? CrossAxisAlignment::kStretch : CrossAxisAlignment::kCenter;
     WidgetPtr content = row(std::move(r));
 
     EdgeInsets padding = d.content_padding.value_or(!d.border ? EdgeInsets{}

@@ -19,7 +19,8 @@ class TextField : public StatefulWidget {
     std::optional<Color> cursor_color, selection_color;
     bool obscure_text = false;
     int min_lines = 1;
-    int max_lines = 1;  // 1: one line; 0: grows without limit
+    int max_lines = 1;     // 1: one line; 0: grows without limit
+    bool expands = false;  // several lines: fill the height the parent gives
     int max_length = 0;
     bool digits_only = false;
     bool enabled = true;

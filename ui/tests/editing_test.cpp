@@ -342,6 +342,28 @@ TEST(EditableTextTest, MultiLineFieldGrowsToMaxLinesThenScrolls) {
   EXPECT_EQ(f.box().scroll_offset(), 0) << "the wheel scrolls back to the top";
 }
 
+TEST(EditableTextTest, ExpandingFieldFillsItsParentAndScrollsLongText) {
+  TestUi t;
+  TextEditingController c(std::string(20, '\n'));
+  TextStyle small;
+  small.font_size = 10;
+  small.height = 1.0;  // the theme's body text has taller lines
+  t.pump(make<Align>({.alignment = Alignment::top_left(),
+                      .child = make<SizedBox>(
+                          {.width = 200,
+                           .height = 100,
+                           .child = make<TextField>({.controller = &c,
+                                                     .decoration = InputDecoration::collapsed(),
+                                                     .style = small,
+                                                     .max_lines = 0,
+                                                     .expands = true,
+                                                     .autofocus = true})})}));
+  t.frame();
+  RenderEditable& box = *testing::find_boxes<RenderEditable>(t.ui.render_view()).at(0);
+  EXPECT_EQ(box.size().height, 100);
+  EXPECT_EQ(box.scroll_offset(), 110) << "21 lines of 10 px, the caret on the last";
+}
+
 TEST(EditableTextTest, OneLineFieldScrollsSidewaysToTheCaret) {
   Field f;
   f.pump({.autofocus = true});
