@@ -15,6 +15,9 @@
 #include "ui/widgets/focus_widgets.h"
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/inherited_widgets.h"
+#include "ui/widgets/navigator.h"
+#include "ui/widgets/popup_menu.h"
+#include "ui/widgets/text_widgets.h"
 
 namespace velmora::ui {
 
@@ -35,6 +38,7 @@ class EditableLeaf : public LeafRenderObjectWidget {
     Color cursor, selection;
     std::function<void(int, int)> on_press;
     std::function<void(int)> on_drag;
+    std::function<void(int, Offset)> on_secondary_press;
   };
   explicit EditableLeaf(Config c) : config(std::move(c)) {}
   Config config;
@@ -59,6 +63,7 @@ class EditableLeaf : public LeafRenderObjectWidget {
     r.set_caret_on(config.caret_on);
     r.on_press = config.on_press;
     r.on_drag = config.on_drag;
+    r.on_secondary_press = config.on_secondary_press;
   }
 };
 
@@ -130,6 +135,7 @@ class EditableTextState : public State<EditableText>, public TextInputClient {
     c.selection = a.selection_color.value_or(Color((primary.argb & 0x00ffffffu) | 0x66000000u));
     c.on_press = [this](int offset, int clicks) { press(offset, clicks); };
     c.on_drag = [this](int offset) { drag(offset); };
+    c.on_secondary_press = [this](int offset, Offset at) { context_menu(offset, at); };
     WidgetPtr leaf = std::make_shared<EditableLeaf>(std::move(c));
     Focus::Args f;
     f.child = leaf;
@@ -257,6 +263,47 @@ class EditableTextState : public State<EditableText>, public TextInputClient {
       return;
     }
     select(move_caret_to(v, offset, true));
+  }
+
+  // The usual editing menu at the pointer (when the field is under a navigator): cut, copy,
+  // paste and select all, each offered only when it would do something.
+  void context_menu(int offset, Offset at) {
+    const auto& a = widget().args;
+    if (!a.enabled) return;
+    if (!focus().has_primary_focus()) focus().request_focus();
+    const TextEditingValue& v = controller().value();
+    if (offset < v.selection.start() || offset > v.selection.end())
+      select(move_caret_to(v, offset, false));
+    if (!context().find_ancestor_state_of_type<NavigatorState>()) return;
+    const TextEditingValue& now = controller().value();
+    const bool selected = !now.selection.is_collapsed();
+    bool chinese = false;
+    if (auto* mq = MediaQuery::maybe_of(context()))
+      chinese = !mq->locales.empty() && mq->locales.front().rfind("zh", 0) == 0;
+    auto item = [&](const char* id, const char* en, const char* zh, bool enabled) {
+      return PopupMenuItem{std::string(id), text(chinese ? zh : en), enabled, 40};
+    };
+    const bool editable = !a.read_only;
+    auto result = show_menu(
+        context(),
+        {.position = at,
+         .items = {item("cut", "Cut", "\xE5\x89\xAA\xE5\x88\x87",
+                        selected && editable && !a.obscure_text),
+                   item("copy", "Copy", "\xE5\xA4\x8D\xE5\x88\xB6", selected && !a.obscure_text),
+                   item("paste", "Paste", "\xE7\xB2\x98\xE8\xB4\xB4", editable),
+                   item("all", "Select all", "\xE5\x85\xA8\xE9\x80\x89", !now.text.empty())},
+         .width = 160});
+    std::weak_ptr<int> alive = alive_;
+    result->then([this, alive](const std::any& picked) {
+      if (alive.expired()) return;
+      const std::string* id = std::any_cast<std::string>(&picked);
+      if (!id) return;
+      focus().request_focus();
+      if (*id == "cut") cut();
+      if (*id == "copy") copy();
+      if (*id == "paste") paste();
+      if (*id == "all") select(select_all(controller().value()));
+    });
   }
 
   // ---- focus, caret and input method ----

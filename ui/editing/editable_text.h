@@ -1,7 +1,8 @@
 // The editable text widget: one RenderEditable driven by a controller and a focus node. It
 // handles typing, caret moves and selection with the keyboard and the mouse, copy, cut and paste
 // through the platform clipboard, undo and redo, and input method composition; the owner sees
-// the committed text through on_changed and Enter through on_submitted.
+// the committed text through on_changed and Enter through on_submitted. The secondary button
+// opens the usual editing menu when the field is under a Navigator.
 //
 // Keys: Ctrl+A select all; Ctrl+C / Ctrl+Insert copy; Ctrl+X / Shift+Delete cut; Ctrl+V /
 // Shift+Insert paste; Ctrl+Z undo; Ctrl+Y / Ctrl+Shift+Z redo; arrows, Home and End (with Ctrl

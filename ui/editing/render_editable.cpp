@@ -329,6 +329,10 @@ void RenderEditable::paint(PaintingContext& context, Offset offset) {
 void RenderEditable::handle_event(const PointerEvent& e, Offset local) {
   switch (e.phase) {
     case PointerPhase::kDown: {
+      if ((e.buttons & 2u) != 0 && on_secondary_press) {
+        on_secondary_press(offset_at(local), e.position);
+        return;
+      }
       if ((e.buttons & 1u) == 0) return;  // the primary button places the caret
       const Offset d = e.position - last_press_;
       const bool again = last_press_us_ >= 0 && e.time_us - last_press_us_ <= kMultiClickUs &&

@@ -48,6 +48,8 @@ class RenderEditable : public RenderBox {
   // A press (with its click count: 1, 2 for a double click) and drags while it is held.
   std::function<void(int offset, int clicks)> on_press;
   std::function<void(int offset)> on_drag;
+  // A press of the secondary button (for a context menu); `global` in view coordinates.
+  std::function<void(int offset, Offset global)> on_secondary_press;
 
   // ---- what editing needs from the layout (valid after layout) ----
   int offset_at(Offset local) const;

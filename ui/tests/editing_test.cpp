@@ -12,6 +12,7 @@
 #include "ui/editing/undo_history.h"
 #include "ui/widgets/focus_widgets.h"
 #include "ui/widgets/layout_widgets.h"
+#include "ui/widgets/navigator.h"
 
 namespace velmora::ui {
 namespace {
@@ -399,6 +400,43 @@ TEST(EditableTextTest, MousePlacesSelectsAndExtends) {
   f.t.click({2, 5});
   f.t.ui.handle_key(key(keys::kShiftLeft, 0, {}));
   EXPECT_EQ(f.value(), "]say hello [world") << "shift-click extends from the base";
+}
+
+TEST(EditableTextTest, ContextMenuCopiesButNotFromAPassword) {
+  TextEditingController plain("open sesame"), secret("hunter2");
+  TestUi t;
+  TextStyle small;
+  small.font_size = 10;
+  t.pump(make<Navigator>({.home = [&](BuildContext&) {
+    return make<Align>(
+        {.alignment = Alignment::top_left(),
+         .child = make<SizedBox>(
+             {.width = 200,
+              .child =
+                  column({.children = {make<EditableText>({.controller = &plain, .style = small}),
+                                       make<EditableText>({.controller = &secret,
+                                                           .style = small,
+                                                           .obscure_text = true})}})})});
+  }}));
+  t.platform.clipboard = "before";
+  // Select everything from the menu, then copy from it; the menu's items are 40 high.
+  auto menu_pick = [&](Offset at, int item) {
+    t.click(at, VUI_BUTTON_SECONDARY);
+    t.frame();
+    t.click({at.dx + 20, at.dy + 20 + 40 * item});
+    t.frame();
+  };
+  menu_pick({10, 5}, 3);
+  EXPECT_EQ(plain.selection(), (TextSelection{0, 11}));
+  menu_pick({10, 5}, 1);
+  EXPECT_EQ(t.platform.clipboard, "open sesame");
+  t.platform.clipboard = "before";
+  menu_pick({10, 15}, 3);
+  EXPECT_EQ(secret.selection(), (TextSelection{0, 7}));
+  menu_pick({10, 15}, 1);  // Copy is disabled for a password
+  menu_pick({10, 15}, 0);  // and so is Cut
+  EXPECT_EQ(t.platform.clipboard, "before");
+  EXPECT_EQ(secret.text(), "hunter2");
 }
 
 TEST(EditableTextTest, InputMethodThroughTheInstance) {
