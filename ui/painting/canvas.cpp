@@ -28,7 +28,7 @@ struct Canvas::PaintHolder {
     paint.style = p.style == PaintingStyle::kStroke ? VUI_PAINT_STROKE : VUI_PAINT_FILL;
     paint.stroke_width = float(p.stroke_width);
     paint.stroke_cap = int32_t(p.stroke_cap);
-    paint.stroke_join = VUI_JOIN_MITER;
+    paint.stroke_join = int32_t(p.stroke_join);
     paint.anti_alias = p.anti_alias ? 1 : 0;
     paint.filter_quality = p.filter_quality;
     if (p.gradient && p.gradient->colors.size() >= 2) {

@@ -18,12 +18,14 @@ class Image;
 
 enum class PaintingStyle { kFill, kStroke };
 enum class StrokeCap { kButt, kRound, kSquare };
+enum class StrokeJoin { kMiter, kRound, kBevel };
 
 struct Paint {
   Color color = colors::kBlack;
   PaintingStyle style = PaintingStyle::kFill;
   double stroke_width = 0;
   StrokeCap stroke_cap = StrokeCap::kButt;
+  StrokeJoin stroke_join = StrokeJoin::kMiter;
   bool anti_alias = true;
   // A gradient is laid over `shader_rect` (the box it belongs to).
   std::optional<Gradient> gradient;

@@ -99,8 +99,12 @@ Paragraph RenderParagraph::make(const BoxConstraints& c,
   bool wrap = soft_wrap_ || overflow_ == TextOverflow::kEllipsis;
   double max_w = wrap ? c.max_width : kInfinity;
   p.layout(max_w);
+  const int lines = p.line_count();
   double fitted = std::clamp(std::ceil(p.max_intrinsic_width()), c.min_width, c.max_width);
   if (!std::isfinite(max_w) || fitted != p.width()) p.layout(fitted);
+  // Unwrapped text keeps its lines: the fitted width can fall short of the text (a box narrower
+  // than it, or an intrinsic width that lost a fraction on its way through the platform).
+  if (!wrap && p.line_count() > lines) p.layout(std::ceil(p.max_intrinsic_width()) + 1);
   return p;
 }
 

@@ -3,18 +3,26 @@
 // frame, the view's metrics and the box of every paragraph on the page (logical pixels, view
 // coordinates); "--gallery-image=<path>" shows that image file in the gallery's image card;
 // "--gallery-page=interactive" shows the interactive page, whose state the report then states
-// too ("interactive ..." lines), written again after every change; "--gallery-page=text" shows
+// too ("interactive ..." lines), written again after every change; "--gallery-page=settings"
+// shows the controls' settings page, reported the same way ("settings ..." lines);
+// "--gallery-page=pickers" the pickers page ("pickers ..." lines); "--gallery-page=svg" shows the
+// SVG pictures page and "--gallery-page=icons" the icon page; "--gallery-page=text" shows
 // the text fields, reported as "editable" boxes with their shown text and "text ..." lines.
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "ui/editing/render_editable.h"
 #include "ui/gallery/gallery.h"
+#include "ui/gallery/icons_page.h"
+#include "ui/gallery/pickers_page.h"
+#include "ui/gallery/settings_page.h"
+#include "ui/gallery/svg_page.h"
 #include "ui/gallery/text_page.h"
 #include "ui/rendering/render_paragraph.h"
 #include "ui/widgets/ui_instance.h"
@@ -29,7 +37,14 @@ struct GalleryProgram {
   std::string reportPath;
   int frames = 0;
   std::shared_ptr<gallery::InteractiveState> interactive;
-  std::shared_ptr<gallery::TextPageState> text;
+  std::shared_ptr<gallery::SettingsState> settings;
+  std::shared_ptr<gallery::PickersState> pickers;
+  std::shared_ptr<gallery::TextPageState> textPage;
+  // The page's state may outlive the program; it must not call back into it then.
+  ~GalleryProgram() {
+    if (pickers) pickers->on_change = nullptr;
+    if (textPage) textPage->on_change = nullptr;
+  }
 
   void collect(const RenderBox& box, std::string& out) const {
     if (const auto* p = dynamic_cast<const RenderParagraph*>(&box)) {
@@ -81,7 +96,7 @@ struct GalleryProgram {
                   m.device_pixel_ratio);
     std::string out = head;
     collect(ui->render_view(), out);
-    if (text) out += text->describe();
+    if (textPage) out += textPage->describe();
     if (interactive) {
       out += interactive->describe();
       const FocusNode* focus = ui->focus().primary_focus();
@@ -89,6 +104,8 @@ struct GalleryProgram {
              (focus && !focus->debug_label.empty() ? focus->debug_label : std::string("none")) +
              "\n";
     }
+    if (settings) out += settings->describe();
+    if (pickers) out += pickers->describe();
     out += "frame " + std::to_string(frames) + "\n";
     // Written aside and moved into place, so a reader never sees half a report.
     const std::string temp = reportPath + ".tmp";
@@ -105,7 +122,7 @@ struct GalleryProgram {
     ui->scheduler().add_post_frame_callback([this, ctx] {
       report();
       // The interactive page keeps reporting, so a driver can wait for what a frame shows.
-      if (frames >= kMaxReports && !interactive && !text) return;
+      if (frames >= kMaxReports && !interactive && !settings && !pickers && !textPage) return;
       ctx->post_task(
           ctx->instance,
           [](void* p) {
@@ -114,6 +131,14 @@ struct GalleryProgram {
           },
           this, kReportIntervalMs);
     });
+  }
+  // A callback for a page's state: each change is reported after the frame that shows it.
+  std::function<void()> reportAfterNextFrame() {
+    return [this] {
+      if (ui == nullptr) return;
+      ui->scheduler().add_post_frame_callback([this] { report(); });
+      ui->scheduler().schedule_frame();
+    };
   }
   static constexpr int kMaxReports = 40;
   static constexpr uint32_t kReportIntervalMs = 250;
@@ -143,24 +168,25 @@ extern "C" __declspec(dllexport) int velmora_app_main(const VelmoraAppContext* c
   if (argument(ctx, "--gallery-page=") == "interactive") {
     program->interactive = std::make_shared<gallery::InteractiveState>();
     options.interactive = program->interactive;
-    // Each change is reported after the frame that shows it.
-    GalleryProgram* self = program.get();
-    program->interactive->on_change = [self] {
-      if (self->ui == nullptr) return;
-      self->ui->scheduler().add_post_frame_callback([self] { self->report(); });
-      self->ui->scheduler().schedule_frame();
-    };
+    program->interactive->on_change = program->reportAfterNextFrame();
   }
   WidgetPtr page = gallery::gallery_page(options);
+  if (argument(ctx, "--gallery-page=") == "settings") {
+    program->settings = std::make_shared<gallery::SettingsState>();
+    program->settings->on_change = program->reportAfterNextFrame();
+    page = gallery::settings_page(program->settings);
+  }
+  if (argument(ctx, "--gallery-page=") == "svg") page = gallery::svg_page();
+  if (argument(ctx, "--gallery-page=") == "pickers") {
+    program->pickers = std::make_shared<gallery::PickersState>();
+    program->pickers->on_change = program->reportAfterNextFrame();
+    page = gallery::pickers_page(program->pickers);
+  }
+  if (argument(ctx, "--gallery-page=") == "icons") page = gallery::icons_page();
   if (argument(ctx, "--gallery-page=") == "text") {
-    program->text = std::make_shared<gallery::TextPageState>();
-    GalleryProgram* self = program.get();
-    program->text->on_change = [self] {
-      if (self->ui == nullptr) return;
-      self->ui->scheduler().add_post_frame_callback([self] { self->report(); });
-      self->ui->scheduler().schedule_frame();
-    };
-    page = gallery::text_page(program->text);
+    program->textPage = std::make_shared<gallery::TextPageState>();
+    program->textPage->on_change = program->reportAfterNextFrame();
+    page = gallery::text_page(program->textPage);
   }
   program->ui = UiInstance::start(table, page);
   if (program->ui == nullptr) return -1;
