@@ -233,6 +233,24 @@ bool UiInstance::handle_key(const KeyEvent& event) {
   }
 }
 
+bool UiInstance::handle_ime(const ImeEvent& event) {
+  try {
+    FocusNode* node = focus_.primary_focus();
+    if (!node) return false;
+    for (Element* e = node->context(); e; e = e->parent()) {
+      auto* se = dynamic_cast<StatefulElement*>(e);
+      auto* client = se ? dynamic_cast<TextInputClient*>(&se->state()) : nullptr;
+      if (client && client->owns_focus_node(*node)) {
+        client->handle_ime(event);
+        return true;
+      }
+    }
+  } catch (const std::exception& e) {
+    report(e);
+  }
+  return false;
+}
+
 void UiInstance::report(const std::exception& e) {
   logger("velmora.ui").severe(std::string("toolkit error: ") + e.what());
 }
@@ -270,7 +288,17 @@ vui_app UiInstance::app_table() {
     k.time_us = e->time_us;
     return static_cast<UiInstance*>(ctx)->handle_key(k) ? 1 : 0;
   };
-  a.on_ime = [](void*, const vui_ime_event*) {};
+  a.on_ime = [](void* ctx, const vui_ime_event* e) {
+    if (!e) return;
+    ImeEvent ime;
+    ime.kind = e->kind == 1   ? ImeEvent::Kind::kCommit
+               : e->kind == 2 ? ImeEvent::Kind::kCancel
+                              : ImeEvent::Kind::kUpdate;
+    if (e->text.data) ime.text.assign(e->text.data, e->text.length);
+    ime.selection_start = e->selection_start;
+    ime.selection_end = e->selection_end;
+    static_cast<UiInstance*>(ctx)->handle_ime(ime);
+  };
   a.on_focus = [](void* ctx, int32_t focused) {
     static_cast<UiInstance*>(ctx)->focus().set_view_focused(focused != 0);
   };

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "ui/editing/text_input_client.h"
 #include "ui/foundation/logger.h"
 #include "ui/gestures/gesture_binding.h"
 #include "ui/gestures/mouse_tracker.h"
@@ -58,6 +59,9 @@ class UiInstance {
   HitTestResult hit_test(Offset position);
   // Sends a key event to the focused node (bubbling); true when handled.
   bool handle_key(const KeyEvent& event);
+  // Hands an input method event to the editable text that owns the primary focus; false when
+  // none does.
+  bool handle_ime(const ImeEvent& event);
 
   // Callbacks for the engine; their app_ctx is this instance.
   vui_app app_table();

@@ -6,7 +6,8 @@
 // too ("interactive ..." lines), written again after every change; "--gallery-page=settings"
 // shows the controls' settings page, reported the same way ("settings ..." lines);
 // "--gallery-page=pickers" the pickers page ("pickers ..." lines); "--gallery-page=svg" shows the
-// SVG pictures page and "--gallery-page=icons" the icon page.
+// SVG pictures page and "--gallery-page=icons" the icon page; "--gallery-page=text" shows
+// the text fields, reported as "editable" boxes with their shown text and "text ..." lines.
 #include <windows.h>
 
 #include <algorithm>
@@ -16,11 +17,13 @@
 #include <string>
 #include <string_view>
 
+#include "ui/editing/render_editable.h"
 #include "ui/gallery/gallery.h"
 #include "ui/gallery/icons_page.h"
 #include "ui/gallery/pickers_page.h"
 #include "ui/gallery/settings_page.h"
 #include "ui/gallery/svg_page.h"
+#include "ui/gallery/text_page.h"
 #include "ui/rendering/render_paragraph.h"
 #include "ui/widgets/ui_instance.h"
 #include "velmora/engine/app_entry.h"
@@ -36,6 +39,7 @@ struct GalleryProgram {
   std::shared_ptr<gallery::InteractiveState> interactive;
   std::shared_ptr<gallery::SettingsState> settings;
   std::shared_ptr<gallery::PickersState> pickers;
+  std::shared_ptr<gallery::TextPageState> textPage;
   // The page's state may outlive the program; it must not call back into it then.
   // The pages' states may outlive the program (the view releases them later), so none of them
   // may call back into it afterwards.
@@ -43,6 +47,7 @@ struct GalleryProgram {
     if (interactive) interactive->on_change = nullptr;
     if (settings) settings->on_change = nullptr;
     if (pickers) pickers->on_change = nullptr;
+    if (textPage) textPage->on_change = nullptr;
   }
 
   void collect(const RenderBox& box, std::string& out) const {
@@ -76,6 +81,13 @@ struct GalleryProgram {
         }
       }
     }
+    if (const auto* e = dynamic_cast<const RenderEditable*>(&box)) {
+      const Offset o = box.local_to_global({});
+      char line[160];
+      std::snprintf(line, sizeof line, "editable %.1f %.1f %.1f %.1f ", o.dx, o.dy,
+                    o.dx + box.size().width, o.dy + box.size().height);
+      out += line + e->display_text() + "\n";
+    }
     box.visit_children([&](RenderBox& child) { collect(child, out); });
   }
 
@@ -88,6 +100,7 @@ struct GalleryProgram {
                   m.device_pixel_ratio);
     std::string out = head;
     collect(ui->render_view(), out);
+    if (textPage) out += textPage->describe();
     if (interactive) {
       out += interactive->describe();
       const FocusNode* focus = ui->focus().primary_focus();
@@ -113,7 +126,7 @@ struct GalleryProgram {
     ui->scheduler().add_post_frame_callback([this, ctx] {
       report();
       // The interactive page keeps reporting, so a driver can wait for what a frame shows.
-      if (frames >= kMaxReports && !interactive && !settings && !pickers) return;
+      if (frames >= kMaxReports && !interactive && !settings && !pickers && !textPage) return;
       ctx->post_task(
           ctx->instance,
           [](void* p) {
@@ -174,6 +187,11 @@ extern "C" __declspec(dllexport) int velmora_app_main(const VelmoraAppContext* c
     page = gallery::pickers_page(program->pickers);
   }
   if (argument(ctx, "--gallery-page=") == "icons") page = gallery::icons_page();
+  if (argument(ctx, "--gallery-page=") == "text") {
+    program->textPage = std::make_shared<gallery::TextPageState>();
+    program->textPage->on_change = program->reportAfterNextFrame();
+    page = gallery::text_page(program->textPage);
+  }
   program->ui = UiInstance::start(table, page);
   if (program->ui == nullptr) return -1;
   ctx->set_background_color(ctx->instance, gallery::colors_used::kBackground);
