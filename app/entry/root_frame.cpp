@@ -5,6 +5,7 @@
 
 #include "entry/default_theme.h"
 #include "l10n/app_localizations.h"
+#include "ui/icons/icon_fonts.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/inherited_widgets.h"
 #include "ui/widgets/layout_widgets.h"
@@ -30,6 +31,7 @@ ui::WidgetPtr RootFrame::build(ui::BuildContext& context) const {
   ui::WidgetPtr page = ui::make<ui::MediaQuery>({.data = unscaled, .child = child});
   page = ui::make<ui::ScrollConfiguration>({.behavior = scrolling, .child = page});
   page = ui::make<AppLocalizationsScope>({.localizations = texts, .child = page});
+  page = ui::make<ui::IconFonts>({.child = page});
   return ui::make<ui::Theme>({.data = defaultTheme(), .child = page});
 }
 
