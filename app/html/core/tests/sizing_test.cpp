@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include "html/core/widgets/css_sizing.h"
+#include "html/core/widgets/horizontal_margin.h"
+#include "html/core/widgets/html_log_sink.h"
+#include "layout_boxes.h"
+#include "ui/widgets/layout_widgets.h"
+
+namespace velmora::html {
+namespace {
+
+using testing::LogCapture;
+using testing::RatioBox;
+using testing::ThrowingBox;
+using ui::BoxConstraints;
+using ui::kInfinity;
+using ui::Size;
+using ui::testing::FixedBox;
+using V = CssSizingValue;
+
+std::unique_ptr<RenderCssSizing> sizing(CssSizingValues v, std::unique_ptr<ui::RenderBox> child) {
+  auto r = std::make_unique<RenderCssSizing>(v);
+  r->set_child(std::move(child));
+  return r;
+}
+
+TEST(CssSizingTest, ConstraintsTable) {
+  struct Case {
+    const char* name;
+    CssSizingValues values;
+    BoxConstraints incoming;
+    Size child;  // natural size of a fixed child
+    Size expectChild;
+  } cases[] = {
+      {"preferred width under a percentage limit",
+       {.maxWidth = V::percentage(50), .preferredWidth = V::value(200)},
+       {0, 300, 0, kInfinity},
+       {10, 10},
+       {150, 10}},
+      {"minimum width cut to the space",
+       {.minWidth = V::value(400)},
+       {0, 300, 0, kInfinity},
+       {10, 10},
+       {300, 10}},
+      {"percentage height of an unbounded height",
+       {.preferredHeight = V::percentage(50)},
+       {0, 300, 0, kInfinity},
+       {10, 40},
+       {10, 40}},
+      {"block fills a finite width",
+       {.preferredWidth = V::percentage(100)},
+       {0, 300, 0, 100},
+       {10, 10},
+       {300, 10}},
+      {"block under an unbounded width keeps the child's",
+       {.preferredWidth = V::percentage(100)},
+       {0, kInfinity, 0, 100},
+       {10, 10},
+       {10, 10}},
+      {"0% of an unbounded limit is no limit",
+       {.maxWidth = V::percentage(0)},
+       {0, kInfinity, 0, 100},
+       {70, 10},
+       {70, 10}},
+      {"auto changes nothing",
+       {.preferredWidth = V::autoValue(), .preferredAxis = ui::Axis::kHorizontal},
+       {0, 300, 0, 100},
+       {70, 10},
+       {70, 10}},
+      {"minimum height over the maximum",
+       {.maxHeight = V::value(20), .minHeight = V::value(50)},
+       {0, 300, 0, 100},
+       {70, 10},
+       {70, 20}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto child = std::make_unique<FixedBox>(c.child);
+    FixedBox* raw = child.get();
+    auto box = sizing(c.values, std::move(child));
+    box->layout(c.incoming, true);
+    EXPECT_EQ(raw->size(), c.expectChild);
+    EXPECT_EQ(box->size(), c.incoming.constrain(c.expectChild));
+    EXPECT_EQ(box->get_dry_layout(c.incoming), box->size());
+  }
+}
+
+TEST(CssSizingTest, GuessesFromTheAspectRatio) {
+  const CssSizingValues image{.preferredHeight = V::value(100),
+                              .preferredWidth = V::value(200),
+                              .preferredAxis = ui::Axis::kVertical};
+  struct Case {
+    double maxWidth;
+    Size expect;
+  } cases[] = {{300, {200, 100}}, {120, {120, 60}}};
+  for (const auto& c : cases) {
+    auto box = sizing(image, std::make_unique<RatioBox>(Size{400, 200}));
+    box->layout({0, c.maxWidth, 0, kInfinity}, true);
+    EXPECT_EQ(box->size(), c.expect) << c.maxWidth;
+  }
+
+  // A child without a fixed ratio keeps the preferred sizes.
+  auto fixed = sizing(image, std::make_unique<FixedBox>(Size{50, 50}));
+  fixed->layout({0, 300, 0, kInfinity}, true);
+  EXPECT_EQ(fixed->size(), (Size{200, 100}));
+
+  // A child without area gives an infinite ratio, which must not reach the constraints.
+  auto flat = sizing(image, std::make_unique<RatioBox>(Size{40, 0}));
+  flat->layout({0, kInfinity, 0, kInfinity}, true);
+  EXPECT_EQ(flat->size(), (Size{200, 100}));
+}
+
+TEST(CssSizingTest, UnmeasurableChildGetsThePreferredSize) {
+  LogCapture logs;
+  auto box = sizing({.preferredHeight = V::value(30), .preferredWidth = V::value(80)},
+                    std::make_unique<ThrowingBox>(Size{10, 10}));
+  box->setLogger(logs.logger("trsk.CssSizing"));
+  box->layout({0, 300, 0, kInfinity}, true);
+  EXPECT_EQ(box->size(), (Size{80, 30}));
+  ASSERT_EQ(logs.lines.size(), 1u);
+  EXPECT_EQ(logs.lines[0].rfind("trsk.CssSizing: Skipped guessing child size on tight height "
+                                "(preferred 80.0x30.0)",
+                                0),
+            0u)
+      << logs.lines[0];
+}
+
+TEST(CssSizingTest, HintLimitsSizingInsideAnUnboundedRow) {
+  ui::testing::TestUi t({800, 600});
+  auto sized =
+      ui::make<CssSizing>({{.preferredWidth = V::percentage(50)}, testing::fixed({10, 10})});
+  t.pump(
+      ui::make<ui::Align>({ui::Alignment::top_left(),
+                           {},
+                           {},
+                           ui::make<CssSizingHint>({{}, 200.0, ui::row({.children = {sized}})})}));
+  auto boxes = ui::testing::find_boxes<FixedBox>(t.ui.render_view());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0]->size().width, 100);
+}
+
+TEST(HorizontalMarginTest, Table) {
+  const double kAuto = kInfinity;
+  struct Case {
+    double left, right, maxWidth;
+    double expectWidth, expectX;
+  } cases[] = {
+      // A fixed left margin beside an auto right one shares the free space by the weights
+      // (left, box width), so the child sits a little left of the written margin.
+      {10, 20, 300, 130, 10},        {kAuto, 0, 300, 300, 200},
+      {kAuto, kAuto, 300, 300, 100}, {10, kAuto, 300, 300, 200.0 * 10 / 310},
+      {kAuto, kAuto, kAuto, 100, 0}, {250, 250, 300, 300, 150},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.left) + " " + std::to_string(c.right) + " " +
+                 std::to_string(c.maxWidth));
+    auto box = std::make_unique<RenderHorizontalMargin>(c.left, c.right);
+    auto child = std::make_unique<FixedBox>(Size{100, 20});
+    FixedBox* raw = child.get();
+    box->set_child(std::move(child));
+    box->layout({0, c.maxWidth, 0, kInfinity}, true);
+    EXPECT_EQ(box->size().width, c.expectWidth);
+    EXPECT_EQ(raw->offset().dx, c.expectX);
+    EXPECT_EQ(box->get_dry_layout({0, c.maxWidth, 0, kInfinity}).width, c.expectWidth);
+  }
+  RenderHorizontalMargin empty(10, kInfinity);
+  empty.layout({0, 300, 0, kInfinity}, true);
+  EXPECT_EQ(empty.size(), (Size{10, 0}));
+  EXPECT_EQ(empty.get_max_intrinsic_width(kInfinity), 10);
+}
+
+}  // namespace
+}  // namespace velmora::html

@@ -1,0 +1,192 @@
+#include "html/core/widgets/css_sizing.h"
+
+#include <cmath>
+#include <exception>
+
+#include "html/core/data/css_length.h"
+#include "html/core/widgets/html_log_sink.h"
+#include "ui/rendering/hit_test.h"
+#include "ui/rendering/painting_context.h"
+
+namespace velmora::html {
+
+using ui::BoxConstraints;
+using ui::kInfinity;
+using ui::Size;
+
+namespace {
+
+bool finite(double v) {
+  return std::isfinite(v);
+}
+
+double clampTo(double v, double lo, double hi) {
+  return std::min(std::max(v, lo), hi);
+}
+
+// A value against a length X: pixels clamped to 0..X, a percentage of X; auto gives nothing,
+// and so does a result that is not a number (0% of an unbounded X).
+std::optional<double> resolve(const std::optional<CssSizingValue>& v, double x) {
+  if (!v || v->isAuto()) return std::nullopt;
+  double r = v->isPercentage() ? v->number() * x / 100 : v->number();
+  r = clampTo(r, 0, x);
+  if (std::isnan(r)) return std::nullopt;
+  return r;
+}
+
+std::optional<double> preferred(const std::optional<CssSizingValue>& v, double lo, double hi) {
+  if (!v || v->isAuto()) return std::nullopt;
+  double r = v->isPercentage() ? v->number() * hi / 100 : v->number();
+  r = clampTo(r, lo, hi);
+  if (!finite(r)) return std::nullopt;
+  return r;
+}
+
+}  // namespace
+
+void RenderCssSizing::setValues(const CssSizingValues& v) {
+  const auto& o = values_;
+  const bool limits = o.maxHeight != v.maxHeight || o.maxWidth != v.maxWidth ||
+                      o.minHeight != v.minHeight || o.minWidth != v.minWidth;
+  const bool preferences = o.preferredAxis != v.preferredAxis ||
+                           o.preferredHeight != v.preferredHeight ||
+                           o.preferredWidth != v.preferredWidth;
+  values_ = v;
+  if (limits || preferences) mark_needs_layout();
+}
+
+BoxConstraints RenderCssSizing::applyConstraints(const BoxConstraints& c) {
+  const double maxH = resolve(values_.maxHeight, c.max_height).value_or(c.max_height);
+  const double maxW = resolve(values_.maxWidth, c.max_width).value_or(c.max_width);
+  double minH = std::min(maxH, resolve(values_.minHeight, c.max_height).value_or(c.min_height));
+  double minW = std::min(maxW, resolve(values_.minWidth, c.max_width).value_or(c.min_width));
+  if (!finite(minH)) minH = 0;
+  if (!finite(minW)) minW = 0;
+  const auto prefH = preferred(values_.preferredHeight, minH, maxH);
+  const auto prefW = preferred(values_.preferredWidth, minW, maxW);
+
+  std::optional<Size> guess;
+  if (prefH && prefW) guess = guessChildSize(maxH, maxW, *prefH, *prefW);
+
+  BoxConstraints r;
+  if (guess) {
+    r.min_width = r.max_width = guess->width;
+    r.min_height = r.max_height = guess->height;
+    return r;
+  }
+  if (prefW) {
+    r.min_width = r.max_width = *prefW;
+  } else {
+    r.min_width = minW;
+    r.max_width = maxW;
+  }
+  if (prefH) {
+    r.min_height = r.max_height = *prefH;
+  } else {
+    r.min_height = minH;
+    r.max_height = maxH;
+  }
+  return r;
+}
+
+std::optional<Size> RenderCssSizing::guessChildSize(double maxH, double maxW, double prefH,
+                                                    double prefW) {
+  if (!child_) return std::nullopt;
+  Size atHeight, atWidth;
+  try {
+    atHeight = child_->get_dry_layout(BoxConstraints{0, kInfinity, prefH, prefH});
+  } catch (const std::exception& e) {
+    logger_.fine("Skipped guessing child size on tight height (preferred " +
+                 cssNumberToString(prefW) + "x" + cssNumberToString(prefH) + "): " + e.what());
+    return std::nullopt;
+  }
+  atWidth = child_->get_dry_layout(BoxConstraints{prefW, prefW, 0, kInfinity});
+  const double r = atWidth.width / atWidth.height;
+  const double r0 = atHeight.width / atHeight.height;
+  if (std::isnan(r) || std::isnan(r0) || std::fabs(r - r0) > 0.01) return std::nullopt;
+
+  double width, height;
+  if (values_.preferredAxis == ui::Axis::kVertical) {
+    width = prefH * r;
+    height = prefH;
+  } else {
+    width = prefW;
+    height = prefW / r;
+  }
+  if (width > maxW) {
+    width = maxW;
+    height = maxW / r;
+  }
+  if (height > maxH) {
+    height = maxH;
+    width = r * maxH;
+  }
+  // A child without area gives no usable ratio: the preferred sizes stand.
+  if (!finite(width) || !finite(height)) return std::nullopt;
+  return Size{width, height};
+}
+
+void RenderCssSizing::perform_layout() {
+  const BoxConstraints& c = constraints();
+  if (!child_) {
+    set_size(c.smallest());
+    return;
+  }
+  child_->layout(applyConstraints(c), true);
+  set_size(c.constrain(child_->size()));
+}
+
+Size RenderCssSizing::compute_dry_layout(const BoxConstraints& c) {
+  if (!child_) return c.smallest();
+  return c.constrain(child_->get_dry_layout(applyConstraints(c)));
+}
+
+double RenderCssSizing::compute_min_intrinsic_width(double h) {
+  return child_ ? child_->get_min_intrinsic_width(h) : 0;
+}
+double RenderCssSizing::compute_max_intrinsic_width(double h) {
+  return child_ ? child_->get_max_intrinsic_width(h) : 0;
+}
+double RenderCssSizing::compute_min_intrinsic_height(double w) {
+  return child_ ? child_->get_min_intrinsic_height(w) : 0;
+}
+double RenderCssSizing::compute_max_intrinsic_height(double w) {
+  return child_ ? child_->get_max_intrinsic_height(w) : 0;
+}
+std::optional<double> RenderCssSizing::compute_distance_to_actual_baseline(ui::TextBaseline b) {
+  return child_ ? child_->get_distance_to_actual_baseline(b) : std::nullopt;
+}
+
+void RenderCssSizing::paint(ui::PaintingContext& context, ui::Offset offset) {
+  if (child_) context.paint_child(*child_, offset);
+}
+
+bool RenderCssSizing::hit_test_children(ui::HitTestResult& result, ui::Offset position) {
+  return child_ && child_->hit_test(result, position);
+}
+
+bool CssSizingHint::update_should_notify(const InheritedWidget& old) const {
+  const auto& o = static_cast<const CssSizingHint&>(old);
+  return o.height != height || o.width != width;
+}
+
+CssSizingValues CssSizing::withHint(ui::BuildContext& context) const {
+  CssSizingValues v = values;
+  if (const auto* hint = context.depend_on_inherited<CssSizingHint>()) {
+    if (!v.maxHeight && hint->height) v.maxHeight = CssSizingValue::value(*hint->height);
+    if (!v.maxWidth && hint->width) v.maxWidth = CssSizingValue::value(*hint->width);
+  }
+  return v;
+}
+
+std::unique_ptr<ui::RenderBox> CssSizing::create_render_object(ui::BuildContext& context) const {
+  auto r = std::make_unique<RenderCssSizing>(withHint(context));
+  r->setLogger(HtmlLogSink::loggerOf(context, "trsk.CssSizing"));
+  return r;
+}
+
+void CssSizing::update_render_object(ui::BuildContext& context, ui::RenderBox& r) const {
+  static_cast<RenderCssSizing&>(r).setValues(withHint(context));
+}
+
+}  // namespace velmora::html

@@ -1,0 +1,97 @@
+// CSS width, height and their limits as layout constraints for one child. When both a width
+// and a height are given, the other dimension is guessed from the child's aspect ratio so that
+// an image keeps its shape when a limit cuts one side.
+#pragma once
+
+#include <optional>
+
+#include "html/core/data/css_sizing_value.h"
+#include "ui/foundation/logger.h"
+#include "ui/rendering/render_proxy_box.h"
+#include "ui/widgets/framework.h"
+
+namespace velmora::html {
+
+struct CssSizingValues {
+  std::optional<CssSizingValue> maxHeight, maxWidth, minHeight, minWidth;
+  std::optional<CssSizingValue> preferredHeight, preferredWidth;
+  // The axis of the last of width and height that was written.
+  std::optional<ui::Axis> preferredAxis;
+  bool operator==(const CssSizingValues&) const = default;
+};
+
+class RenderCssSizing : public ui::SingleChildRenderBox {
+ public:
+  explicit RenderCssSizing(CssSizingValues values) : values_(values) {}
+  // Marks for layout when the limits or the preferred values changed.
+  void setValues(const CssSizingValues& values);
+  const CssSizingValues& values() const { return values_; }
+  void setLogger(ui::Logger logger) { logger_ = std::move(logger); }
+
+  // The constraints the child gets under `incoming`.
+  ui::BoxConstraints applyConstraints(const ui::BoxConstraints& incoming);
+
+  void paint(ui::PaintingContext& context, ui::Offset offset) override;
+
+ protected:
+  void perform_layout() override;
+  ui::Size compute_dry_layout(const ui::BoxConstraints& c) override;
+  double compute_min_intrinsic_width(double h) override;
+  double compute_max_intrinsic_width(double h) override;
+  double compute_min_intrinsic_height(double w) override;
+  double compute_max_intrinsic_height(double w) override;
+  std::optional<double> compute_distance_to_actual_baseline(ui::TextBaseline b) override;
+  bool hit_test_children(ui::HitTestResult& result, ui::Offset position) override;
+
+ private:
+  std::optional<ui::Size> guessChildSize(double maxH, double maxW, double prefH, double prefW);
+  CssSizingValues values_;
+  ui::Logger logger_;
+};
+
+// The sizes a flex box hands down to the CSS sizing of its descendants: a limit that the flex
+// layout itself does not pass on (its children are measured with an unbounded main axis).
+class CssSizingHint : public ui::InheritedWidget {
+ public:
+  struct Args {
+    std::optional<double> height, width;
+    ui::WidgetPtr child;
+    ui::Key key;
+  };
+  explicit CssSizingHint(Args a)
+      : InheritedWidget(std::move(a.key), std::move(a.child)), height(a.height), width(a.width) {}
+  std::optional<double> height, width;
+  bool update_should_notify(const InheritedWidget& old) const override;
+};
+
+class CssSizing : public ui::SingleChildRenderObjectWidget {
+ public:
+  struct Args {
+    CssSizingValues values;
+    ui::WidgetPtr child;
+    ui::Key key;
+  };
+  explicit CssSizing(Args a)
+      : SingleChildRenderObjectWidget(std::move(a.key), std::move(a.child)), values(a.values) {}
+  CssSizingValues values;
+  std::unique_ptr<ui::RenderBox> create_render_object(ui::BuildContext& context) const override;
+  void update_render_object(ui::BuildContext& context, ui::RenderBox& r) const override;
+
+ private:
+  CssSizingValues withHint(ui::BuildContext& context) const;
+};
+
+// A block: the full incoming width when that is finite, the child's own width otherwise.
+class CssBlock : public CssSizing {
+ public:
+  struct Args {
+    ui::WidgetPtr child;
+    ui::Key key;
+  };
+  explicit CssBlock(Args a)
+      : CssSizing({{.preferredWidth = CssSizingValue::percentage(100)},
+                   std::move(a.child),
+                   std::move(a.key)}) {}
+};
+
+}  // namespace velmora::html
