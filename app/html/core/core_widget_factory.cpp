@@ -12,6 +12,7 @@
 #include "html/core/internal/parser/declaration_terms.h"
 #include "html/core/internal/parser/keywords.h"
 #include "ui/widgets/inherited_widgets.h"
+#include "ui/widgets/layout_widgets.h"
 
 namespace velmora::html {
 

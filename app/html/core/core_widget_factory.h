@@ -84,6 +84,10 @@ class WidgetFactory {
                                                           ui::Alignment alignment,
                                                           ui::BoxFit fit,
                                                           ui::ImageRepeat repeat) const;
+  ui::WidgetPtr buildFlex(std::vector<ui::WidgetPtr> children,
+                          ui::CrossAxisAlignment crossAxisAlignment, ui::Axis direction,
+                          ui::MainAxisAlignment mainAxisAlignment,
+                          ui::TextDirection textDirection) const;
   ui::WidgetPtr buildGestureDetector(ui::WidgetPtr child, const TapRecognizerPtr& r) const;
   TapRecognizerPtr buildGestureRecognizer(std::function<void()> onTap);
   ui::WidgetPtr buildHorizontalScrollView(ui::WidgetPtr child) const;

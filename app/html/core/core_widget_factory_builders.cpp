@@ -8,7 +8,9 @@
 #include "html/core/internal/core_build_tree.h"
 #include "html/core/internal/ops/text_ops.h"
 #include "html/core/widgets/column_placeholder.h"
+#include "html/core/widgets/css_sizing.h"
 #include "html/core/widgets/height_placeholder.h"
+#include "html/core/widgets/html_flex.h"
 #include "html/core/widgets/html_misc_widgets.h"
 #include "html/core/widgets/html_rich_text.h"
 #include "ui/widgets/gesture_detector.h"
@@ -213,6 +215,30 @@ std::optional<ui::DecorationImage> WidgetFactory::buildDecorationImage(
   auto provider = imageProvider(url);
   if (!provider) return std::nullopt;
   return ui::DecorationImage{provider, fit, alignment, repeat};
+}
+
+ui::WidgetPtr WidgetFactory::buildFlex(std::vector<ui::WidgetPtr> children,
+                                       ui::CrossAxisAlignment cross, ui::Axis direction,
+                                       ui::MainAxisAlignment main,
+                                       ui::TextDirection textDirection) const {
+  HtmlFlexConfig config;
+  config.direction = direction;
+  config.mainAxisAlignment = main;
+  config.crossAxisAlignment = cross;
+  config.textDirection = textDirection;
+  return ui::make<ui::LayoutBuilder>(
+      {[config, children = std::move(children)](ui::BuildContext&,
+                                                const ui::BoxConstraints& bc) -> ui::WidgetPtr {
+        ui::WidgetPtr flex = ui::make<HtmlFlex>({config, children});
+        CssSizingHint::Args hint;
+        if (config.direction == ui::Axis::kVertical) {
+          hint.height = bc.max_height;
+        } else {
+          hint.width = bc.max_width;
+        }
+        hint.child = flex;
+        return ui::make<CssSizingHint>(std::move(hint));
+      }});
 }
 
 ui::WidgetPtr WidgetFactory::buildGestureDetector(ui::WidgetPtr child,
