@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include "html/core/widgets/html_log_sink.h"
+#include "html/core/widgets/html_table.h"
+#include "html/core/widgets/valign_baseline.h"
+#include "layout_boxes.h"
+#include "ui/widgets/layout_widgets.h"
+
+namespace velmora::html {
+namespace {
+
+using testing::LogCapture;
+using testing::ThrowingBox;
+using testing::WrapBox;
+using ui::BoxConstraints;
+using ui::kInfinity;
+using ui::Size;
+using ui::testing::FixedBox;
+
+struct CellSpec {
+  int row = 0, col = 0, rowSpan = 1, colSpan = 1;
+  std::optional<CssSizingValue> width;
+  bool caption = false;
+};
+
+// Adds `box` as a cell of `table`; returns the box.
+template <typename B>
+B* addCell(RenderHtmlTable& table, std::unique_ptr<B> box, CellSpec spec = {}) {
+  B* raw = box.get();
+  table.add(std::move(box));
+  auto& d = dynamic_cast<HtmlTableCellData&>(*raw->parent_data());
+  d.rowStart = spec.row;
+  d.columnStart = spec.col;
+  d.rowSpan = spec.rowSpan;
+  d.columnSpan = spec.colSpan;
+  d.width = spec.width;
+  d.isCaption = spec.caption;
+  return raw;
+}
+
+ui::Border solid(double w) {
+  return ui::Border::all(ui::Color(0xff000000), w);
+}
+
+TEST(HtmlTableTest, EmptyTableTakesTheSmallestSize) {
+  RenderHtmlTable table({.maxWidth = 300});
+  table.layout({20, 300, 5, 100}, true);
+  EXPECT_EQ(table.size(), (Size{20, 5}));
+}
+
+TEST(HtmlTableTest, ColumnsShareTheAvailableWidthByWhatTheyLack) {
+  RenderHtmlTable table({.maxWidth = 200});
+  auto* a = addCell(table, std::make_unique<WrapBox>(100, 20), {.col = 0});
+  auto* b = addCell(table, std::make_unique<WrapBox>(300, 20), {.col = 1});
+  table.layout({0, 200, 0, kInfinity}, true);
+  // Both minimum widths (20) first, then the rest (160) by what each lacks (80 and 280).
+  EXPECT_DOUBLE_EQ(a->size().width, 20 + 160.0 * 80 / 360);
+  EXPECT_DOUBLE_EQ(b->size().width, 20 + 160.0 * 280 / 360);
+  EXPECT_DOUBLE_EQ(b->offset().dx, a->size().width);
+  EXPECT_DOUBLE_EQ(table.size().width, 200);
+  EXPECT_EQ(table.size().height, 30);  // the wider text wraps onto three lines
+  EXPECT_EQ(table.get_dry_layout({0, 200, 0, kInfinity}), table.size());
+
+  // Without a limit every column takes its natural width.
+  RenderHtmlTable free({.maxWidth = kInfinity});
+  auto* c = addCell(free, std::make_unique<WrapBox>(100, 20), {.col = 0});
+  auto* d = addCell(free, std::make_unique<WrapBox>(300, 20), {.col = 1});
+  free.layout({0, kInfinity, 0, kInfinity}, true);
+  EXPECT_EQ(c->size().width, 100);
+  EXPECT_EQ(d->size().width, 300);
+}
+
+TEST(HtmlTableTest, PreferredWidths) {
+  RenderHtmlTable table({.maxWidth = 400});
+  auto* a = addCell(table, std::make_unique<FixedBox>(Size{10, 10}),
+                    {.width = CssSizingValue::percentage(50)});
+  auto* b = addCell(table, std::make_unique<FixedBox>(Size{10, 10}),
+                    {.col = 1, .width = CssSizingValue::value(100)});
+  table.layout({0, 400, 0, kInfinity}, true);
+  EXPECT_EQ(a->size().width, 200);
+  EXPECT_EQ(b->size().width, 100);
+  // Every column has a preferred width that fits: nothing is measured before the real layout.
+  EXPECT_EQ(a->layouts, 1);
+  EXPECT_EQ(b->layouts, 1);
+}
+
+TEST(HtmlTableTest, GapsAndBorders) {
+  struct Case {
+    const char* name;
+    HtmlTableConfig config;
+    double expectX0, expectX1, expectY, expectWidth;
+  } cases[] = {
+      // Collapsed borders: adjacent cells overlap by the table border's width.
+      {"collapse", {.border = solid(1), .borderCollapse = true, .borderSpacing = 5}, 0, 49, 0, 99},
+      {"spacing", {.border = solid(1), .borderSpacing = 2}, 3, 55, 3, 108},
+      {"spacing without border", {.borderSpacing = 2}, 2, 54, 2, 106},
+      {"right to left",
+       {.borderSpacing = 2, .textDirection = ui::TextDirection::kRtl},
+       54,
+       2,
+       2,
+       106},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RenderHtmlTable table(c.config);
+    auto* a = addCell(table, std::make_unique<FixedBox>(Size{50, 10}), {.col = 0});
+    auto* b = addCell(table, std::make_unique<FixedBox>(Size{50, 10}), {.col = 1});
+    table.layout({0, 500, 0, kInfinity}, true);
+    EXPECT_EQ(a->offset().dx, c.expectX0);
+    EXPECT_EQ(b->offset().dx, c.expectX1);
+    EXPECT_EQ(a->offset().dy, c.expectY);
+    EXPECT_EQ(table.size().width, c.expectWidth);
+  }
+}
+
+TEST(HtmlTableTest, RowSpansCaptionsAndExtraHeight) {
+  RenderHtmlTable table({.border = solid(1), .borderSpacing = 2});
+  auto* caption = addCell(table, std::make_unique<FixedBox>(Size{30, 8}),
+                          {.row = 0, .colSpan = 2, .caption = true});
+  auto* tall = addCell(table, std::make_unique<FixedBox>(Size{20, 10}), {.row = 1, .rowSpan = 2});
+  auto* top = addCell(table, std::make_unique<FixedBox>(Size{20, 20}), {.row = 1, .col = 1});
+  auto* bottom = addCell(table, std::make_unique<FixedBox>(Size{20, 30}), {.row = 2, .col = 1});
+  table.layout({0, 500, 0, kInfinity}, true);
+  EXPECT_EQ(tall->size().height, 52);  // 20 + 30 + one row gap
+  EXPECT_EQ(caption->offset().dy, 2);  // above the border
+  EXPECT_EQ(top->offset().dy, 1 + 8 + 2 * 2);
+  EXPECT_EQ(bottom->offset().dy, 1 + 8 + 20 + 3 * 2);
+  EXPECT_EQ(table.size().height, 1 + 8 + 20 + 30 + 4 * 2 + 1);
+  // The border starts below the caption.
+  EXPECT_EQ(table.borderRect(), ui::Rect::from_ltwh(0, 10, table.size().width, 58));
+
+  // A taller incoming minimum makes every cell taller but moves no row.
+  RenderHtmlTable stretched;
+  auto* a = addCell(stretched, std::make_unique<FixedBox>(Size{20, 10}), {.row = 0});
+  auto* b = addCell(stretched, std::make_unique<FixedBox>(Size{20, 10}), {.row = 1});
+  stretched.layout({0, 500, 40, 40}, true);
+  EXPECT_EQ(a->size().height, 20);
+  EXPECT_EQ(b->offset().dy, 10);
+}
+
+TEST(HtmlTableTest, BaselineIsTheHighestOfTheFirstRow) {
+  RenderHtmlTable table;
+  addCell(table, std::make_unique<FixedBox>(Size{20, 20}, 15.0), {.col = 0});
+  addCell(table, std::make_unique<FixedBox>(Size{20, 20}, 9.0), {.col = 1});
+  addCell(table, std::make_unique<FixedBox>(Size{20, 20}, 1.0), {.row = 1});
+  table.layout({0, 500, 0, kInfinity}, true);
+  EXPECT_EQ(table.get_distance_to_actual_baseline(ui::TextBaseline::kAlphabetic), 9);
+}
+
+TEST(HtmlTableTest, UnmeasurableMinimumWidthIsLoggedAndLayoutGoesOn) {
+  LogCapture logs;
+  RenderHtmlTable table({.maxWidth = 100});
+  table.setLogSink(logs.sink, ui::LogLevel::kAll);
+  addCell(table, std::make_unique<ThrowingBox>(Size{150, 10}, true));
+  addCell(table, std::make_unique<WrapBox>(150, 10), {.col = 1});
+  table.layout({0, 100, 0, kInfinity}, true);
+  EXPECT_EQ(table.size().width, 100);
+  const std::string name = table.loggerName();
+  EXPECT_EQ(name.rfind("trsk.HtmlTable", 0), 0u);
+  bool warned = false, measured = false;
+  for (const auto& l : logs.lines) {
+    warned |= l.rfind(name + ": Could not measure child#0 min intrinsic width", 0) == 0;
+    measured |= l == name + ": Got child#1 size without contraints: Size(150, 10)";
+  }
+  EXPECT_TRUE(warned);
+  EXPECT_TRUE(measured) << ::testing::PrintToString(logs.lines);
+  EXPECT_NE(RenderHtmlTable().loggerName(), name);
+}
+
+TEST(HtmlTableTest, OddSpansStayInsideTheGrid) {
+  RenderHtmlTable table;
+  auto* a = addCell(table, std::make_unique<FixedBox>(Size{20, 10}),
+                    {.row = -3, .col = -1, .rowSpan = 0, .colSpan = -2});
+  table.layout({0, 500, 0, kInfinity}, true);
+  EXPECT_EQ(a->size(), (Size{20, 10}));
+}
+
+// Cells whose first baselines lie at different depths end up aligned after one more layout.
+TEST(HtmlTableTest, BaselineCellsLineUp) {
+  ui::testing::TestUi t({400, 300});
+  auto cell = [](int col, Size size, double baseline) {
+    return std::make_shared<HtmlTableCell>(HtmlTableCell::Args{
+        .columnStart = col,
+        .child = ui::make<ValignBaseline>({0, testing::fixed(size, baseline)})});
+  };
+  t.pump(ui::make<ui::Align>(
+      {ui::Alignment::top_left(),
+       {},
+       {},
+       ui::make<ValignBaselineContainer>({std::make_shared<HtmlTable>(
+           HtmlTable::Args{{}, {cell(0, {20, 10}, 8), cell(1, {20, 20}, 16)}})})}));
+  auto cells = ui::testing::find_boxes<RenderValignBaseline>(t.ui.render_view());
+  ASSERT_EQ(cells.size(), 2u);
+  // The first paint finds the second cell's baseline lower and makes the first one grow.
+  EXPECT_EQ(cells[0]->paddingTop(), 8);
+  EXPECT_EQ(cells[0]->child()->offset().dy, 0);
+  t.frame();
+  t.frame();
+  EXPECT_EQ(cells[0]->child()->offset().dy, 8);
+  EXPECT_EQ(cells[0]->paddingTop(), 8);
+  EXPECT_EQ(cells[0]->lastBaseline(), cells[1]->lastBaseline());
+  EXPECT_EQ(*cells[1]->lastBaseline(), 16);
+}
+
+}  // namespace
+}  // namespace velmora::html

@@ -1,0 +1,73 @@
+#include "html/core/widgets/html_list_item.h"
+
+#include "ui/rendering/painting_context.h"
+
+namespace velmora::html {
+
+using ui::BoxConstraints;
+using ui::Size;
+
+void RenderListItem::setTextDirection(ui::TextDirection d) {
+  if (d == direction_) return;
+  direction_ = d;
+  mark_needs_layout();
+}
+
+void RenderListItem::perform_layout() {
+  const BoxConstraints& c = constraints();
+  ui::RenderBox* body = content();
+  if (!body) {
+    set_size(c.smallest());
+    return;
+  }
+  body->layout(c, true);
+  const Size cs = body->size();
+  ui::RenderBox* mark = marker();
+  Size ms;
+  if (mark) {
+    mark->layout(c.loosen(), true);
+    ms = mark->size();
+  }
+  set_size(c.constrain({cs.width, cs.height > 0 ? cs.height : ms.height}));
+  data(*body).offset = {};
+  if (!mark) return;
+  const auto tb = ui::TextBaseline::kAlphabetic;
+  const double b1 = mark->get_distance_to_actual_baseline(tb).value_or(ms.height);
+  const double b2 = body->get_distance_to_actual_baseline(tb).value_or(b1);
+  const double x = direction_ == ui::TextDirection::kRtl ? cs.width + 5 : -ms.width - 5;
+  data(*mark).offset = {x, b2 - b1};
+}
+
+Size RenderListItem::compute_dry_layout(const BoxConstraints& c) {
+  ui::RenderBox* body = content();
+  if (!body) return c.smallest();
+  const Size cs = body->get_dry_layout(c);
+  const Size ms = marker() ? marker()->get_dry_layout(c.loosen()) : Size{};
+  return c.constrain({cs.width, cs.height > 0 ? cs.height : ms.height});
+}
+
+double RenderListItem::compute_min_intrinsic_width(double h) {
+  return content() ? content()->get_min_intrinsic_width(h) : 0;
+}
+double RenderListItem::compute_max_intrinsic_width(double h) {
+  return content() ? content()->get_max_intrinsic_width(h) : 0;
+}
+double RenderListItem::compute_min_intrinsic_height(double w) {
+  return content() ? content()->get_min_intrinsic_height(w) : 0;
+}
+double RenderListItem::compute_max_intrinsic_height(double w) {
+  return content() ? content()->get_max_intrinsic_height(w) : 0;
+}
+
+std::optional<double> RenderListItem::compute_distance_to_actual_baseline(ui::TextBaseline b) {
+  ui::RenderBox* body = content();
+  if (!body) return std::nullopt;
+  auto d = body->get_distance_to_actual_baseline(b);
+  return d ? std::optional<double>(*d + body->offset().dy) : std::nullopt;
+}
+
+void RenderListItem::paint(ui::PaintingContext& context, ui::Offset offset) {
+  paint_children(context, offset);
+}
+
+}  // namespace velmora::html

@@ -1,0 +1,375 @@
+#include "html/core/widgets/html_table.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <exception>
+#include <limits>
+
+#include "html/core/data/css_length.h"
+#include "html/core/widgets/html_log_sink.h"
+#include "ui/painting/box_decoration.h"
+#include "ui/rendering/painting_context.h"
+#include "ui/rendering/render_decorated_box.h"
+
+namespace velmora::html {
+
+using ui::BoxConstraints;
+using ui::kInfinity;
+using ui::RenderBox;
+using ui::Size;
+
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The table loggers' running number, shared by every table of the process.
+int nextTableNumber() {
+  static std::atomic<int> counter{0};
+  return ++counter;
+}
+
+// max() that, like the numbers it stands for, stays not-a-number once one side is.
+double nanMax(double a, double b) {
+  if (std::isnan(a) || std::isnan(b)) return kNaN;
+  return std::max(a, b);
+}
+
+double clampTo(double v, double lo, double hi) {
+  return std::min(std::max(v, lo), hi);
+}
+
+bool sameNumber(double a, double b) {
+  return a == b;
+}
+
+// A cell's place in the grid, with spans below 1 and negative starts read as the nearest
+// usable value so that no index runs outside the grid.
+struct Cell {
+  RenderBox* box;
+  HtmlTableCellData* data;
+  int col, colSpan, row, rowSpan;
+};
+
+struct Grid {
+  std::vector<Cell> cells;
+  int columns = 0, rows = 0;
+};
+
+struct Gaps {
+  double column, row, left, top, right, bottom;
+};
+
+double sum(const std::vector<double>& v, int from, int count) {
+  double s = 0;
+  for (int i = from; i < from + count; ++i) s += v[static_cast<std::size_t>(i)];
+  return s;
+}
+
+}  // namespace
+
+RenderHtmlTable::RenderHtmlTable(HtmlTableConfig config)
+    : config_(std::move(config)),
+      loggerName_("trsk.HtmlTable" + std::to_string(nextTableNumber())),
+      logger_(loggerName_, nullptr) {}
+
+void RenderHtmlTable::setLogSink(std::shared_ptr<ui::LogSink> sink, ui::LogLevel level) {
+  logger_ = ui::Logger(loggerName_, std::move(sink), level);
+}
+
+void RenderHtmlTable::setConfig(const HtmlTableConfig& c) {
+  const auto& o = config_;
+  // Numbers compare by value; a change between two not-a-number values also counts.
+  const bool changed = o.border != c.border || o.borderCollapse != c.borderCollapse ||
+                       !sameNumber(o.borderSpacing, c.borderSpacing) ||
+                       !sameNumber(o.maxWidth, c.maxWidth) || o.textDirection != c.textDirection;
+  config_ = c;
+  if (changed) mark_needs_layout();
+}
+
+RenderHtmlTable::Result RenderHtmlTable::compute(const BoxConstraints& c,
+                                                 const ChildLayout& layoutChild,
+                                                 bool placeChildren) {
+  if (child_count() == 0) return {ui::Rect{}, c.smallest()};
+
+  // ---- step 1: the grid and the available width ----
+  const auto& B = config_.border;
+  Gaps g{};
+  g.left = B ? B->left.painted_width() : 0;
+  g.top = B ? B->top.painted_width() : 0;
+  g.right = B ? B->right.painted_width() : 0;
+  g.bottom = B ? B->bottom.painted_width() : 0;
+  const bool collapse = B && config_.borderCollapse;
+  g.column = collapse ? -g.left : config_.borderSpacing;
+  g.row = collapse ? -g.top : config_.borderSpacing;
+
+  Grid grid;
+  for (const auto& cp : children()) {
+    auto& d = data(*cp);
+    Cell cell{cp.get(),
+              &d,
+              std::max(0, d.columnStart),
+              std::max(1, d.columnSpan),
+              std::max(0, d.rowStart),
+              std::max(1, d.rowSpan)};
+    grid.columns = std::max(grid.columns, cell.col + cell.colSpan);
+    grid.rows = std::max(grid.rows, cell.row + cell.rowSpan);
+    grid.cells.push_back(cell);
+  }
+  const double maxWidth = config_.maxWidth;
+  std::optional<double> available;
+  if (std::isfinite(maxWidth) && maxWidth > 0) {
+    available = maxWidth - (g.left + (grid.columns + 1) * g.column + g.right);
+  }
+  auto colGaps = [&](const Cell& cell) { return (cell.colSpan - 1) * g.column; };
+  auto rowGaps = [&](const Cell& cell) { return (cell.rowSpan - 1) * g.row; };
+
+  // The spread rule: a width shared over the cell's columns, or, for a width still to be
+  // found (not a number), a mark on the columns that have none yet.
+  auto spread = [&](const Cell& cell, double w, std::vector<double>& values) {
+    for (int i = cell.col; i < cell.col + cell.colSpan; ++i) {
+      double& v = values[static_cast<std::size_t>(i)];
+      if (!std::isnan(w)) {
+        v = nanMax(v, (w - colGaps(cell)) / cell.colSpan);
+      } else if (v <= 0.01) {
+        v = kNaN;
+      }
+    }
+  };
+
+  // ---- step 2: preferred widths ----
+  const double widthLimit = std::isnan(maxWidth) ? kInfinity : maxWidth;
+  std::vector<std::optional<double>> preferred(grid.cells.size());
+  std::vector<double> columns(static_cast<std::size_t>(grid.columns), 0.0);
+  for (std::size_t i = 0; i < grid.cells.size(); ++i) {
+    const auto& w = grid.cells[i].data->width;
+    if (!w || w->isAuto()) continue;
+    const double raw = w->isPercentage() ? w->number() * maxWidth / 100 : w->number();
+    const double v = clampTo(raw, 0, widthLimit);
+    if (!std::isfinite(v)) continue;
+    preferred[i] = v;
+    spread(grid.cells[i], v, columns);
+  }
+
+  // ---- step 3: column widths ----
+  std::vector<double> M(columns.size()), m(columns.size(), 0.0);
+  for (std::size_t i = 0; i < columns.size(); ++i) M[i] = columns[i] > 0.01 ? columns[i] : 0.0;
+  // Until a redistribution, the current widths are the maximum widths themselves.
+  std::optional<std::vector<double>> W;
+  auto current = [&]() -> const std::vector<double>& { return W ? *W : M; };
+
+  auto redistribute = [&](double A) {
+    const double n = static_cast<double>(M.size());
+    const double avg = A / n;
+    std::vector<double> b(M.size());
+    double baseSum = 0;
+    for (std::size_t i = 0; i < M.size(); ++i) {
+      const double hi = std::isnan(M[i]) ? avg : M[i];
+      const double lo = std::isnan(m[i]) ? avg : m[i];
+      b[i] = std::min(lo, hi);
+      baseSum += b[i];
+    }
+    const double rest = std::max(0.0, A - baseSum);
+    if (rest <= 0.01) return b;
+    std::vector<double> room(M.size());
+    double totalRoom = 0;
+    for (std::size_t i = 0; i < M.size(); ++i) {
+      const double hi = std::isnan(M[i]) ? avg : M[i];
+      room[i] = std::max(0.0, hi - b[i]);
+      totalRoom += room[i];
+    }
+    if (totalRoom <= 0.01) return b;
+    for (std::size_t i = 0; i < M.size(); ++i) {
+      const double hi = std::isnan(M[i]) ? avg : M[i];
+      if (room[i] > 0.01) b[i] = std::min(hi, b[i] + room[i] / totalRoom * rest);
+    }
+    return b;
+  };
+
+  const bool allPreferred = std::none_of(M.begin(), M.end(), [](double v) { return v <= 0.01; });
+  double sumM = 0;
+  for (double v : M) sumM += v;
+  if (!(allPreferred && (!available || sumM <= *available))) {
+    std::vector<bool> measured(grid.cells.size(), false);
+    std::vector<std::optional<double>> minWidth(grid.cells.size());
+    bool measuredSomething = true;
+    while (measuredSomething) {
+      measuredSomething = false;
+      for (std::size_t i = 0; i < grid.cells.size(); ++i) {
+        const Cell& cell = grid.cells[i];
+        if (!preferred[i] && !measured[i]) {
+          measured[i] = true;
+          const Size s = layoutChild(*cell.box, BoxConstraints{});
+          spread(cell, s.width, M);
+          if (logger_.is_loggable(ui::LogLevel::kFine)) {
+            logger_.fine("Got child#" + std::to_string(i) +
+                         " size without contraints: " + s.to_string());
+          }
+          measuredSomething = true;
+          continue;
+        }
+        if (measuredSomething || minWidth[i]) continue;
+        const auto& w = current();
+        const double wCell = sum(w, cell.col, cell.colSpan);
+        const double mCell = sum(M, cell.col, cell.colSpan);
+        bool needed = wCell < mCell;
+        if (!needed && available) {
+          double wAll = 0;
+          for (double v : w) wAll += v;
+          if (wAll > *available || std::isnan(wAll))
+            needed = mCell < sum(m, cell.col, cell.colSpan);
+        }
+        if (!needed) continue;
+        double value;
+        try {
+          value = cell.box->get_min_intrinsic_width(kInfinity);
+          if (logger_.is_loggable(ui::LogLevel::kFiner)) {
+            logger_.finer("Got child#" + std::to_string(i) +
+                          " min width: " + cssNumberToString(value));
+          }
+        } catch (const std::exception& e) {
+          logger_.warning("Could not measure child#" + std::to_string(i) +
+                          " min intrinsic width: " + e.what());
+          value = kNaN;
+        }
+        minWidth[i] = value;
+        spread(cell, value, m);
+        measuredSomething = true;
+      }
+      if (available) W = redistribute(*available);
+    }
+  }
+  const std::vector<double> widths = current();
+
+  // ---- step 4: cell sizes and row heights ----
+  std::vector<double> rowHeights(static_cast<std::size_t>(grid.rows), 0.0);
+  std::vector<Size> sizes(grid.cells.size());
+  for (std::size_t i = 0; i < grid.cells.size(); ++i) {
+    const Cell& cell = grid.cells[i];
+    const double width = sum(widths, cell.col, cell.colSpan) + colGaps(cell);
+    sizes[i] = layoutChild(*cell.box, BoxConstraints{width, width, 0, kInfinity});
+    if (logger_.is_loggable(ui::LogLevel::kFine)) {
+      logger_.fine("Got child#" + std::to_string(i) +
+                   " size with width=" + cssNumberToString(width) + ": " + sizes[i].to_string());
+    }
+    const double perRow = (sizes[i].height - rowGaps(cell)) / cell.rowSpan;
+    for (int r = cell.row; r < cell.row + cell.rowSpan; ++r) {
+      double& h = rowHeights[static_cast<std::size_t>(r)];
+      h = std::max(h, perRow);
+    }
+  }
+
+  // ---- step 5: offsets ----
+  const double H = g.top + sum(rowHeights, 0, grid.rows) + (grid.rows + 1) * g.row + g.bottom;
+  const double T = g.left + sum(widths, 0, grid.columns) + (grid.columns + 1) * g.column + g.right;
+  double extra = (c.constrain_height(H) - H) / grid.rows;
+  if (!(extra > 0)) extra = 0;
+  double captionBottom = 0;
+  for (std::size_t i = 0; i < grid.cells.size(); ++i) {
+    const Cell& cell = grid.cells[i];
+    const double height = sum(rowHeights, cell.row, cell.rowSpan) + rowGaps(cell) + extra;
+    const double width = sum(widths, cell.col, cell.colSpan) + colGaps(cell);
+    if (height != sizes[i].height) {
+      sizes[i] = layoutChild(*cell.box, BoxConstraints::tight({width, height}));
+      if (logger_.is_loggable(ui::LogLevel::kFine)) {
+        logger_.fine("Laid out child#" + std::to_string(i) + " at " + cssNumberToString(width) +
+                     "x" + cssNumberToString(height));
+      }
+    }
+    const double top =
+        (cell.data->isCaption ? 0 : g.top) + sum(rowHeights, 0, cell.row) + (cell.row + 1) * g.row;
+    if (placeChildren) {
+      const double x0 = g.left + sum(widths, 0, cell.col) + (cell.col + 1) * g.column;
+      const double x =
+          config_.textDirection == ui::TextDirection::kRtl ? T - sizes[i].width - x0 : x0;
+      cell.data->offset = {x, top};
+    }
+    if (cell.data->isCaption) captionBottom = std::max(captionBottom, top + sizes[i].height);
+  }
+  return {ui::Rect::from_ltwh(0, captionBottom, T, H - captionBottom), Size{T, H}};
+}
+
+void RenderHtmlTable::perform_layout() {
+  const BoxConstraints& c = constraints();
+  Result r = compute(
+      c,
+      [](RenderBox& child, const BoxConstraints& inner) {
+        child.layout(inner, true);
+        return child.size();
+      },
+      true);
+  borderRect_ = r.rect;
+  set_size(c.constrain(r.size));
+}
+
+Size RenderHtmlTable::compute_dry_layout(const BoxConstraints& c) {
+  return compute(
+             c,
+             [](RenderBox& child, const BoxConstraints& inner) {
+               return child.get_dry_layout(inner);
+             },
+             false)
+      .size;
+}
+
+std::optional<double> RenderHtmlTable::compute_distance_to_actual_baseline(ui::TextBaseline b) {
+  std::optional<double> result;
+  for (const auto& cp : children()) {
+    if (data(*cp).rowStart != 0) continue;
+    if (auto d = cp->get_distance_to_actual_baseline(b)) {
+      const double v = *d + cp->offset().dy;
+      result = result ? std::min(*result, v) : v;
+    }
+  }
+  return result;
+}
+
+void RenderHtmlTable::paint(ui::PaintingContext& context, ui::Offset offset) {
+  if (config_.border && !borderRect_.size().is_empty()) {
+    ui::BoxDecoration d;
+    d.border = config_.border;
+    ui::paint_box_decoration(context.canvas(), borderRect_.shift(offset), d, nullptr);
+  }
+  for (const auto& cp : children()) {
+    const ui::Offset at = offset + cp->offset();
+    context.paint_child(*cp, at);
+    if (const auto& border = data(*cp).border) {
+      ui::BoxDecoration d;
+      d.border = border;
+      ui::paint_box_decoration(context.canvas(), ui::Rect::from_offset_size(at, cp->size()), d,
+                               nullptr);
+    }
+  }
+}
+
+std::unique_ptr<RenderBox> HtmlTable::create_render_object(ui::BuildContext& context) const {
+  auto r = std::make_unique<RenderHtmlTable>(config);
+  if (const auto* scope = context.get_inherited<HtmlLogSink>()) {
+    r->setLogSink(scope->sink, scope->level);
+  }
+  return r;
+}
+
+void HtmlTable::update_render_object(ui::BuildContext&, RenderBox& r) const {
+  static_cast<RenderHtmlTable&>(r).setConfig(config);
+}
+
+bool HtmlTableCell::apply_parent_data(RenderBox& child) const {
+  auto* d = dynamic_cast<HtmlTableCellData*>(child.parent_data());
+  if (!d) return false;
+  const bool same = d->border == border && d->columnSpan == columnSpan &&
+                    d->columnStart == columnStart && d->isCaption == isCaption &&
+                    d->rowSpan == rowSpan && d->rowStart == rowStart && d->width == width;
+  if (same) return false;
+  d->border = border;
+  d->columnSpan = columnSpan;
+  d->columnStart = columnStart;
+  d->isCaption = isCaption;
+  d->rowSpan = rowSpan;
+  d->rowStart = rowStart;
+  d->width = width;
+  if (child.parent()) child.parent()->mark_needs_layout();
+  return true;
+}
+
+}  // namespace velmora::html

@@ -1,0 +1,124 @@
+// The table layout object: column widths from the cells' preferred, natural and minimum widths
+// fitted into the available width, row heights from the laid-out cells, then every cell placed
+// and the table's and cells' borders painted. Real and dry layouts run the same computation and
+// differ only in how a cell is laid out.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "html/core/data/css_sizing_value.h"
+#include "ui/foundation/logger.h"
+#include "ui/painting/border.h"
+#include "ui/rendering/container_render_box.h"
+#include "ui/widgets/framework.h"
+
+namespace velmora::html {
+
+struct HtmlTableCellData : ui::BoxParentData {
+  std::optional<ui::Border> border;
+  int columnSpan = 1;
+  int columnStart = 0;
+  bool isCaption = false;
+  int rowSpan = 1;
+  int rowStart = 0;
+  std::optional<CssSizingValue> width;
+};
+
+struct HtmlTableConfig {
+  std::optional<ui::Border> border;
+  bool borderCollapse = false;
+  double borderSpacing = 0;
+  double maxWidth = ui::kInfinity;
+  ui::TextDirection textDirection = ui::TextDirection::kLtr;
+};
+
+class RenderHtmlTable : public ui::ContainerRenderBox<HtmlTableCellData> {
+ public:
+  explicit RenderHtmlTable(HtmlTableConfig config = {});
+  void setConfig(const HtmlTableConfig& config);
+  const HtmlTableConfig& config() const { return config_; }
+  // "trsk.HtmlTable" and a number that grows with every table made in the process.
+  const std::string& loggerName() const { return loggerName_; }
+  void setLogSink(std::shared_ptr<ui::LogSink> sink, ui::LogLevel level);
+
+  // The bordered rectangle of the last layout (below the captions).
+  const ui::Rect& borderRect() const { return borderRect_; }
+
+  void paint(ui::PaintingContext& context, ui::Offset offset) override;
+
+  struct Result {
+    ui::Rect rect;
+    ui::Size size;
+  };
+  using ChildLayout = std::function<ui::Size(ui::RenderBox&, const ui::BoxConstraints&)>;
+
+ protected:
+  void perform_layout() override;
+  ui::Size compute_dry_layout(const ui::BoxConstraints& c) override;
+  std::optional<double> compute_distance_to_actual_baseline(ui::TextBaseline b) override;
+  bool hit_test_children(ui::HitTestResult& result, ui::Offset position) override {
+    return hit_test_children_in_reverse(result, position);
+  }
+
+ private:
+  Result compute(const ui::BoxConstraints& c, const ChildLayout& layoutChild, bool placeChildren);
+  HtmlTableConfig config_;
+  std::string loggerName_;
+  ui::Logger logger_;
+  ui::Rect borderRect_;
+};
+
+class HtmlTable : public ui::MultiChildRenderObjectWidget {
+ public:
+  struct Args {
+    HtmlTableConfig config;
+    std::vector<ui::WidgetPtr> children;  // HtmlTableCell and HtmlTableCaption
+    ui::Key key;
+  };
+  explicit HtmlTable(Args a)
+      : MultiChildRenderObjectWidget(std::move(a.key), std::move(a.children)), config(a.config) {}
+  HtmlTableConfig config;
+  std::unique_ptr<ui::RenderBox> create_render_object(ui::BuildContext& context) const override;
+  void update_render_object(ui::BuildContext& context, ui::RenderBox& r) const override;
+};
+
+// One cell of an HtmlTable: where it sits and what it asks for.
+class HtmlTableCell : public ui::ParentDataWidget {
+ public:
+  struct Args {
+    std::optional<ui::Border> border;
+    int columnSpan = 1;
+    int columnStart = 0;
+    int rowSpan = 1;
+    int rowStart = 0;
+    std::optional<CssSizingValue> width;
+    ui::WidgetPtr child;
+    ui::Key key;
+  };
+  explicit HtmlTableCell(Args a, bool isCaption = false)
+      : ParentDataWidget(std::move(a.key), std::move(a.child)),
+        border(a.border),
+        columnSpan(a.columnSpan),
+        columnStart(a.columnStart),
+        rowSpan(a.rowSpan),
+        rowStart(a.rowStart),
+        width(a.width),
+        isCaption(isCaption) {}
+  std::optional<ui::Border> border;
+  int columnSpan, columnStart, rowSpan, rowStart;
+  std::optional<CssSizingValue> width;
+  bool isCaption;
+  bool apply_parent_data(ui::RenderBox& child) const override;
+};
+
+// A caption: a cell over the whole width that sits above the table's border.
+class HtmlTableCaption : public HtmlTableCell {
+ public:
+  explicit HtmlTableCaption(Args a) : HtmlTableCell(std::move(a), true) {}
+};
+
+}  // namespace velmora::html
