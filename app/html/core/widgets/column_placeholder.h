@@ -27,6 +27,7 @@ class ColumnPlaceholder : public WidgetPlaceholder {
   std::vector<ui::WidgetPtr> buildChildren(ui::BuildContext& context) const;
   ui::WidgetPtr buildNow(ui::BuildContext& context) const override;
   const std::vector<PlaceholderPtr>& placeholders() const { return children_; }
+  bool isEmpty() const override { return children_.empty(); }
 
  private:
   ui::CrossAxisAlignment crossAxis(ui::BuildContext& context, ui::TextDirection& dir) const;

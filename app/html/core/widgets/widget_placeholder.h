@@ -41,7 +41,7 @@ class WidgetPlaceholder : public ui::StatelessWidget,
   std::string debugLabel;
   bool isSummary = false;  // set by the details op on a summary's block
 
-  bool isEmpty() const { return !child_ && builders_.empty(); }
+  virtual bool isEmpty() const { return !child_ && builders_.empty(); }
   const ui::WidgetPtr& child() const { return child_; }
   const std::vector<Builder>& builders() const { return builders_; }
 
