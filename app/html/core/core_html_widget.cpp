@@ -82,7 +82,9 @@ bool HtmlWidget::sameTriggers(const HtmlWidget& o) const {
   return args.html == o.args.html && sameMode;
 }
 
-bool HtmlWidget::isAsync() const { return utf16Length(args.html) > kSyncLimit; }
+bool HtmlWidget::isAsync() const {
+  return utf16Length(args.html) > kSyncLimit;
+}
 
 std::unique_ptr<ui::StateBase> HtmlWidget::create_state() const {
   return std::make_unique<HtmlWidgetState>();
@@ -104,7 +106,9 @@ void HtmlWidgetState::init_state() {
   if (widget().isAsync()) startAsync();
 }
 
-void HtmlWidgetState::did_change_dependencies() { rootProperties_.reset(); }
+void HtmlWidgetState::did_change_dependencies() {
+  rootProperties_.reset();
+}
 
 void HtmlWidgetState::did_update_widget(const ui::Widget& old) {
   factory_->onTapUrlCallback = widget().args.onTapUrl;

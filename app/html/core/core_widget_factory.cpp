@@ -38,49 +38,59 @@ BuildOpPtr constOp(const char* label, std::int64_t prio, StyleMap styles,
 }
 
 struct TagOps {
-  BuildOpPtr acronym = constOp("acronym", priority::kAcronym,
-                               {{"text-decoration-line", "underline"},
-                                {"text-decoration-style", "dotted"}});
-  BuildOpPtr address = constOp("address", priority::kAddress,
-                               {{"display", "block"}, {"font-style", "italic"}});
+  BuildOpPtr acronym =
+      constOp("acronym", priority::kAcronym,
+              {{"text-decoration-line", "underline"}, {"text-decoration-style", "dotted"}});
+  BuildOpPtr address =
+      constOp("address", priority::kAddress, {{"display", "block"}, {"font-style", "italic"}});
   BuildOpPtr div = constOp("div", priority::kDiv, {{"display", "block"}});
   BuildOpPtr figure =
       constOp("figure", priority::kFigure, {{"display", "block"}, {"margin", "1em 40px"}});
-  BuildOpPtr center = constOp(
-      "center", priority::kCenter,
-      {{"display", "block"}, {"text-align", "-webkit-center"}, {"width", "100%"}});
+  BuildOpPtr center =
+      constOp("center", priority::kCenter,
+              {{"display", "block"}, {"text-align", "-webkit-center"}, {"width", "100%"}});
   BuildOpPtr dd = constOp("dd", priority::kDd, {{"display", "block"}, {"margin", "0 0 1em 40px"}});
   BuildOpPtr dt = constOp("dt", priority::kDt, {{"display", "block"}, {"font-weight", "bold"}});
   BuildOpPtr strike =
       constOp("strike", priority::kStrike, {{"text-decoration-line", "line-through"}});
   BuildOpPtr h[6] = {
       constOp("h1", priority::kH1,
-              {{"display", "block"}, {"font-size", "2em"}, {"font-weight", "bold"},
+              {{"display", "block"},
+               {"font-size", "2em"},
+               {"font-weight", "bold"},
                {"margin", "0.67em 0"}}),
       constOp("h2", priority::kH1 + 1000000000,
-              {{"display", "block"}, {"font-size", "1.5em"}, {"font-weight", "bold"},
+              {{"display", "block"},
+               {"font-size", "1.5em"},
+               {"font-weight", "bold"},
                {"margin", "0.83em 0"}}),
       constOp("h3", priority::kH1 + 2000000000,
-              {{"display", "block"}, {"font-size", "1.17em"}, {"font-weight", "bold"},
+              {{"display", "block"},
+               {"font-size", "1.17em"},
+               {"font-weight", "bold"},
                {"margin", "1em 0"}}),
       constOp("h4", priority::kH1 + 3000000000,
               {{"display", "block"}, {"font-weight", "bold"}, {"margin", "1.33em 0"}}),
       constOp("h5", priority::kH1 + 4000000000,
-              {{"display", "block"}, {"font-size", "0.83em"}, {"font-weight", "bold"},
+              {{"display", "block"},
+               {"font-size", "0.83em"},
+               {"font-weight", "bold"},
                {"margin", "1.67em 0"}}),
       constOp("h6", priority::kH1 + 5000000000,
-              {{"display", "block"}, {"font-size", "0.67em"}, {"font-weight", "bold"},
+              {{"display", "block"},
+               {"font-size", "0.67em"},
+               {"font-weight", "bold"},
                {"margin", "2.33em 0"}})};
   // The rule itself is the margin and the top border: the content is an empty box that takes
   // the width offered.
-  BuildOpPtr hr = constOp(
-      "hr", priority::kTagHr,
-      {{"display", "block"}, {"margin", "0.5em 0"}, {"border-top", "1px solid"}},
-      [](BuildTree&, PlaceholderPtr p) -> ui::WidgetPtr {
-        return p->wrapWith([](ui::BuildContext&, ui::WidgetPtr) -> ui::WidgetPtr {
-          return ui::make<ui::SizedBox>({std::nullopt, 0.0});
-        });
-      });
+  BuildOpPtr hr =
+      constOp("hr", priority::kTagHr,
+              {{"display", "block"}, {"margin", "0.5em 0"}, {"border-top", "1px solid"}},
+              [](BuildTree&, PlaceholderPtr p) -> ui::WidgetPtr {
+                return p->wrapWith([](ui::BuildContext&, ui::WidgetPtr) -> ui::WidgetPtr {
+                  return ui::make<ui::SizedBox>({std::nullopt, 0.0});
+                });
+              });
   BuildOpPtr mark =
       constOp("mark", priority::kMark, {{"background-color", "#ff0"}, {"color", "#000"}});
   BuildOpPtr p = constOp("p", priority::kP, {{"display", "block"}, {"margin", "1em 0"}});
@@ -114,7 +124,9 @@ WidgetFactory::WidgetFactory(std::shared_ptr<ui::LogSink> sink) {
   anchors_ = std::make_unique<AnchorRegistry>(logAnchor_, nullptr);
 }
 
-WidgetFactory::~WidgetFactory() { dispose(); }
+WidgetFactory::~WidgetFactory() {
+  dispose();
+}
 
 void WidgetFactory::setLogLevel(ui::LogLevel level) {
   for (ui::Logger* l :
@@ -139,6 +151,9 @@ void WidgetFactory::dispose() {
 
 PropertiesPtr WidgetFactory::rootProperties(ui::BuildContext& context) const {
   ui::TextStyle style = ui::DefaultTextStyle::of(context).style;
+  // The toolkit's own text default when nothing above says otherwise.
+  if (!style.font_size) style.font_size = ui::TextStyle::kDefaultFontSize;
+  if (!style.color) style.color = ui::colors::kBlack;
   double scale = 1.0;
   if (auto* mq = ui::MediaQuery::maybe_of(context)) scale = mq->text_scale;
   if (scale != 1 && style.font_size) style.font_size = *style.font_size * scale;
@@ -350,7 +365,9 @@ void WidgetFactory::parseStyle(CoreBuildTree& tree, const css::Declaration& d) {
     text_ops::textShadowApply(tree, d);
   }
 
-  auto begins = [&](std::string_view prefix) { return name.compare(0, prefix.size(), prefix) == 0; };
+  auto begins = [&](std::string_view prefix) {
+    return name.compare(0, prefix.size(), prefix) == 0;
+  };
   if (begins("background")) tree.registerOp(style_ops::backgroundOp(*this));
   if (begins("border")) tree.registerOp(style_ops::borderOp(*this));
   if (begins("margin")) tree.registerOp(style_ops::marginOp(*this));

@@ -81,8 +81,7 @@ class WidgetFactory {
                                 std::optional<ui::Color> color,
                                 std::optional<ui::DecorationImage> image) const;
   std::optional<ui::DecorationImage> buildDecorationImage(const std::string& url,
-                                                          ui::Alignment alignment,
-                                                          ui::BoxFit fit,
+                                                          ui::Alignment alignment, ui::BoxFit fit,
                                                           ui::ImageRepeat repeat) const;
   ui::WidgetPtr buildFlex(std::vector<ui::WidgetPtr> children,
                           ui::CrossAxisAlignment crossAxisAlignment, ui::Axis direction,
@@ -95,8 +94,8 @@ class WidgetFactory {
   ui::WidgetPtr buildImageWidget(const std::shared_ptr<const ImageMetadata>& metadata,
                                  const ImageSource& source) const;
   std::shared_ptr<const ui::ImageProvider> imageProvider(const std::string& url) const;
-  ui::WidgetPtr buildListMarker(const InheritedProperties& properties,
-                                const std::string& styleType, int number) const;
+  ui::WidgetPtr buildListMarker(const InheritedProperties& properties, const std::string& styleType,
+                                int number) const;
   ui::WidgetPtr buildPadding(ui::WidgetPtr child, ui::EdgeInsets insets) const;
   ui::WidgetPtr buildText(const CoreBuildTree& tree, const InheritedProperties& properties,
                           ui::InlineSpanPtr span) const;
@@ -133,8 +132,8 @@ class WidgetFactory {
   void setLogLevel(ui::LogLevel level);
 
   // ---- per-document associations (dropped at every reset) ----
-  std::map<const Element*, CoreBuildTree*> elementTree;   // sizing: element to its tree
-  std::map<const Element*, int> elementDepth;             // lists: nesting depth
+  std::map<const Element*, CoreBuildTree*> elementTree;  // sizing: element to its tree
+  std::map<const Element*, int> elementDepth;            // lists: nesting depth
 
   // ---- stateful ops, made at first use ----
   BuildOpPtr& slot(const char* name) { return ops_[name]; }

@@ -209,8 +209,7 @@ ui::WidgetPtr WidgetFactory::buildDecoration(ui::WidgetPtr child, std::optional<
 }
 
 std::optional<ui::DecorationImage> WidgetFactory::buildDecorationImage(
-    const std::string& url, ui::Alignment alignment, ui::BoxFit fit,
-    ui::ImageRepeat repeat) const {
+    const std::string& url, ui::Alignment alignment, ui::BoxFit fit, ui::ImageRepeat repeat) const {
   if (url.empty()) return std::nullopt;
   auto provider = imageProvider(url);
   if (!provider) return std::nullopt;
@@ -244,10 +243,10 @@ ui::WidgetPtr WidgetFactory::buildFlex(std::vector<ui::WidgetPtr> children,
 ui::WidgetPtr WidgetFactory::buildGestureDetector(ui::WidgetPtr child,
                                                   const TapRecognizerPtr& r) const {
   if (!r) return child;
-  return ui::make<ui::MouseRegion>(
-      {.child = ui::make<ui::GestureDetector>({.child = std::move(child), .on_tap = [r] { r->tap(); }}),
-       .cursor = VUI_CURSOR_CLICK,
-       .opaque = false});
+  return ui::make<ui::MouseRegion>({.child = ui::make<ui::GestureDetector>(
+                                        {.child = std::move(child), .on_tap = [r] { r->tap(); }}),
+                                    .cursor = VUI_CURSOR_CLICK,
+                                    .opaque = false});
 }
 
 TapRecognizerPtr WidgetFactory::buildGestureRecognizer(std::function<void()> onTap) {
@@ -261,7 +260,8 @@ ui::WidgetPtr WidgetFactory::buildHorizontalScrollView(ui::WidgetPtr child) cons
       {.axis = ui::Axis::kHorizontal, .child = std::move(child), .scrollbar = false});
 }
 
-std::shared_ptr<const ui::ImageProvider> WidgetFactory::imageProvider(const std::string& url) const {
+std::shared_ptr<const ui::ImageProvider> WidgetFactory::imageProvider(
+    const std::string& url) const {
   if (url.rfind("asset:", 0) == 0) {
     std::string rest = url.substr(6);
     std::string package;
@@ -272,7 +272,8 @@ std::shared_ptr<const ui::ImageProvider> WidgetFactory::imageProvider(const std:
       std::size_t at = 0;
       while (at <= query.size()) {
         auto amp = query.find('&', at);
-        std::string pair = query.substr(at, amp == std::string::npos ? std::string::npos : amp - at);
+        std::string pair =
+            query.substr(at, amp == std::string::npos ? std::string::npos : amp - at);
         if (pair.rfind("package=", 0) == 0) package = pair.substr(8);
         if (amp == std::string::npos) break;
         at = amp + 1;
@@ -307,12 +308,12 @@ ui::WidgetPtr WidgetFactory::buildImageWidget(const std::shared_ptr<const ImageM
   if (!provider) return nullptr;
   const WidgetFactory* self = this;
   std::string url = source.url;
-  return ui::make<ui::ImageView>(
-      {.image = provider,
-       .fit = ui::BoxFit::kFill,
-       .error_builder = [self, meta, url](ui::BuildContext&, int error) {
-         return self->onErrorBuilder("image error " + std::to_string(error), url, meta.get());
-       }});
+  return ui::make<ui::ImageView>({.image = provider,
+                                  .fit = ui::BoxFit::kFill,
+                                  .error_builder = [self, meta, url](ui::BuildContext&, int error) {
+                                    return self->onErrorBuilder(
+                                        "image error " + std::to_string(error), url, meta.get());
+                                  }});
 }
 
 ui::WidgetPtr WidgetFactory::buildImage(const std::shared_ptr<const ImageMetadata>& meta) const {
@@ -334,10 +335,12 @@ ui::WidgetPtr WidgetFactory::buildListMarker(const InheritedProperties& properti
   if (text.empty()) {
     if (styleType == "none") return nullptr;
     // Painted markers: the bullet glyphs of the marker kinds.
-    text = styleType == "circle" ? "\xE2\x97\xA6" : styleType == "square" ? "\xE2\x96\xAA" : "\xE2\x80\xA2";
+    text = styleType == "circle"   ? "\xE2\x97\xA6"
+           : styleType == "square" ? "\xE2\x96\xAA"
+                                   : "\xE2\x80\xA2";
   }
-  return ui::make<HtmlRichText>({.text = ui::text_span(text, style), .soft_wrap = false,
-                                 .max_lines = 1});
+  return ui::make<HtmlRichText>(
+      {.text = ui::text_span(text, style), .soft_wrap = false, .max_lines = 1});
 }
 
 ui::WidgetPtr WidgetFactory::buildPadding(ui::WidgetPtr child, ui::EdgeInsets insets) const {

@@ -29,7 +29,8 @@ bool AnchorRegistry::ensureVisible(const std::string& id, std::int64_t durationU
   const ui::ScrollView* view = context_->find_ancestor_widget_of_type<ui::ScrollView>();
   if (!view || !view->args.controller || view->args.axis != ui::Axis::kVertical) return false;
   ui::RenderBox* viewport = target->parent();
-  while (viewport && !dynamic_cast<ui::RenderScrollViewport*>(viewport)) viewport = viewport->parent();
+  while (viewport && !dynamic_cast<ui::RenderScrollViewport*>(viewport))
+    viewport = viewport->parent();
   if (!viewport) return false;
   ui::ScrollController& controller = *view->args.controller;
   double y = target->local_to_global({}, viewport).dy + controller.offset();

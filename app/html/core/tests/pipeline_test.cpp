@@ -2,8 +2,8 @@
 // views.
 #include <gtest/gtest.h>
 
-#include "html/core/core_widget_factory.h"
 #include "html/core/core_html_widget.h"
+#include "html/core/core_widget_factory.h"
 #include "html/core/internal/core_build_tree.h"
 #include "html/core/internal/flattener.h"
 
@@ -112,8 +112,11 @@ TEST(BuildTree, ScriptAndStyleContentIsDropped) {
 
 TEST(MakeText, CollapsesPerWhiteSpaceMode) {
   using P = Flattener::Piece;
-  std::vector<P> pieces{{"  ", true, false}, {"a b", false, false}, {"\n\n", true, false},
-                        {"c", false, false}, {" ", true, false}};
+  std::vector<P> pieces{{"  ", true, false},
+                        {"a b", false, false},
+                        {"\n\n", true, false},
+                        {"c", false, false},
+                        {" ", true, false}};
   EXPECT_EQ(Flattener::makeText(pieces, CssWhitespace::kNormal, true, true), "a b c");
   EXPECT_EQ(Flattener::makeText(pieces, CssWhitespace::kPre, true, true), "  a b\n\nc ");
   EXPECT_EQ(Flattener::makeText(pieces, CssWhitespace::kNowrap, true, true),

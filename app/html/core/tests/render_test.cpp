@@ -59,8 +59,9 @@ TEST(Render, PreKeepsWhiteSpaceAndBrBreaksLines) {
 
 TEST(Render, NowrapUsesNoBreakSpaces) {
   Rendered r("<span style=\"white-space: nowrap\">a b</span>");
-  EXPECT_EQ(r.text(), "a\xC2\xA0"
-                      "b");
+  EXPECT_EQ(r.text(),
+            "a\xC2\xA0"
+            "b");
 }
 
 TEST(Render, InlineStylesBecomeSpanStyles) {
@@ -154,9 +155,8 @@ TEST(Render, TableOfCells) {
   auto tables = ui::testing::find_boxes<RenderHtmlTable>(r.t->ui.render_view());
   ASSERT_EQ(tables.size(), 1u);
   std::vector<HtmlTableCellData*> cells;
-  tables[0]->visit_children([&](ui::RenderBox& b) {
-    cells.push_back(&b.parent_data_as<HtmlTableCellData>());
-  });
+  tables[0]->visit_children(
+      [&](ui::RenderBox& b) { cells.push_back(&b.parent_data_as<HtmlTableCellData>()); });
   ASSERT_EQ(cells.size(), 4u);
   EXPECT_TRUE(cells[0]->isCaption);
   EXPECT_EQ(cells[0]->columnSpan, 2);
@@ -185,8 +185,9 @@ TEST(Render, LinkTapCallsTheCallback) {
 }
 
 TEST(Render, ImagesWithoutUsableSourceShowTheirAltText) {
-  Rendered r("<img src=\"rel/x.png\" alt=\"pic\"><img src=\"https://x/y.png\" title=\"t\">"
-             "<img src=\"rel/z.png\">");
+  Rendered r(
+      "<img src=\"rel/x.png\" alt=\"pic\"><img src=\"https://x/y.png\" title=\"t\">"
+      "<img src=\"rel/z.png\">");
   EXPECT_EQ(r.text(), "pict");
 }
 
@@ -198,14 +199,20 @@ TEST(Render, EmptyOrCommentOnlyTextBuildsNothing) {
 }
 
 TEST(Render, LongTextParsesOnTheWorkerFirst) {
-  std::string body(HtmlWidget::kSyncLimit + 1, 'x');
-  Rendered r(body);
-  EXPECT_EQ(r.paragraphs().size(), 0u);  // the progress indicator
-  r.t->platform.run_pending_work();
-  r.t->frame();
-  ASSERT_EQ(r.paragraphs().size(), 1u);
-  Rendered shortOne(std::string(HtmlWidget::kSyncLimit, 'x'));
-  EXPECT_EQ(shortOne.paragraphs().size(), 1u);
+  TestUi t;
+  t.ui.run_app(ui::make<HtmlWidget>({.html = std::string(HtmlWidget::kSyncLimit + 1, 'x')}));
+  // A frame without moving the clock: the worker has not run yet.
+  t.ui.draw_frame(t.platform.now_us(), t.platform.begin_recording());
+  EXPECT_EQ(ui::testing::find_boxes<ui::RenderParagraph>(t.ui.render_view()).size(), 0u);
+  EXPECT_EQ(t.platform.commands_of("circle").size(), 1u);  // the waiting indicator
+  EXPECT_EQ(t.platform.run_pending_work(), 1);
+  t.frame();
+  EXPECT_EQ(ui::testing::find_boxes<ui::RenderParagraph>(t.ui.render_view()).size(), 1u);
+
+  TestUi s;
+  s.ui.run_app(ui::make<HtmlWidget>({.html = std::string(HtmlWidget::kSyncLimit, 'x')}));
+  s.ui.draw_frame(s.platform.now_us(), s.platform.begin_recording());
+  EXPECT_EQ(ui::testing::find_boxes<ui::RenderParagraph>(s.ui.render_view()).size(), 1u);
 }
 
 TEST(Render, SameTextKeepsTheBuiltBody) {
@@ -259,9 +266,15 @@ TEST(Render, MutatedFragmentsNeverCrash) {
     for (int e = 0; e < edits && !s.empty(); ++e) {
       std::size_t at = rng() % s.size();
       switch (rng() % 3) {
-        case 0: s.erase(at, 1 + rng() % 4); break;
-        case 1: s.insert(at, 1, alphabet[rng() % alphabet.size()]); break;
-        default: s.insert(at, s.substr(rng() % s.size(), rng() % 12)); break;
+        case 0:
+          s.erase(at, 1 + rng() % 4);
+          break;
+        case 1:
+          s.insert(at, 1, alphabet[rng() % alphabet.size()]);
+          break;
+        default:
+          s.insert(at, s.substr(rng() % s.size(), rng() % 12));
+          break;
       }
     }
     Rendered r(s);

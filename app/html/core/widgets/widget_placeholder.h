@@ -48,7 +48,9 @@ class WidgetPlaceholder : public ui::StatelessWidget,
   // Adds the builder at the end; answers this placeholder (a new one for the shared empty one).
   virtual PlaceholderPtr wrapWith(Builder builder);
   // Wraps with the document's body builder; a column takes it as its body mark instead.
-  virtual PlaceholderPtr wrapWithBody(Builder bodyBuilder) { return wrapWith(std::move(bodyBuilder)); }
+  virtual PlaceholderPtr wrapWithBody(Builder bodyBuilder) {
+    return wrapWith(std::move(bodyBuilder));
+  }
   // Builds the view now: the child (built first when it is a placeholder), then each builder.
   virtual ui::WidgetPtr buildNow(ui::BuildContext& context) const;
   ui::WidgetPtr build(ui::BuildContext& context) const override { return buildNow(context); }

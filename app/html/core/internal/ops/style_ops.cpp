@@ -33,7 +33,9 @@ struct ParsedBox {
 struct PaddingBox : ParsedBox {};
 struct MarginBox : ParsedBox {};
 
-BuildOpPtr makeOp(BuildOp op) { return std::make_shared<const BuildOp>(std::move(op)); }
+BuildOpPtr makeOp(BuildOp op) {
+  return std::make_shared<const BuildOp>(std::move(op));
+}
 
 ui::TextDirection directionOf(const InheritedProperties& p) {
   auto* d = p.get<ui::TextDirection>();
@@ -61,10 +63,9 @@ double resolved(const std::optional<CssLength>& l, const InheritedProperties& p)
 ui::WidgetPtr borderBuilder(ui::BuildContext& context, CoreBuildTree* tree, ui::WidgetPtr child) {
   PropertiesPtr p = tree->inheritanceResolvers()->resolve(context);
   const CssBorder& border = borderOf(*tree);
-  return tree->factory().buildDecoration(std::move(child),
-                                         border.getBorder(p->style(), directionOf(*p)),
-                                         border.getBorderRadius(p->style()), std::nullopt,
-                                         std::nullopt);
+  return tree->factory().buildDecoration(
+      std::move(child), border.getBorder(p->style(), directionOf(*p)),
+      border.getBorderRadius(p->style()), std::nullopt, std::nullopt);
 }
 
 // Inline spacers before and after an element's text (padding and margin of inline elements).
@@ -85,12 +86,14 @@ void inlineSpacers(CoreBuildTree& tree, const char* prefix) {
   };
   if (box->mayHaveLeft()) {
     tree.prepend(WidgetBit::inline_(
-        tree, WidgetPlaceholder::make(nullptr, tree.tagName() + "--paddingInlineBefore", spacer(true)),
+        tree,
+        WidgetPlaceholder::make(nullptr, tree.tagName() + "--paddingInlineBefore", spacer(true)),
         ui::PlaceholderAlignment::kBottom));
   }
   if (box->mayHaveRight()) {
     tree.append(WidgetBit::inline_(
-        tree, WidgetPlaceholder::make(nullptr, tree.tagName() + "--paddingInlineAfter", spacer(false)),
+        tree,
+        WidgetPlaceholder::make(nullptr, tree.tagName() + "--paddingInlineAfter", spacer(false)),
         ui::PlaceholderAlignment::kBottom));
   }
 }
@@ -181,7 +184,8 @@ const BuildOpPtr& sizingOp() {
         return p;
       }
       CoreBuildTree* t = &tree;
-      return p->wrapWith([t](ui::BuildContext& c, ui::WidgetPtr w) { return sizingBuilder(c, t, w); });
+      return p->wrapWith(
+          [t](ui::BuildContext& c, ui::WidgetPtr w) { return sizingBuilder(c, t, w); });
     };
     op.onRenderInline = [](CoreBuildTree& tree) {
       const auto& kids = tree.children();
@@ -238,7 +242,9 @@ const BuildOpPtr& childZeroOp() {
 
 }  // namespace
 
-void registerSizingOp(CoreBuildTree& tree) { tree.registerOp(sizingOp()); }
+void registerSizingOp(CoreBuildTree& tree) {
+  tree.registerOp(sizingOp());
+}
 
 void registerBlockOp(CoreBuildTree& tree) {
   tree.factory().elementTree[&tree.element()] = &tree;
@@ -254,8 +260,12 @@ void maybeRegisterChildOp(CoreBuildTree& tree) {
   if (map.count(parentNode->as_element())) tree.registerOp(childZeroOp());
 }
 
-void skipSizing(CoreBuildTree& tree) { tree.setNonInherited(SizingSkip{}); }
-void skipBorder(CoreBuildTree& tree) { tree.setNonInherited(BorderSkip{}); }
+void skipSizing(CoreBuildTree& tree) {
+  tree.setNonInherited(SizingSkip{});
+}
+void skipBorder(CoreBuildTree& tree) {
+  tree.setNonInherited(BorderSkip{});
+}
 
 // ---- display -----------------------------------------------------------------------------------
 
@@ -298,8 +308,8 @@ const BuildOpPtr& displayInlineBlockOp() {
       CoreBuildTree* replacement = parent->sub(&tree.element());
       PlaceholderPtr built = tree.build();
       if (built) {
-        replacement->append(WidgetBit::inline_(
-            *replacement, WidgetPlaceholder::make(built, "inline-block")));
+        replacement->append(
+            WidgetBit::inline_(*replacement, WidgetPlaceholder::make(built, "inline-block")));
       }
       return replacement;
     };
@@ -399,24 +409,26 @@ BuildOpPtr& marginOp(WidgetFactory& factory) {
     if (!box) return p;
     std::vector<PlaceholderPtr> list;
     if (box->top && box->top->isPositive()) {
-      list.push_back(HeightPlaceholder::make(*box->top, tree.inheritanceResolvers(),
-                                             tree.factory(), tree.tagName() + "--marginTop"));
+      list.push_back(HeightPlaceholder::make(*box->top, tree.inheritanceResolvers(), tree.factory(),
+                                             tree.tagName() + "--marginTop"));
     }
     PlaceholderPtr middle = p;
     if (box->mayHaveLeft() || box->mayHaveRight()) {
       CoreBuildTree* t = &tree;
-      middle = WidgetPlaceholder::make(p, tree.tagName() + "--margin",
-                                       [t](ui::BuildContext& c, ui::WidgetPtr child) -> ui::WidgetPtr {
-        PropertiesPtr props = t->inheritanceResolvers()->resolve(c);
-        const CssLengthBox& b = *boxOf<MarginBox>(*t, "margin");
-        ui::TextDirection dir = directionOf(*props);
-        auto side = [&](const std::optional<CssLength>& l) {
-          if (l && l->unit == CssLengthUnit::kAuto) return std::numeric_limits<double>::infinity();
-          return resolved(l, *props);
-        };
-        return ui::make<HorizontalMargin>(
-            {side(b.getLeft(dir)), side(b.getRight(dir)), std::move(child)});
-      });
+      middle = WidgetPlaceholder::make(
+          p, tree.tagName() + "--margin",
+          [t](ui::BuildContext& c, ui::WidgetPtr child) -> ui::WidgetPtr {
+            PropertiesPtr props = t->inheritanceResolvers()->resolve(c);
+            const CssLengthBox& b = *boxOf<MarginBox>(*t, "margin");
+            ui::TextDirection dir = directionOf(*props);
+            auto side = [&](const std::optional<CssLength>& l) {
+              if (l && l->unit == CssLengthUnit::kAuto)
+                return std::numeric_limits<double>::infinity();
+              return resolved(l, *props);
+            };
+            return ui::make<HorizontalMargin>(
+                {side(b.getLeft(dir)), side(b.getRight(dir)), std::move(child)});
+          });
     }
     list.push_back(middle);
     if (box->bottom && box->bottom->isPositive()) {
@@ -500,11 +512,21 @@ std::size_t positionStep(const std::vector<css::Term>& terms, std::size_t i,
   using A = ui::Alignment;
   if (!second) {
     switch (*first) {
-      case Pos::kBottom: data.alignment = A::bottom_center(); break;
-      case Pos::kCenter: data.alignment = A::center(); break;
-      case Pos::kLeft: data.alignment = A::center_left(); break;
-      case Pos::kRight: data.alignment = A::center_right(); break;
-      case Pos::kTop: data.alignment = A::top_center(); break;
+      case Pos::kBottom:
+        data.alignment = A::bottom_center();
+        break;
+      case Pos::kCenter:
+        data.alignment = A::center();
+        break;
+      case Pos::kLeft:
+        data.alignment = A::center_left();
+        break;
+      case Pos::kRight:
+        data.alignment = A::center_right();
+        break;
+      case Pos::kTop:
+        data.alignment = A::top_center();
+        break;
     }
     return 1;
   }
@@ -512,20 +534,25 @@ std::size_t positionStep(const std::vector<css::Term>& terms, std::size_t i,
   static const A kTable[5][5] = {
       /* bottom */ {A::bottom_left(), A::bottom_right(), A::bottom_center(), A::bottom_center(),
                     A::bottom_center()},
-      /* center */ {A::center_left(), A::center_right(), A::top_center(), A::bottom_center(),
-                    A::center()},
-      /* left */ {A::center_left(), A::center_left(), A::top_left(), A::bottom_left(),
-                  A::center_left()},
-      /* right */ {A::center_right(), A::center_right(), A::top_right(), A::bottom_right(),
-                   A::center_right()},
+      /* center */
+      {A::center_left(), A::center_right(), A::top_center(), A::bottom_center(), A::center()},
+      /* left */
+      {A::center_left(), A::center_left(), A::top_left(), A::bottom_left(), A::center_left()},
+      /* right */
+      {A::center_right(), A::center_right(), A::top_right(), A::bottom_right(), A::center_right()},
       /* top */ {A::top_left(), A::top_right(), A::top_center(), A::top_center(), A::top_center()}};
   auto column = [](Pos p) {
     switch (p) {
-      case Pos::kLeft: return 0;
-      case Pos::kRight: return 1;
-      case Pos::kTop: return 2;
-      case Pos::kBottom: return 3;
-      default: return 4;
+      case Pos::kLeft:
+        return 0;
+      case Pos::kRight:
+        return 1;
+      case Pos::kTop:
+        return 2;
+      case Pos::kBottom:
+        return 3;
+      default:
+        return 4;
     }
   };
   data.alignment = kTable[int(*first)][column(*second)];
@@ -535,14 +562,22 @@ std::size_t positionStep(const std::vector<css::Term>& terms, std::size_t i,
 bool keyword(const css::Term& t, StyleBackgroundData& data) {
   if (!isLiteral(t)) return false;
   std::string s = valueAsString(t);
-  if (s == "no-repeat") data.repeat = ui::ImageRepeat::kNoRepeat;
-  else if (s == "repeat-x") data.repeat = ui::ImageRepeat::kRepeatX;
-  else if (s == "repeat-y") data.repeat = ui::ImageRepeat::kRepeatY;
-  else if (s == "repeat") data.repeat = ui::ImageRepeat::kRepeat;
-  else if (s == "auto") data.size = ui::BoxFit::kScaleDown;
-  else if (s == "contain") data.size = ui::BoxFit::kContain;
-  else if (s == "cover") data.size = ui::BoxFit::kCover;
-  else return false;
+  if (s == "no-repeat")
+    data.repeat = ui::ImageRepeat::kNoRepeat;
+  else if (s == "repeat-x")
+    data.repeat = ui::ImageRepeat::kRepeatX;
+  else if (s == "repeat-y")
+    data.repeat = ui::ImageRepeat::kRepeatY;
+  else if (s == "repeat")
+    data.repeat = ui::ImageRepeat::kRepeat;
+  else if (s == "auto")
+    data.size = ui::BoxFit::kScaleDown;
+  else if (s == "contain")
+    data.size = ui::BoxFit::kContain;
+  else if (s == "cover")
+    data.size = ui::BoxFit::kCover;
+  else
+    return false;
   return true;
 }
 
@@ -597,7 +632,8 @@ BuildOpPtr& backgroundOp(WidgetFactory& factory) {
     const auto& data = backgroundOf(tree);
     if (!data.color) return;
     TextStyleBackground value{*data.color};
-    tree.inherit([value](const InheritedProperties& p, ui::BuildContext&) { return p.copyWith(value); });
+    tree.inherit(
+        [value](const InheritedProperties& p, ui::BuildContext&) { return p.copyWith(value); });
   };
   op.onRenderBlock = [](CoreBuildTree& tree, PlaceholderPtr p) -> ui::WidgetPtr {
     const auto& data = backgroundOf(tree);

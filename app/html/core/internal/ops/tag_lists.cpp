@@ -14,7 +14,9 @@ namespace velmora::html::tag_ops {
 
 namespace {
 
-BuildOpPtr makeOp(BuildOp op) { return std::make_shared<const BuildOp>(std::move(op)); }
+BuildOpPtr makeOp(BuildOp op) {
+  return std::make_shared<const BuildOp>(std::move(op));
+}
 
 struct TagLiListData {
   bool reversed = false;
@@ -58,7 +60,8 @@ ui::WidgetPtr listItem(ui::WidgetPtr child, ui::WidgetPtr marker, ui::TextDirect
   bool rtl = dir == ui::TextDirection::kRtl;
   ui::WidgetPtr shifted = std::make_shared<const FractionalShift>(
       ui::Offset(rtl ? 1 : -1, 0),
-      ui::make<ui::Padding>({rtl ? ui::EdgeInsets{5, 0, 0, 0} : ui::EdgeInsets{0, 0, 5, 0}, marker}));
+      ui::make<ui::Padding>(
+          {rtl ? ui::EdgeInsets{5, 0, 0, 0} : ui::EdgeInsets{0, 0, 5, 0}, marker}));
   ui::Positioned::Args pos;
   pos.top = 0;
   if (rtl) {
@@ -75,7 +78,7 @@ BuildOpPtr liOp(CoreBuildTree* list) {
   BuildOp op;
   op.debugLabel = "li";
   op.priority = priority::kTagLiItem;
-  op.alwaysRenderBlock = false;
+  op.alwaysRenderBlock = true;
   op.onRenderBlock = [list](CoreBuildTree& item, PlaceholderPtr p) -> ui::WidgetPtr {
     TagLiListData& data = listData(*list);
     int index = data.items++;
@@ -87,17 +90,19 @@ BuildOpPtr liOp(CoreBuildTree* list) {
     return p->wrapWith([list, itemTree, markerTree, index](ui::BuildContext& c,
                                                            ui::WidgetPtr child) -> ui::WidgetPtr {
       std::string type;
-      if (const css::Declaration* d = itemTree->getStyle("list-style-type")) type = term(*d).value_or("");
+      if (const css::Declaration* d = itemTree->getStyle("list-style-type"))
+        type = term(*d).value_or("");
       if (type.empty()) {
         if (const std::string* t = itemTree->element().attribute("type")) type = olType(*t);
       }
       if (type.empty()) {
-        if (const css::Declaration* d = list->getStyle("list-style-type")) type = term(*d).value_or("");
+        if (const css::Declaration* d = list->getStyle("list-style-type"))
+          type = term(*d).value_or("");
       }
       if (type.empty()) type = "disc";
       const TagLiListData& data = listData(*list);
-      int number = data.reversed ? data.start.value_or(data.items) - index
-                                 : data.start.value_or(1) + index;
+      int number =
+          data.reversed ? data.start.value_or(data.items) - index : data.start.value_or(1) + index;
       PropertiesPtr props = markerTree->inheritanceResolvers()->resolve(c);
       ui::WidgetPtr marker = itemTree->factory().buildListMarker(*props, type, number);
       if (!marker) return child;
@@ -138,7 +143,8 @@ BuildOpPtr& tagLi(WidgetFactory& factory) {
       TagLiListData& d = listData(child);
       d.dataDepth += 1;
       f->elementDepth[&child.element()] = d.dataDepth;
-    } else if (tag == "li" && child.element().parent() == static_cast<const Node*>(&list.element())) {
+    } else if (tag == "li" &&
+               child.element().parent() == static_cast<const Node*>(&list.element())) {
       child.registerOp(liOp(&list));
     }
   };
@@ -184,10 +190,11 @@ const BuildOpPtr& tagRuby() {
                 std::vector<ui::WidgetPtr> kids;
                 if (a) kids.push_back(a->buildNow(c));
                 if (b) kids.push_back(b->buildNow(c));
-                return ui::make<ui::Flex>({.direction = ui::Axis::kVertical,
-                                           .children = std::move(kids),
-                                           .main_axis_size = ui::MainAxisSize::kMin,
-                                           .cross_axis_alignment = ui::CrossAxisAlignment::kCenter});
+                return ui::make<ui::Flex>(
+                    {.direction = ui::Axis::kVertical,
+                     .children = std::move(kids),
+                     .main_axis_size = ui::MainAxisSize::kMin,
+                     .cross_axis_alignment = ui::CrossAxisAlignment::kCenter});
               });
           result->append(WidgetBit::inline_(*result, p));
           continue;
@@ -243,12 +250,14 @@ BuildOpPtr& tagDetails(WidgetFactory& factory) {
     PlaceholderPtr column = tree.factory().buildColumnPlaceholder(tree, rest);
     if (!column) return nullptr;
     CoreBuildTree* t = &tree;
-    return column->wrapWith([t, summary](ui::BuildContext& c, ui::WidgetPtr content) -> ui::WidgetPtr {
+    return column->wrapWith([t, summary](ui::BuildContext& c,
+                                         ui::WidgetPtr content) -> ui::WidgetPtr {
       PropertiesPtr p = t->inheritanceResolvers()->resolve(c);
-      ui::WidgetPtr head = summary ? summary->buildNow(c)
-                                   : ui::make<ui::RichText>(
-                                         {.text = ui::text_span("\xE2\x96\xB6 Details",
-                                                                t->factory().prepareTextStyle(*p))});
+      ui::WidgetPtr head =
+          summary
+              ? summary->buildNow(c)
+              : ui::make<ui::RichText>({.text = ui::text_span("\xE2\x96\xB6 Details",
+                                                              t->factory().prepareTextStyle(*p))});
       auto* dir = p->get<ui::TextDirection>();
       return t->factory().buildColumnWidget({head, content}, ui::CrossAxisAlignment::kStart,
                                             dir ? std::optional(*dir) : std::nullopt);

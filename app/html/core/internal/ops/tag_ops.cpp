@@ -12,7 +12,9 @@ namespace velmora::html::tag_ops {
 
 namespace {
 
-BuildOpPtr makeOp(BuildOp op) { return std::make_shared<const BuildOp>(std::move(op)); }
+BuildOpPtr makeOp(BuildOp op) {
+  return std::make_shared<const BuildOp>(std::move(op));
+}
 
 struct OwnRecognizer {
   TapRecognizerPtr recognizer;
@@ -59,7 +61,8 @@ BuildOpPtr& tagA(WidgetFactory& factory) {
       }
     }
     InheritedTapRecognizer value{r};
-    tree.inherit([value](const InheritedProperties& p, ui::BuildContext&) { return p.copyWith(value); });
+    tree.inherit(
+        [value](const InheritedProperties& p, ui::BuildContext&) { return p.copyWith(value); });
     tree.setNonInherited(OwnRecognizer{r});
     return &tree;
   };
@@ -134,7 +137,7 @@ const BuildOpPtr& tagFont() {
       if (auto* c = e.attribute("color")) out.emplace_back("color", *c);
       if (auto* f = e.attribute("face")) out.emplace_back("font-family", *f);
       if (auto* s = e.attribute("size")) {
-        static const char* kSizes[] = {"xx-small", "x-small", "small", "medium",
+        static const char* kSizes[] = {"xx-small", "x-small", "small",   "medium",
                                        "large",    "x-large", "xx-large"};
         if (s->size() == 1 && (*s)[0] >= '1' && (*s)[0] <= '7') {
           out.emplace_back("font-size", kSizes[(*s)[0] - '1']);
@@ -202,7 +205,8 @@ BuildOpPtr& tagImg(WidgetFactory& factory) {
   op.priority = priority::kTagImg;
   op.alwaysRenderBlock = false;
   op.defaultStyles = [](const Element& e) -> StyleMap {
-    StyleMap out{{"height", "auto"}, {"min-width", "0px"}, {"min-height", "0px"}, {"width", "auto"}};
+    StyleMap out{
+        {"height", "auto"}, {"min-width", "0px"}, {"min-height", "0px"}, {"width", "auto"}};
     if (auto* h = e.attribute("height")) out[0].second = *h + "px";
     if (auto* w = e.attribute("width")) out[3].second = *w + "px";
     return out;

@@ -20,7 +20,9 @@ namespace velmora::html::tag_ops {
 
 namespace {
 
-BuildOpPtr makeOp(BuildOp op) { return std::make_shared<const BuildOp>(std::move(op)); }
+BuildOpPtr makeOp(BuildOp op) {
+  return std::make_shared<const BuildOp>(std::move(op));
+}
 
 struct DataCell {
   PlaceholderPtr placeholder;
@@ -67,7 +69,9 @@ std::optional<std::string> displayOf(const CoreBuildTree& tree) {
   return std::nullopt;
 }
 
-std::string numberText(double v) { return cssNumberToString(v); }
+std::string numberText(double v) {
+  return cssNumberToString(v);
+}
 
 double attributeNumber(const Element& e, const char* name, double fallback) {
   return tryParseDoubleFromMap(e.attributes(), name).value_or(fallback);
@@ -110,7 +114,8 @@ std::shared_ptr<Row> newRow(RowGroup& group) {
   rowOp.alwaysRenderBlock = true;
   rowOp.onVisitChild = [weak](CoreBuildTree& rowTree, CoreBuildTree& child) {
     auto r = weak.lock();
-    if (!r || !isDirectChild(rowTree, child) || displayOf(child) != std::optional<std::string>("table-cell")) {
+    if (!r || !isDirectChild(rowTree, child) ||
+        displayOf(child) != std::optional<std::string>("table-cell")) {
       return;
     }
     // The row's own declarations come first, ahead of the cell's default and inline styles.
@@ -194,7 +199,8 @@ void prepareGroup(CoreBuildTree& table, TableData& data, const RowGroup& group) 
         CssBorder own = tryParseBorder([&] {
           std::vector<css::Declaration> rest;
           for (const auto& d : cell.tree->styles()) {
-            if (!(declarationName(d) == "border" && term(d) == std::optional<std::string>("inherit"))) {
+            if (!(declarationName(d) == "border" &&
+                  term(d) == std::optional<std::string>("inherit"))) {
               rest.push_back(d);
             }
           }
@@ -389,29 +395,30 @@ BuildOpPtr& tableOp(WidgetFactory& factory) {
       if (const css::Term* v = value(*d)) spacing = tryParseCssLength(*v);
     }
     CoreBuildTree* t = &tree;
-    return WidgetPlaceholder::make(nullptr, "table", [t, data, border, collapse, spacing](
-                                                         ui::BuildContext&, ui::WidgetPtr) {
-      return ui::make<ui::LayoutBuilder>(
-          {[t, data, border, collapse, spacing](ui::BuildContext& c,
-                                                const ui::BoxConstraints& bc) -> ui::WidgetPtr {
-            PropertiesPtr p = t->inheritanceResolvers()->resolve(c);
-            auto* dirp = p->get<ui::TextDirection>();
-            HtmlTableConfig config;
-            config.textDirection = dirp ? *dirp : ui::TextDirection::kLtr;
-            config.border = border.getBorder(p->style(), config.textDirection);
-            config.borderCollapse = collapse == std::optional<std::string>("collapse");
-            config.borderSpacing = spacing ? spacing->getValue(p->style()).value_or(0) : 0;
-            config.maxWidth = bc.max_width;
-            std::vector<ui::WidgetPtr> children;
-            for (const auto& b : data->builders) {
-              if (auto w = b(c)) children.push_back(std::move(w));
-            }
-            ui::WidgetPtr table = ui::make<ValignBaselineContainer>(
-                {ui::make<HtmlTable>({config, std::move(children)})});
-            if (std::isfinite(bc.max_width)) table = t->factory().buildHorizontalScrollView(table);
-            return table;
-          }});
-    });
+    return WidgetPlaceholder::make(
+        nullptr, "table", [t, data, border, collapse, spacing](ui::BuildContext&, ui::WidgetPtr) {
+          return ui::make<ui::LayoutBuilder>(
+              {[t, data, border, collapse, spacing](ui::BuildContext& c,
+                                                    const ui::BoxConstraints& bc) -> ui::WidgetPtr {
+                PropertiesPtr p = t->inheritanceResolvers()->resolve(c);
+                auto* dirp = p->get<ui::TextDirection>();
+                HtmlTableConfig config;
+                config.textDirection = dirp ? *dirp : ui::TextDirection::kLtr;
+                config.border = border.getBorder(p->style(), config.textDirection);
+                config.borderCollapse = collapse == std::optional<std::string>("collapse");
+                config.borderSpacing = spacing ? spacing->getValue(p->style()).value_or(0) : 0;
+                config.maxWidth = bc.max_width;
+                std::vector<ui::WidgetPtr> children;
+                for (const auto& b : data->builders) {
+                  if (auto w = b(c)) children.push_back(std::move(w));
+                }
+                ui::WidgetPtr table = ui::make<ValignBaselineContainer>(
+                    {ui::make<HtmlTable>({config, std::move(children)})});
+                if (std::isfinite(bc.max_width))
+                  table = t->factory().buildHorizontalScrollView(table);
+                return table;
+              }});
+        });
   };
   slot = makeOp(std::move(op));
   return slot;
