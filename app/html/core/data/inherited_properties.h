@@ -20,7 +20,6 @@ namespace velmora::html {
 class InheritedProperties;
 using PropertiesPtr = std::shared_ptr<const InheritedProperties>;
 
-
 class InheritedProperties {
  public:
   // A style change: one that inherits is merged onto the current style, else it replaces it.
@@ -47,7 +46,7 @@ class InheritedProperties {
   InheritedProperties copyWith(const PropertiesPtr* parent = nullptr,
                                const StyleChange* style = nullptr) const;
   template <typename T>
-  InheritedProperties copyWith(T value, const PropertiesPtr* parent = nullptr) const {
+  InheritedProperties copyWithValue(T value, const PropertiesPtr* parent = nullptr) const {
     InheritedProperties p = copyWith(parent);
     p.setValue(std::move(value));
     return p;
@@ -82,7 +81,8 @@ class InheritedProperties {
 // the identity of the parent's result.
 class InheritanceResolvers : public std::enable_shared_from_this<InheritanceResolvers> {
  public:
-  using Callback = std::function<InheritedProperties(const InheritedProperties&, ui::BuildContext&)>;
+  using Callback =
+      std::function<InheritedProperties(const InheritedProperties&, ui::BuildContext&)>;
 
   explicit InheritanceResolvers(std::shared_ptr<InheritanceResolvers> parent = nullptr)
       : parent_(std::move(parent)) {}
@@ -95,7 +95,8 @@ class InheritanceResolvers : public std::enable_shared_from_this<InheritanceReso
     return std::make_shared<InheritanceResolvers>(shared_from_this());
   }
   // The same changes under another parent, without the cache.
-  std::shared_ptr<InheritanceResolvers> copyWith(std::shared_ptr<InheritanceResolvers> parent) const;
+  std::shared_ptr<InheritanceResolvers> copyWith(
+      std::shared_ptr<InheritanceResolvers> parent) const;
   virtual PropertiesPtr resolve(ui::BuildContext& context);
 
  private:

@@ -230,6 +230,58 @@ TEST(Render, SameTextKeepsTheBuiltBody) {
   EXPECT_EQ(t.platform.painted_text(), "other");
 }
 
+TEST(Render, TagOpsAddTheirText) {
+  struct Case {
+    const char* html;
+    const char* text;
+  } cases[] = {
+      {"<q><b>bold</b> rest</q>",
+       "\xE2\x80\x9C"
+       "bold rest\xE2\x80\x9D"},
+      {"<ruby>base<rp>(</rp><rt>note</rt><rp>)</rp></ruby>", "note\nbase"},
+      {"<details><p>inside</p></details>", "\xE2\x96\xB6 Details\ninside"},
+      {"<p>a<script>hidden()</script>b</p>", "ab"},
+  };
+  for (const auto& c : cases) {
+    Rendered r(c.html);
+    EXPECT_EQ(r.text(), c.text) << c.html;
+  }
+  Rendered q("<q><b>bold</b> rest</q>");
+  const ui::TextSpan* open = q.span(
+      "\xE2\x80\x9C"
+      "bold");
+  ASSERT_TRUE(open);
+  EXPECT_EQ(open->style->font_weight, ui::FontWeight::bold());
+}
+
+TEST(Render, FontSizeAttributeAndKeywords) {
+  Rendered r("<font size=\"7\">huge</font><font size=\"8\">same</font><small>less</small>");
+  ASSERT_TRUE(r.span("huge") && r.span("same") && r.span("less"));
+  EXPECT_EQ(r.span("huge")->style->font_size, 28.0);
+  EXPECT_EQ(r.span("same")->style->font_size, 14.0);
+  EXPECT_NEAR(*r.span("less")->style->font_size, 14 * 0.8333333333333334, 1e-9);
+}
+
+TEST(Render, AnchorLinkScrollsTheEnclosingView) {
+  TestUi t({400, 300});
+  ui::ScrollController controller;
+  std::string html = "<p><a href=\"#far\">jump</a></p>";
+  for (int i = 0; i < 40; ++i) html += "<p>filler</p>";
+  html += "<p id=\"far\">target</p>";
+  t.pump(ui::single_child_scroll_view(
+      {.controller = &controller, .child = ui::make<HtmlWidget>({.html = html})}));
+  auto ps = ui::testing::find_boxes<ui::RenderParagraph>(t.ui.render_view());
+  ASSERT_FALSE(ps.empty());
+  t.click(ps[0]->local_to_global({5, 5}));
+  for (int i = 0; i < 20; ++i) t.frame();
+  EXPECT_GT(controller.offset(), 0.0);
+}
+
+TEST(Render, InvalidBase64ImageFallsBackToItsAltText) {
+  Rendered r("<p>x<img src=\"data:image/png;base64,@@@\" alt=\"broken\"></p>");
+  EXPECT_EQ(r.text(), "xbroken");
+}
+
 TEST(Render, MalformedMarkupNeverCrashes) {
   const char* inputs[] = {
       "<p><b>unclosed <i>tags",

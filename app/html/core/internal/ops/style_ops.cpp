@@ -632,8 +632,9 @@ BuildOpPtr& backgroundOp(WidgetFactory& factory) {
     const auto& data = backgroundOf(tree);
     if (!data.color) return;
     TextStyleBackground value{*data.color};
-    tree.inherit(
-        [value](const InheritedProperties& p, ui::BuildContext&) { return p.copyWith(value); });
+    tree.inherit([value](const InheritedProperties& p, ui::BuildContext&) {
+      return p.copyWithValue(value);
+    });
   };
   op.onRenderBlock = [](CoreBuildTree& tree, PlaceholderPtr p) -> ui::WidgetPtr {
     const auto& data = backgroundOf(tree);

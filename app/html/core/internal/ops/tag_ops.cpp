@@ -61,8 +61,9 @@ BuildOpPtr& tagA(WidgetFactory& factory) {
       }
     }
     InheritedTapRecognizer value{r};
-    tree.inherit(
-        [value](const InheritedProperties& p, ui::BuildContext&) { return p.copyWith(value); });
+    tree.inherit([value](const InheritedProperties& p, ui::BuildContext&) {
+      return p.copyWithValue(value);
+    });
     tree.setNonInherited(OwnRecognizer{r});
     return &tree;
   };

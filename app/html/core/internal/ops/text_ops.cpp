@@ -20,7 +20,8 @@ namespace {
 
 constexpr const char* kPrefix = "trsk: ";
 
-void mergeStyle(CoreBuildTree& tree, std::function<ui::TextStyle(const InheritedProperties&)> make) {
+void mergeStyle(CoreBuildTree& tree,
+                std::function<ui::TextStyle(const InheritedProperties&)> make) {
   tree.inherit([make = std::move(make)](const InheritedProperties& p, ui::BuildContext&) {
     return p.withStyle(make(p));
   });
@@ -44,8 +45,8 @@ std::optional<double> rootSize(const InheritedProperties& p) {
 
 std::optional<double> keywordSize(const InheritedProperties& p, const std::string& keyword) {
   static const std::pair<const char*, double> kRoot[] = {
-      {"xx-large", 2},       {"x-large", 1.5},     {"large", 1.125},     {"medium", 1},
-      {"small", 0.8125},     {"x-small", 0.625},   {"xx-small", 0.5625}};
+      {"xx-large", 2},   {"x-large", 1.5},   {"large", 1.125},    {"medium", 1},
+      {"small", 0.8125}, {"x-small", 0.625}, {"xx-small", 0.5625}};
   for (const auto& [name, factor] : kRoot) {
     if (keyword == name) {
       auto r = rootSize(p);
@@ -68,11 +69,12 @@ std::optional<double> lengthSize(const InheritedProperties& p, const CssLength& 
 
 void setFontSize(CoreBuildTree& tree, std::string label,
                  std::function<std::optional<double>(const InheritedProperties&)> size) {
-  mergeStyle(tree, [label = std::move(label), size = std::move(size)](const InheritedProperties& p) {
-    ui::TextStyle s = labelled(label);
-    s.font_size = size(p);
-    return s;
-  });
+  mergeStyle(tree,
+             [label = std::move(label), size = std::move(size)](const InheritedProperties& p) {
+               ui::TextStyle s = labelled(label);
+               s.font_size = size(p);
+               return s;
+             });
 }
 
 }  // namespace
@@ -87,8 +89,8 @@ void color(CoreBuildTree& tree, CssColor c) {
 
 void textDirection(CoreBuildTree& tree, std::string value) {
   tree.inherit([value = std::move(value)](const InheritedProperties& p, ui::BuildContext&) {
-    if (value == "ltr") return p.copyWith(ui::TextDirection::kLtr);
-    if (value == "rtl") return p.copyWith(ui::TextDirection::kRtl);
+    if (value == "ltr") return p.copyWithValue(ui::TextDirection::kLtr);
+    if (value == "rtl") return p.copyWithValue(ui::TextDirection::kRtl);
     return p;
   });
 }
@@ -110,9 +112,10 @@ std::optional<double> fontSizeFor(const InheritedProperties& p, const css::Term&
 }
 
 void fontSize(CoreBuildTree& tree, css::Term expression) {
-  setFontSize(tree, "font-size", [expression = std::move(expression)](const InheritedProperties& p) {
-    return fontSizeFor(p, expression);
-  });
+  setFontSize(tree, "font-size",
+              [expression = std::move(expression)](const InheritedProperties& p) {
+                return fontSizeFor(p, expression);
+              });
 }
 
 void fontSizeTerm(CoreBuildTree& tree, std::string keyword) {
@@ -174,18 +177,18 @@ void lineHeight(CoreBuildTree& tree, css::Term e) {
     value = TextStyleLineHeight{*length};
   }
   if (!value) return;
-  tree.inherit([v = *value](const InheritedProperties& p, ui::BuildContext&) {
-    return p.copyWith(v);
-  });
+  tree.inherit(
+      [v = *value](const InheritedProperties& p, ui::BuildContext&) { return p.copyWithValue(v); });
 }
 
 void whitespace(CoreBuildTree& tree, CssWhitespace mode) {
-  tree.inherit([mode](const InheritedProperties& p, ui::BuildContext&) { return p.copyWith(mode); });
+  tree.inherit(
+      [mode](const InheritedProperties& p, ui::BuildContext&) { return p.copyWithValue(mode); });
 }
 
 void textAlign(CoreBuildTree& tree, ui::TextAlign align) {
   tree.inherit(
-      [align](const InheritedProperties& p, ui::BuildContext&) { return p.copyWith(align); });
+      [align](const InheritedProperties& p, ui::BuildContext&) { return p.copyWithValue(align); });
 }
 
 // ---- decoration --------------------------------------------------------------------------------
@@ -263,7 +266,7 @@ void textDecorationApply(CoreBuildTree& tree, const css::Declaration& d) {
       if (auto c = tryParseColor(e)) {
         TextStyleDecorationColor value{*c};
         tree.inherit([value](const InheritedProperties& p, ui::BuildContext&) {
-          return p.copyWith(value);
+          return p.copyWithValue(value);
         });
         continue;
       }
@@ -317,7 +320,8 @@ void textShadowApply(CoreBuildTree& tree, const css::Declaration& d) {
     shadows.push_back(s);
   }
   TextStyleShadows value{std::move(shadows)};
-  tree.inherit([value](const InheritedProperties& p, ui::BuildContext&) { return p.copyWith(value); });
+  tree.inherit(
+      [value](const InheritedProperties& p, ui::BuildContext&) { return p.copyWithValue(value); });
 }
 
 // ---- per-tree limits ---------------------------------------------------------------------------
