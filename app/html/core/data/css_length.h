@@ -36,7 +36,7 @@ struct CssLength {
 // 0 px: what a bare 0 parses to.
 inline constexpr CssLength kCssLengthZero{0, CssLengthUnit::kPx};
 
-// A real number written as Dart-like text: always with a fractional part ("10.0", "0.5").
+// A real number as text, always with a fractional part ("10.0", "0.5").
 std::string cssNumberToString(double v);
 
 }  // namespace velmora::html

@@ -2,6 +2,7 @@
 
 #include "html/core/widgets/html_flex.h"
 #include "layout_boxes.h"
+#include "ui/rendering/hit_test.h"
 
 namespace velmora::html {
 namespace {
@@ -224,6 +225,22 @@ TEST(HtmlFlexTest, IntrinsicsAndVerticalBaseline) {
   EXPECT_EQ(column.flex->get_max_intrinsic_width(kInfinity), 10);
   column.flex->layout({0, 100, 0, 300}, true);
   EXPECT_EQ(column.flex->get_distance_to_actual_baseline(ui::TextBaseline::kAlphabetic), 37);
+}
+
+TEST(HtmlFlexTest, ShrunkColumnChildAndHitTests) {
+  Built b{std::make_unique<RenderHtmlFlex>(HtmlFlexConfig{.direction = Axis::kVertical}), {}};
+  auto* tall = static_cast<FixedBox*>(b.flex->add(std::make_unique<FixedBox>(Size{50, 300})));
+  auto* small = static_cast<FixedBox*>(b.flex->add(std::make_unique<FixedBox>(Size{50, 20})));
+  b.flex->layout({0, 100, 0, 100}, true);
+  // The tall child gets what the other leaves: 80 of the 100.
+  EXPECT_EQ(tall->size().height, 80);
+  EXPECT_EQ(small->offset().dy, 80);
+  EXPECT_EQ(b.flex->overflow(), 0);
+  ui::HitTestResult low, high;
+  ASSERT_TRUE(b.flex->hit_test(low, {10, 90}));
+  EXPECT_EQ(low.path().front().target, small);
+  ASSERT_TRUE(b.flex->hit_test(high, {10, 5}));
+  EXPECT_EQ(high.path().front().target, tall);
 }
 
 }  // namespace

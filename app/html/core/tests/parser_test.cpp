@@ -168,6 +168,8 @@ TEST(CssParserTest, Radii) {
   EXPECT_TRUE(tryParseBorder(decls("border-radius: 3px; border-top-left-radius: 1px 2px 3px; "
                                    "border-radius: 1px 2px 3px 4px 5px"))
                   .radiusTopRight);
+  EXPECT_TRUE(tryParseBorder(decls("border-radius: / 5px")).isNoOp());
+  EXPECT_TRUE(tryParseBorder(decls("border-radius: 5px /")).isNoOp());
   EXPECT_FALSE(tryParseBorder(decls("border-radius: 3px; border-top-left-radius: 1px 2px 3px"))
                    .radiusTopLeft);
 }

@@ -4,6 +4,7 @@
 #include "html/core/widgets/html_table.h"
 #include "html/core/widgets/valign_baseline.h"
 #include "layout_boxes.h"
+#include "ui/rendering/painting_context.h"
 #include "ui/widgets/layout_widgets.h"
 
 namespace velmora::html {
@@ -17,7 +18,7 @@ using ui::kInfinity;
 using ui::Size;
 using ui::testing::FixedBox;
 
-struct CellSpec {
+struct CellPlace {
   int row = 0, col = 0, rowSpan = 1, colSpan = 1;
   std::optional<CssSizingValue> width;
   bool caption = false;
@@ -25,16 +26,16 @@ struct CellSpec {
 
 // Adds `box` as a cell of `table`; returns the box.
 template <typename B>
-B* addCell(RenderHtmlTable& table, std::unique_ptr<B> box, CellSpec spec = {}) {
+B* addCell(RenderHtmlTable& table, std::unique_ptr<B> box, CellPlace place = {}) {
   B* raw = box.get();
   table.add(std::move(box));
   auto& d = dynamic_cast<HtmlTableCellData&>(*raw->parent_data());
-  d.rowStart = spec.row;
-  d.columnStart = spec.col;
-  d.rowSpan = spec.rowSpan;
-  d.columnSpan = spec.colSpan;
-  d.width = spec.width;
-  d.isCaption = spec.caption;
+  d.rowStart = place.row;
+  d.columnStart = place.col;
+  d.rowSpan = place.rowSpan;
+  d.columnSpan = place.colSpan;
+  d.width = place.width;
+  d.isCaption = place.caption;
   return raw;
 }
 
@@ -176,6 +177,32 @@ TEST(HtmlTableTest, OddSpansStayInsideTheGrid) {
   EXPECT_EQ(a->size(), (Size{20, 10}));
 }
 
+TEST(HtmlTableTest, PaintsTheTableBorderThenEachCellWithItsBorder) {
+  ui::testing::TestUi t({400, 300});
+  const ui::Color red(0xffff0000), blue(0xff0000ff);
+  t.pump(ui::make<ui::Align>(
+      {ui::Alignment::top_left(),
+       {},
+       {},
+       std::make_shared<HtmlTable>(HtmlTable::Args{
+           {.border = ui::Border::all(red, 2)},
+           {std::make_shared<HtmlTableCell>(HtmlTableCell::Args{.border = ui::Border::all(blue, 1),
+                                                                .child = testing::fixed({50, 20})}),
+            std::make_shared<HtmlTableCell>(
+                HtmlTableCell::Args{.columnStart = 1, .child = testing::fixed({30, 20})})}})}));
+  std::vector<ui::headless::Command> strokes;
+  for (const auto& c : t.platform.commands()) {
+    if (c.stroke) strokes.push_back(c);
+  }
+  ASSERT_EQ(strokes.size(), 2u);
+  EXPECT_EQ(strokes[0].color, red.argb);
+  EXPECT_EQ(strokes[0].value, 2);
+  EXPECT_NEAR(strokes[0].rect.center().dx, 42, 1e-5);  // the table is 2 + 50 + 30 + 2 wide
+  EXPECT_EQ(strokes[1].color, blue.argb);
+  EXPECT_NEAR(strokes[1].rect.center().dx, 27, 1e-5);  // the first cell, from x 2 to 52
+  EXPECT_NEAR(strokes[1].rect.center().dy, 12, 1e-5);
+}
+
 // Cells whose first baselines lie at different depths end up aligned after one more layout.
 TEST(HtmlTableTest, BaselineCellsLineUp) {
   ui::testing::TestUi t({400, 300});
@@ -201,6 +228,23 @@ TEST(HtmlTableTest, BaselineCellsLineUp) {
   EXPECT_EQ(cells[0]->paddingTop(), 8);
   EXPECT_EQ(cells[0]->lastBaseline(), cells[1]->lastBaseline());
   EXPECT_EQ(*cells[1]->lastBaseline(), 16);
+}
+
+// A map that no container clears keeps each cell once, however often it paints.
+TEST(HtmlTableTest, UnclearedBaselineRowsDoNotGrow) {
+  ui::headless::HeadlessPlatform platform;
+  auto rows = std::make_shared<ValignBaselineRows>();
+  RenderValignBaseline cell(3, rows);
+  cell.set_child(std::make_unique<FixedBox>(Size{20, 10}, 8.0));
+  cell.layout({0, 100, 0, 100}, true);
+  for (int i = 0; i < 3; ++i) {
+    ui::Canvas canvas(platform.begin_recording(), *platform.table()->canvas);
+    ui::PaintingContext context(canvas);
+    cell.paint(context, {0, 0});
+  }
+  ASSERT_EQ(rows->rows[3].size(), 1u);
+  EXPECT_EQ(cell.lastBaseline(), 8);
+  EXPECT_EQ(cell.paddingTop(), 0);
 }
 
 }  // namespace
