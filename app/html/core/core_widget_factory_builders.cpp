@@ -7,10 +7,12 @@
 #include "html/core/internal/anchor_registry.h"
 #include "html/core/internal/core_build_tree.h"
 #include "html/core/internal/ops/text_ops.h"
+#include "html/core/utils/roman_numerals.h"
 #include "html/core/widgets/column_placeholder.h"
 #include "html/core/widgets/css_sizing.h"
 #include "html/core/widgets/height_placeholder.h"
 #include "html/core/widgets/html_flex.h"
+#include "html/core/widgets/html_list_marker.h"
 #include "html/core/widgets/html_misc_widgets.h"
 #include "html/core/widgets/html_rich_text.h"
 #include "ui/widgets/gesture_detector.h"
@@ -58,21 +60,6 @@ std::optional<std::vector<std::uint8_t>> decodeBase64(std::string_view in) {
     }
   }
   if (padding > 2) return std::nullopt;
-  return out;
-}
-
-std::string romanNumeral(int n) {
-  if (n < 1 || n > 3999) return {};
-  static const std::pair<int, const char*> kValues[] = {
-      {1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"},
-      {40, "XL"},  {10, "X"},   {9, "IX"},  {5, "V"},    {4, "IV"},  {1, "I"}};
-  std::string out;
-  for (const auto& [v, s] : kValues) {
-    while (n >= v) {
-      out += s;
-      n -= v;
-    }
-  }
   return out;
 }
 
@@ -127,8 +114,9 @@ std::string listMarkerText(const std::string& type, int n) {
   }
   if (type == "decimal") return std::to_string(n) + ".";
   if (type == "lower-roman" || type == "upper-roman") {
-    std::string r = romanNumeral(n);
-    if (r.empty()) return {};
+    auto roman = intToRomanNumerals(n);
+    if (!roman) return {};
+    std::string r = *roman;
     if (type == "lower-roman") {
       for (char& c : r) c = char(std::tolower(static_cast<unsigned char>(c)));
     }
@@ -334,10 +322,10 @@ ui::WidgetPtr WidgetFactory::buildListMarker(const InheritedProperties& properti
   std::string text = listMarkerText(styleType, number);
   if (text.empty()) {
     if (styleType == "none") return nullptr;
-    // Painted markers: the bullet glyphs of the marker kinds.
-    text = styleType == "circle"   ? "\xE2\x97\xA6"
-           : styleType == "square" ? "\xE2\x96\xAA"
-                                   : "\xE2\x80\xA2";
+    HtmlListMarkerType type = styleType == "circle"   ? HtmlListMarkerType::kCircle
+                              : styleType == "square" ? HtmlListMarkerType::kSquare
+                                                      : HtmlListMarkerType::kDisc;
+    return ui::make<HtmlListMarker>({type, style});
   }
   return ui::make<HtmlRichText>(
       {.text = ui::text_span(text, style), .soft_wrap = false, .max_lines = 1});

@@ -5,6 +5,7 @@
 
 #include "html/core/core_html_widget.h"
 #include "html/core/widgets/css_sizing.h"
+#include "html/core/widgets/html_list_marker.h"
 #include "html/core/widgets/html_table.h"
 #include "ui/rendering/render_paragraph.h"
 #include "ui/tests/test_ui.h"
@@ -142,10 +143,12 @@ TEST(Render, OrderedListsNumberFromStartAndReversed) {
 
 TEST(Render, NestedUnorderedListsChangeMarkers) {
   Rendered r("<ul><li>a<ul><li>b<ul><li>c</li></ul></li></ul></li></ul>");
-  std::string t = r.text();
-  EXPECT_NE(t.find("\xE2\x80\xA2"), std::string::npos);  // disc
-  EXPECT_NE(t.find("\xE2\x97\xA6"), std::string::npos);  // circle
-  EXPECT_NE(t.find("\xE2\x96\xAA"), std::string::npos);  // square
+  EXPECT_EQ(ui::testing::find_boxes<RenderListMarker>(r.t->ui.render_view()).size(), 3u);
+  // A filled disc, a stroked circle and a filled square.
+  auto circles = r.t->platform.commands_of("circle");
+  ASSERT_EQ(circles.size(), 2u);
+  EXPECT_NE(circles[0].stroke, circles[1].stroke);
+  EXPECT_EQ(r.t->platform.commands_of("rect").size(), 1u);
 }
 
 TEST(Render, TableOfCells) {
@@ -239,7 +242,8 @@ TEST(Render, TagOpsAddTheirText) {
        "\xE2\x80\x9C"
        "bold rest\xE2\x80\x9D"},
       {"<ruby>base<rp>(</rp><rt>note</rt><rp>)</rp></ruby>", "note\nbase"},
-      {"<details><p>inside</p></details>", "\xE2\x96\xB6 Details\ninside"},
+      {"<details open><p>inside</p></details>", "Details\ninside"},
+      {"<details><summary>more</summary><p>inside</p></details>", "more"},
       {"<p>a<script>hidden()</script>b</p>", "ab"},
   };
   for (const auto& c : cases) {

@@ -5,7 +5,10 @@
 #include "html/core/internal/ops/text_ops.h"
 #include "html/core/internal/parser/attribute_numbers.h"
 #include "html/core/internal/parser/declaration_terms.h"
-#include "ui/rendering/render_proxy_box.h"
+#include "html/core/widgets/html_details.h"
+#include "html/core/widgets/html_list_item.h"
+#include "html/core/widgets/html_list_marker.h"
+#include "html/core/widgets/html_ruby.h"
 #include "ui/widgets/layout_widgets.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/transitions.h"
@@ -42,38 +45,6 @@ std::string olType(const std::string& t) {
   return {};
 }
 
-// Moves its child by a fraction of the child's size (the marker into the list's start padding).
-class FractionalShift : public ui::SingleChildRenderObjectWidget {
- public:
-  FractionalShift(ui::Offset fraction, ui::WidgetPtr child)
-      : SingleChildRenderObjectWidget({}, std::move(child)), fraction(fraction) {}
-  ui::Offset fraction;
-  std::unique_ptr<ui::RenderBox> create_render_object(ui::BuildContext&) const override {
-    return std::make_unique<ui::RenderFractionalTranslation>(fraction);
-  }
-  void update_render_object(ui::BuildContext&, ui::RenderBox& r) const override {
-    static_cast<ui::RenderFractionalTranslation&>(r).set_fraction(fraction);
-  }
-};
-
-ui::WidgetPtr listItem(ui::WidgetPtr child, ui::WidgetPtr marker, ui::TextDirection dir) {
-  bool rtl = dir == ui::TextDirection::kRtl;
-  ui::WidgetPtr shifted = std::make_shared<const FractionalShift>(
-      ui::Offset(rtl ? 1 : -1, 0),
-      ui::make<ui::Padding>(
-          {rtl ? ui::EdgeInsets{5, 0, 0, 0} : ui::EdgeInsets{0, 0, 5, 0}, marker}));
-  ui::Positioned::Args pos;
-  pos.top = 0;
-  if (rtl) {
-    pos.right = 0;
-  } else {
-    pos.left = 0;
-  }
-  pos.child = shifted;
-  return ui::make<ui::Stack>(
-      {.children = {std::move(child), ui::make<ui::Positioned>(std::move(pos))}, .clip = false});
-}
-
 BuildOpPtr liOp(CoreBuildTree* list) {
   BuildOp op;
   op.debugLabel = "li";
@@ -107,7 +78,7 @@ BuildOpPtr liOp(CoreBuildTree* list) {
       ui::WidgetPtr marker = itemTree->factory().buildListMarker(*props, type, number);
       if (!marker) return child;
       auto* dir = props->get<ui::TextDirection>();
-      return listItem(child, marker, dir ? *dir : ui::TextDirection::kLtr);
+      return ui::make<HtmlListItem>({child, marker, dir ? *dir : ui::TextDirection::kLtr});
     });
   };
   return makeOp(std::move(op));
@@ -223,6 +194,18 @@ BuildOpPtr& tagDetails(WidgetFactory& factory) {
     op.debugLabel = "summary";
     op.priority = priority::kSummary;
     op.alwaysRenderBlock = true;
+    op.onParsed = [](CoreBuildTree& tree) -> CoreBuildTree* {
+      if (tree.isEmpty()) return &tree;
+      CoreBuildTree* t = &tree;
+      auto marker = WidgetPlaceholder::make(
+          nullptr, "summary--inlineMarker",
+          [t](ui::BuildContext& c, ui::WidgetPtr) -> ui::WidgetPtr {
+            PropertiesPtr p = t->inheritanceResolvers()->resolve(c);
+            return ui::make<HtmlDetailsMarker>({t->factory().prepareTextStyle(*p)});
+          });
+      tree.prepend(WidgetBit::inline_(tree, marker, ui::PlaceholderAlignment::kMiddle));
+      return &tree;
+    };
     op.onRenderedBlock = [](CoreBuildTree&, const PlaceholderPtr& p) { p->isSummary = true; };
     return makeOp(std::move(op));
   }();
@@ -250,18 +233,26 @@ BuildOpPtr& tagDetails(WidgetFactory& factory) {
     PlaceholderPtr column = tree.factory().buildColumnPlaceholder(tree, rest);
     if (!column) return nullptr;
     CoreBuildTree* t = &tree;
-    return column->wrapWith([t, summary](ui::BuildContext& c,
-                                         ui::WidgetPtr content) -> ui::WidgetPtr {
-      PropertiesPtr p = t->inheritanceResolvers()->resolve(c);
-      ui::WidgetPtr head =
-          summary
-              ? summary->buildNow(c)
-              : ui::make<ui::RichText>({.text = ui::text_span("\xE2\x96\xB6 Details",
-                                                              t->factory().prepareTextStyle(*p))});
-      auto* dir = p->get<ui::TextDirection>();
-      return t->factory().buildColumnWidget({head, content}, ui::CrossAxisAlignment::kStart,
-                                            dir ? std::optional(*dir) : std::nullopt);
-    });
+    bool open = tree.element().has_attribute("open");
+    return column->wrapWith(
+        [t, summary, open](ui::BuildContext& c, ui::WidgetPtr content) -> ui::WidgetPtr {
+          PropertiesPtr p = t->inheritanceResolvers()->resolve(c);
+          ui::TextStyle style = t->factory().prepareTextStyle(*p);
+          ui::WidgetPtr head;
+          if (summary) {
+            head = summary->buildNow(c);
+          } else {
+            auto marker = std::make_shared<ui::WidgetSpan>(ui::make<HtmlDetailsMarker>({style}),
+                                                           ui::PlaceholderAlignment::kMiddle);
+            head = ui::make<ui::RichText>(
+                {.text = ui::text_span("", style, {marker, ui::text_span("Details", style)})});
+          }
+          auto* dir = p->get<ui::TextDirection>();
+          ui::WidgetPtr stack = t->factory().buildColumnWidget(
+              {ui::make<HtmlSummary>({head}), ui::make<HtmlDetailsContents>({content})},
+              ui::CrossAxisAlignment::kStart, dir ? std::optional(*dir) : std::nullopt);
+          return ui::make<HtmlDetails>({stack, open});
+        });
   };
   slot = makeOp(std::move(op));
   return slot;
