@@ -175,7 +175,7 @@ void HtmlWidgetState::startAsync() {
       *error = e.what();
     }
   };
-  auto done = [this, alive, id, result, error] {
+  auto done = [this, alive, id, result, error](bool later) {
     auto a = alive.lock();
     if (!a || !*a || !pending_ || pending_->id != id) return;
     ui::WidgetPtr view;
@@ -188,15 +188,14 @@ void HtmlWidgetState::startAsync() {
         view = factory_->onErrorBuilder(e.what(), e.what());
       }
     }
-    set_state([&] {
-      pending_->done = true;
-      pending_->result = view;
-    });
+    pending_->done = true;
+    pending_->result = view;
+    if (later) set_state();
   };
-  if (!scheduler || !scheduler->post_work(work, done)) {
+  if (!scheduler || !scheduler->post_work(work, [done] { done(true); })) {
     // No worker: parse here rather than show the waiting view forever.
     work();
-    done();
+    done(false);
   }
 }
 

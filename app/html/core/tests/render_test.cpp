@@ -5,6 +5,7 @@
 
 #include "html/core/core_html_widget.h"
 #include "html/core/widgets/css_sizing.h"
+#include "html/core/widgets/html_flex.h"
 #include "html/core/widgets/html_list_marker.h"
 #include "html/core/widgets/html_table.h"
 #include "ui/rendering/render_paragraph.h"
@@ -279,6 +280,39 @@ TEST(Render, AnchorLinkScrollsTheEnclosingView) {
   t.click(ps[0]->local_to_global({5, 5}));
   for (int i = 0; i < 20; ++i) t.frame();
   EXPECT_GT(controller.offset(), 0.0);
+}
+
+TEST(Render, DetailsOpenAndCloseOnTheSummary) {
+  Rendered r("<details><summary>more</summary><p>inside</p></details>");
+  EXPECT_EQ(r.text(), "more");
+  auto ps = r.paragraphs();
+  ASSERT_EQ(ps.size(), 1u);
+  r.t->click(ps[0]->local_to_global({20, 5}));
+  r.t->frame();
+  EXPECT_EQ(r.text(), "more\ninside");
+}
+
+TEST(Render, FlexAndInlineBoxStyles) {
+  Rendered flex("<div style=\"display: flex\"><div>a</div><div>b</div></div>");
+  EXPECT_EQ(ui::testing::find_boxes<RenderHtmlFlex>(flex.t->ui.render_view()).size(), 1u);
+  // 5 px of inline padding on each side: b starts 5 + 7 + 5 px after a.
+  Rendered pad("a<span style=\"padding: 0 5px\">b</span>c");
+  ASSERT_EQ(pad.paragraphs().size(), 1u);
+  EXPECT_DOUBLE_EQ(pad.paragraphs()[0]->paragraph()->max_intrinsic_width(), 7 * 3 + 10);
+  Rendered bg("<span style=\"background-color: #00ff00\">g</span>");
+  ASSERT_TRUE(bg.span("g"));
+  EXPECT_EQ(bg.span("g")->style->background_color, ui::Color(0xFF00FF00));
+}
+
+TEST(Render, MissingAnchorLogsAndDoesNothing) {
+  Rendered r("<a href=\"#nowhere\">x</a>");
+  r.t->click(r.paragraphs()[0]->local_to_global({3, 5}));
+  bool logged = false;
+  for (const auto& l : r.t->platform.logs) {
+    logged = logged || l.message == "Could not ensure #nowhere visible: no anchor";
+  }
+  EXPECT_TRUE(logged);
+  EXPECT_EQ(r.taps, std::vector<std::string>{"#nowhere"});
 }
 
 TEST(Render, InvalidBase64ImageFallsBackToItsAltText) {
