@@ -55,7 +55,8 @@ class TextBit : public BuildBit {
 
 class WhitespaceBit : public BuildBit {
  public:
-  WhitespaceBit(CoreBuildTree* parent, std::string data) : BuildBit(parent), data(std::move(data)) {}
+  WhitespaceBit(CoreBuildTree* parent, std::string data)
+      : BuildBit(parent), data(std::move(data)) {}
   std::string data;
   std::optional<bool> isInline() const override { return std::nullopt; }
   bool isWhitespace() const override { return true; }
@@ -69,8 +70,9 @@ class WidgetBit : public BuildBit {
   // A placeholder that stands on its own lines.
   static WidgetBit* block(CoreBuildTree& parent, const ui::WidgetPtr& child);
   // A placeholder in the text flow.
-  static WidgetBit* inline_(CoreBuildTree& parent, const ui::WidgetPtr& child,
-                            ui::PlaceholderAlignment alignment = ui::PlaceholderAlignment::kBaseline);
+  static WidgetBit* inline_(
+      CoreBuildTree& parent, const ui::WidgetPtr& child,
+      ui::PlaceholderAlignment alignment = ui::PlaceholderAlignment::kBaseline);
 
   WidgetBit(CoreBuildTree* parent, PlaceholderPtr child, bool isBlock,
             ui::PlaceholderAlignment alignment)

@@ -35,8 +35,7 @@ struct BuildOp {
   std::function<ui::WidgetPtr(BuildTree&, PlaceholderPtr)> onRenderBlock;
   std::function<void(BuildTree&)> onRenderInline;
   std::function<void(BuildTree&, const PlaceholderPtr&)> onRenderedBlock;
-  std::function<PlaceholderPtr(BuildTree&, const std::vector<PlaceholderPtr>&)>
-      onRenderedChildren;
+  std::function<PlaceholderPtr(BuildTree&, const std::vector<PlaceholderPtr>&)> onRenderedChildren;
   // (this op's tree, a descendant element's tree)
   std::function<void(BuildTree&, BuildTree&)> onVisitChild;
   std::int64_t priority = 10;

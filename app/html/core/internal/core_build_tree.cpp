@@ -10,7 +10,9 @@ namespace velmora::html {
 
 namespace {
 
-bool isHtmlSpace(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
+bool isHtmlSpace(char c) {
+  return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
+}
 
 bool opBefore(const CoreBuildOp& a, const CoreBuildOp& b) {
   if (a.op->priority != b.op->priority) return a.op->priority < b.op->priority;
@@ -112,9 +114,8 @@ void CoreBuildTree::registerOp(BuildOpPtr op) {
   const auto& log = factory_->loggerBuildTree();
   if (log.is_loggable(ui::LogLevel::kFinest)) {
     std::string tag = tagName();
-    std::transform(tag.begin(), tag.end(), tag.begin(), [](unsigned char c) {
-      return char(c >= 'a' && c <= 'z' ? c - 32 : c);
-    });
+    std::transform(tag.begin(), tag.end(), tag.begin(),
+                   [](unsigned char c) { return char(c >= 'a' && c <= 'z' ? c - 32 : c); });
     log.finest("Registered " + (reg.op->debugLabel.empty() ? "a build op" : reg.op->debugLabel) +
                " for " + tag + " tag");
   }
@@ -311,7 +312,9 @@ void CoreBuildTree::flatten(Flattener&) const {
   // A sub tree never flattens itself: the flattener walks its non-tree bits.
 }
 
-BuildBit* CoreBuildTree::copy(CoreBuildTree& parent) const { return copyWith(&parent); }
+BuildBit* CoreBuildTree::copy(CoreBuildTree& parent) const {
+  return copyWith(&parent);
+}
 
 std::string CoreBuildTree::toString() const {
   std::string out;
@@ -327,8 +330,8 @@ void CoreBuildTree::toStringInto(std::string& out, int indent,
     return;
   }
   seen.push_back(this);
-  out += "BuildTree#" + identityHash(this) + " inheritanceResolvers#" +
-         identityHash(resolvers_.get());
+  out +=
+      "BuildTree#" + identityHash(this) + " inheritanceResolvers#" + identityHash(resolvers_.get());
   if (resolvers_->parent()) out += "(parent=#" + identityHash(resolvers_->parent().get()) + ")";
   out += ":";
   for (BuildBit* b : children_) {

@@ -114,15 +114,14 @@ void Flattener::saveSpan() {
     Strings strings = strings_;
     WidgetFactory* factory = &factory_;
     CoreBuildTree* tree = &tree_;
-    run_->builders.push_back(
-        [resolvers, strings, factory, tree](ui::BuildContext& context,
-                                            bool isLast) -> ui::InlineSpanPtr {
-          PropertiesPtr props = resolvers->resolve(context);
-          std::string text = makeText(*strings, whitespaceOf(*props), false, isLast);
-          if (text.empty()) return nullptr;
-          return factory->buildTextSpan(inlineRecognizer(*props, *tree, context),
-                                        factory->prepareTextStyle(*props), text, {});
-        });
+    run_->builders.push_back([resolvers, strings, factory, tree](ui::BuildContext& context,
+                                                                 bool isLast) -> ui::InlineSpanPtr {
+      PropertiesPtr props = resolvers->resolve(context);
+      std::string text = makeText(*strings, whitespaceOf(*props), false, isLast);
+      if (text.empty()) return nullptr;
+      return factory->buildTextSpan(inlineRecognizer(*props, *tree, context),
+                                    factory->prepareTextStyle(*props), text, {});
+    });
   }
   strings_ = std::make_shared<std::vector<Piece>>();
 }
@@ -253,9 +252,15 @@ std::string Flattener::makeText(const std::vector<Piece>& pieces, CssWhitespace 
 
 // ---- bit flatten steps -------------------------------------------------------------------------
 
-void TextBit::flatten(Flattener& f) const { f.write(data); }
-void WhitespaceBit::flatten(Flattener& f) const { f.writeWhitespace(data); }
-void TagBrBit::flatten(Flattener& f) const { f.write("\n"); }
+void TextBit::flatten(Flattener& f) const {
+  f.write(data);
+}
+void WhitespaceBit::flatten(Flattener& f) const {
+  f.writeWhitespace(data);
+}
+void TagBrBit::flatten(Flattener& f) const {
+  f.write("\n");
+}
 void WidgetBit::flatten(Flattener& f) const {
   if (isBlock) {
     f.widget(child);

@@ -45,7 +45,9 @@ class RenderProgress : public ui::RenderBox {
 
  protected:
   bool sized_by_parent() const override { return true; }
-  ui::Size compute_dry_layout(const ui::BoxConstraints& c) override { return c.constrain({36, 36}); }
+  ui::Size compute_dry_layout(const ui::BoxConstraints& c) override {
+    return c.constrain({36, 36});
+  }
   void perform_layout() override { set_size(compute_dry_layout(constraints())); }
 };
 

@@ -9,7 +9,9 @@ const ui::WidgetPtr& widget0() {
   return kBox;
 }
 
-bool isWidget0(const ui::WidgetPtr& w) { return w == widget0(); }
+bool isWidget0(const ui::WidgetPtr& w) {
+  return w == widget0();
+}
 
 WidgetPlaceholder::WidgetPlaceholder(ui::WidgetPtr child, std::string label, Builder builder)
     : debugLabel(std::move(label)), child_(std::move(child)) {
