@@ -315,6 +315,16 @@ TEST(Render, MissingAnchorLogsAndDoesNothing) {
   EXPECT_EQ(r.taps, std::vector<std::string>{"#nowhere"});
 }
 
+TEST(Render, HorizontalRuleIsAOnePixelLineAcrossTheWidth) {
+  Rendered r("<hr>");
+  std::vector<ui::headless::Command> lines;
+  for (const auto& c : r.t->platform.commands()) {
+    if (c.rect.height() > 0 && c.rect.height() <= 1.0 && c.rect.width() == 400) lines.push_back(c);
+  }
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].color, 0xFF000000u);
+}
+
 TEST(Render, InvalidBase64ImageFallsBackToItsAltText) {
   Rendered r("<p>x<img src=\"data:image/png;base64,@@@\" alt=\"broken\"></p>");
   EXPECT_EQ(r.text(), "xbroken");
