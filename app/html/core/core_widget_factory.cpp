@@ -1,0 +1,414 @@
+#include "html/core/core_widget_factory.h"
+
+#include <atomic>
+
+#include "html/core/data/inherited_properties/css_whitespace.h"
+#include "html/core/internal/anchor_registry.h"
+#include "html/core/internal/core_build_tree.h"
+#include "html/core/internal/ops/style_ops.h"
+#include "html/core/internal/ops/tag_ops.h"
+#include "html/core/internal/ops/text_ops.h"
+#include "html/core/internal/parser/color.h"
+#include "html/core/internal/parser/declaration_terms.h"
+#include "html/core/internal/parser/keywords.h"
+#include "ui/widgets/inherited_widgets.h"
+#include "ui/widgets/layout_widgets.h"
+
+namespace velmora::html {
+
+namespace {
+
+// Loggers carry a running number so that the records of two renderers can be told apart.
+int nextLoggerNumber() {
+  static std::atomic<int> next{0};
+  return ++next;
+}
+
+BuildOpPtr constOp(const char* label, std::int64_t prio, StyleMap styles,
+                   std::function<ui::WidgetPtr(BuildTree&, PlaceholderPtr)> onRenderBlock = {}) {
+  BuildOp op;
+  op.debugLabel = label;
+  op.priority = prio;
+  op.defaultStyles = [styles = std::move(styles)](const Element&) { return styles; };
+  if (onRenderBlock) {
+    op.onRenderBlock = std::move(onRenderBlock);
+    op.alwaysRenderBlock = false;
+  }
+  return std::make_shared<const BuildOp>(std::move(op));
+}
+
+struct TagOps {
+  BuildOpPtr acronym =
+      constOp("acronym", priority::kAcronym,
+              {{"text-decoration-line", "underline"}, {"text-decoration-style", "dotted"}});
+  BuildOpPtr address =
+      constOp("address", priority::kAddress, {{"display", "block"}, {"font-style", "italic"}});
+  BuildOpPtr div = constOp("div", priority::kDiv, {{"display", "block"}});
+  BuildOpPtr figure =
+      constOp("figure", priority::kFigure, {{"display", "block"}, {"margin", "1em 40px"}});
+  BuildOpPtr center =
+      constOp("center", priority::kCenter,
+              {{"display", "block"}, {"text-align", "-webkit-center"}, {"width", "100%"}});
+  BuildOpPtr dd = constOp("dd", priority::kDd, {{"display", "block"}, {"margin", "0 0 1em 40px"}});
+  BuildOpPtr dt = constOp("dt", priority::kDt, {{"display", "block"}, {"font-weight", "bold"}});
+  BuildOpPtr strike =
+      constOp("strike", priority::kStrike, {{"text-decoration-line", "line-through"}});
+  BuildOpPtr h[6] = {
+      constOp("h1", priority::kH1,
+              {{"display", "block"},
+               {"font-size", "2em"},
+               {"font-weight", "bold"},
+               {"margin", "0.67em 0"}}),
+      constOp("h2", priority::kH1 + 1000000000,
+              {{"display", "block"},
+               {"font-size", "1.5em"},
+               {"font-weight", "bold"},
+               {"margin", "0.83em 0"}}),
+      constOp("h3", priority::kH1 + 2000000000,
+              {{"display", "block"},
+               {"font-size", "1.17em"},
+               {"font-weight", "bold"},
+               {"margin", "1em 0"}}),
+      constOp("h4", priority::kH1 + 3000000000,
+              {{"display", "block"}, {"font-weight", "bold"}, {"margin", "1.33em 0"}}),
+      constOp("h5", priority::kH1 + 4000000000,
+              {{"display", "block"},
+               {"font-size", "0.83em"},
+               {"font-weight", "bold"},
+               {"margin", "1.67em 0"}}),
+      constOp("h6", priority::kH1 + 5000000000,
+              {{"display", "block"},
+               {"font-size", "0.67em"},
+               {"font-weight", "bold"},
+               {"margin", "2.33em 0"}})};
+  // The rule itself is the margin and the top border: the content is an empty box that takes
+  // the width offered.
+  BuildOpPtr hr =
+      constOp("hr", priority::kTagHr,
+              {{"display", "block"}, {"margin", "0.5em 0"}, {"border-top", "1px solid"}},
+              [](BuildTree&, PlaceholderPtr p) -> ui::WidgetPtr {
+                return p->wrapWith([](ui::BuildContext&, ui::WidgetPtr) -> ui::WidgetPtr {
+                  return ui::make<ui::SizedBox>({std::nullopt, 0.0});
+                });
+              });
+  BuildOpPtr mark =
+      constOp("mark", priority::kMark, {{"background-color", "#ff0"}, {"color", "#000"}});
+  BuildOpPtr p = constOp("p", priority::kP, {{"display", "block"}, {"margin", "1em 0"}});
+  BuildOpPtr script = constOp("script", priority::kScript, {{"display", "none"}});
+  BuildOpPtr sub =
+      constOp("sub", priority::kSub, {{"vertical-align", "sub"}, {"font-size", "smaller"}});
+  BuildOpPtr sup =
+      constOp("sup", priority::kSup, {{"vertical-align", "super"}, {"font-size", "smaller"}});
+  BuildOpPtr table = constOp("table", priority::kTable, {{"display", "table"}});
+  BuildOpPtr td = constOp("td", priority::kTd, {{"vertical-align", "middle"}});
+  BuildOpPtr th =
+      constOp("th", priority::kTh, {{"font-weight", "bold"}, {"vertical-align", "middle"}});
+  BuildOpPtr caption = constOp("caption", priority::kCaption, {{"text-align", "center"}});
+  BuildOpPtr ins = constOp("ins", priority::kIns, {{"text-decoration-line", "underline"}});
+};
+
+const TagOps& tagOps() {
+  static const TagOps kOps;
+  return kOps;
+}
+
+}  // namespace
+
+WidgetFactory::WidgetFactory(std::shared_ptr<ui::LogSink> sink) {
+  std::string n = std::to_string(nextLoggerNumber());
+  logHtmlWidget_ = ui::Logger("trsk.HtmlWidget" + n, sink);
+  logBuildTree_ = ui::Logger("trsk.CoreBuildTree" + n, sink);
+  logFlattener_ = ui::Logger("trsk.Flattener" + n, sink);
+  logWidgetFactory_ = ui::Logger("trsk.WidgetFactory" + n, sink);
+  logAnchor_ = ui::Logger("trsk.AnchorRegistry" + n, sink);
+  anchors_ = std::make_unique<AnchorRegistry>(logAnchor_, nullptr);
+}
+
+WidgetFactory::~WidgetFactory() {
+  dispose();
+}
+
+void WidgetFactory::setLogLevel(ui::LogLevel level) {
+  for (ui::Logger* l :
+       {&logHtmlWidget_, &logBuildTree_, &logFlattener_, &logWidgetFactory_, &logAnchor_}) {
+    l->set_level(level);
+  }
+}
+
+void WidgetFactory::reset(const HtmlWidget* widget, ui::BuildContext* context) {
+  anchors_ = std::make_unique<AnchorRegistry>(logAnchor_, context);
+  dispose();
+  widget_ = widget;
+  styleCache_.clear();
+  elementTree.clear();
+  elementDepth.clear();
+}
+
+void WidgetFactory::dispose() {
+  for (auto& r : recognizers_) r->dispose();
+  recognizers_.clear();
+}
+
+PropertiesPtr WidgetFactory::rootProperties(ui::BuildContext& context) const {
+  ui::TextStyle style = ui::DefaultTextStyle::of(context).style;
+  // The toolkit's own text default when nothing above says otherwise.
+  if (!style.font_size) style.font_size = ui::TextStyle::kDefaultFontSize;
+  if (!style.color) style.color = ui::colors::kBlack;
+  double scale = 1.0;
+  if (auto* mq = ui::MediaQuery::maybe_of(context)) scale = mq->text_scale;
+  if (scale != 1 && style.font_size) style.font_size = *style.font_size * scale;
+  InheritedProperties root;
+  root = root.withStyle(style, false);
+  root.setValue(CssWhitespace::kNormal);
+  root.setValue(ui::Directionality::maybe_of(context));
+  root.setValue(TextScaleFactor{scale});
+  if (style.height) root.setValue(NormalLineHeight{*style.height});
+  return std::make_shared<const InheritedProperties>(std::move(root));
+}
+
+// ---- tags --------------------------------------------------------------------------------------
+
+void WidgetFactory::parse(CoreBuildTree& tree) {
+  const Element& e = tree.element();
+  const std::string& tag = e.local_name();
+  const TagOps& t = tagOps();
+  auto is = [&](std::initializer_list<const char*> names) {
+    for (const char* n : names) {
+      if (tag == n) return true;
+    }
+    return false;
+  };
+
+  if (tag == "a") {
+    if (e.has_attribute("href")) {
+      tag_ops::tagADefaultColor(tree);
+      tree.registerOp(tag_ops::tagA(*this));
+    }
+    if (const std::string* name = e.attribute("name")) {
+      tree.registerOp(tag_ops::anchorOp(*this, *name));
+    }
+  } else if (is({"abbr", "acronym"})) {
+    tree.registerOp(t.acronym);
+  } else if (tag == "address") {
+    tree.registerOp(t.address);
+  } else if (is({"article", "aside", "dl", "figcaption", "footer", "header", "main", "nav",
+                 "section", "div"})) {
+    tree.registerOp(t.div);
+  } else if (is({"blockquote", "figure"})) {
+    tree.registerOp(t.figure);
+  } else if (is({"b", "strong"})) {
+    text_ops::fontWeight(tree, ui::FontWeight::bold());
+  } else if (tag == "big") {
+    text_ops::fontSizeTerm(tree, "larger");
+  } else if (tag == "small") {
+    text_ops::fontSizeTerm(tree, "smaller");
+  } else if (tag == "br") {
+    tree.registerOp(tag_ops::tagBr());
+  } else if (tag == "center") {
+    tree.registerOp(t.center);
+  } else if (is({"cite", "dfn", "em", "i", "var"})) {
+    text_ops::fontStyle(tree, ui::FontStyle::kItalic);
+  } else if (is({"code", "kbd", "samp", "tt"})) {
+    text_ops::fontFamily(tree, {"Courier", "monospace"});
+  } else if (tag == "pre") {
+    tree.registerOp(tag_ops::tagPre(*this));
+  } else if (tag == "details") {
+    tree.registerOp(tag_ops::tagDetails(*this));
+  } else if (tag == "dd") {
+    tree.registerOp(t.dd);
+  } else if (tag == "dt") {
+    tree.registerOp(t.dt);
+  } else if (is({"del", "s", "strike"})) {
+    tree.registerOp(t.strike);
+  } else if (tag == "font") {
+    tree.registerOp(tag_ops::tagFont());
+  } else if (tag.size() == 2 && tag[0] == 'h' && tag[1] >= '1' && tag[1] <= '6') {
+    tree.registerOp(t.h[tag[1] - '1']);
+  } else if (tag == "hr") {
+    tree.registerOp(t.hr);
+  } else if (tag == "img") {
+    tree.registerOp(tag_ops::tagImg(*this));
+  } else if (is({"ol", "ul"})) {
+    tree.registerOp(tag_ops::tagLi(*this));
+  } else if (tag == "mark") {
+    tree.registerOp(t.mark);
+  } else if (tag == "p") {
+    tree.registerOp(t.p);
+  } else if (tag == "q") {
+    tree.registerOp(tag_ops::tagQ());
+  } else if (tag == "ruby") {
+    tree.registerOp(tag_ops::tagRuby());
+  } else if (is({"style", "script"})) {
+    tree.registerOp(t.script);
+  } else if (tag == "sub") {
+    tree.registerOp(t.sub);
+  } else if (tag == "sup") {
+    tree.registerOp(t.sup);
+  } else if (tag == "table") {
+    tree.registerOp(t.table);
+    tree.registerOp(tag_ops::tableBorderOp(*this));
+    tree.registerOp(tag_ops::tableCellPaddingOp(*this));
+  } else if (tag == "td") {
+    tree.registerOp(t.td);
+  } else if (tag == "th") {
+    tree.registerOp(t.th);
+  } else if (tag == "caption") {
+    tree.registerOp(t.caption);
+  } else if (is({"u", "ins"})) {
+    tree.registerOp(t.ins);
+  }
+
+  for (const Attribute& a : e.attributes()) {
+    if (a.name == "align") {
+      BuildOp op;
+      op.debugLabel = "align";
+      op.priority = priority::kAlign;
+      std::string value = a.value;
+      op.defaultStyles = [value](const Element&) -> StyleMap {
+        if (value == "center") {
+          return {{"display", "block"}, {"text-align", "-webkit-center"}, {"width", "100%"}};
+        }
+        return {{"text-align", value}};
+      };
+      tree.registerOp(std::make_shared<const BuildOp>(std::move(op)));
+    } else if (a.name == "dir") {
+      BuildOp op;
+      op.debugLabel = "dir";
+      op.priority = priority::kDir;
+      std::string value = a.value;
+      op.defaultStyles = [value](const Element&) -> StyleMap { return {{"direction", value}}; };
+      tree.registerOp(std::make_shared<const BuildOp>(std::move(op)));
+    } else if (a.name == "id") {
+      tree.registerOp(tag_ops::anchorOp(*this, a.value));
+    }
+  }
+}
+
+// ---- declarations ------------------------------------------------------------------------------
+
+std::vector<css::Declaration> WidgetFactory::parseDefaultStyles(const StyleMap& styles) const {
+  std::string css = "*{";
+  for (std::size_t i = 0; i < styles.size(); ++i) {
+    if (i) css += ";";
+    css += styles[i].first + ": " + styles[i].second;
+  }
+  css += "}";
+  return css::parse_style_sheet_declarations(css);
+}
+
+const std::vector<css::Declaration>& WidgetFactory::styleAttributeDeclarations(
+    const Element& element) {
+  auto it = styleCache_.find(&element);
+  if (it != styleCache_.end()) return it->second;
+  std::vector<css::Declaration> decls;
+  if (const std::string* style = element.attribute("style")) {
+    decls = css::parse_style_sheet_declarations("*{" + *style + "}");
+  }
+  return styleCache_.emplace(&element, std::move(decls)).first->second;
+}
+
+void WidgetFactory::parseStyle(CoreBuildTree& tree, const css::Declaration& d) {
+  const std::string name = declarationName(d);
+  const css::Term* single = value(d);
+  std::optional<std::string> word = term(d);
+
+  if (name == "color") {
+    if (single) {
+      if (auto c = tryParseColor(*single); c && !c->isCurrentColor()) text_ops::color(tree, *c);
+    }
+  } else if (name == "direction") {
+    if (word) text_ops::textDirection(tree, *word);
+  } else if (name == "font-family") {
+    text_ops::fontFamily(tree, text_ops::fontFamilyTryParse(expressions(d)));
+  } else if (name == "font-size") {
+    if (single) text_ops::fontSize(tree, *single);
+  } else if (name == "font-style") {
+    if (word == std::optional<std::string>("italic")) {
+      text_ops::fontStyle(tree, ui::FontStyle::kItalic);
+    } else if (word == std::optional<std::string>("normal")) {
+      text_ops::fontStyle(tree, ui::FontStyle::kNormal);
+    }
+  } else if (name == "font-weight") {
+    if (single) {
+      if (auto w = text_ops::fontWeightTryParse(*single)) text_ops::fontWeight(tree, *w);
+    }
+  } else if (name == "height" || name == "max-height" || name == "max-width" ||
+             name == "min-height" || name == "min-width" || name == "width") {
+    style_ops::registerSizingOp(tree);
+  } else if (name == "line-height") {
+    if (single) text_ops::lineHeight(tree, *single);
+  } else if (name == "max-lines" || name == "-webkit-line-clamp") {
+    if (single) {
+      if (auto n = tryParseMaxLines(*single)) text_ops::setMaxLines(tree, *n);
+    }
+  } else if (name == "text-align") {
+    tree.registerOp(text_ops::styleTextAlignOp());
+  } else if (name == "text-decoration" || name == "text-decoration-color" ||
+             name == "text-decoration-line" || name == "text-decoration-style" ||
+             name == "text-decoration-thickness" || name == "text-decoration-width") {
+    text_ops::textDecorationApply(tree, d);
+  } else if (name == "text-overflow") {
+    if (single) {
+      if (auto o = tryParseTextOverflow(*single)) text_ops::setOverflow(tree, *o);
+    }
+  } else if (name == "vertical-align") {
+    tree.registerOp(style_ops::verticalAlignOp(*this));
+  } else if (name == "white-space") {
+    if (word == std::optional<std::string>("normal")) {
+      text_ops::whitespace(tree, CssWhitespace::kNormal);
+    } else if (word == std::optional<std::string>("nowrap")) {
+      text_ops::whitespace(tree, CssWhitespace::kNowrap);
+    } else if (word == std::optional<std::string>("pre")) {
+      text_ops::whitespace(tree, CssWhitespace::kPre);
+    }
+  } else if (name == "text-shadow") {
+    text_ops::textShadowApply(tree, d);
+  }
+
+  auto begins = [&](std::string_view prefix) {
+    return name.compare(0, prefix.size(), prefix) == 0;
+  };
+  if (begins("background")) tree.registerOp(style_ops::backgroundOp(*this));
+  if (begins("border")) tree.registerOp(style_ops::borderOp(*this));
+  if (begins("margin")) tree.registerOp(style_ops::marginOp(*this));
+  if (begins("padding")) tree.registerOp(style_ops::paddingOp(*this));
+}
+
+void WidgetFactory::parseStyleDisplay(CoreBuildTree& tree, const std::optional<std::string>& v) {
+  style_ops::maybeRegisterChildOp(tree);
+  if (!v) return;
+  if (*v == "flex") {
+    tree.registerOp(style_ops::flexOp(*this));
+  } else if (*v == "block") {
+    style_ops::registerBlockOp(tree);
+  } else if (*v == "inline-block") {
+    tree.registerOp(style_ops::displayInlineBlockOp());
+  } else if (*v == "none") {
+    tree.registerOp(style_ops::displayNoneOp());
+  } else if (*v == "table") {
+    tree.registerOp(tag_ops::tableOp(*this));
+  }
+}
+
+// ---- height placeholders -----------------------------------------------------------------------
+
+bool WidgetFactory::skipBuildHeightPlaceholder(ui::BuildContext& context) const {
+  auto it = skipHeight_.find(&context);
+  return it != skipHeight_.end() && it->second > 0;
+}
+
+void WidgetFactory::setSkipBuildHeightPlaceholder(ui::BuildContext& context, bool skip) {
+  if (skip) {
+    ++skipHeight_[&context];
+    return;
+  }
+  auto it = skipHeight_.find(&context);
+  if (it == skipHeight_.end()) return;
+  if (--it->second <= 0) skipHeight_.erase(it);
+}
+
+ui::TextStyle WidgetFactory::prepareTextStyle(const InheritedProperties& p) const {
+  return text_ops::prepareTextStyle(p);
+}
+
+}  // namespace velmora::html

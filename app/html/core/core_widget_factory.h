@@ -1,0 +1,151 @@
+// The renderer's single point of policy: which ops and inherited text changes an element's tag
+// and attributes bring, how each CSS declaration is dispatched, and the builders that make the
+// views. One factory belongs to one HtmlWidgetState and serves every document it builds.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "html/core/data/build_op.h"
+#include "html/core/data/css_border.h"
+#include "html/core/data/css_color.h"
+#include "html/core/data/inherited_properties.h"
+#include "html/core/internal/tap_recognizer.h"
+#include "html/core/widgets/widget_placeholder.h"
+#include "html/css/declaration.h"
+#include "html/dom/node.h"
+#include "ui/foundation/logger.h"
+#include "ui/painting/alignment.h"
+#include "ui/painting/border_radius.h"
+#include "ui/painting/box_decoration.h"
+#include "ui/painting/edge_insets.h"
+#include "ui/painting/image_provider.h"
+#include "ui/painting/inline_span.h"
+#include "ui/rendering/render_flex.h"
+
+namespace velmora::html {
+
+class CoreBuildTree;
+class HtmlWidget;
+class AnchorRegistry;
+
+struct ImageSource {
+  std::string url;
+  std::optional<double> height, width;
+};
+
+struct ImageMetadata {
+  std::string alt;
+  std::vector<ImageSource> sources;
+  std::string title;
+};
+
+class WidgetFactory {
+ public:
+  explicit WidgetFactory(std::shared_ptr<ui::LogSink> sink);
+  ~WidgetFactory();
+  WidgetFactory(const WidgetFactory&) = delete;
+  WidgetFactory& operator=(const WidgetFactory&) = delete;
+
+  // Drops the anchors and tap recognizers of the earlier document and remembers `widget`.
+  void reset(const HtmlWidget* widget, ui::BuildContext* context);
+  void dispose();
+  const HtmlWidget* widget() const { return widget_; }
+
+  // The root defaults of a document, for a build context.
+  PropertiesPtr rootProperties(ui::BuildContext& context) const;
+
+  // ---- tags, attributes and declarations ----
+  void parse(CoreBuildTree& tree);
+  void parseStyle(CoreBuildTree& tree, const css::Declaration& declaration);
+  void parseStyleDisplay(CoreBuildTree& tree, const std::optional<std::string>& value);
+  std::vector<css::Declaration> parseDefaultStyles(const StyleMap& styles) const;
+  const std::vector<css::Declaration>& styleAttributeDeclarations(const Element& element);
+
+  // ---- builders ----
+  ui::WidgetPtr buildAlign(ui::WidgetPtr child, ui::Alignment alignment) const;
+  ui::WidgetPtr buildAspectRatio(ui::WidgetPtr child, double ratio) const;
+  ui::WidgetPtr buildBodyWidget(ui::BuildContext& context, ui::WidgetPtr child) const;
+  PlaceholderPtr buildColumnPlaceholder(CoreBuildTree& tree,
+                                        const std::vector<PlaceholderPtr>& children);
+  ui::WidgetPtr buildColumnWidget(std::vector<ui::WidgetPtr> children,
+                                  ui::CrossAxisAlignment crossAxisAlignment,
+                                  std::optional<ui::TextDirection> dir) const;
+  ui::WidgetPtr buildDecoration(ui::WidgetPtr child, std::optional<ui::Border> border,
+                                std::optional<ui::BorderRadius> radius,
+                                std::optional<ui::Color> color,
+                                std::optional<ui::DecorationImage> image) const;
+  std::optional<ui::DecorationImage> buildDecorationImage(const std::string& url,
+                                                          ui::Alignment alignment, ui::BoxFit fit,
+                                                          ui::ImageRepeat repeat) const;
+  ui::WidgetPtr buildFlex(std::vector<ui::WidgetPtr> children,
+                          ui::CrossAxisAlignment crossAxisAlignment, ui::Axis direction,
+                          ui::MainAxisAlignment mainAxisAlignment,
+                          ui::TextDirection textDirection) const;
+  ui::WidgetPtr buildGestureDetector(ui::WidgetPtr child, const TapRecognizerPtr& r) const;
+  TapRecognizerPtr buildGestureRecognizer(std::function<void()> onTap);
+  ui::WidgetPtr buildHorizontalScrollView(ui::WidgetPtr child) const;
+  ui::WidgetPtr buildImage(const std::shared_ptr<const ImageMetadata>& metadata) const;
+  ui::WidgetPtr buildImageWidget(const std::shared_ptr<const ImageMetadata>& metadata,
+                                 const ImageSource& source) const;
+  std::shared_ptr<const ui::ImageProvider> imageProvider(const std::string& url) const;
+  ui::WidgetPtr buildListMarker(const InheritedProperties& properties, const std::string& styleType,
+                                int number) const;
+  ui::WidgetPtr buildPadding(ui::WidgetPtr child, ui::EdgeInsets insets) const;
+  ui::WidgetPtr buildText(const CoreBuildTree& tree, const InheritedProperties& properties,
+                          ui::InlineSpanPtr span) const;
+  ui::InlineSpanPtr buildTextSpan(const TapRecognizerPtr& recognizer, const ui::TextStyle& style,
+                                  const std::string& text,
+                                  std::vector<ui::InlineSpanPtr> children) const;
+  ui::WidgetPtr buildTooltip(ui::WidgetPtr child, const std::string& message) const;
+  ui::WidgetPtr onErrorBuilder(const std::string& error, const std::string& data,
+                               const ImageMetadata* metadata = nullptr) const;
+  ui::WidgetPtr onLoadingBuilder(std::optional<double> progress) const;
+  // Taps on links: only "#id" targets do something here (scrolling to the anchor).
+  bool onTapUrl(const std::string& url);
+  bool onTapCallback(const std::string& url) const;
+  static std::optional<std::string> urlFull(const std::string& url);
+
+  // The text style of a span for resolved properties.
+  ui::TextStyle prepareTextStyle(const InheritedProperties& properties) const;
+
+  // While raised for a context, height placeholders built in it stay unbuilt placeholders.
+  bool skipBuildHeightPlaceholder(ui::BuildContext& context) const;
+  void setSkipBuildHeightPlaceholder(ui::BuildContext& context, bool skip);
+
+  // Links that are not anchors go to this callback (the page decides what to do with them).
+  std::function<void(const std::string& url)> onTapUrlCallback;
+
+  AnchorRegistry& anchorRegistry() { return *anchors_; }
+
+  // ---- loggers ----
+  const ui::Logger& loggerHtmlWidget() const { return logHtmlWidget_; }
+  const ui::Logger& loggerBuildTree() const { return logBuildTree_; }
+  const ui::Logger& loggerFlattener() const { return logFlattener_; }
+  const ui::Logger& loggerWidgetFactory() const { return logWidgetFactory_; }
+  const ui::Logger& loggerAnchorRegistry() const { return logAnchor_; }
+  void setLogLevel(ui::LogLevel level);
+
+  // ---- per-document associations (dropped at every reset) ----
+  std::map<const Element*, CoreBuildTree*> elementTree;  // sizing: element to its tree
+  std::map<const Element*, int> elementDepth;            // lists: nesting depth
+
+  // ---- stateful ops, made at first use ----
+  BuildOpPtr& slot(const char* name) { return ops_[name]; }
+
+ private:
+  const HtmlWidget* widget_ = nullptr;
+  std::vector<TapRecognizerPtr> recognizers_;
+  std::unique_ptr<AnchorRegistry> anchors_;
+  std::map<const Element*, std::vector<css::Declaration>> styleCache_;
+  std::map<const ui::Element*, int> skipHeight_;
+  std::map<std::string, BuildOpPtr> ops_;
+  ui::Logger logHtmlWidget_, logBuildTree_, logFlattener_, logWidgetFactory_, logAnchor_;
+};
+
+}  // namespace velmora::html

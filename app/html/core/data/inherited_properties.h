@@ -1,0 +1,109 @@
+// The inherited text properties of one element: a text style plus at most one value per type
+// (white-space mode, direction, alignment, scale factor, line height, the link's recognizer...),
+// and the resolvers that compute them lazily down the tree, at view-building time.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include "html/core/data/inherited_properties/normal_line_height.h"
+#include "html/core/data/inherited_properties/text_scale_factor.h"
+#include "ui/painting/text_style.h"
+#include "ui/widgets/framework.h"
+
+namespace velmora::html {
+
+class InheritedProperties;
+using PropertiesPtr = std::shared_ptr<const InheritedProperties>;
+
+class InheritedProperties {
+ public:
+  // A style change: one that inherits is merged onto the current style, else it replaces it.
+  struct StyleChange {
+    ui::TextStyle style;
+    bool inherit = true;
+  };
+
+  InheritedProperties() = default;
+
+  const PropertiesPtr& parent() const { return parent_; }
+  const ui::TextStyle& style() const { return style_; }
+
+  template <typename T>
+  const T* get() const {
+    for (const auto& [type, value] : values_) {
+      if (type == typeid(T)) return static_cast<const T*>(value.get());
+    }
+    return nullptr;
+  }
+
+  // A new object: `style` merged or replacing, `value` replacing its type's (the new one goes
+  // last), `parent` when given.
+  InheritedProperties copyWith(const PropertiesPtr* parent = nullptr,
+                               const StyleChange* style = nullptr) const;
+  template <typename T>
+  InheritedProperties copyWithValue(T value, const PropertiesPtr* parent = nullptr) const {
+    InheritedProperties p = copyWith(parent);
+    p.setValue(std::move(value));
+    return p;
+  }
+  InheritedProperties withStyle(ui::TextStyle style, bool inherit = true) const {
+    StyleChange c{std::move(style), inherit};
+    return copyWith(nullptr, &c);
+  }
+
+  // The shared empty properties (no values, an empty inheriting style).
+  static const PropertiesPtr& empty();
+
+  template <typename T>
+  void setValue(T value) {
+    auto ptr = std::make_shared<const T>(std::move(value));
+    for (auto it = values_.begin(); it != values_.end(); ++it) {
+      if (it->first == typeid(T)) {
+        values_.erase(it);
+        break;
+      }
+    }
+    values_.emplace_back(typeid(T), std::move(ptr));
+  }
+
+ private:
+  PropertiesPtr parent_;
+  std::vector<std::pair<std::type_index, std::shared_ptr<const void>>> values_;
+  ui::TextStyle style_;
+};
+
+// The changes one tree makes to the inherited properties, resolved on demand and cached against
+// the identity of the parent's result.
+class InheritanceResolvers : public std::enable_shared_from_this<InheritanceResolvers> {
+ public:
+  using Callback =
+      std::function<InheritedProperties(const InheritedProperties&, ui::BuildContext&)>;
+
+  explicit InheritanceResolvers(std::shared_ptr<InheritanceResolvers> parent = nullptr)
+      : parent_(std::move(parent)) {}
+  virtual ~InheritanceResolvers() = default;
+
+  const std::shared_ptr<InheritanceResolvers>& parent() const { return parent_; }
+  bool hasChanges() const { return !changes_.empty(); }
+  void enqueue(Callback callback) { changes_.push_back(std::move(callback)); }
+  std::shared_ptr<InheritanceResolvers> sub() {
+    return std::make_shared<InheritanceResolvers>(shared_from_this());
+  }
+  // The same changes under another parent, without the cache.
+  std::shared_ptr<InheritanceResolvers> copyWith(
+      std::shared_ptr<InheritanceResolvers> parent) const;
+  virtual PropertiesPtr resolve(ui::BuildContext& context);
+
+ private:
+  std::shared_ptr<InheritanceResolvers> parent_;
+  std::vector<Callback> changes_;
+  PropertiesPtr cacheInput_, cacheOutput_;
+};
+using ResolversPtr = std::shared_ptr<InheritanceResolvers>;
+
+}  // namespace velmora::html

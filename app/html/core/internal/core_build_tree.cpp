@@ -1,0 +1,394 @@
+#include "html/core/internal/core_build_tree.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "html/core/core_widget_factory.h"
+#include "html/core/internal/flattener.h"
+
+namespace velmora::html {
+
+namespace {
+
+bool isHtmlSpace(char c) {
+  return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
+}
+
+bool opBefore(const CoreBuildOp& a, const CoreBuildOp& b) {
+  if (a.op->priority != b.op->priority) return a.op->priority < b.op->priority;
+  return std::less<const BuildOp*>()(a.op.get(), b.op.get());
+}
+
+}  // namespace
+
+std::string identityHash(const void* p) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%x", unsigned(reinterpret_cast<std::uintptr_t>(p) >> 3));
+  return buf;
+}
+
+CoreBuildTree::CoreBuildTree(BuildArena& arena, WidgetFactory& factory, const Element& element,
+                             ResolversPtr resolvers, CoreBuildTree* parent)
+    : BuildBit(parent),
+      arena_(&arena),
+      factory_(&factory),
+      element_(&element),
+      resolvers_(std::move(resolvers)) {
+  prepareParentOps();
+}
+
+const Element& CoreBuildTree::rootElement() {
+  static const Element kRoot(Namespace::kHtml, "root");
+  return kRoot;
+}
+
+CoreBuildTree* CoreBuildTree::root(BuildArena& arena, ResolversPtr resolvers,
+                                   WidgetFactory& factory) {
+  return arena.make<CoreBuildTree>(arena, factory, rootElement(), std::move(resolvers), nullptr);
+}
+
+void CoreBuildTree::prepareParentOps() {
+  static const auto kNone = std::make_shared<const std::vector<CoreBuildOp>>();
+  CoreBuildTree* p = parent();
+  if (!p) {
+    parentOps_ = kNone;
+    return;
+  }
+  std::vector<CoreBuildOp> own;
+  for (const auto& r : p->ops_) {
+    if (r.op->onVisitChild) own.push_back(r);
+  }
+  if (own.empty()) {
+    parentOps_ = p->parentOps_;
+    return;
+  }
+  auto list = std::make_shared<std::vector<CoreBuildOp>>(*p->parentOps_);
+  list->insert(list->end(), own.begin(), own.end());
+  parentOps_ = std::move(list);
+}
+
+CoreBuildTree* CoreBuildTree::sub(const Element* element) {
+  return copyWith(this, false, element ? element : element_, resolvers_->sub());
+}
+
+CoreBuildTree* CoreBuildTree::copyWith(CoreBuildTree* parent, bool copyContents,
+                                       const Element* element, ResolversPtr resolvers) const {
+  if (!resolvers) {
+    resolvers = resolvers_->copyWith(parent ? parent->resolvers_ : resolvers_->parent());
+  }
+  auto* copy = arena_->make<CoreBuildTree>(*arena_, *factory_, element ? *element : *element_,
+                                           std::move(resolvers), parent);
+  if (copyContents) {
+    copy->setNonInheriteds(*this);
+    for (BuildBit* bit : children_) copy->children_.push_back(bit->copy(*copy));
+    for (const auto& r : ops_) copy->registerOp(r.op);
+    copy->declarations_ = declarations_;
+  }
+  return copy;
+}
+
+BuildBit* CoreBuildTree::append(BuildBit* bit) {
+  children_.push_back(bit->parent() == this ? bit : bit->copy(*this));
+  return bit;
+}
+
+BuildBit* CoreBuildTree::prepend(BuildBit* bit) {
+  children_.insert(children_.begin(), bit->parent() == this ? bit : bit->copy(*this));
+  return bit;
+}
+
+BuildBit* CoreBuildTree::addText(std::string text) {
+  return append(arena_->make<TextBit>(this, std::move(text)));
+}
+
+BuildBit* CoreBuildTree::addWhitespace(std::string text) {
+  return append(arena_->make<WhitespaceBit>(this, std::move(text)));
+}
+
+void CoreBuildTree::registerOp(BuildOpPtr op) {
+  for (const auto& r : ops_) {
+    if (r.op == op) return;
+  }
+  CoreBuildOp reg{std::move(op), this};
+  auto at = std::upper_bound(ops_.begin(), ops_.end(), reg, opBefore);
+  const auto& log = factory_->loggerBuildTree();
+  if (log.is_loggable(ui::LogLevel::kFinest)) {
+    std::string tag = tagName();
+    std::transform(tag.begin(), tag.end(), tag.begin(),
+                   [](unsigned char c) { return char(c >= 'a' && c <= 'z' ? c - 32 : c); });
+    log.finest("Registered " + (reg.op->debugLabel.empty() ? "a build op" : reg.op->debugLabel) +
+               " for " + tag + " tag");
+  }
+  ops_.insert(at, std::move(reg));
+}
+
+const css::Declaration* CoreBuildTree::getStyle(std::string_view property) const {
+  for (auto it = declarations_.rbegin(); it != declarations_.rend(); ++it) {
+    if (declarationName(*it) == property) return &*it;
+  }
+  return nullptr;
+}
+
+void CoreBuildTree::collectBits(std::vector<BuildBit*>& out) const {
+  for (BuildBit* b : children_) {
+    if (b->isTree()) {
+      static_cast<CoreBuildTree*>(b)->collectBits(out);
+    } else {
+      out.push_back(b);
+    }
+  }
+}
+
+std::vector<BuildBit*> CoreBuildTree::bits() const {
+  std::vector<BuildBit*> out;
+  collectBits(out);
+  return out;
+}
+
+BuildBit* CoreBuildTree::first() const {
+  for (BuildBit* b : children_) {
+    if (!b->isTree()) return b;
+    if (BuildBit* f = static_cast<CoreBuildTree*>(b)->first()) return f;
+  }
+  return nullptr;
+}
+
+BuildBit* CoreBuildTree::last() const {
+  for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+    if (!(*it)->isTree()) return *it;
+    if (BuildBit* l = static_cast<CoreBuildTree*>(*it)->last()) return l;
+  }
+  return nullptr;
+}
+
+BuildBit* CoreBuildTree::next(const BuildBit& bit) {
+  const BuildBit* current = &bit;
+  for (CoreBuildTree* p = bit.parent(); p; current = p, p = p->parent()) {
+    const auto& siblings = p->children_;
+    auto it = std::find(siblings.begin(), siblings.end(), current);
+    if (it == siblings.end()) continue;
+    for (++it; it != siblings.end(); ++it) {
+      if (!(*it)->isTree()) return *it;
+      if (BuildBit* f = static_cast<CoreBuildTree*>(*it)->first()) return f;
+    }
+  }
+  return nullptr;
+}
+
+// ---- adding nodes ------------------------------------------------------------------------------
+
+void CoreBuildTree::addBitsFromNodes(const std::vector<std::unique_ptr<Node>>& nodes) {
+  for (const auto& n : nodes) addBitsFromNode(*n);
+}
+
+void CoreBuildTree::addBitsFromNode(const Node& node) {
+  if (node.is_text()) {
+    addText(node.as_text()->data, true);
+    return;
+  }
+  if (!node.is_element()) return;
+  const Element& element = *node.as_element();
+  CoreBuildTree* subTree = sub(&element);
+  subTree->parseEverything();
+  subTree->addBitsFromNodes(element.children());
+
+  bool block = false;
+  for (const auto& r : subTree->ops_) block = block || r.op->rendersBlock();
+  subTree->inline_ = !block;
+
+  CoreBuildTree* tree = subTree;
+  // Copy: a callback may register further ops on the tree it returns.
+  const std::vector<CoreBuildOp> ops = subTree->ops_;
+  for (const auto& r : ops) {
+    if (!r.op->onParsed) continue;
+    if (CoreBuildTree* replaced = r.op->onParsed(*tree)) tree = replaced;
+  }
+
+  if (block) {
+    if (PlaceholderPtr built = tree->build()) append(WidgetBit::block(*this, built));
+  } else {
+    append(tree);
+  }
+}
+
+void CoreBuildTree::addText(std::string_view text, bool) {
+  std::size_t n = text.size();
+  std::size_t a = 0;
+  while (a < n && isHtmlSpace(text[a])) ++a;
+  std::size_t b = n;
+  while (b > a && isHtmlSpace(text[b - 1])) --b;
+  if (a >= b) {
+    addWhitespace(std::string(text));
+    return;
+  }
+  if (a > 0) addWhitespace(std::string(text.substr(0, a)));
+  std::size_t pieceStart = a;
+  std::size_t i = a;
+  while (i < b) {
+    if (!isHtmlSpace(text[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t runEnd = i;
+    while (runEnd < b && isHtmlSpace(text[runEnd])) ++runEnd;
+    if (runEnd - i == 1 && text[i] == ' ') {
+      i = runEnd;
+      continue;
+    }
+    addText(std::string(text.substr(pieceStart, i - pieceStart)));
+    addWhitespace(std::string(text.substr(i, runEnd - i)));
+    pieceStart = runEnd;
+    i = runEnd;
+  }
+  if (pieceStart < b) addText(std::string(text.substr(pieceStart, b - pieceStart)));
+  if (b < n) addWhitespace(std::string(text.substr(b)));
+}
+
+void CoreBuildTree::parseEverything() {
+  factory_->parse(*this);
+  for (const auto& r : *parentOps_) r.op->onVisitChild(*r.tree, *this);
+  // Ops registered from here on contribute no default styles.
+  const std::vector<CoreBuildOp> ops = ops_;
+  for (const auto& r : ops) {
+    if (!r.op->defaultStyles) continue;
+    StyleMap map = r.op->defaultStyles(*element_);
+    if (map.empty()) continue;
+    auto decls = factory_->parseDefaultStyles(map);
+    declarations_.insert(declarations_.end(), decls.begin(), decls.end());
+  }
+  const auto& inlineDecls = factory_->styleAttributeDeclarations(*element_);
+  declarations_.insert(declarations_.end(), inlineDecls.begin(), inlineDecls.end());
+  // Dispatch a snapshot: an op may read the list while it is being walked.
+  const std::vector<css::Declaration> decls = declarations_;
+  for (const auto& d : decls) factory_->parseStyle(*this, d);
+  std::optional<std::string> display;
+  if (const css::Declaration* d = getStyle("display")) {
+    if (d->value.size() == 1 && d->value[0].kind == css::TermKind::kIdent) {
+      display = d->value[0].text;
+    }
+  }
+  factory_->parseStyleDisplay(*this, display);
+}
+
+// ---- building ----------------------------------------------------------------------------------
+
+PlaceholderPtr CoreBuildTree::build() {
+  std::vector<PlaceholderPtr> children = Flattener(*factory_, *this).output();
+  const std::vector<CoreBuildOp> ops = ops_;
+  PlaceholderPtr placeholder;
+  bool answered = false;
+  for (const auto& r : ops) {
+    if (!r.op->onRenderedChildren) continue;
+    if (PlaceholderPtr p = r.op->onRenderedChildren(*this, children)) {
+      placeholder = std::move(p);
+      answered = true;
+      break;
+    }
+  }
+  if (!answered) placeholder = factory_->buildColumnPlaceholder(*this, children);
+  if (!placeholder) placeholder = WidgetPlaceholder::defaultPlaceholder();
+
+  for (const auto& r : ops) {
+    if (!r.op->onRenderBlock) continue;
+    ui::WidgetPtr result = r.op->onRenderBlock(*this, placeholder);
+    if (!result) continue;
+    if (auto p = std::dynamic_pointer_cast<const WidgetPlaceholder>(result)) {
+      placeholder = std::const_pointer_cast<WidgetPlaceholder>(p);
+    } else {
+      placeholder = WidgetPlaceholder::make(
+          result, tagName() + "--" + (r.op->debugLabel.empty() ? "lazy" : r.op->debugLabel));
+    }
+  }
+  if (placeholder->isEmpty()) return nullptr;
+  for (const auto& r : ops) {
+    if (r.op->onRenderedBlock) r.op->onRenderedBlock(*this, placeholder);
+  }
+  return placeholder;
+}
+
+// ---- bit behaviour -----------------------------------------------------------------------------
+
+void CoreBuildTree::flatten(Flattener&) const {
+  // A sub tree never flattens itself: the flattener walks its non-tree bits.
+}
+
+BuildBit* CoreBuildTree::copy(CoreBuildTree& parent) const {
+  return copyWith(&parent);
+}
+
+std::string CoreBuildTree::toString() const {
+  std::string out;
+  std::vector<const CoreBuildTree*> seen;
+  toStringInto(out, 0, seen);
+  return out;
+}
+
+void CoreBuildTree::toStringInto(std::string& out, int indent,
+                                 std::vector<const CoreBuildTree*>& seen) const {
+  if (std::find(seen.begin(), seen.end(), this) != seen.end()) {
+    out += "BuildTree#" + identityHash(this) + " (circular)";
+    return;
+  }
+  seen.push_back(this);
+  out +=
+      "BuildTree#" + identityHash(this) + " inheritanceResolvers#" + identityHash(resolvers_.get());
+  if (resolvers_->parent()) out += "(parent=#" + identityHash(resolvers_->parent().get()) + ")";
+  out += ":";
+  for (BuildBit* b : children_) {
+    out += "\n" + std::string(std::size_t(indent + 2), ' ');
+    if (b->isTree()) {
+      static_cast<CoreBuildTree*>(b)->toStringInto(out, indent + 2, seen);
+    } else {
+      out += b->toString();
+    }
+  }
+  seen.pop_back();
+}
+
+// ---- bits --------------------------------------------------------------------------------------
+
+BuildBit* TextBit::copy(CoreBuildTree& parent) const {
+  return parent.arena().make<TextBit>(&parent, data);
+}
+
+BuildBit* WhitespaceBit::copy(CoreBuildTree& parent) const {
+  return parent.arena().make<WhitespaceBit>(&parent, data);
+}
+
+std::string WhitespaceBit::toString() const {
+  std::string out = "Whitespace[";
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    if (i) out += " ";
+    out += std::to_string(int(static_cast<unsigned char>(data[i])));
+  }
+  return out + "]#" + identityHash(this);
+}
+
+WidgetBit* WidgetBit::block(CoreBuildTree& parent, const ui::WidgetPtr& child) {
+  PlaceholderPtr p = WidgetPlaceholder::lazy(child, parent.tagName() + "--WidgetBit.block");
+  return parent.arena().make<WidgetBit>(&parent, std::move(p), true,
+                                        ui::PlaceholderAlignment::kBaseline);
+}
+
+WidgetBit* WidgetBit::inline_(CoreBuildTree& parent, const ui::WidgetPtr& child,
+                              ui::PlaceholderAlignment alignment) {
+  PlaceholderPtr p = WidgetPlaceholder::lazy(child, parent.tagName() + "--WidgetBit.inline");
+  return parent.arena().make<WidgetBit>(&parent, std::move(p), false, alignment);
+}
+
+BuildBit* WidgetBit::copy(CoreBuildTree& parent) const {
+  auto* bit = parent.arena().make<WidgetBit>(&parent, child, isBlock, alignment);
+  bit->baseline = baseline;
+  return bit;
+}
+
+std::string WidgetBit::toString() const {
+  return std::string(isBlock ? "WidgetBit.block#" : "WidgetBit.inline#") + identityHash(this) +
+         " " + child->toString();
+}
+
+BuildBit* TagBrBit::copy(CoreBuildTree& parent) const {
+  return parent.arena().make<TagBrBit>(&parent);
+}
+
+}  // namespace velmora::html

@@ -1,0 +1,272 @@
+#include "html/core/internal/flattener.h"
+
+#include <algorithm>
+
+#include "html/core/core_widget_factory.h"
+#include "html/core/internal/core_build_tree.h"
+#include "html/core/internal/tap_recognizer.h"
+#include "html/core/widgets/height_placeholder.h"
+#include "ui/widgets/text_widgets.h"
+
+namespace velmora::html {
+
+namespace {
+
+constexpr const char* kNbsp = "\xC2\xA0";
+
+// The recognizer the spans of `props` get: not the flattened tree's own (its block handles it).
+TapRecognizerPtr inlineRecognizer(const InheritedProperties& props, CoreBuildTree& tree,
+                                  ui::BuildContext& context) {
+  auto* r = props.get<InheritedTapRecognizer>();
+  if (!r || !r->recognizer) return nullptr;
+  PropertiesPtr own = tree.inheritanceResolvers()->resolve(context);
+  auto* o = own->get<InheritedTapRecognizer>();
+  if (o && o->recognizer == r->recognizer) return nullptr;
+  return r->recognizer;
+}
+
+CssWhitespace whitespaceOf(const InheritedProperties& props) {
+  auto* w = props.get<CssWhitespace>();
+  return w ? *w : CssWhitespace::kNormal;
+}
+
+}  // namespace
+
+const InheritanceResolvers* styleOwner(const InheritanceResolvers* r) {
+  while (r && !r->hasChanges() && r->parent()) r = r->parent().get();
+  return r;
+}
+
+Flattener::Flattener(WidgetFactory& factory, CoreBuildTree& tree) : factory_(factory), tree_(tree) {
+  // Inline pass: children before their parents.
+  std::function<void(CoreBuildTree&)> inlinePass = [&](CoreBuildTree& t) {
+    const std::vector<BuildBit*> kids = t.children();
+    for (BuildBit* b : kids) {
+      if (!b->isTree()) continue;
+      auto& sub = static_cast<CoreBuildTree&>(*b);
+      inlinePass(sub);
+      const std::vector<CoreBuildOp> ops = sub.buildOps();
+      for (const auto& r : ops) {
+        if (r.op->onRenderInline) r.op->onRenderInline(sub);
+      }
+    }
+  };
+  inlinePass(tree);
+
+  openRun(tree.inheritanceResolvers());
+  for (BuildBit* bit : tree.bits()) loop(*bit);
+  completeRun();
+}
+
+void Flattener::openRun(const ResolversPtr& resolvers) {
+  strings_ = std::make_shared<std::vector<Piece>>();
+  run_ = Run{{}, strings_, resolvers};
+  resolvers_ = resolvers;
+}
+
+ResolversPtr Flattener::effectiveResolvers(const BuildBit& bit) const {
+  CoreBuildTree* parent = bit.parent();
+  if (!bit.isWhitespace()) return parent->inheritanceResolvers();
+  const auto& siblings = parent->children();
+  if (!siblings.empty() && siblings.front() == &bit) return nullptr;
+  if (siblings.empty() || siblings.back() != &bit) return parent->inheritanceResolvers();
+  BuildBit* n = CoreBuildTree::next(bit);
+  while (n && n->isWhitespace()) n = CoreBuildTree::next(*n);
+  if (!n) return parent->inheritanceResolvers();
+  CoreBuildTree* ancestor = parent->parentTree();
+  const BuildBit* child = parent;
+  while (ancestor && !ancestor->children().empty() && ancestor->children().back() == child) {
+    child = ancestor;
+    ancestor = ancestor->parentTree();
+  }
+  if (ancestor && ancestor == n->parent()) return n->parent()->inheritanceResolvers();
+  return nullptr;
+}
+
+void Flattener::loop(BuildBit& bit) {
+  bit_ = &bit;
+  ResolversPtr r = effectiveResolvers(bit);
+  if (!r) r = resolvers_;
+  if (!run_) openRun(r);
+  if (styleOwner(r.get()) != styleOwner(resolvers_.get())) saveSpan();
+  resolvers_ = r;
+  bit.flatten(*this);
+  if (auto s = bit.swallowWhitespace()) swallow_ = *s;
+}
+
+void Flattener::write(const std::string& text) {
+  strings_->push_back({text, false, false});
+}
+
+void Flattener::writeWhitespace(const std::string& whitespace) {
+  bool swallowed = swallow_;
+  if (!swallowed && bit_) {
+    BuildBit* n = CoreBuildTree::next(*bit_);
+    while (n && n->isWhitespace()) n = CoreBuildTree::next(*n);
+    if (n && n->isInline() == std::optional<bool>(false)) swallowed = true;
+  }
+  strings_->push_back({whitespace, true, swallowed});
+}
+
+void Flattener::saveSpan() {
+  if (run_ && strings_ != run_->firstStrings && !strings_->empty()) {
+    ResolversPtr resolvers = resolvers_;
+    Strings strings = strings_;
+    WidgetFactory* factory = &factory_;
+    CoreBuildTree* tree = &tree_;
+    run_->builders.push_back([resolvers, strings, factory, tree](ui::BuildContext& context,
+                                                                 bool isLast) -> ui::InlineSpanPtr {
+      PropertiesPtr props = resolvers->resolve(context);
+      std::string text = makeText(*strings, whitespaceOf(*props), false, isLast);
+      if (text.empty()) return nullptr;
+      return factory->buildTextSpan(inlineRecognizer(*props, *tree, context),
+                                    factory->prepareTextStyle(*props), text, {});
+    });
+  }
+  strings_ = std::make_shared<std::vector<Piece>>();
+}
+
+void Flattener::inlineWidget(ui::PlaceholderAlignment alignment, ui::TextBaseline baseline,
+                             PlaceholderPtr placeholder) {
+  saveSpan();
+  CoreBuildTree* parent = bit_ ? bit_->parent() : &tree_;
+  if (placeholder->debugLabel.empty()) {
+    placeholder->debugLabel = parent->tagName() + "--Flattener.inlineWidget";
+  }
+  ResolversPtr resolvers = resolvers_;
+  WidgetFactory* factory = &factory_;
+  CoreBuildTree* tree = &tree_;
+  // A wrapped copy, so that the same placeholder used elsewhere keeps its own builders.
+  auto wrapped = WidgetPlaceholder::make(
+      placeholder, placeholder->debugLabel,
+      [resolvers, factory, tree](ui::BuildContext& context, ui::WidgetPtr view) {
+        PropertiesPtr props = resolvers->resolve(context);
+        if (auto r = inlineRecognizer(*props, *tree, context)) {
+          return factory->buildGestureDetector(view, r);
+        }
+        return view;
+      });
+  if (!run_) openRun(resolvers_);
+  run_->builders.push_back([wrapped, alignment, baseline](ui::BuildContext&, bool) {
+    return std::make_shared<ui::WidgetSpan>(wrapped, alignment, baseline);
+  });
+}
+
+void Flattener::widget(PlaceholderPtr placeholder) {
+  completeRun();
+  CoreBuildTree* parent = bit_ ? bit_->parent() : &tree_;
+  if (placeholder->debugLabel.empty()) {
+    placeholder->debugLabel = parent->tagName() + "--Flattener.widget";
+  }
+  factory_.loggerFlattener().finest("Added " + placeholder->toString() + " widget");
+  output_.push_back(std::move(placeholder));
+}
+
+void Flattener::completeRun() {
+  saveSpan();
+  if (!run_) return;
+  std::vector<SpanBuilder> builders(run_->builders.rbegin(), run_->builders.rend());
+  Strings first = run_->firstStrings;
+  ResolversPtr firstResolvers = run_->firstResolvers;
+  run_.reset();
+  if (builders.empty() && first->empty()) return;
+
+  std::string label = tree_.tagName() + "--text";
+  WidgetFactory* factory = &factory_;
+  CoreBuildTree* tree = &tree_;
+  auto builder = [builders, first, firstResolvers, factory, tree, label](
+                     ui::BuildContext& context, ui::WidgetPtr) -> ui::WidgetPtr {
+    PropertiesPtr props = firstResolvers->resolve(context);
+    std::vector<ui::InlineSpanPtr> children;
+    bool gotLast = false;
+    for (const auto& b : builders) {
+      if (auto span = b(context, !gotLast)) {
+        children.insert(children.begin(), span);
+        gotLast = true;
+      }
+    }
+    CssWhitespace mode = whitespaceOf(*props);
+    std::string head = makeText(*first, mode, true, !gotLast);
+    ui::InlineSpanPtr span;
+    if (!head.empty() || !children.empty()) {
+      span = factory->buildTextSpan(inlineRecognizer(*props, *tree, context),
+                                    factory->prepareTextStyle(*props), head, children);
+    } else if (first->size() == 1 && !first->front().isWhitespace && first->front().text == "\n") {
+      CssLength em(1, CssLengthUnit::kEm);
+      auto gap = HeightPlaceholder::make(em, firstResolvers, *factory,
+                                         tree->tagName() + "--" + em.toString());
+      span = std::make_shared<ui::WidgetSpan>(gap, ui::PlaceholderAlignment::kBaseline,
+                                              ui::TextBaseline::kAlphabetic);
+    } else {
+      return widget0();
+    }
+    if (auto* ws = dynamic_cast<const ui::WidgetSpan*>(span.get())) {
+      auto* align = props->get<ui::TextAlign>();
+      if (!align || *align == ui::TextAlign::kStart) return ws->child;
+    }
+    return factory->buildText(*tree, *props, span);
+  };
+  auto p = WidgetPlaceholder::make(nullptr, label, builder);
+  factory_.loggerFlattener().finest("Added " + label + " widget");
+  output_.push_back(std::move(p));
+}
+
+std::string Flattener::makeText(const std::vector<Piece>& pieces, CssWhitespace mode, bool first,
+                                bool last) {
+  if (pieces.empty()) return {};
+  std::size_t from = 0, to = pieces.size();
+  if (mode != CssWhitespace::kPre) {
+    if (first) {
+      while (from < to && pieces[from].isWhitespace) ++from;
+    }
+    if (last) {
+      while (to > from && pieces[to - 1].isWhitespace) --to;
+    }
+  }
+  std::string out;
+  for (std::size_t i = from; i < to; ++i) {
+    const Piece& p = pieces[i];
+    if (p.isWhitespace) {
+      if (mode == CssWhitespace::kNormal) {
+        if (!p.swallowed) out += ' ';
+      } else if (mode == CssWhitespace::kNowrap) {
+        out += kNbsp;
+      } else {
+        out += p.text;
+      }
+    } else if (mode == CssWhitespace::kNowrap) {
+      for (char c : p.text) {
+        if (c == ' ') {
+          out += kNbsp;
+        } else {
+          out += c;
+        }
+      }
+    } else {
+      out += p.text;
+    }
+  }
+  if (mode != CssWhitespace::kPre && last && !out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+// ---- bit flatten steps -------------------------------------------------------------------------
+
+void TextBit::flatten(Flattener& f) const {
+  f.write(data);
+}
+void WhitespaceBit::flatten(Flattener& f) const {
+  f.writeWhitespace(data);
+}
+void TagBrBit::flatten(Flattener& f) const {
+  f.write("\n");
+}
+void WidgetBit::flatten(Flattener& f) const {
+  if (isBlock) {
+    f.widget(child);
+  } else {
+    f.inlineWidget(alignment, baseline, child);
+  }
+}
+
+}  // namespace velmora::html

@@ -1,0 +1,74 @@
+// Turns the content of one build tree (its bits at any depth) into the ordered list of
+// placeholders the tree stacks: consecutive inline content becomes one text placeholder with
+// one span per stretch of equal styling; each block bit becomes a placeholder of its own.
+// On the way HTML white space collapses and white space next to blocks is dropped.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "html/core/data/inherited_properties.h"
+#include "html/core/data/inherited_properties/css_whitespace.h"
+#include "html/core/widgets/widget_placeholder.h"
+#include "ui/painting/inline_span.h"
+
+namespace velmora::html {
+
+class CoreBuildTree;
+class BuildBit;
+class WidgetFactory;
+
+class Flattener {
+ public:
+  struct Piece {
+    std::string text;
+    bool isWhitespace = false;
+    bool swallowed = false;
+  };
+  using Strings = std::shared_ptr<std::vector<Piece>>;
+  using SpanBuilder = std::function<ui::InlineSpanPtr(ui::BuildContext&, bool isLast)>;
+
+  Flattener(WidgetFactory& factory, CoreBuildTree& tree);
+  const std::vector<PlaceholderPtr>& output() const { return output_; }
+
+  // Called by the bits' flatten steps.
+  void write(const std::string& text);
+  void writeWhitespace(const std::string& whitespace);
+  void widget(PlaceholderPtr placeholder);
+  void inlineWidget(ui::PlaceholderAlignment alignment, ui::TextBaseline baseline,
+                    PlaceholderPtr placeholder);
+
+  // The text of pieces for a white-space mode.
+  static std::string makeText(const std::vector<Piece>& pieces, CssWhitespace mode, bool first,
+                              bool last);
+
+ private:
+  struct Run {
+    std::vector<SpanBuilder> builders;
+    Strings firstStrings;
+    ResolversPtr firstResolvers;
+  };
+  void openRun(const ResolversPtr& resolvers);
+  void loop(BuildBit& bit);
+  void saveSpan();
+  void completeRun();
+  ResolversPtr effectiveResolvers(const BuildBit& bit) const;
+
+  WidgetFactory& factory_;
+  CoreBuildTree& tree_;
+  std::vector<PlaceholderPtr> output_;
+  std::optional<Run> run_;
+  Strings strings_;
+  ResolversPtr resolvers_;
+  const BuildBit* bit_ = nullptr;
+  bool swallow_ = false;
+};
+
+// The style owner of resolvers: themselves when they have changes, else the nearest ancestor
+// with changes (or the topmost).
+const InheritanceResolvers* styleOwner(const InheritanceResolvers* r);
+
+}  // namespace velmora::html

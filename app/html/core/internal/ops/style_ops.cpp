@@ -1,0 +1,730 @@
+#include "html/core/internal/ops/style_ops.h"
+
+#include <limits>
+
+#include "html/core/core_widget_factory.h"
+#include "html/core/data/css_length_box.h"
+#include "html/core/data/inherited_properties/text_style_background.h"
+#include "html/core/internal/core_build_tree.h"
+#include "html/core/internal/parser/border.h"
+#include "html/core/internal/parser/color.h"
+#include "html/core/internal/parser/declaration_terms.h"
+#include "html/core/internal/parser/length.h"
+#include "html/core/widgets/css_sizing.h"
+#include "html/core/widgets/height_placeholder.h"
+#include "html/core/widgets/horizontal_margin.h"
+#include "ui/widgets/layout_widgets.h"
+
+namespace velmora::html::style_ops {
+
+namespace {
+
+// Per-tree marks; they live in the tree, so they vanish with it.
+struct SizingSkip {};
+struct BorderSkip {};
+struct VerticalAlignSkip {};
+struct TreeIsBlock {};
+struct ParsedBorder {
+  CssBorder border;
+};
+struct ParsedBox {
+  std::optional<CssLengthBox> box;
+};
+struct PaddingBox : ParsedBox {};
+struct MarginBox : ParsedBox {};
+
+BuildOpPtr makeOp(BuildOp op) {
+  return std::make_shared<const BuildOp>(std::move(op));
+}
+
+ui::TextDirection directionOf(const InheritedProperties& p) {
+  auto* d = p.get<ui::TextDirection>();
+  return d ? *d : ui::TextDirection::kLtr;
+}
+
+const CssBorder& borderOf(CoreBuildTree& tree) {
+  if (auto* b = tree.getNonInherited<ParsedBorder>()) return b->border;
+  return tree.setNonInherited(ParsedBorder{tryParseBorder(tree.styles())}).border;
+}
+
+template <typename Box>
+const std::optional<CssLengthBox>& boxOf(CoreBuildTree& tree, const char* prefix) {
+  if (auto* b = tree.getNonInherited<Box>()) return b->box;
+  Box value;
+  value.box = tryParseCssLengthBox(tree.styles(), prefix);
+  return tree.setNonInherited(std::move(value)).box;
+}
+
+double resolved(const std::optional<CssLength>& l, const InheritedProperties& p) {
+  if (!l) return 0;
+  return l->getValue(p.style()).value_or(0);
+}
+
+ui::WidgetPtr borderBuilder(ui::BuildContext& context, CoreBuildTree* tree, ui::WidgetPtr child) {
+  PropertiesPtr p = tree->inheritanceResolvers()->resolve(context);
+  const CssBorder& border = borderOf(*tree);
+  return tree->factory().buildDecoration(
+      std::move(child), border.getBorder(p->style(), directionOf(*p)),
+      border.getBorderRadius(p->style()), std::nullopt, std::nullopt);
+}
+
+// Inline spacers before and after an element's text (padding and margin of inline elements).
+template <typename Box>
+void inlineSpacers(CoreBuildTree& tree, const char* prefix) {
+  const auto& box = boxOf<Box>(tree, prefix);
+  if (!box) return;
+  CoreBuildTree* t = &tree;
+  auto spacer = [t](bool left) {
+    return [t, left](ui::BuildContext& context, ui::WidgetPtr) -> ui::WidgetPtr {
+      PropertiesPtr p = t->inheritanceResolvers()->resolve(context);
+      const auto& b = *boxOf<Box>(*t, "");
+      auto side = left ? b.getLeft(directionOf(*p)) : b.getRight(directionOf(*p));
+      double w = resolved(side, *p);
+      if (!(w > 0)) return widget0();
+      return ui::make<ui::SizedBox>({w, std::nullopt});
+    };
+  };
+  if (box->mayHaveLeft()) {
+    tree.prepend(WidgetBit::inline_(
+        tree,
+        WidgetPlaceholder::make(nullptr, tree.tagName() + "--paddingInlineBefore", spacer(true)),
+        ui::PlaceholderAlignment::kBottom));
+  }
+  if (box->mayHaveRight()) {
+    tree.append(WidgetBit::inline_(
+        tree,
+        WidgetPlaceholder::make(nullptr, tree.tagName() + "--paddingInlineAfter", spacer(false)),
+        ui::PlaceholderAlignment::kBottom));
+  }
+}
+
+// ---- sizing ------------------------------------------------------------------------------------
+
+struct StyleSizingInput {
+  std::optional<CssLength> maxHeight, maxWidth, minHeight, minWidth, preferredHeight,
+      preferredWidth;
+  std::optional<ui::Axis> preferredAxis;
+  bool absent() const {
+    return !maxHeight && !maxWidth && !minHeight && !minWidth && !preferredHeight &&
+           !preferredWidth;
+  }
+  bool onlyFullWidth() const {
+    return preferredWidth == CssLength(100, CssLengthUnit::kPercentage) && !maxHeight &&
+           !maxWidth && !minHeight && !minWidth && !preferredHeight;
+  }
+};
+
+const StyleSizingInput& sizingInput(CoreBuildTree& tree) {
+  if (auto* s = tree.getNonInherited<StyleSizingInput>()) return *s;
+  StyleSizingInput in;
+  for (const auto& d : tree.styles()) {
+    const css::Term* v = value(d);
+    if (!v) continue;
+    auto length = tryParseCssLength(*v);
+    if (!length) continue;
+    std::string name = declarationName(d);
+    if (name == "height") {
+      in.preferredHeight = length;
+      in.preferredAxis = ui::Axis::kVertical;
+    } else if (name == "width") {
+      in.preferredWidth = length;
+      in.preferredAxis = ui::Axis::kHorizontal;
+    } else if (name == "min-width") {
+      in.minWidth = length;
+    } else if (name == "max-width") {
+      in.maxWidth = length;
+    } else if (name == "min-height") {
+      in.minHeight = length;
+    } else if (name == "max-height") {
+      in.maxHeight = length;
+    }
+  }
+  if (!in.preferredWidth && tree.getNonInherited<TreeIsBlock>()) {
+    in.preferredWidth = CssLength(100, CssLengthUnit::kPercentage);
+    if (!in.preferredHeight) in.preferredAxis = ui::Axis::kHorizontal;
+  }
+  return tree.setNonInherited(std::move(in));
+}
+
+std::optional<CssSizingValue> sizingValue(const std::optional<CssLength>& l,
+                                          const InheritedProperties& p) {
+  if (!l) return std::nullopt;
+  if (auto v = l->getValue(p.style())) return CssSizingValue::value(*v);
+  if (l->unit == CssLengthUnit::kAuto) return CssSizingValue::autoValue();
+  if (l->unit == CssLengthUnit::kPercentage) return CssSizingValue::percentage(l->number);
+  return std::nullopt;
+}
+
+ui::WidgetPtr sizingBuilder(ui::BuildContext& context, CoreBuildTree* tree, ui::WidgetPtr child) {
+  const StyleSizingInput& in = sizingInput(*tree);
+  if (in.onlyFullWidth()) {
+    if (dynamic_cast<const CssBlock*>(child.get())) return child;
+    return ui::make<CssBlock>({std::move(child)});
+  }
+  PropertiesPtr p = tree->inheritanceResolvers()->resolve(context);
+  CssSizingValues v;
+  v.maxHeight = sizingValue(in.maxHeight, *p);
+  v.maxWidth = sizingValue(in.maxWidth, *p);
+  v.minHeight = sizingValue(in.minHeight, *p);
+  v.minWidth = sizingValue(in.minWidth, *p);
+  v.preferredHeight = sizingValue(in.preferredHeight, *p);
+  v.preferredWidth = sizingValue(in.preferredWidth, *p);
+  v.preferredAxis = in.preferredAxis;
+  return ui::make<CssSizing>({v, std::move(child)});
+}
+
+const BuildOpPtr& sizingOp() {
+  static const BuildOpPtr kOp = [] {
+    BuildOp op;
+    op.debugLabel = "sizing";
+    op.priority = priority::kSizing;
+    op.alwaysRenderBlock = false;
+    op.onRenderBlock = [](CoreBuildTree& tree, PlaceholderPtr p) -> ui::WidgetPtr {
+      if (tree.getNonInherited<SizingSkip>() || p->isEmpty() || sizingInput(tree).absent()) {
+        return p;
+      }
+      CoreBuildTree* t = &tree;
+      return p->wrapWith(
+          [t](ui::BuildContext& c, ui::WidgetPtr w) { return sizingBuilder(c, t, w); });
+    };
+    op.onRenderInline = [](CoreBuildTree& tree) {
+      const auto& kids = tree.children();
+      if (kids.size() != 1 || kids[0]->isTree() || kids[0]->isWhitespace()) return;
+      auto* bit = dynamic_cast<WidgetBit*>(kids[0]);
+      if (!bit || tree.getNonInherited<SizingSkip>() || sizingInput(tree).absent() ||
+          bit->child->isEmpty()) {
+        return;
+      }
+      CoreBuildTree* t = &tree;
+      bit->child = bit->child->wrapWith(
+          [t](ui::BuildContext& c, ui::WidgetPtr w) { return sizingBuilder(c, t, w); });
+    };
+    return makeOp(std::move(op));
+  }();
+  return kOp;
+}
+
+const BuildOpPtr& childZeroOp() {
+  static const BuildOpPtr kOp = [] {
+    BuildOp op;
+    op.debugLabel = "sizing (min-width=0)";
+    op.priority = priority::kSizingMinWidthZero;
+    op.alwaysRenderBlock = false;
+    op.onRenderBlock = [](CoreBuildTree& tree, PlaceholderPtr p) -> ui::WidgetPtr {
+      if (sizingInput(tree).preferredWidth == CssLength(100, CssLengthUnit::kPercentage)) {
+        return p;
+      }
+      const Node* parentNode = tree.element().parent();
+      if (!parentNode || !parentNode->is_element()) return p;
+      auto& map = tree.factory().elementTree;
+      auto it = map.find(parentNode->as_element());
+      if (it == map.end()) return p;
+      const auto& parentInput = sizingInput(*it->second);
+      if (parentInput.absent() || (!parentInput.minWidth && !parentInput.preferredWidth)) return p;
+      CoreBuildTree* t = &tree;
+      return p->wrapWith([t](ui::BuildContext& c, ui::WidgetPtr w) -> ui::WidgetPtr {
+        PropertiesPtr props = t->inheritanceResolvers()->resolve(c);
+        bool rtl = directionOf(*props) == ui::TextDirection::kRtl;
+        return ui::make<ui::LayoutBuilder>(
+            {[w, rtl](ui::BuildContext&, const ui::BoxConstraints& bc) -> ui::WidgetPtr {
+              ui::BoxConstraints loose = bc;
+              loose.min_width = 0;
+              return ui::make<ui::Align>(
+                  {rtl ? ui::Alignment::top_right() : ui::Alignment::top_left(), 1.0, 1.0,
+                   ui::make<ui::ConstrainedBox>({loose, w})});
+            }});
+      });
+    };
+    return makeOp(std::move(op));
+  }();
+  return kOp;
+}
+
+}  // namespace
+
+void registerSizingOp(CoreBuildTree& tree) {
+  tree.registerOp(sizingOp());
+}
+
+void registerBlockOp(CoreBuildTree& tree) {
+  tree.factory().elementTree[&tree.element()] = &tree;
+  tree.setNonInherited(TreeIsBlock{});
+  tree.registerOp(displayBlockOp());
+  tree.registerOp(sizingOp());
+}
+
+void maybeRegisterChildOp(CoreBuildTree& tree) {
+  const Node* parentNode = tree.element().parent();
+  if (!parentNode || !parentNode->is_element()) return;
+  auto& map = tree.factory().elementTree;
+  if (map.count(parentNode->as_element())) tree.registerOp(childZeroOp());
+}
+
+void skipSizing(CoreBuildTree& tree) {
+  tree.setNonInherited(SizingSkip{});
+}
+void skipBorder(CoreBuildTree& tree) {
+  tree.setNonInherited(BorderSkip{});
+}
+
+// ---- display -----------------------------------------------------------------------------------
+
+const BuildOpPtr& displayBlockOp() {
+  static const BuildOpPtr kOp = [] {
+    BuildOp op;
+    op.debugLabel = "display: block";
+    op.alwaysRenderBlock = true;
+    op.priority = priority::kDefault;
+    return makeOp(std::move(op));
+  }();
+  return kOp;
+}
+
+const BuildOpPtr& displayNoneOp() {
+  static const BuildOpPtr kOp = [] {
+    BuildOp op;
+    op.debugLabel = "display: none";
+    op.priority = priority::kDisplayNone;
+    op.onParsed = [](CoreBuildTree& tree) -> CoreBuildTree* {
+      return tree.parentTree() ? tree.parentTree()->sub() : &tree;
+    };
+    return makeOp(std::move(op));
+  }();
+  return kOp;
+}
+
+const BuildOpPtr& displayInlineBlockOp() {
+  static const BuildOpPtr kOp = [] {
+    BuildOp op;
+    op.debugLabel = "display: inline-block";
+    op.priority = priority::kDisplayInlineBlock;
+    op.onParsed = [](CoreBuildTree& tree) -> CoreBuildTree* {
+      const auto& kids = tree.children();
+      if (kids.size() == 1) {
+        if (auto* w = dynamic_cast<WidgetBit*>(kids[0]); w && !w->isBlock) return &tree;
+      }
+      CoreBuildTree* parent = tree.parentTree();
+      if (!parent) return &tree;
+      CoreBuildTree* replacement = parent->sub(&tree.element());
+      PlaceholderPtr built = tree.build();
+      if (built) {
+        replacement->append(
+            WidgetBit::inline_(*replacement, WidgetPlaceholder::make(built, "inline-block")));
+      }
+      return replacement;
+    };
+    return makeOp(std::move(op));
+  }();
+  return kOp;
+}
+
+// ---- flex --------------------------------------------------------------------------------------
+
+BuildOpPtr& flexOp(WidgetFactory& factory) {
+  BuildOpPtr& slot = factory.slot("flex");
+  if (slot) return slot;
+  BuildOp op;
+  op.priority = priority::kDisplayFlex;
+  op.alwaysRenderBlock = true;
+  op.onRenderedChildren = [](CoreBuildTree& tree,
+                             const std::vector<PlaceholderPtr>& children) -> PlaceholderPtr {
+    if (children.empty()) return nullptr;
+    std::string direction = "row", justify = "flex-start", align = "flex-start";
+    for (const auto& d : tree.factory().styleAttributeDeclarations(tree.element())) {
+      auto t = term(d);
+      if (!t) continue;
+      std::string name = declarationName(d);
+      if (name == "flex-direction") direction = *t;
+      if (name == "justify-content") justify = *t;
+      if (name == "align-items") align = *t;
+    }
+    CoreBuildTree* t = &tree;
+    return WidgetPlaceholder::make(
+        nullptr, "flex",
+        [t, children, direction, justify, align](ui::BuildContext& c, ui::WidgetPtr) {
+          PropertiesPtr p = t->inheritanceResolvers()->resolve(c);
+          std::vector<ui::WidgetPtr> built;
+          for (const auto& child : children) {
+            ui::WidgetPtr w = child->buildNow(c);
+            if (w && !isWidget0(w)) built.push_back(std::move(w));
+          }
+          ui::MainAxisAlignment main = ui::MainAxisAlignment::kStart;
+          if (justify == "flex-end") main = ui::MainAxisAlignment::kEnd;
+          if (justify == "center") main = ui::MainAxisAlignment::kCenter;
+          if (justify == "space-between") main = ui::MainAxisAlignment::kSpaceBetween;
+          if (justify == "space-around") main = ui::MainAxisAlignment::kSpaceAround;
+          if (justify == "space-evenly") main = ui::MainAxisAlignment::kSpaceEvenly;
+          ui::CrossAxisAlignment cross = ui::CrossAxisAlignment::kStart;
+          if (align == "flex-end") cross = ui::CrossAxisAlignment::kEnd;
+          if (align == "center") cross = ui::CrossAxisAlignment::kCenter;
+          if (align == "baseline") cross = ui::CrossAxisAlignment::kBaseline;
+          if (align == "stretch") cross = ui::CrossAxisAlignment::kStretch;
+          return t->factory().buildFlex(
+              std::move(built), cross,
+              direction == "row" ? ui::Axis::kHorizontal : ui::Axis::kVertical, main,
+              directionOf(*p));
+        });
+  };
+  slot = makeOp(std::move(op));
+  return slot;
+}
+
+// ---- padding and margin ------------------------------------------------------------------------
+
+BuildOpPtr& paddingOp(WidgetFactory& factory) {
+  BuildOpPtr& slot = factory.slot("padding");
+  if (slot) return slot;
+  BuildOp op;
+  op.debugLabel = "padding";
+  op.priority = priority::kPadding;
+  op.alwaysRenderBlock = false;
+  op.onRenderInline = [](CoreBuildTree& tree) { inlineSpacers<PaddingBox>(tree, "padding"); };
+  op.onRenderBlock = [](CoreBuildTree& tree, PlaceholderPtr p) -> ui::WidgetPtr {
+    if (!boxOf<PaddingBox>(tree, "padding")) return p;
+    CoreBuildTree* t = &tree;
+    return WidgetPlaceholder::make(
+        p, tree.tagName() + "--paddingBlock", [t](ui::BuildContext& c, ui::WidgetPtr child) {
+          PropertiesPtr props = t->inheritanceResolvers()->resolve(c);
+          const CssLengthBox& b = *boxOf<PaddingBox>(*t, "padding");
+          ui::TextDirection dir = directionOf(*props);
+          ui::EdgeInsets insets{resolved(b.getLeft(dir), *props), resolved(b.top, *props),
+                                resolved(b.getRight(dir), *props), resolved(b.bottom, *props)};
+          return t->factory().buildPadding(std::move(child), insets);
+        });
+  };
+  slot = makeOp(std::move(op));
+  return slot;
+}
+
+BuildOpPtr& marginOp(WidgetFactory& factory) {
+  BuildOpPtr& slot = factory.slot("margin");
+  if (slot) return slot;
+  BuildOp op;
+  op.debugLabel = "margin";
+  op.priority = priority::kMargin;
+  op.alwaysRenderBlock = false;
+  op.onRenderInline = [](CoreBuildTree& tree) { inlineSpacers<MarginBox>(tree, "margin"); };
+  op.onRenderBlock = [](CoreBuildTree& tree, PlaceholderPtr p) -> ui::WidgetPtr {
+    const auto& box = boxOf<MarginBox>(tree, "margin");
+    if (!box) return p;
+    std::vector<PlaceholderPtr> list;
+    if (box->top && box->top->isPositive()) {
+      list.push_back(HeightPlaceholder::make(*box->top, tree.inheritanceResolvers(), tree.factory(),
+                                             tree.tagName() + "--marginTop"));
+    }
+    PlaceholderPtr middle = p;
+    if (box->mayHaveLeft() || box->mayHaveRight()) {
+      CoreBuildTree* t = &tree;
+      middle = WidgetPlaceholder::make(
+          p, tree.tagName() + "--margin",
+          [t](ui::BuildContext& c, ui::WidgetPtr child) -> ui::WidgetPtr {
+            PropertiesPtr props = t->inheritanceResolvers()->resolve(c);
+            const CssLengthBox& b = *boxOf<MarginBox>(*t, "margin");
+            ui::TextDirection dir = directionOf(*props);
+            auto side = [&](const std::optional<CssLength>& l) {
+              if (l && l->unit == CssLengthUnit::kAuto)
+                return std::numeric_limits<double>::infinity();
+              return resolved(l, *props);
+            };
+            return ui::make<HorizontalMargin>(
+                {side(b.getLeft(dir)), side(b.getRight(dir)), std::move(child)});
+          });
+    }
+    list.push_back(middle);
+    if (box->bottom && box->bottom->isPositive()) {
+      list.push_back(HeightPlaceholder::make(*box->bottom, tree.inheritanceResolvers(),
+                                             tree.factory(), tree.tagName() + "--marginBottom"));
+    }
+    PlaceholderPtr column = tree.factory().buildColumnPlaceholder(tree, list);
+    return column ? column : p;
+  };
+  slot = makeOp(std::move(op));
+  return slot;
+}
+
+// ---- border ------------------------------------------------------------------------------------
+
+BuildOpPtr& borderOp(WidgetFactory& factory) {
+  BuildOpPtr& slot = factory.slot("border");
+  if (slot) return slot;
+  BuildOp op;
+  op.debugLabel = "border";
+  op.priority = priority::kBorder;
+  op.alwaysRenderBlock = false;
+  op.onParsed = [](CoreBuildTree& tree) -> CoreBuildTree* {
+    if (!tree.isInlineTree() || borderOf(tree).isNoOp() || !tree.parentTree()) return &tree;
+    tree.setNonInherited(BorderSkip{});
+    CoreBuildTree* replacement = tree.parentTree()->sub(&tree.element());
+    PlaceholderPtr built = tree.build();
+    if (!built) return replacement;
+    CoreBuildTree* t = &tree;
+    auto p = WidgetPlaceholder::make(built, tree.tagName() + "--border",
+                                     [t](ui::BuildContext& c, ui::WidgetPtr child) {
+                                       return borderBuilder(c, t, std::move(child));
+                                     });
+    replacement->append(WidgetBit::inline_(*replacement, p));
+    return replacement;
+  };
+  op.onRenderBlock = [](CoreBuildTree& tree, PlaceholderPtr p) -> ui::WidgetPtr {
+    if (tree.getNonInherited<BorderSkip>() || borderOf(tree).isNoOp()) return p;
+    tree.setNonInherited(BorderSkip{});
+    CoreBuildTree* t = &tree;
+    return WidgetPlaceholder::make(p, tree.tagName() + "--border",
+                                   [t](ui::BuildContext& c, ui::WidgetPtr child) {
+                                     return borderBuilder(c, t, std::move(child));
+                                   });
+  };
+  slot = makeOp(std::move(op));
+  return slot;
+}
+
+// ---- background --------------------------------------------------------------------------------
+
+namespace {
+
+struct StyleBackgroundData {
+  ui::Alignment alignment = ui::Alignment::top_left();
+  std::optional<CssColor> color;
+  std::optional<std::string> imageUrl;
+  ui::ImageRepeat repeat = ui::ImageRepeat::kNoRepeat;
+  ui::BoxFit size = ui::BoxFit::kScaleDown;
+};
+
+enum class Pos { kBottom, kCenter, kLeft, kRight, kTop };
+
+std::optional<Pos> position(const css::Term& t) {
+  if (!isLiteral(t)) return std::nullopt;
+  std::string s = valueAsString(t);
+  if (s == "bottom") return Pos::kBottom;
+  if (s == "center") return Pos::kCenter;
+  if (s == "left") return Pos::kLeft;
+  if (s == "right") return Pos::kRight;
+  if (s == "top") return Pos::kTop;
+  return std::nullopt;
+}
+
+// One position step at terms[i]; returns how many terms it consumed.
+std::size_t positionStep(const std::vector<css::Term>& terms, std::size_t i,
+                         StyleBackgroundData& data) {
+  auto first = position(terms[i]);
+  if (!first) return 0;
+  std::optional<Pos> second = i + 1 < terms.size() ? position(terms[i + 1]) : std::nullopt;
+  using A = ui::Alignment;
+  if (!second) {
+    switch (*first) {
+      case Pos::kBottom:
+        data.alignment = A::bottom_center();
+        break;
+      case Pos::kCenter:
+        data.alignment = A::center();
+        break;
+      case Pos::kLeft:
+        data.alignment = A::center_left();
+        break;
+      case Pos::kRight:
+        data.alignment = A::center_right();
+        break;
+      case Pos::kTop:
+        data.alignment = A::top_center();
+        break;
+    }
+    return 1;
+  }
+  // Rows: the first term; columns: the second (left, right, top, bottom, center).
+  static const A kTable[5][5] = {
+      /* bottom */ {A::bottom_left(), A::bottom_right(), A::bottom_center(), A::bottom_center(),
+                    A::bottom_center()},
+      /* center */
+      {A::center_left(), A::center_right(), A::top_center(), A::bottom_center(), A::center()},
+      /* left */
+      {A::center_left(), A::center_left(), A::top_left(), A::bottom_left(), A::center_left()},
+      /* right */
+      {A::center_right(), A::center_right(), A::top_right(), A::bottom_right(), A::center_right()},
+      /* top */ {A::top_left(), A::top_right(), A::top_center(), A::top_center(), A::top_center()}};
+  auto column = [](Pos p) {
+    switch (p) {
+      case Pos::kLeft:
+        return 0;
+      case Pos::kRight:
+        return 1;
+      case Pos::kTop:
+        return 2;
+      case Pos::kBottom:
+        return 3;
+      default:
+        return 4;
+    }
+  };
+  data.alignment = kTable[int(*first)][column(*second)];
+  return 2;
+}
+
+bool keyword(const css::Term& t, StyleBackgroundData& data) {
+  if (!isLiteral(t)) return false;
+  std::string s = valueAsString(t);
+  if (s == "no-repeat")
+    data.repeat = ui::ImageRepeat::kNoRepeat;
+  else if (s == "repeat-x")
+    data.repeat = ui::ImageRepeat::kRepeatX;
+  else if (s == "repeat-y")
+    data.repeat = ui::ImageRepeat::kRepeatY;
+  else if (s == "repeat")
+    data.repeat = ui::ImageRepeat::kRepeat;
+  else if (s == "auto")
+    data.size = ui::BoxFit::kScaleDown;
+  else if (s == "contain")
+    data.size = ui::BoxFit::kContain;
+  else if (s == "cover")
+    data.size = ui::BoxFit::kCover;
+  else
+    return false;
+  return true;
+}
+
+const StyleBackgroundData& backgroundOf(CoreBuildTree& tree) {
+  if (auto* b = tree.getNonInherited<StyleBackgroundData>()) return *b;
+  StyleBackgroundData data;
+  for (const auto& d : tree.styles()) {
+    std::string name = declarationName(d);
+    const auto& terms = expressions(d);
+    if (terms.empty()) continue;
+    if (name == "background-color") {
+      if (auto c = tryParseColor(terms[0])) data.color = c;
+    } else if (name == "background-image") {
+      if (terms[0].kind == css::TermKind::kUrl) data.imageUrl = terms[0].text;
+    } else if (name == "background-position") {
+      for (std::size_t i = 0; i < terms.size();) {
+        std::size_t n = positionStep(terms, i, data);
+        i += n ? n : 1;
+      }
+    } else if (name == "background-repeat" || name == "background-size") {
+      keyword(terms[0], data);
+    } else if (name == "background") {
+      for (std::size_t i = 0; i < terms.size();) {
+        if (auto c = tryParseColor(terms[i])) {
+          data.color = c;
+          ++i;
+        } else if (terms[i].kind == css::TermKind::kUrl) {
+          data.imageUrl = terms[i].text;
+          ++i;
+        } else if (std::size_t n = positionStep(terms, i, data)) {
+          i += n;
+        } else {
+          keyword(terms[i], data);
+          ++i;
+        }
+      }
+    }
+  }
+  return tree.setNonInherited(std::move(data));
+}
+
+}  // namespace
+
+BuildOpPtr& backgroundOp(WidgetFactory& factory) {
+  BuildOpPtr& slot = factory.slot("background");
+  if (slot) return slot;
+  BuildOp op;
+  op.debugLabel = "background";
+  op.priority = priority::kBackground;
+  op.alwaysRenderBlock = false;
+  op.onRenderInline = [](CoreBuildTree& tree) {
+    const auto& data = backgroundOf(tree);
+    if (!data.color) return;
+    TextStyleBackground value{*data.color};
+    tree.inherit([value](const InheritedProperties& p, ui::BuildContext&) {
+      return p.copyWithValue(value);
+    });
+  };
+  op.onRenderBlock = [](CoreBuildTree& tree, PlaceholderPtr p) -> ui::WidgetPtr {
+    const auto& data = backgroundOf(tree);
+    if (!data.color && !data.imageUrl) return p;
+    std::optional<ui::DecorationImage> image;
+    if (data.imageUrl) {
+      image = tree.factory().buildDecorationImage(*data.imageUrl, data.alignment, data.size,
+                                                  data.repeat);
+    }
+    CoreBuildTree* t = &tree;
+    std::optional<CssColor> color = data.color;
+    return p->wrapWith([t, color, image](ui::BuildContext& c, ui::WidgetPtr child) {
+      PropertiesPtr props = t->inheritanceResolvers()->resolve(c);
+      std::optional<ui::Color> resolvedColor;
+      if (color) resolvedColor = color->getValue(props->style());
+      return t->factory().buildDecoration(std::move(child), std::nullopt, std::nullopt,
+                                          resolvedColor, image);
+    });
+  };
+  slot = makeOp(std::move(op));
+  return slot;
+}
+
+// ---- vertical-align ----------------------------------------------------------------------------
+
+BuildOpPtr& verticalAlignOp(WidgetFactory& factory) {
+  BuildOpPtr& slot = factory.slot("vertical-align");
+  if (slot) return slot;
+  BuildOp op;
+  op.debugLabel = "vertical-align";
+  op.priority = priority::kVerticalAlign;
+  op.alwaysRenderBlock = false;
+  auto termOf = [](CoreBuildTree& tree) -> std::optional<std::string> {
+    const css::Declaration* d = tree.getStyle("vertical-align");
+    return d ? term(*d) : std::nullopt;
+  };
+  op.onParsed = [termOf](CoreBuildTree& tree) -> CoreBuildTree* {
+    if (!tree.isInlineTree() || !tree.parentTree()) return &tree;
+    auto t = termOf(tree);
+    if (!t || (*t != "top" && *t != "sub" && *t != "super" && *t != "bottom" && *t != "middle")) {
+      return &tree;
+    }
+    tree.setNonInherited(VerticalAlignSkip{});
+    std::string v = *t;
+    PlaceholderPtr built = tree.build();
+    CoreBuildTree* replacement = tree.parentTree()->sub(&tree.element());
+    if (!built) return replacement;
+    auto p = WidgetPlaceholder::make(built, tree.tagName() + "--vertical-align");
+    if (v == "sub" || v == "super") {
+      CoreBuildTree* owner = &tree;
+      p = p->wrapWith([owner, v](ui::BuildContext& c, ui::WidgetPtr child) -> ui::WidgetPtr {
+        PropertiesPtr props = owner->inheritanceResolvers()->resolve(c);
+        auto f = props->style().font_size;
+        if (!f) return child;
+        double topPad = v == "sub" ? 0.4 * *f : 0;
+        double bottomPad = v == "super" ? 0.4 * *f : 0;
+        ui::WidgetPtr padded = owner->factory().buildPadding(child, {0, topPad, 0, bottomPad});
+        return owner->factory().buildAlign(
+            padded, bottomPad > 0 ? ui::Alignment::top_center() : ui::Alignment::bottom_center());
+      });
+    }
+    ui::PlaceholderAlignment a = ui::PlaceholderAlignment::kMiddle;
+    if (v == "top" || v == "sub") a = ui::PlaceholderAlignment::kTop;
+    if (v == "super" || v == "bottom") a = ui::PlaceholderAlignment::kBottom;
+    replacement->append(WidgetBit::inline_(*replacement, p, a));
+    return replacement;
+  };
+  op.onRenderBlock = [termOf](CoreBuildTree& tree, PlaceholderPtr p) -> ui::WidgetPtr {
+    auto t = termOf(tree);
+    if (tree.getNonInherited<VerticalAlignSkip>() || !t) return p;
+    std::string v = *t;
+    CoreBuildTree* owner = &tree;
+    return p->wrapWith([owner, v](ui::BuildContext& c, ui::WidgetPtr child) -> ui::WidgetPtr {
+      PropertiesPtr props = owner->inheritanceResolvers()->resolve(c);
+      bool rtl = directionOf(*props) == ui::TextDirection::kRtl;
+      using A = ui::Alignment;
+      if (v == "top" || v == "super") {
+        return owner->factory().buildAlign(child, rtl ? A::top_right() : A::top_left());
+      }
+      if (v == "middle") {
+        return owner->factory().buildAlign(child, rtl ? A::center_right() : A::center_left());
+      }
+      if (v == "bottom" || v == "sub") {
+        return owner->factory().buildAlign(child, rtl ? A::bottom_right() : A::bottom_left());
+      }
+      return child;
+    });
+  };
+  slot = makeOp(std::move(op));
+  return slot;
+}
+
+}  // namespace velmora::html::style_ops

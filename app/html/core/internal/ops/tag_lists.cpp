@@ -1,0 +1,261 @@
+// Lists (markers beside items), ruby annotations and details with a summary.
+#include "html/core/core_widget_factory.h"
+#include "html/core/internal/core_build_tree.h"
+#include "html/core/internal/ops/tag_ops.h"
+#include "html/core/internal/ops/text_ops.h"
+#include "html/core/internal/parser/attribute_numbers.h"
+#include "html/core/internal/parser/declaration_terms.h"
+#include "html/core/widgets/html_details.h"
+#include "html/core/widgets/html_list_item.h"
+#include "html/core/widgets/html_list_marker.h"
+#include "html/core/widgets/html_ruby.h"
+#include "ui/widgets/layout_widgets.h"
+#include "ui/widgets/text_widgets.h"
+#include "ui/widgets/transitions.h"
+
+namespace velmora::html::tag_ops {
+
+namespace {
+
+BuildOpPtr makeOp(BuildOp op) {
+  return std::make_shared<const BuildOp>(std::move(op));
+}
+
+struct TagLiListData {
+  bool reversed = false;
+  std::optional<int> start;
+  int dataDepth = 0;
+  int items = 0;
+};
+
+TagLiListData& listData(CoreBuildTree& list) {
+  if (auto* d = list.getNonInherited<TagLiListData>()) return *d;
+  TagLiListData d;
+  d.reversed = list.element().has_attribute("reversed");
+  if (auto s = tryParseIntFromMap(list.element().attributes(), "start")) d.start = int(*s);
+  return list.setNonInherited(d);
+}
+
+std::string olType(const std::string& t) {
+  if (t == "a") return "lower-alpha";
+  if (t == "A") return "upper-alpha";
+  if (t == "1") return "decimal";
+  if (t == "i") return "lower-roman";
+  if (t == "I") return "upper-roman";
+  return {};
+}
+
+BuildOpPtr liOp(CoreBuildTree* list) {
+  BuildOp op;
+  op.debugLabel = "li";
+  op.priority = priority::kTagLiItem;
+  op.alwaysRenderBlock = true;
+  op.onRenderBlock = [list](CoreBuildTree& item, PlaceholderPtr p) -> ui::WidgetPtr {
+    TagLiListData& data = listData(*list);
+    int index = data.items++;
+    CoreBuildTree* itemTree = &item;
+    // The marker's own tree: one line, no wrapping.
+    CoreBuildTree* markerTree = item.sub();
+    text_ops::whitespace(*markerTree, CssWhitespace::kNowrap);
+    text_ops::setMaxLines(*markerTree, 1);
+    return p->wrapWith([list, itemTree, markerTree, index](ui::BuildContext& c,
+                                                           ui::WidgetPtr child) -> ui::WidgetPtr {
+      std::string type;
+      if (const css::Declaration* d = itemTree->getStyle("list-style-type"))
+        type = term(*d).value_or("");
+      if (type.empty()) {
+        if (const std::string* t = itemTree->element().attribute("type")) type = olType(*t);
+      }
+      if (type.empty()) {
+        if (const css::Declaration* d = list->getStyle("list-style-type"))
+          type = term(*d).value_or("");
+      }
+      if (type.empty()) type = "disc";
+      const TagLiListData& data = listData(*list);
+      int number =
+          data.reversed ? data.start.value_or(data.items) - index : data.start.value_or(1) + index;
+      PropertiesPtr props = markerTree->inheritanceResolvers()->resolve(c);
+      ui::WidgetPtr marker = itemTree->factory().buildListMarker(*props, type, number);
+      if (!marker) return child;
+      auto* dir = props->get<ui::TextDirection>();
+      return ui::make<HtmlListItem>({child, marker, dir ? *dir : ui::TextDirection::kLtr});
+    });
+  };
+  return makeOp(std::move(op));
+}
+
+}  // namespace
+
+BuildOpPtr& tagLi(WidgetFactory& factory) {
+  BuildOpPtr& slot = factory.slot("ul");
+  if (slot) return slot;
+  WidgetFactory* f = &factory;
+  BuildOp op;
+  op.debugLabel = "ul";
+  op.priority = priority::kTagLi;
+  op.defaultStyles = [f](const Element& e) -> StyleMap {
+    auto it = f->elementDepth.find(&e);
+    int depth = it == f->elementDepth.end() ? 0 : it->second;
+    std::string type;
+    if (e.local_name() == "ol") {
+      const std::string* t = e.attribute("type");
+      type = t ? olType(*t) : "";
+      if (type.empty()) type = "decimal";
+    } else {
+      type = depth == 0 ? "disc" : depth == 1 ? "circle" : "square";
+    }
+    StyleMap out{{"display", "block"}, {"list-style-type", type}, {"padding-inline-start", "40px"}};
+    if (depth == 0) out.emplace_back("margin", "1em 0");
+    return out;
+  };
+  op.onVisitChild = [f](CoreBuildTree& list, CoreBuildTree& child) {
+    const std::string& tag = child.tagName();
+    if (tag == "ol" || tag == "ul") {
+      TagLiListData& d = listData(child);
+      d.dataDepth += 1;
+      f->elementDepth[&child.element()] = d.dataDepth;
+    } else if (tag == "li" &&
+               child.element().parent() == static_cast<const Node*>(&list.element())) {
+      child.registerOp(liOp(&list));
+    }
+  };
+  slot = makeOp(std::move(op));
+  return slot;
+}
+
+// ---- ruby --------------------------------------------------------------------------------------
+
+const BuildOpPtr& tagRuby() {
+  static const BuildOpPtr kRp = [] {
+    BuildOp op;
+    op.debugLabel = "rp";
+    op.priority = priority::kRp;
+    op.defaultStyles = [](const Element&) -> StyleMap { return {{"display", "none"}}; };
+    return makeOp(std::move(op));
+  }();
+  static const BuildOpPtr kOp = [] {
+    BuildOp op;
+    op.debugLabel = "ruby";
+    op.priority = priority::kTagRuby;
+    op.onVisitChild = [](CoreBuildTree& ruby, CoreBuildTree& child) {
+      bool direct = child.element().parent() == static_cast<const Node*>(&ruby.element());
+      if (child.tagName() == "rp" && direct) child.registerOp(kRp);
+      if (child.tagName() == "rt" && direct) text_ops::fontSizeEm(child, 0.5);
+    };
+    op.onParsed = [](CoreBuildTree& tree) -> CoreBuildTree* {
+      CoreBuildTree* parent = tree.parentTree();
+      if (!parent) return &tree;
+      CoreBuildTree* result = parent->sub(&tree.element());
+      std::vector<BuildBit*> pending;
+      for (BuildBit* bit : tree.children()) {
+        auto* sub = bit->isTree() ? static_cast<CoreBuildTree*>(bit) : nullptr;
+        if (sub && sub->tagName() == "rt" && !sub->isEmpty() && !pending.empty()) {
+          CoreBuildTree* base = tree.copyWith(result, false);
+          for (BuildBit* b : pending) base->append(b);
+          pending.clear();
+          CoreBuildTree* rt = sub;
+          auto p = WidgetPlaceholder::make(
+              nullptr, "ruby", [base, rt](ui::BuildContext& c, ui::WidgetPtr) -> ui::WidgetPtr {
+                PlaceholderPtr b = base->build();
+                PlaceholderPtr a = rt->build();
+                std::vector<ui::WidgetPtr> kids;
+                if (a) kids.push_back(a->buildNow(c));
+                if (b) kids.push_back(b->buildNow(c));
+                return ui::make<ui::Flex>(
+                    {.direction = ui::Axis::kVertical,
+                     .children = std::move(kids),
+                     .main_axis_size = ui::MainAxisSize::kMin,
+                     .cross_axis_alignment = ui::CrossAxisAlignment::kCenter});
+              });
+          result->append(WidgetBit::inline_(*result, p));
+          continue;
+        }
+        if (pending.empty() && bit->isWhitespace()) {
+          result->append(bit);
+        } else {
+          pending.push_back(bit);
+        }
+      }
+      for (BuildBit* b : pending) result->append(b);
+      return result;
+    };
+    return makeOp(std::move(op));
+  }();
+  return kOp;
+}
+
+// ---- details -----------------------------------------------------------------------------------
+
+BuildOpPtr& tagDetails(WidgetFactory& factory) {
+  BuildOpPtr& slot = factory.slot("details");
+  if (slot) return slot;
+  static const BuildOpPtr kSummary = [] {
+    BuildOp op;
+    op.debugLabel = "summary";
+    op.priority = priority::kSummary;
+    op.alwaysRenderBlock = true;
+    op.onParsed = [](CoreBuildTree& tree) -> CoreBuildTree* {
+      if (tree.isEmpty()) return &tree;
+      CoreBuildTree* t = &tree;
+      auto marker = WidgetPlaceholder::make(
+          nullptr, "summary--inlineMarker",
+          [t](ui::BuildContext& c, ui::WidgetPtr) -> ui::WidgetPtr {
+            PropertiesPtr p = t->inheritanceResolvers()->resolve(c);
+            return ui::make<HtmlDetailsMarker>({t->factory().prepareTextStyle(*p)});
+          });
+      tree.prepend(WidgetBit::inline_(tree, marker, ui::PlaceholderAlignment::kMiddle));
+      return &tree;
+    };
+    op.onRenderedBlock = [](CoreBuildTree&, const PlaceholderPtr& p) { p->isSummary = true; };
+    return makeOp(std::move(op));
+  }();
+  BuildOp op;
+  op.debugLabel = "details";
+  op.priority = priority::kTagDetails;
+  op.alwaysRenderBlock = true;
+  op.onVisitChild = [](CoreBuildTree& details, CoreBuildTree& child) {
+    if (child.tagName() == "summary" &&
+        child.element().parent() == static_cast<const Node*>(&details.element())) {
+      child.registerOp(kSummary);
+    }
+  };
+  op.onRenderedChildren = [](CoreBuildTree& tree,
+                             const std::vector<PlaceholderPtr>& children) -> PlaceholderPtr {
+    PlaceholderPtr summary;
+    std::vector<PlaceholderPtr> rest;
+    for (const auto& c : children) {
+      if (!summary && c->isSummary) {
+        summary = c;
+      } else {
+        rest.push_back(c);
+      }
+    }
+    PlaceholderPtr column = tree.factory().buildColumnPlaceholder(tree, rest);
+    if (!column) return nullptr;
+    CoreBuildTree* t = &tree;
+    bool open = tree.element().has_attribute("open");
+    return column->wrapWith(
+        [t, summary, open](ui::BuildContext& c, ui::WidgetPtr content) -> ui::WidgetPtr {
+          PropertiesPtr p = t->inheritanceResolvers()->resolve(c);
+          ui::TextStyle style = t->factory().prepareTextStyle(*p);
+          ui::WidgetPtr head;
+          if (summary) {
+            head = summary->buildNow(c);
+          } else {
+            auto marker = std::make_shared<ui::WidgetSpan>(ui::make<HtmlDetailsMarker>({style}),
+                                                           ui::PlaceholderAlignment::kMiddle);
+            head = ui::make<ui::RichText>(
+                {.text = ui::text_span("", style, {marker, ui::text_span("Details", style)})});
+          }
+          auto* dir = p->get<ui::TextDirection>();
+          ui::WidgetPtr stack = t->factory().buildColumnWidget(
+              {ui::make<HtmlSummary>({head}), ui::make<HtmlDetailsContents>({content})},
+              ui::CrossAxisAlignment::kStart, dir ? std::optional(*dir) : std::nullopt);
+          return ui::make<HtmlDetails>({stack, open});
+        });
+  };
+  slot = makeOp(std::move(op));
+  return slot;
+}
+
+}  // namespace velmora::html::tag_ops

@@ -1,0 +1,427 @@
+// The table op: sorts a table's children into captions, row groups, rows and cells by their
+// display value, places every cell in the grid and builds one HtmlTable at layout time.
+#include <cmath>
+#include <map>
+
+#include "html/core/core_widget_factory.h"
+#include "html/core/data/css_length.h"
+#include "html/core/internal/core_build_tree.h"
+#include "html/core/internal/ops/style_ops.h"
+#include "html/core/internal/ops/tag_ops.h"
+#include "html/core/internal/parser/attribute_numbers.h"
+#include "html/core/internal/parser/border.h"
+#include "html/core/internal/parser/declaration_terms.h"
+#include "html/core/internal/parser/length.h"
+#include "html/core/widgets/html_table.h"
+#include "html/core/widgets/valign_baseline.h"
+#include "ui/widgets/layout_widgets.h"
+
+namespace velmora::html::tag_ops {
+
+namespace {
+
+BuildOpPtr makeOp(BuildOp op) {
+  return std::make_shared<const BuildOp>(std::move(op));
+}
+
+struct DataCell {
+  PlaceholderPtr placeholder;
+  int colspan = 1, rowspan = 1;
+  CoreBuildTree* tree = nullptr;
+  std::optional<CssLength> width;
+};
+
+struct Row {
+  std::vector<DataCell> cells;
+  BuildOpPtr rowOp, cellOp;
+};
+
+struct RowGroup {
+  std::vector<std::shared_ptr<Row>> rows;
+  BuildOpPtr groupOp;
+};
+
+using CellBuilder = std::function<ui::WidgetPtr(ui::BuildContext&)>;
+
+struct TableData {
+  std::vector<std::shared_ptr<RowGroup>> bodies;
+  std::vector<PlaceholderPtr> captions;
+  std::shared_ptr<RowGroup> header, footer;
+  std::vector<CellBuilder> builders;
+  std::map<int, std::map<int, int>> slots;
+  int columns = 0;
+  int rows = 0;
+};
+
+std::optional<std::string> displayOf(const CoreBuildTree& tree) {
+  const auto& decls = tree.factory().styleAttributeDeclarations(tree.element());
+  for (auto it = decls.rbegin(); it != decls.rend(); ++it) {
+    if (declarationName(*it) != "display") continue;
+    if (auto t = term(*it)) return t;
+  }
+  const std::string& tag = tree.tagName();
+  if (tag == "tr") return "table-row";
+  if (tag == "thead") return "table-header-group";
+  if (tag == "tbody") return "table-row-group";
+  if (tag == "tfoot") return "table-footer-group";
+  if (tag == "th" || tag == "td") return "table-cell";
+  if (tag == "caption") return "table-caption";
+  return std::nullopt;
+}
+
+std::string numberText(double v) {
+  return cssNumberToString(v);
+}
+
+double attributeNumber(const Element& e, const char* name, double fallback) {
+  return tryParseDoubleFromMap(e.attributes(), name).value_or(fallback);
+}
+
+bool isDirectChild(const CoreBuildTree& parent, const CoreBuildTree& child) {
+  return child.element().parent() == static_cast<const Node*>(&parent.element());
+}
+
+std::shared_ptr<TableData> dataOf(CoreBuildTree& table) {
+  if (auto* d = table.getNonInherited<std::shared_ptr<TableData>>()) return *d;
+  auto data = std::make_shared<TableData>();
+  return table.setNonInherited(data);
+}
+
+std::shared_ptr<Row> newRow(RowGroup& group);
+
+BuildOpPtr groupOpFor(std::shared_ptr<RowGroup> group, const std::string& label);
+
+void registerCell(CoreBuildTree& cell, const std::shared_ptr<Row>& row) {
+  if (const std::string* valign = cell.element().attribute("valign")) {
+    BuildOp op;
+    op.debugLabel = "td";
+    op.priority = priority::kTdValign;
+    std::string v = *valign;
+    op.defaultStyles = [v](const Element&) -> StyleMap { return {{"vertical-align", v}}; };
+    cell.registerOp(makeOp(std::move(op)));
+  }
+  cell.registerOp(row->cellOp);
+  style_ops::skipBorder(cell);
+  style_ops::skipSizing(cell);
+}
+
+std::shared_ptr<Row> newRow(RowGroup& group) {
+  auto row = std::make_shared<Row>();
+  std::weak_ptr<Row> weak = row;
+  BuildOp rowOp;
+  rowOp.debugLabel = "tr";
+  rowOp.priority = priority::kTableRow;
+  rowOp.alwaysRenderBlock = true;
+  rowOp.onVisitChild = [weak](CoreBuildTree& rowTree, CoreBuildTree& child) {
+    auto r = weak.lock();
+    if (!r || !isDirectChild(rowTree, child) ||
+        displayOf(child) != std::optional<std::string>("table-cell")) {
+      return;
+    }
+    // The row's own declarations come first, ahead of the cell's default and inline styles.
+    auto& styles = child.styles();
+    styles.insert(styles.begin(), rowTree.styles().begin(), rowTree.styles().end());
+    registerCell(child, r);
+  };
+  BuildOp cellOp;
+  cellOp.debugLabel = "td";
+  cellOp.priority = priority::kDefault;
+  cellOp.alwaysRenderBlock = true;
+  cellOp.onRenderedBlock = [weak](CoreBuildTree& cellTree, const PlaceholderPtr& p) {
+    auto r = weak.lock();
+    if (!r) return;
+    DataCell cell;
+    cell.placeholder = p;
+    cell.colspan = int(tryParseIntFromMap(cellTree.element().attributes(), "colspan").value_or(1));
+    cell.rowspan = int(tryParseIntFromMap(cellTree.element().attributes(), "rowspan").value_or(1));
+    cell.tree = &cellTree;
+    if (const css::Declaration* w = cellTree.getStyle("width")) {
+      if (const css::Term* v = value(*w)) cell.width = tryParseCssLength(*v);
+    }
+    r->cells.push_back(cell);
+  };
+  row->rowOp = makeOp(std::move(rowOp));
+  row->cellOp = makeOp(std::move(cellOp));
+  group.rows.push_back(row);
+  return row;
+}
+
+BuildOpPtr groupOpFor(std::shared_ptr<RowGroup> group, const std::string& label) {
+  std::weak_ptr<RowGroup> weak = group;
+  BuildOp op;
+  op.debugLabel = label;
+  op.priority = priority::kTableGroup;
+  op.onVisitChild = [weak](CoreBuildTree& groupTree, CoreBuildTree& child) {
+    auto g = weak.lock();
+    if (!g || !isDirectChild(groupTree, child) ||
+        displayOf(child) != std::optional<std::string>("table-row")) {
+      return;
+    }
+    child.registerOp(newRow(*g)->rowOp);
+  };
+  return makeOp(std::move(op));
+}
+
+std::shared_ptr<RowGroup> newGroup(const std::string& label) {
+  auto g = std::make_shared<RowGroup>();
+  g->groupOp = groupOpFor(g, label);
+  return g;
+}
+
+void prepareGroup(CoreBuildTree& table, TableData& data, const RowGroup& group) {
+  int g = int(group.rows.size());
+  int r0 = data.rows;
+  for (int i = 0; i < g; ++i) {
+    int rowIndex = r0 + i;
+    data.slots[rowIndex];
+    for (const DataCell& cell : group.rows[std::size_t(i)]->cells) {
+      auto& slotRow = data.slots[rowIndex];
+      int start = 0;
+      while (slotRow.count(start)) ++start;
+      int n = std::max(cell.colspan, 1);
+      int m = cell.rowspan;
+      if (m == 0) {
+        m = g;
+      } else if (m < 0) {
+        m = 1;
+      }
+      m = std::min(m, g);
+      int index = int(data.builders.size());
+      for (int rr = rowIndex; rr < rowIndex + m; ++rr) {
+        for (int cc = start; cc < start + n; ++cc) data.slots[rr][cc] = index;
+      }
+      data.rows = int(data.slots.size());
+      data.columns = std::max(data.columns, start + 1);
+
+      CssBorder border = tryParseBorder(cell.tree->styles());
+      if (border.inherit) {
+        CssBorder merged = tryParseBorder(table.styles());
+        CssBorder own = tryParseBorder([&] {
+          std::vector<css::Declaration> rest;
+          for (const auto& d : cell.tree->styles()) {
+            if (!(declarationName(d) == "border" &&
+                  term(d) == std::optional<std::string>("inherit"))) {
+              rest.push_back(d);
+            }
+          }
+          return rest;
+        }());
+        auto over = [](auto& base, const auto& o) {
+          if (o) base = o;
+        };
+        over(merged.all, own.all);
+        over(merged.top, own.top);
+        over(merged.bottom, own.bottom);
+        over(merged.left, own.left);
+        over(merged.right, own.right);
+        over(merged.inlineStart, own.inlineStart);
+        over(merged.inlineEnd, own.inlineEnd);
+        over(merged.radiusTopLeft, own.radiusTopLeft);
+        over(merged.radiusTopRight, own.radiusTopRight);
+        over(merged.radiusBottomLeft, own.radiusBottomLeft);
+        over(merged.radiusBottomRight, own.radiusBottomRight);
+        border = merged;
+      }
+      TableData* d = &data;
+      CoreBuildTree* cellTree = cell.tree;
+      PlaceholderPtr child = cell.placeholder;
+      std::optional<CssLength> width = cell.width;
+      data.builders.push_back([d, cellTree, child, border, n, m, start, rowIndex,
+                               width](ui::BuildContext& c) -> ui::WidgetPtr {
+        PropertiesPtr p = cellTree->inheritanceResolvers()->resolve(c);
+        auto* dirp = p->get<ui::TextDirection>();
+        ui::TextDirection dir = dirp ? *dirp : ui::TextDirection::kLtr;
+        std::optional<ui::Border> b = border.getBorder(p->style(), dir);
+        ui::WidgetPtr content = child;
+        if (b) content = cellTree->factory().buildPadding(content, b->dimensions());
+        if (const css::Declaration* va = cellTree->getStyle("vertical-align")) {
+          if (term(*va) == std::optional<std::string>("baseline")) {
+            content = ui::make<ValignBaseline>({rowIndex, content});
+          }
+        }
+        HtmlTableCell::Args a;
+        a.border = b;
+        a.columnSpan = std::min(n, d->columns - start);
+        a.columnStart = start;
+        a.rowSpan = m;
+        a.rowStart = rowIndex;
+        if (width) {
+          if (auto v = width->getValue(p->style())) {
+            a.width = CssSizingValue::value(*v);
+          } else if (width->unit == CssLengthUnit::kPercentage) {
+            a.width = CssSizingValue::percentage(width->number);
+          } else if (width->unit == CssLengthUnit::kAuto) {
+            a.width = CssSizingValue::autoValue();
+          }
+        }
+        a.child = content;
+        return ui::make<HtmlTableCell>(std::move(a));
+      });
+    }
+  }
+}
+
+}  // namespace
+
+BuildOpPtr& tableBorderOp(WidgetFactory& factory) {
+  BuildOpPtr& slot = factory.slot("table--border");
+  if (slot) return slot;
+  static const BuildOpPtr kChild = [] {
+    BuildOp op;
+    op.debugLabel = "table--border--child";
+    op.priority = priority::kTableBorderChild;
+    op.defaultStyles = [](const Element&) -> StyleMap { return {{"border", "inherit"}}; };
+    return makeOp(std::move(op));
+  }();
+  BuildOp op;
+  op.debugLabel = "table--border";
+  op.priority = priority::kTableBorder;
+  op.defaultStyles = [](const Element& e) -> StyleMap {
+    double b = attributeNumber(e, "border", 0);
+    double s = attributeNumber(e, "cellspacing", 2);
+    StyleMap out;
+    if (b > 0) out.emplace_back("border", numberText(b) + "px solid");
+    out.emplace_back("border-collapse", "separate");
+    out.emplace_back("border-spacing", numberText(s) + "px");
+    return out;
+  };
+  op.onVisitChild = [](CoreBuildTree& table, CoreBuildTree& child) {
+    const std::string& tag = child.tagName();
+    if ((tag == "td" || tag == "th") && attributeNumber(table.element(), "border", 0) > 0) {
+      child.registerOp(kChild);
+    }
+  };
+  slot = makeOp(std::move(op));
+  return slot;
+}
+
+BuildOpPtr& tableCellPaddingOp(WidgetFactory& factory) {
+  BuildOpPtr& slot = factory.slot("table--cellpadding");
+  if (slot) return slot;
+  BuildOp op;
+  op.debugLabel = "table--cellpadding";
+  op.priority = priority::kTableCellPadding;
+  op.onVisitChild = [](CoreBuildTree& table, CoreBuildTree& child) {
+    const std::string& tag = child.tagName();
+    if (tag != "td" && tag != "th") return;
+    double padding = attributeNumber(table.element(), "cellpadding", 1);
+    BuildOp childOp;
+    childOp.debugLabel = "table--cellpadding--child";
+    childOp.priority = priority::kTableCellPaddingChild;
+    childOp.defaultStyles = [padding](const Element&) -> StyleMap {
+      return {{"padding", numberText(padding) + "px"}};
+    };
+    child.registerOp(makeOp(std::move(childOp)));
+  };
+  slot = makeOp(std::move(op));
+  return slot;
+}
+
+BuildOpPtr& tableOp(WidgetFactory& factory) {
+  BuildOpPtr& slot = factory.slot("table");
+  if (slot) return slot;
+  BuildOp op;
+  op.debugLabel = "table";
+  op.priority = priority::kTableOp;
+  op.alwaysRenderBlock = true;
+  op.onParsed = [](CoreBuildTree& tree) -> CoreBuildTree* {
+    style_ops::skipSizing(tree);
+    style_ops::skipBorder(tree);
+    dataOf(tree);
+    return &tree;
+  };
+  op.onVisitChild = [](CoreBuildTree& table, CoreBuildTree& child) {
+    if (!isDirectChild(table, child)) return;
+    auto data = dataOf(table);
+    auto display = displayOf(child);
+    if (!display) return;
+    if (*display == "table-caption") {
+      std::weak_ptr<TableData> weak = data;
+      BuildOp caption;
+      caption.debugLabel = "caption";
+      caption.alwaysRenderBlock = true;
+      caption.onRenderedBlock = [weak](CoreBuildTree&, const PlaceholderPtr& p) {
+        if (auto d = weak.lock()) d->captions.push_back(p);
+      };
+      child.registerOp(makeOp(std::move(caption)));
+    } else if (*display == "table-header-group") {
+      if (!data->header) data->header = newGroup("table-header-group");
+      child.registerOp(data->header->groupOp);
+    } else if (*display == "table-footer-group") {
+      if (!data->footer) data->footer = newGroup("table-footer-group");
+      child.registerOp(data->footer->groupOp);
+    } else if (*display == "table-row-group") {
+      data->bodies.push_back(newGroup("table-row-group"));
+      child.registerOp(data->bodies.back()->groupOp);
+    } else if (*display == "table-row") {
+      data->bodies.push_back(newGroup("table-row-group"));
+      child.registerOp(newRow(*data->bodies.back())->rowOp);
+    } else if (*display == "table-cell") {
+      if (data->bodies.empty()) data->bodies.push_back(newGroup("table-row-group"));
+      auto& body = *data->bodies.back();
+      if (body.rows.empty()) newRow(body);
+      registerCell(child, body.rows.back());
+    }
+  };
+  op.onRenderBlock = [](CoreBuildTree& tree, PlaceholderPtr p) -> ui::WidgetPtr {
+    auto data = dataOf(tree);
+    data->builders.clear();
+    data->slots.clear();
+    data->rows = data->columns = 0;
+    for (const PlaceholderPtr& caption : data->captions) {
+      int row = data->rows;
+      data->slots[row][0] = int(data->builders.size());
+      data->columns = std::max(data->columns, 1);
+      data->rows = int(data->slots.size());
+      TableData* d = data.get();
+      data->builders.push_back([d, caption, row](ui::BuildContext&) -> ui::WidgetPtr {
+        HtmlTableCell::Args a;
+        a.columnSpan = d->columns;
+        a.rowStart = row;
+        a.child = caption;
+        return std::make_shared<const HtmlTableCaption>(std::move(a));
+      });
+    }
+    if (data->header) prepareGroup(tree, *data, *data->header);
+    for (const auto& body : data->bodies) prepareGroup(tree, *data, *body);
+    if (data->footer) prepareGroup(tree, *data, *data->footer);
+    if (data->builders.empty()) return p;
+
+    CssBorder border = tryParseBorder(tree.styles());
+    std::optional<std::string> collapse;
+    if (const css::Declaration* d = tree.getStyle("border-collapse")) collapse = term(*d);
+    std::optional<CssLength> spacing;
+    if (const css::Declaration* d = tree.getStyle("border-spacing")) {
+      if (const css::Term* v = value(*d)) spacing = tryParseCssLength(*v);
+    }
+    CoreBuildTree* t = &tree;
+    return WidgetPlaceholder::make(
+        nullptr, "table", [t, data, border, collapse, spacing](ui::BuildContext&, ui::WidgetPtr) {
+          return ui::make<ui::LayoutBuilder>(
+              {[t, data, border, collapse, spacing](ui::BuildContext& c,
+                                                    const ui::BoxConstraints& bc) -> ui::WidgetPtr {
+                PropertiesPtr p = t->inheritanceResolvers()->resolve(c);
+                auto* dirp = p->get<ui::TextDirection>();
+                HtmlTableConfig config;
+                config.textDirection = dirp ? *dirp : ui::TextDirection::kLtr;
+                config.border = border.getBorder(p->style(), config.textDirection);
+                config.borderCollapse = collapse == std::optional<std::string>("collapse");
+                config.borderSpacing = spacing ? spacing->getValue(p->style()).value_or(0) : 0;
+                config.maxWidth = bc.max_width;
+                std::vector<ui::WidgetPtr> children;
+                for (const auto& b : data->builders) {
+                  if (auto w = b(c)) children.push_back(std::move(w));
+                }
+                ui::WidgetPtr table = ui::make<ValignBaselineContainer>(
+                    {ui::make<HtmlTable>({config, std::move(children)})});
+                if (std::isfinite(bc.max_width))
+                  table = t->factory().buildHorizontalScrollView(table);
+                return table;
+              }});
+        });
+  };
+  slot = makeOp(std::move(op));
+  return slot;
+}
+
+}  // namespace velmora::html::tag_ops

@@ -1,0 +1,141 @@
+// The build tree and its bits: text splitting, op ordering, declarations and resolvers, without
+// views.
+#include <gtest/gtest.h>
+
+#include "html/core/core_html_widget.h"
+#include "html/core/core_widget_factory.h"
+#include "html/core/internal/core_build_tree.h"
+#include "html/core/internal/flattener.h"
+
+namespace velmora::html {
+namespace {
+
+struct Fixture {
+  WidgetFactory factory{nullptr};
+  std::shared_ptr<BuildArena> arena;
+  CoreBuildTree* root = nullptr;
+
+  explicit Fixture(const std::string& html) {
+    arena = std::make_shared<BuildArena>(parseHtml(html));
+    root = CoreBuildTree::root(*arena, std::make_shared<InheritanceResolvers>(), factory);
+    root->addBitsFromNodes(arena->document()->children());
+  }
+  // Each bit as "T:text", "W:n" (n characters of white space), "tree" or "block".
+  std::vector<std::string> describe(const CoreBuildTree& tree) const {
+    std::vector<std::string> out;
+    for (BuildBit* b : tree.children()) {
+      if (auto* t = dynamic_cast<TextBit*>(b)) {
+        out.push_back("T:" + t->data);
+      } else if (auto* w = dynamic_cast<WhitespaceBit*>(b)) {
+        out.push_back("W:" + std::to_string(w->data.size()));
+      } else if (b->isTree()) {
+        out.push_back("tree");
+      } else if (auto* wb = dynamic_cast<WidgetBit*>(b)) {
+        out.push_back(wb->isBlock ? "block" : "inline");
+      }
+    }
+    return out;
+  }
+};
+
+using Bits = std::vector<std::string>;
+
+TEST(TextSplit, CutsAtRunsOtherThanOneSpace) {
+  struct Case {
+    const char* html;
+    Bits bits;
+  } cases[] = {
+      {"a b", {"T:a b"}},
+      {"a  b", {"T:a", "W:2", "T:b"}},
+      {" a ", {"W:1", "T:a", "W:1"}},
+      {"\n", {"W:1"}},
+      {"a\tb", {"T:a", "W:1", "T:b"}},
+      {"one two  three", {"T:one two", "W:2", "T:three"}},
+  };
+  for (const auto& c : cases) {
+    Fixture f(c.html);
+    EXPECT_EQ(f.describe(*f.root), c.bits) << c.html;
+  }
+}
+
+TEST(BuildTree, BlocksBecomeBlockBitsAndInlineElementsSubTrees) {
+  Fixture f("<div>x</div><span>y</span><span></span>");
+  EXPECT_EQ(f.describe(*f.root), (Bits{"block", "tree", "tree"}));
+}
+
+TEST(BuildTree, EmptyBlockLeavesNoBit) {
+  Fixture f("<div></div>a");
+  EXPECT_EQ(f.describe(*f.root), (Bits{"T:a"}));
+}
+
+TEST(BuildTree, RegistersAnOpOnceAndOrdersByPriority) {
+  Fixture f("x");
+  auto a = std::make_shared<const BuildOp>(BuildOp{.debugLabel = "a", .priority = 5});
+  auto b = std::make_shared<const BuildOp>(BuildOp{.debugLabel = "b", .priority = 1});
+  auto c = std::make_shared<const BuildOp>(BuildOp{.debugLabel = "c", .priority = 5});
+  f.root->registerOp(a);
+  f.root->registerOp(b);
+  f.root->registerOp(a);
+  f.root->registerOp(c);
+  ASSERT_EQ(f.root->buildOps().size(), 3u);
+  EXPECT_EQ(f.root->buildOps()[0].op->debugLabel, "b");
+  // Equal priorities keep one fixed order, whichever was registered first.
+  std::string second = f.root->buildOps()[1].op->debugLabel;
+  EXPECT_TRUE(second == "a" || second == "c");
+}
+
+TEST(BuildTree, StyleAttributeWinsOverDefaultStylesAndLastDisplayCounts) {
+  Fixture f("<div style=\"display: inline\">x</div>");
+  // The div's default "display: block" comes first; the inline display makes it a sub tree.
+  EXPECT_EQ(f.describe(*f.root), (Bits{"tree"}));
+  auto* div = static_cast<CoreBuildTree*>(f.root->children()[0]);
+  const css::Declaration* d = div->getStyle("display");
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->value[0].text, "inline");
+}
+
+TEST(BuildTree, NextCrossesSubTreeBoundaries) {
+  Fixture f("<b>a <i>b</i></b> c");
+  auto bits = f.root->bits();
+  ASSERT_EQ(bits.size(), 5u);  // "a", " ", "b" (inside i), " ", "c"
+  EXPECT_EQ(CoreBuildTree::next(*bits[1]), bits[2]);
+  EXPECT_EQ(CoreBuildTree::next(*bits[2]), bits[3]);
+  EXPECT_EQ(CoreBuildTree::next(*bits[4]), nullptr);
+}
+
+TEST(BuildTree, ScriptAndStyleContentIsDropped) {
+  Fixture f("<script>var x;</script><style>p{}</style>ok");
+  // Each leaves an empty sub tree in place of its element.
+  EXPECT_EQ(f.describe(*f.root), (Bits{"tree", "tree", "T:ok"}));
+  EXPECT_EQ(f.root->bits().size(), 1u);
+}
+
+TEST(MakeText, CollapsesPerWhiteSpaceMode) {
+  using P = Flattener::Piece;
+  std::vector<P> pieces{{"  ", true, false},
+                        {"a b", false, false},
+                        {"\n\n", true, false},
+                        {"c", false, false},
+                        {" ", true, false}};
+  EXPECT_EQ(Flattener::makeText(pieces, CssWhitespace::kNormal, true, true), "a b c");
+  EXPECT_EQ(Flattener::makeText(pieces, CssWhitespace::kPre, true, true), "  a b\n\nc ");
+  EXPECT_EQ(Flattener::makeText(pieces, CssWhitespace::kNowrap, true, true),
+            "a\xC2\xA0"
+            "b\xC2\xA0"
+            "c");
+  std::vector<P> swallowed{{"a", false, false}, {" ", true, true}};
+  EXPECT_EQ(Flattener::makeText(swallowed, CssWhitespace::kNormal, false, false), "a");
+  std::vector<P> br{{"a", false, false}, {"\n", false, false}};
+  EXPECT_EQ(Flattener::makeText(br, CssWhitespace::kNormal, true, true), "a");
+}
+
+TEST(Urls, FullUrls) {
+  EXPECT_EQ(WidgetFactory::urlFull("data:image/png;base64,AA"), "data:image/png;base64,AA");
+  EXPECT_EQ(WidgetFactory::urlFull("https://a.b/c"), "https://a.b/c");
+  EXPECT_EQ(WidgetFactory::urlFull("//a.b/c"), "https://a.b/c");
+  EXPECT_EQ(WidgetFactory::urlFull("img/x.png"), std::nullopt);
+  EXPECT_EQ(WidgetFactory::urlFull(""), std::nullopt);
+}
+
+}  // namespace
+}  // namespace velmora::html

@@ -1,0 +1,386 @@
+// HTML fragments rendered headless: the text, spans and boxes they become.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "html/core/core_html_widget.h"
+#include "html/core/widgets/css_sizing.h"
+#include "html/core/widgets/html_flex.h"
+#include "html/core/widgets/html_list_marker.h"
+#include "html/core/widgets/html_table.h"
+#include "ui/rendering/render_paragraph.h"
+#include "ui/tests/test_ui.h"
+#include "ui/widgets/scroll_view.h"
+
+namespace velmora::html {
+namespace {
+
+using ui::testing::TestUi;
+
+struct Rendered {
+  std::unique_ptr<TestUi> t = std::make_unique<TestUi>(ui::Size{400, 2000});
+  std::vector<std::string> taps;
+
+  explicit Rendered(const std::string& html) {
+    HtmlWidget::Args a;
+    a.html = html;
+    a.onTapUrl = [this](const std::string& url) { taps.push_back(url); };
+    t->pump(ui::make<HtmlWidget>(std::move(a)));
+  }
+  std::vector<ui::RenderParagraph*> paragraphs() {
+    return ui::testing::find_boxes<ui::RenderParagraph>(t->ui.render_view());
+  }
+  std::string text() { return t->platform.painted_text(); }
+  // The first text span (depth first) whose own text is `s`.
+  const ui::TextSpan* span(const std::string& s) {
+    const ui::TextSpan* found = nullptr;
+    std::function<void(const ui::InlineSpan&)> walk = [&](const ui::InlineSpan& sp) {
+      auto* ts = dynamic_cast<const ui::TextSpan*>(&sp);
+      if (!ts || found) return;
+      if (ts->text == s) found = ts;
+      for (const auto& c : ts->children) walk(*c);
+    };
+    for (auto* p : paragraphs()) walk(p->text());
+    return found;
+  }
+  double topOf(ui::RenderParagraph* p) { return p->local_to_global({}).dy; }
+};
+
+TEST(Render, CollapsesWhiteSpace) {
+  Rendered r("<p>  Hello \n\t  big   world  </p>");
+  EXPECT_EQ(r.text(), "Hello big world");
+}
+
+TEST(Render, PreKeepsWhiteSpaceAndBrBreaksLines) {
+  Rendered pre("<pre>a  b\n c</pre>");
+  EXPECT_EQ(pre.text(), "a  b\n c");
+  Rendered br("one<br>two");
+  ASSERT_EQ(br.paragraphs().size(), 1u);
+  EXPECT_EQ(br.paragraphs()[0]->paragraph()->line_count(), 2);
+}
+
+TEST(Render, NowrapUsesNoBreakSpaces) {
+  Rendered r("<span style=\"white-space: nowrap\">a b</span>");
+  EXPECT_EQ(r.text(),
+            "a\xC2\xA0"
+            "b");
+}
+
+TEST(Render, InlineStylesBecomeSpanStyles) {
+  Rendered r(
+      "<p>plain <b>bold</b> <span style=\"color: #ff0000; font-size: 20px\">red</span> "
+      "<u>under</u> <span style=\"*color: blue\">star</span></p>");
+  ASSERT_EQ(r.paragraphs().size(), 1u);
+  const ui::TextSpan* bold = r.span("bold");
+  ASSERT_TRUE(bold);
+  EXPECT_EQ(bold->style->font_weight, ui::FontWeight::bold());
+  const ui::TextSpan* red = r.span("red");
+  ASSERT_TRUE(red);
+  EXPECT_EQ(red->style->color, ui::Color(0xFFFF0000));
+  EXPECT_EQ(red->style->font_size, 20.0);
+  const ui::TextSpan* under = r.span("under");
+  ASSERT_TRUE(under);
+  EXPECT_EQ(under->style->decoration, ui::TextDecoration::underline());
+  // The star hack names another property: the colour stays the default.
+  const ui::TextSpan* star = r.span(" star");
+  ASSERT_TRUE(star);
+  EXPECT_NE(star->style->color, ui::Color(0xFF0000FF));
+}
+
+TEST(Render, HeadingSizesFollowTheParent) {
+  Rendered r("<h1>big</h1><h4>same</h4>");
+  const ui::TextSpan* h1 = r.span("big");
+  const ui::TextSpan* h4 = r.span("same");
+  ASSERT_TRUE(h1 && h4);
+  EXPECT_EQ(h1->style->font_size, 28.0);  // 2em of the 14 px default
+  EXPECT_EQ(h4->style->font_size, 14.0);
+  EXPECT_EQ(h4->style->font_weight, ui::FontWeight::bold());
+}
+
+TEST(Render, BlocksStackAndAdjacentMarginsCollapse) {
+  Rendered r(
+      "<div style=\"margin-bottom: 10px\">a</div><div style=\"margin-top: 20px\">b</div>"
+      "<p>c</p>");
+  auto ps = r.paragraphs();
+  ASSERT_EQ(ps.size(), 3u);
+  double lineHeight = ps[0]->size().height;
+  EXPECT_DOUBLE_EQ(r.topOf(ps[1]) - r.topOf(ps[0]) - lineHeight, 20.0);
+  // The document's outer margins are dropped: the first block starts at the top.
+  EXPECT_DOUBLE_EQ(r.topOf(ps[0]), 0.0);
+  // The paragraph's 1em top margin collapses with nothing before it but b's bottom (none).
+  EXPECT_DOUBLE_EQ(r.topOf(ps[2]) - r.topOf(ps[1]) - lineHeight, 14.0);
+}
+
+TEST(Render, DisplayNoneDropsOnlyThatElement) {
+  Rendered r("<p>a</p><p style=\"display:none\">hidden</p><p>b</p>");
+  EXPECT_EQ(r.text(), "a\nb");
+}
+
+TEST(Render, BlockWithoutWidthIsACssBlock) {
+  Rendered r("<div style=\"display:block\">x</div><div style=\"width: 50%\">y</div>");
+  auto boxes = ui::testing::find_boxes<RenderCssSizing>(r.t->ui.render_view());
+  ASSERT_GE(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0]->values().preferredWidth, CssSizingValue::percentage(100));
+  bool half = false;
+  for (auto* b : boxes) half = half || b->values().preferredWidth == CssSizingValue::percentage(50);
+  EXPECT_TRUE(half);
+}
+
+TEST(Render, OrderedListsNumberFromStartAndReversed) {
+  struct Case {
+    const char* html;
+    const char* text;
+  } cases[] = {
+      {"<ol start=\"5\"><li>a</li><li>b</li><li>c</li></ol>", "a\n5.\nb\n6.\nc\n7."},
+      {"<ol reversed><li>a</li><li>b</li><li>c</li></ol>", "a\n3.\nb\n2.\nc\n1."},
+      {"<ol type=\"I\"><li>a</li><li type=\"a\">b</li></ol>", "a\nI.\nb\nb."},
+      {"<ul style=\"list-style-type: none\"><li>a</li></ul>", "a"},
+  };
+  for (const auto& c : cases) {
+    Rendered r(c.html);
+    EXPECT_EQ(r.text(), c.text) << c.html;
+  }
+}
+
+TEST(Render, NestedUnorderedListsChangeMarkers) {
+  Rendered r("<ul><li>a<ul><li>b<ul><li>c</li></ul></li></ul></li></ul>");
+  EXPECT_EQ(ui::testing::find_boxes<RenderListMarker>(r.t->ui.render_view()).size(), 3u);
+  // A filled disc, a stroked circle and a filled square.
+  auto circles = r.t->platform.commands_of("circle");
+  ASSERT_EQ(circles.size(), 2u);
+  EXPECT_NE(circles[0].stroke, circles[1].stroke);
+  EXPECT_EQ(r.t->platform.commands_of("rect").size(), 1u);
+}
+
+TEST(Render, TableOfCells) {
+  Rendered r(
+      "<table border=\"1\"><caption>cap</caption><tr><td rowspan=\"2\">a</td><td>b</td></tr>"
+      "<tr><td>c</td></tr></table>");
+  auto tables = ui::testing::find_boxes<RenderHtmlTable>(r.t->ui.render_view());
+  ASSERT_EQ(tables.size(), 1u);
+  std::vector<HtmlTableCellData*> cells;
+  tables[0]->visit_children(
+      [&](ui::RenderBox& b) { cells.push_back(&b.parent_data_as<HtmlTableCellData>()); });
+  ASSERT_EQ(cells.size(), 4u);
+  EXPECT_TRUE(cells[0]->isCaption);
+  EXPECT_EQ(cells[0]->columnSpan, 2);
+  EXPECT_EQ(cells[1]->rowSpan, 2);
+  // c is pushed past the row span of a.
+  EXPECT_EQ(cells[3]->rowStart, 2);
+  EXPECT_EQ(cells[3]->columnStart, 1);
+  EXPECT_TRUE(cells[1]->border.has_value());
+  EXPECT_EQ(r.text(), "cap\na\nb\nc");
+}
+
+TEST(Render, LinkTapCallsTheCallback) {
+  Rendered r("<p>go <a href=\"https://example.org/x\">there</a> now</p>");
+  const ui::TextSpan* link = r.span("there");
+  ASSERT_TRUE(link);
+  ASSERT_TRUE(link->on_tap);
+  EXPECT_EQ(link->style->decoration, ui::TextDecoration::underline());
+  // "go " is 3 characters of 7 px in the headless metrics: the link starts at 21 px.
+  auto* p = r.paragraphs()[0];
+  ui::Offset at = p->local_to_global({30, 5});
+  r.t->click(at);
+  ASSERT_EQ(r.taps.size(), 1u);
+  EXPECT_EQ(r.taps[0], "https://example.org/x");
+  r.t->click(p->local_to_global({3, 5}));
+  EXPECT_EQ(r.taps.size(), 1u);
+}
+
+TEST(Render, ImagesWithoutUsableSourceShowTheirAltText) {
+  Rendered r(
+      "<img src=\"rel/x.png\" alt=\"pic\"><img src=\"https://x/y.png\" title=\"t\">"
+      "<img src=\"rel/z.png\">");
+  EXPECT_EQ(r.text(), "pict");
+}
+
+TEST(Render, EmptyOrCommentOnlyTextBuildsNothing) {
+  for (const char* html : {"", "<!-- only -->", "   "}) {
+    Rendered r(html);
+    EXPECT_EQ(r.text(), "") << html;
+  }
+}
+
+TEST(Render, LongTextParsesOnTheWorkerFirst) {
+  TestUi t;
+  t.ui.run_app(ui::make<HtmlWidget>({.html = std::string(HtmlWidget::kSyncLimit + 1, 'x')}));
+  // A frame without moving the clock: the worker has not run yet.
+  t.ui.draw_frame(t.platform.now_us(), t.platform.begin_recording());
+  EXPECT_EQ(ui::testing::find_boxes<ui::RenderParagraph>(t.ui.render_view()).size(), 0u);
+  EXPECT_EQ(t.platform.commands_of("circle").size(), 1u);  // the waiting indicator
+  EXPECT_EQ(t.platform.run_pending_work(), 1);
+  t.frame();
+  EXPECT_EQ(ui::testing::find_boxes<ui::RenderParagraph>(t.ui.render_view()).size(), 1u);
+
+  TestUi s;
+  s.ui.run_app(ui::make<HtmlWidget>({.html = std::string(HtmlWidget::kSyncLimit, 'x')}));
+  s.ui.draw_frame(s.platform.now_us(), s.platform.begin_recording());
+  EXPECT_EQ(ui::testing::find_boxes<ui::RenderParagraph>(s.ui.render_view()).size(), 1u);
+}
+
+TEST(Render, SameTextKeepsTheBuiltBody) {
+  TestUi t;
+  auto show = [&](const std::string& html) {
+    t.pump(ui::make<HtmlWidget>({.html = html}));
+    return ui::testing::find_boxes<ui::RenderParagraph>(t.ui.render_view());
+  };
+  auto first = show("<p>same</p>");
+  auto again = show("<p>same</p>");
+  ASSERT_EQ(first.size(), 1u);
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(first[0], again[0]);
+  show("<p>other</p>");
+  EXPECT_EQ(t.platform.painted_text(), "other");
+}
+
+TEST(Render, TagOpsAddTheirText) {
+  struct Case {
+    const char* html;
+    const char* text;
+  } cases[] = {
+      {"<q><b>bold</b> rest</q>",
+       "\xE2\x80\x9C"
+       "bold rest\xE2\x80\x9D"},
+      {"<ruby>base<rp>(</rp><rt>note</rt><rp>)</rp></ruby>", "note\nbase"},
+      {"<details open><p>inside</p></details>", "Details\ninside"},
+      {"<details><summary>more</summary><p>inside</p></details>", "more"},
+      {"<p>a<script>hidden()</script>b</p>", "ab"},
+  };
+  for (const auto& c : cases) {
+    Rendered r(c.html);
+    EXPECT_EQ(r.text(), c.text) << c.html;
+  }
+  Rendered q("<q><b>bold</b> rest</q>");
+  const ui::TextSpan* open = q.span(
+      "\xE2\x80\x9C"
+      "bold");
+  ASSERT_TRUE(open);
+  EXPECT_EQ(open->style->font_weight, ui::FontWeight::bold());
+}
+
+TEST(Render, FontSizeAttributeAndKeywords) {
+  Rendered r("<font size=\"7\">huge</font><font size=\"8\">same</font><small>less</small>");
+  ASSERT_TRUE(r.span("huge") && r.span("same") && r.span("less"));
+  EXPECT_EQ(r.span("huge")->style->font_size, 28.0);
+  EXPECT_EQ(r.span("same")->style->font_size, 14.0);
+  EXPECT_NEAR(*r.span("less")->style->font_size, 14 * 0.8333333333333334, 1e-9);
+}
+
+TEST(Render, AnchorLinkScrollsTheEnclosingView) {
+  TestUi t({400, 300});
+  ui::ScrollController controller;
+  std::string html = "<p><a href=\"#far\">jump</a></p>";
+  for (int i = 0; i < 40; ++i) html += "<p>filler</p>";
+  html += "<p id=\"far\">target</p>";
+  t.pump(ui::single_child_scroll_view(
+      {.controller = &controller, .child = ui::make<HtmlWidget>({.html = html})}));
+  auto ps = ui::testing::find_boxes<ui::RenderParagraph>(t.ui.render_view());
+  ASSERT_FALSE(ps.empty());
+  t.click(ps[0]->local_to_global({5, 5}));
+  for (int i = 0; i < 20; ++i) t.frame();
+  EXPECT_GT(controller.offset(), 0.0);
+}
+
+TEST(Render, DetailsOpenAndCloseOnTheSummary) {
+  Rendered r("<details><summary>more</summary><p>inside</p></details>");
+  EXPECT_EQ(r.text(), "more");
+  auto ps = r.paragraphs();
+  ASSERT_EQ(ps.size(), 1u);
+  r.t->click(ps[0]->local_to_global({20, 5}));
+  r.t->frame();
+  EXPECT_EQ(r.text(), "more\ninside");
+}
+
+TEST(Render, FlexAndInlineBoxStyles) {
+  Rendered flex("<div style=\"display: flex\"><div>a</div><div>b</div></div>");
+  EXPECT_EQ(ui::testing::find_boxes<RenderHtmlFlex>(flex.t->ui.render_view()).size(), 1u);
+  // 5 px of inline padding on each side: b starts 5 + 7 + 5 px after a.
+  Rendered pad("a<span style=\"padding: 0 5px\">b</span>c");
+  ASSERT_EQ(pad.paragraphs().size(), 1u);
+  EXPECT_DOUBLE_EQ(pad.paragraphs()[0]->paragraph()->max_intrinsic_width(), 7 * 3 + 10);
+  Rendered bg("<span style=\"background-color: #00ff00\">g</span>");
+  ASSERT_TRUE(bg.span("g"));
+  EXPECT_EQ(bg.span("g")->style->background_color, ui::Color(0xFF00FF00));
+}
+
+TEST(Render, MissingAnchorLogsAndDoesNothing) {
+  Rendered r("<a href=\"#nowhere\">x</a>");
+  r.t->click(r.paragraphs()[0]->local_to_global({3, 5}));
+  bool logged = false;
+  for (const auto& l : r.t->platform.logs) {
+    logged = logged || l.message == "Could not ensure #nowhere visible: no anchor";
+  }
+  EXPECT_TRUE(logged);
+  EXPECT_EQ(r.taps, std::vector<std::string>{"#nowhere"});
+}
+
+TEST(Render, HorizontalRuleIsAOnePixelLineAcrossTheWidth) {
+  Rendered r("<hr>");
+  std::vector<ui::headless::Command> lines;
+  for (const auto& c : r.t->platform.commands()) {
+    if (c.rect.height() > 0 && c.rect.height() <= 1.0 && c.rect.width() == 400) lines.push_back(c);
+  }
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].color, 0xFF000000u);
+}
+
+TEST(Render, InvalidBase64ImageFallsBackToItsAltText) {
+  Rendered r("<p>x<img src=\"data:image/png;base64,@@@\" alt=\"broken\"></p>");
+  EXPECT_EQ(r.text(), "xbroken");
+}
+
+TEST(Render, MalformedMarkupNeverCrashes) {
+  const char* inputs[] = {
+      "<p><b>unclosed <i>tags",
+      "</div></span>stray<td>cell</td></tr>",
+      "<table><td>a<table><tr><td>b",
+      "<ul><li><ol><li><ul>",
+      "<div style=\"margin: auto auto auto; border: 99999px solid; width: -5%\">x</div>",
+      "<span style=\"color: rgb(; font-size: 1e400px; line-height: -1\">y</span>",
+      "<img src=\"data:image/png;base64,@@@\" alt=\"bad\">",
+      "<ruby><rt>r</rt></ruby><details><summary></summary></details><q></q>",
+      "<a href=\"#missing\">x</a><a name=\"n\" id=\"i\">y</a>",
+  };
+  for (const char* html : inputs) {
+    Rendered r(html);
+    SUCCEED() << html;
+  }
+  std::string deep;
+  for (int i = 0; i < 2000; ++i) deep += "<span><div>";
+  Rendered r(deep + "x");
+  EXPECT_EQ(r.text(), "x");
+}
+
+TEST(Render, MutatedFragmentsNeverCrash) {
+  const std::string seed =
+      "<div style=\"margin:1em;padding:2px 3px;border:1px solid red;background:#eee\">"
+      "<p>a <b>b</b> <i>c</i><br><a href=\"#t\">d</a></p><ol><li>e<li>f</ol>"
+      "<table border=1 cellpadding=2><tr><th>g<td colspan=2>h</table>"
+      "<pre>  i </pre><ruby>j<rt>k</rt></ruby><h2 id=t>l</h2><sup>m</sup><q>n</q></div>";
+  const std::string alphabet = "<>/=\" ;:#&abdiprtlu-12";
+  std::mt19937 rng(20261215);
+  for (int round = 0; round < 150; ++round) {
+    std::string s = seed;
+    int edits = 1 + int(rng() % 8);
+    for (int e = 0; e < edits && !s.empty(); ++e) {
+      std::size_t at = rng() % s.size();
+      switch (rng() % 3) {
+        case 0:
+          s.erase(at, 1 + rng() % 4);
+          break;
+        case 1:
+          s.insert(at, 1, alphabet[rng() % alphabet.size()]);
+          break;
+        default:
+          s.insert(at, s.substr(rng() % s.size(), rng() % 12));
+          break;
+      }
+    }
+    Rendered r(s);
+    SUCCEED();
+  }
+}
+
+}  // namespace
+}  // namespace velmora::html

@@ -1,0 +1,37 @@
+// The placeholder of a vertical gap (a margin, a lone line break). Adjacent gaps of a column
+// merge into one that builds a box as tall as the largest of their heights.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "html/core/data/css_length.h"
+#include "html/core/data/inherited_properties.h"
+#include "html/core/widgets/widget_placeholder.h"
+
+namespace velmora::html {
+
+class WidgetFactory;
+
+class HeightPlaceholder : public WidgetPlaceholder {
+ public:
+  HeightPlaceholder(CssLength height, ResolversPtr resolvers, WidgetFactory& factory,
+                    std::string debugLabel);
+  static std::shared_ptr<HeightPlaceholder> make(CssLength height, ResolversPtr resolvers,
+                                                 WidgetFactory& factory, std::string debugLabel) {
+    return std::make_shared<HeightPlaceholder>(height, std::move(resolvers), factory,
+                                               std::move(debugLabel));
+  }
+  const CssLength& height() const { return heights_.front().first; }
+  void mergeWith(const HeightPlaceholder& other);
+  // The largest resolved height, or none when none resolves.
+  std::optional<double> resolvedHeight(ui::BuildContext& context) const;
+  ui::WidgetPtr buildNow(ui::BuildContext& context) const override;
+  std::string toString() const override;
+
+ private:
+  std::vector<std::pair<CssLength, ResolversPtr>> heights_;
+  WidgetFactory* factory_;
+};
+
+}  // namespace velmora::html

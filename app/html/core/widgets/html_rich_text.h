@@ -1,0 +1,18 @@
+// Rich text whose spans can be tapped: a press and release within the tap slop on a span with a
+// tap callback (a link's text) calls it.
+#pragma once
+
+#include "ui/widgets/text_widgets.h"
+
+namespace velmora::html {
+
+class HtmlRichText : public ui::RichText {
+ public:
+  using ui::RichText::RichText;
+  std::unique_ptr<ui::RenderBox> create_render_object(ui::BuildContext& context) const override;
+};
+
+// The span at a UTF-16 offset of the span tree's text that has a tap callback, or null.
+const ui::TextSpan* tappableSpanAt(const ui::InlineSpan& root, int offset);
+
+}  // namespace velmora::html

@@ -1,0 +1,68 @@
+#include "html/core/widgets/widget_placeholder.h"
+
+#include "ui/widgets/layout_widgets.h"
+
+namespace velmora::html {
+
+const ui::WidgetPtr& widget0() {
+  static const ui::WidgetPtr kBox = ui::SizedBox::shrink();
+  return kBox;
+}
+
+bool isWidget0(const ui::WidgetPtr& w) {
+  return w == widget0();
+}
+
+WidgetPlaceholder::WidgetPlaceholder(ui::WidgetPtr child, std::string label, Builder builder)
+    : debugLabel(std::move(label)), child_(std::move(child)) {
+  if (builder) builders_.push_back(std::move(builder));
+}
+
+const PlaceholderPtr& WidgetPlaceholder::defaultPlaceholder() {
+  static const PlaceholderPtr kDefault = [] {
+    auto p = std::make_shared<WidgetPlaceholder>();
+    p->isDefault_ = true;
+    return p;
+  }();
+  return kDefault;
+}
+
+PlaceholderPtr WidgetPlaceholder::lazy(const ui::WidgetPtr& view, std::string label) {
+  if (auto p = std::dynamic_pointer_cast<const WidgetPlaceholder>(view)) {
+    return std::const_pointer_cast<WidgetPlaceholder>(p);
+  }
+  return make(view, std::move(label));
+}
+
+ui::WidgetPtr WidgetPlaceholder::unwrap(ui::BuildContext& context, const ui::WidgetPtr& view) {
+  if (auto* p = dynamic_cast<const WidgetPlaceholder*>(view.get())) return p->buildNow(context);
+  return view;
+}
+
+PlaceholderPtr WidgetPlaceholder::wrapWith(Builder builder) {
+  if (isDefault_) return make(nullptr, debugLabel, std::move(builder));
+  builders_.push_back(std::move(builder));
+  return shared_from_this();
+}
+
+ui::WidgetPtr WidgetPlaceholder::applyBuilders(ui::BuildContext& context,
+                                               ui::WidgetPtr view) const {
+  for (const auto& b : builders_) {
+    view = b(context, view);
+    if (!view) view = widget0();
+    if (auto* p = dynamic_cast<const WidgetPlaceholder*>(view.get())) view = p->buildNow(context);
+  }
+  return view;
+}
+
+ui::WidgetPtr WidgetPlaceholder::buildNow(ui::BuildContext& context) const {
+  ui::WidgetPtr view = child_ ? unwrap(context, child_) : widget0();
+  if (!view) view = widget0();
+  return applyBuilders(context, std::move(view));
+}
+
+std::string WidgetPlaceholder::toString() const {
+  return "WidgetPlaceholder(" + debugLabel + ")";
+}
+
+}  // namespace velmora::html

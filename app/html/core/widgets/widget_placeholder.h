@@ -1,0 +1,67 @@
+// A lazily built view: a child (or nothing) and a list of builders applied in order when the
+// view is built. The pipeline hands these around instead of views so that later ops can still
+// wrap an element's content.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/rendering/render_flex.h"
+#include "ui/widgets/framework.h"
+
+namespace velmora::html {
+
+class WidgetPlaceholder;
+using PlaceholderPtr = std::shared_ptr<WidgetPlaceholder>;
+
+// The shared empty box (zero by zero) that stands for "nothing built".
+const ui::WidgetPtr& widget0();
+bool isWidget0(const ui::WidgetPtr& w);
+
+class WidgetPlaceholder : public ui::StatelessWidget,
+                          public std::enable_shared_from_this<WidgetPlaceholder> {
+ public:
+  using Builder = std::function<ui::WidgetPtr(ui::BuildContext&, ui::WidgetPtr)>;
+
+  explicit WidgetPlaceholder(ui::WidgetPtr child = nullptr, std::string debugLabel = {},
+                             Builder builder = {});
+  static PlaceholderPtr make(ui::WidgetPtr child, std::string debugLabel, Builder builder = {}) {
+    return std::make_shared<WidgetPlaceholder>(std::move(child), std::move(debugLabel),
+                                               std::move(builder));
+  }
+  // The shared constant empty placeholder; wrapping it answers a new placeholder.
+  static const PlaceholderPtr& defaultPlaceholder();
+  // The view itself when it is a placeholder, else a new placeholder around it.
+  static PlaceholderPtr lazy(const ui::WidgetPtr& view, std::string debugLabel = {});
+  // Builds `view` when it is a placeholder, else answers it.
+  static ui::WidgetPtr unwrap(ui::BuildContext& context, const ui::WidgetPtr& view);
+
+  std::string debugLabel;
+  bool isSummary = false;  // set by the details op on a summary's block
+
+  virtual bool isEmpty() const { return !child_ && builders_.empty(); }
+  const ui::WidgetPtr& child() const { return child_; }
+  const std::vector<Builder>& builders() const { return builders_; }
+
+  // Adds the builder at the end; answers this placeholder (a new one for the shared empty one).
+  virtual PlaceholderPtr wrapWith(Builder builder);
+  // Wraps with the document's body builder; a column takes it as its body mark instead.
+  virtual PlaceholderPtr wrapWithBody(Builder bodyBuilder) {
+    return wrapWith(std::move(bodyBuilder));
+  }
+  // Builds the view now: the child (built first when it is a placeholder), then each builder.
+  virtual ui::WidgetPtr buildNow(ui::BuildContext& context) const;
+  ui::WidgetPtr build(ui::BuildContext& context) const override { return buildNow(context); }
+  virtual std::string toString() const;
+
+ protected:
+  ui::WidgetPtr applyBuilders(ui::BuildContext& context, ui::WidgetPtr view) const;
+
+  ui::WidgetPtr child_;
+  std::vector<Builder> builders_;
+  bool isDefault_ = false;
+};
+
+}  // namespace velmora::html
