@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop_helpers.h"
 #include "probe_fixture.h"
 #include "velmora/engine/engine.h"
 
@@ -19,10 +20,10 @@ namespace {
 
 using namespace velmora;
 
-constexpr int kWidth = 560, kHeight = 760;
-constexpr uint32_t kPrimary = 0xFF68548E;  // the light theme's primary colour (filled buttons)
-constexpr uint32_t kSurface = 0xFFFEF7FF;  // page and dialog background
-constexpr uint32_t kError = 0xFFBA1A1A;    // the "Remove all" button
+constexpr int kWidth = 1100, kHeight = 900;  // wide enough for the page's two columns
+constexpr uint32_t kPrimary = 0xFF68548E;    // the light theme's primary colour (filled buttons)
+constexpr uint32_t kSurface = 0xFFFEF7FF;    // page and dialog background
+constexpr uint32_t kError = 0xFFBA1A1A;      // the "Remove all" button
 
 std::wstring wide(const std::string& s) {
   const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
@@ -104,6 +105,23 @@ struct SettingsGallery {
       if (l.rfind("settings ", 0) == 0) s += "  " + l + "\n";
     }
     return s;
+  }
+  // The text field at `index` in page order, waiting for a report that has it.
+  Paragraph editable(std::size_t index) const {
+    std::optional<Paragraph> found;
+    probe::pumpUntil([&] {
+      std::vector<Paragraph> all;
+      for (const auto& line : lines()) {
+        Paragraph p;
+        if (std::sscanf(line.c_str(), "editable %lf %lf %lf %lf", &p.l, &p.t, &p.r, &p.b) == 4) {
+          all.push_back(p);
+        }
+      }
+      if (index < all.size()) found = all[index];
+      return found.has_value();
+    });
+    EXPECT_TRUE(found.has_value()) << "no text field " << index;
+    return found.value_or(Paragraph{});
   }
   std::optional<Paragraph> find(const std::string& text) const {
     for (const auto& line : lines()) {
@@ -264,6 +282,23 @@ TEST(SettingsGalleryTest, ControlsAnswerRealMouseInputAndShowTheirLook) {
          g.click(clear.centre());
        },
        {"settings dialog 0", "settings dialog_result clear"}},
+      {"typing into the name field fills it",
+       [&] {
+         g.click(g.editable(0).centre());
+         probe::pumpFor(std::chrono::milliseconds(100));
+         for (WORD key : {WORD('W'), WORD('O'), WORD('R'), WORD('K')}) probe::pressKeys({key});
+       },
+       {"settings name work"}},
+      {"typing into the password field counts its letters only",
+       [&] {
+         g.click(g.editable(1).centre());
+         probe::pumpFor(std::chrono::milliseconds(100));
+         for (WORD key : {WORD('S'), WORD('E'), WORD('C')}) probe::pressKeys({key});
+       },
+       {"settings password_length 3", "settings name work"}},
+      {"clicking the \"Sync\" tab shows its page",
+       [&] { g.click(g.paragraph("Sync").centre()); },
+       {"settings tab 2"}},
   };
   for (const Step& step : steps) {
     step.act();

@@ -1,6 +1,7 @@
 // The gallery's settings page: the toolkit's controls in a page laid out like a program's
 // preferences (an app bar, then sections of labelled rows: check lines, buttons, chips,
-// progress indicators, an icon button with a tooltip, a button that opens an alert dialog).
+// progress indicators, an icon button with a tooltip, a button that opens an alert dialog, text
+// fields, drop-downs, tabs, the date and colour pickers, icons and an SVG picture).
 // What the user did is kept in a SettingsState, so a program driving the page from outside can
 // read it back. Sections are a plain list, so more controls join by adding one.
 #pragma once
@@ -24,6 +25,12 @@ struct SettingsState {
   bool chip_selected = false;
   std::vector<std::string> chips = {"Work", "Home", "Travel"};
   bool pinned = false;
+  std::string name;                 // the name field's text
+  std::size_t password_length = 0;  // only the length of the password field: never its text
+  std::string method = "webdav";
+  int tab = 0;
+  std::string date = "none";        // yyyy-mm-dd once picked
+  std::string color = "none";       // #AARRGGBB once picked
   std::function<void()> on_change;  // called after every change (from the UI thread)
 
   // "settings ..." lines, one per property.

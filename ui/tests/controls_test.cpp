@@ -620,7 +620,7 @@ TEST(Tooltip, LeavesTheOverlayWithItsWidget) {
 }
 
 TEST(SettingsPage, ControlsChangeTheReportedState) {
-  TestUi t({560, 760});
+  TestUi t({1100, 900});
   auto state = std::make_shared<gallery::SettingsState>();
   int changes = 0;
   state->on_change = [&] { ++changes; };
@@ -642,10 +642,15 @@ TEST(SettingsPage, ControlsChangeTheReportedState) {
   EXPECT_TRUE(state->dialog_open);
   t.click(at("Clear").center());
   t.frame();
+  t.click(at("Sync").center());
+  for (int i = 0; i < 30; ++i) t.frame();  // the tab view slides to its page
+  EXPECT_NE(t.platform.painted_text().find("Sync page"), std::string::npos);
+  EXPECT_LT(at("Icons and logo").bottom, 900);  // two columns keep every section in view
   const std::string report = state->describe();
   for (const char* line :
        {"settings check Autostart 1", "settings check Play sound after copy 1", "settings saves 1",
-        "settings dialog 0", "settings dialog_result clear", "settings chips Work Travel"}) {
+        "settings dialog 0", "settings dialog_result clear", "settings chips Work Travel",
+        "settings tab 2", "settings method webdav"}) {
     EXPECT_NE(report.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << report;
   }
   EXPECT_GE(changes, 5);
