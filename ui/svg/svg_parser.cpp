@@ -370,7 +370,7 @@ class Builder {
     return std::nullopt;
   }
 
-  SvgPaint resolve_paint(const PaintSpec& spec, const ComputedStyle& style) {
+  SvgPaint resolve_paint(const PaintSpec& wanted, const ComputedStyle& style) {
     auto simple = [&](PaintSpec::Kind kind, Color color) {
       SvgPaint p;
       if (kind == PaintSpec::Kind::kColor) {
@@ -386,11 +386,11 @@ class Builder {
       }
       return p;
     };
-    if (spec.kind != PaintSpec::Kind::kUrl) return simple(spec.kind, spec.color);
-    auto it = ids_.find(spec.url_id);
-    if (it == ids_.end()) return simple(spec.fallback, spec.fallback_color);
-    std::shared_ptr<const SvgGradient> g = gradient(spec.url_id, *it->second);
-    if (!g) return simple(spec.fallback, spec.fallback_color);
+    if (wanted.kind != PaintSpec::Kind::kUrl) return simple(wanted.kind, wanted.color);
+    auto it = ids_.find(wanted.url_id);
+    if (it == ids_.end()) return simple(wanted.fallback, wanted.fallback_color);
+    std::shared_ptr<const SvgGradient> g = gradient(wanted.url_id, *it->second);
+    if (!g) return simple(wanted.fallback, wanted.fallback_color);
     SvgPaint p;
     if (g->stops.empty()) return p;  // a gradient without stops paints nothing
     if (g->stops.size() == 1) {
