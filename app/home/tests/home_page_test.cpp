@@ -1,0 +1,523 @@
+#include <gtest/gtest.h>
+
+#include <any>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "channel/testing/fake_host_messenger.h"
+#include "channel/window_channels.h"
+#include "entry/my_app.h"
+#include "ext/key_ext.h"
+#include "fragment/tests/library_fixture.h"
+#include "home/home_page.h"
+#include "home/hotkey_manager.h"
+#include "hook/data_bridge_scope.h"
+#include "ui/editing/render_editable.h"
+#include "ui/foundation/ui_error.h"
+#include "ui/tests/test_ui.h"
+#include "ui/widgets/layout_widgets.h"
+#include "ui/widgets/scroll_view.h"
+#include "ui/widgets/text_widgets.h"
+
+namespace velmora::app {
+namespace {
+
+// The card list the page holds: a wide strip that scrolls, and what the page told it.
+struct FakeCardList : HomeCardList {
+  ui::ScrollController controller;
+  std::optional<HomeCardListParams> last;
+  std::vector<std::vector<std::string>> removed;
+  std::vector<std::pair<std::vector<std::string>, std::optional<std::string>>> tagChanges;
+
+  ui::ScrollController& scroller() override { return controller; }
+  void removeCards(const std::vector<std::string>& ids) override { removed.push_back(ids); }
+  void changeCardTag(const std::vector<std::string>& ids,
+                     const std::optional<std::string>& tagId) override {
+    tagChanges.emplace_back(ids, tagId);
+  }
+  ui::WidgetPtr build(HomeCardListParams params) override {
+    last = std::move(params);
+    return ui::make<ui::ScrollView>({.axis = ui::Axis::kHorizontal,
+                                     .controller = &controller,
+                                     .child = ui::make<ui::SizedBox>({.width = 5000})});
+  }
+};
+
+// Both tag rows: each shows its first item and remembers how it was built and where.
+struct FakeTagRows : HomeTagRows {
+  std::optional<HomeTagRowParams> root, sub;
+  ui::BuildContext* rootContext = nullptr;
+  std::vector<std::pair<std::vector<std::string>, std::optional<std::string>>> updates;
+
+  void updateTags(const std::vector<std::string>& ids,
+                  const std::optional<std::string>& parentId) override {
+    updates.emplace_back(ids, parentId);
+  }
+  ui::WidgetPtr build(HomeTagRowParams params) override {
+    const bool isSub = params.subRow;
+    std::string first = params.firstItem;
+    (isSub ? sub : root) = std::move(params);
+    return ui::make<ui::Builder>({[this, isSub, first](ui::BuildContext& c) {
+      if (!isSub) rootContext = &c;
+      return ui::text(first);
+    }});
+  }
+};
+
+TagModel tag(const std::string& id, std::optional<std::string> parent = std::nullopt) {
+  return TagModel(TagFields{.id = id, .name = id, .parentId = std::move(parent)});
+}
+CardModel card(const std::string& id) {
+  return CardModel(CardFields{.id = id});
+}
+
+std::string hotkeyText(std::vector<int64_t> ids) {
+  std::vector<InputKey> keys;
+  for (int64_t id : ids) keys.push_back(InputKey::fromId(id));
+  return KeyListExt::asTextLine(KeyListExt::sortByKeyId(keys));
+}
+
+// The panel as the primary window runs it: the shell with the home page over the in-process
+// host and a real database.
+class HomePageTest : public testing::LibraryTest {
+ protected:
+  HomePageTest() {
+    host.sections["hotkey"] = {
+        {"next_tag", hotkeyText({keys::control, keys::keyQ})},
+        {"prev_tag", hotkeyText({keys::control, keys::alt, keys::keyQ})},
+        {"quick_search", hotkeyText({keys::control, keys::escape})},
+        {"open_close", hotkeyText({keys::control, keys::backquote})},
+    };
+  }
+
+  void start() {
+    HomeParts parts;
+    parts.cardList = [this] {
+      auto l = std::make_unique<FakeCardList>();
+      list = l.get();
+      return l;
+    };
+    parts.tagRows = [this] {
+      auto r = std::make_unique<FakeTagRows>();
+      rows = r.get();
+      return r;
+    };
+    parts.launchUrl = [this](const std::string& url) { launched.push_back(url); };
+    t.pump(std::make_shared<const DataBridgeScope>(
+        bridge, ui::make<MyApp>({.home = HomePage::builder(std::move(parts))})));
+    settle();
+    event("afterShow");
+  }
+  void settle() {
+    for (int i = 0; i < 3; ++i) {
+      host.pump();
+      t.frame();
+    }
+  }
+  void event(const std::string& text) {
+    ASSERT_TRUE(host.sendEvent(std::string(kWindowEventChannel), text));
+    settle();
+  }
+  // Lets animations run: frames every 20 ms.
+  void wait(std::int64_t us) {
+    for (std::int64_t waited = 0; waited < us; waited += 20'000) {
+      t.wait_us(20'000);
+      settle();
+    }
+  }
+  void key(ui::LogicalKey k, ui::KeyPhase phase) {
+    ui::KeyEvent e;
+    e.phase = phase;
+    e.logical = k;
+    t.ui.handle_key(e);
+    settle();
+  }
+  void down(ui::LogicalKey k) { key(k, ui::KeyPhase::kDown); }
+  void up(ui::LogicalKey k) { key(k, ui::KeyPhase::kUp); }
+  void press(ui::LogicalKey k) {
+    down(k);
+    up(k);
+  }
+  int calls(const std::string& method) const {
+    int n = 0;
+    for (const auto& c : host.windowCalls()) n += c.method == method;
+    return n;
+  }
+  const codec::Value* lastArgument(const std::string& method) const {
+    const codec::Value* found = nullptr;
+    for (const auto& c : host.calls()) {
+      if (c.method == method) found = &c.argument;
+    }
+    return found;
+  }
+  std::string focused() {
+    auto* f = t.ui.focus().primary_focus();
+    return f ? f->debug_label : "";
+  }
+  bool shows(const std::string& s) {
+    return t.platform.painted_text().find(s) != std::string::npos;
+  }
+  std::optional<ui::Offset> textAt(const std::string& s) {
+    auto painted = t.platform.commands_of("paragraph");
+    for (auto it = painted.rbegin(); it != painted.rend(); ++it) {
+      if (it->text == s) {
+        return ui::Offset{it->rect.left + it->rect.width() / 2,
+                          it->rect.top + it->rect.height() / 2};
+      }
+    }
+    return std::nullopt;
+  }
+  // Taps once the second line has grown or shrunk.
+  void tap(ui::Offset at) {
+    wait(HomePage::kLineResizeUs + 40'000);
+    t.click(at);
+    settle();
+  }
+  void tapText(const std::string& s) {
+    wait(HomePage::kLineResizeUs + 40'000);
+    auto at = textAt(s);
+    ASSERT_TRUE(at) << s << " is not shown in\n" << t.platform.painted_text();
+    tap(*at);
+  }
+  // The app bar's icon actions from the right edge: 0 "More", 1 pin, 2 multi-select, 3 copy.
+  void tapAction(int fromRight) { tap({800 - 19 - 38.0 * fromRight, 28}); }
+  // Icon colours of the app bar's actions, from the right.
+  std::uint32_t actionColour(int fromRight) {
+    const double x = 800 - 19 - 38.0 * fromRight;
+    for (const auto& c : t.platform.commands_of("path")) {
+      if (c.rect.left <= x && x <= c.rect.right && c.rect.top < 56) return c.color;
+    }
+    return 0;
+  }
+  HotkeyManager& manager() {
+    EXPECT_NE(rows->rootContext, nullptr);
+    return HotkeyManager::of(*rows->rootContext);
+  }
+
+  app::testing::FakeHostMessenger host;
+  DataBridge bridge{host, lookup()};
+  FakeCardList* list = nullptr;
+  FakeTagRows* rows = nullptr;
+  std::vector<std::string> launched;
+  ui::testing::TestUi t;  // last: the panel goes before what it uses
+};
+
+TEST_F(HomePageTest, HotkeysReachTheListenersOncePerPressWhicheverControlKey) {
+  start();
+  std::vector<std::string> heard;
+  auto downListener = std::make_shared<HotkeyManager::Listener>(
+      [&](HotkeyPreferenceKeys k) { heard.push_back("down " + std::string(keyText(k))); });
+  auto upListener = std::make_shared<HotkeyManager::Listener>(
+      [&](HotkeyPreferenceKeys k) { heard.push_back("up " + std::string(keyText(k))); });
+  auto stopDown = manager().listenHotkey(downListener);
+  manager().listenHotkey(downListener);  // already there
+  manager().listenHotkey(upListener, /*keyup=*/true);
+
+  down(ui::keys::kControlLeft);
+  down(ui::keys::character(U'q'));
+  key(ui::keys::character(U'q'), ui::KeyPhase::kRepeat);
+  down(ui::keys::character(U'q'));  // still held
+  up(ui::keys::character(U'q'));
+  up(ui::keys::kControlLeft);
+  down(ui::keys::kControlRight);
+  down(ui::keys::kAltLeft);
+  press(ui::keys::character(U'q'));
+  up(ui::keys::kAltLeft);
+  up(ui::keys::kControlRight);
+  EXPECT_EQ(heard, (std::vector<std::string>{"down next_tag", "up next_tag", "down prev_tag",
+                                             "up prev_tag"}));
+
+  stopDown();
+  heard.clear();
+  down(ui::keys::kControlRight);
+  press(ui::keys::character(U'q'));
+  up(ui::keys::kControlRight);
+  EXPECT_EQ(heard, (std::vector<std::string>{"up next_tag"}));
+}
+
+TEST_F(HomePageTest, ChangedHotkeysApplyAfterTheNoticeAndOpenCloseHidesAtOnce) {
+  start();
+  down(ui::keys::kControlLeft);
+  press(ui::keys::character(U'`'));
+  up(ui::keys::kControlLeft);
+  EXPECT_EQ(calls("hideWindow"), 1);
+  EXPECT_EQ(host.lastHideForced, true);
+
+  host.sections["hotkey"]["open_close"] = hotkeyText({keys::alt, keys::digit(1)});
+  down(ui::keys::kAltLeft);
+  press(ui::keys::character(U'1'));
+  up(ui::keys::kAltLeft);
+  EXPECT_EQ(calls("hideWindow"), 1) << "not before the notice";
+  event("hotkeyChanged");
+  down(ui::keys::kControlLeft);
+  press(ui::keys::character(U'`'));
+  up(ui::keys::kControlLeft);
+  EXPECT_EQ(calls("hideWindow"), 1) << "the old keys are gone";
+  down(ui::keys::kAltLeft);
+  press(ui::keys::character(U'1'));
+  up(ui::keys::kAltLeft);
+  EXPECT_EQ(calls("hideWindow"), 2);
+}
+
+TEST_F(HomePageTest, LoneEscapeLeavesTheFieldThenHidesThroughTheHandshake) {
+  start();
+  event("focusSearch");
+  EXPECT_EQ(focused(), "search field");
+  press(ui::keys::kEscape);
+  EXPECT_EQ(focused(), "primary window");
+  EXPECT_EQ(calls("hideWindow"), 0);
+  press(ui::keys::kEscape);
+  EXPECT_EQ(calls("hideWindow"), 1);
+  EXPECT_EQ(host.lastHideForced, false);
+
+  // With Control held it is the quick-search hotkey, which opens the search input.
+  down(ui::keys::kControlLeft);
+  press(ui::keys::kEscape);
+  up(ui::keys::kControlLeft);
+  EXPECT_EQ(calls("hideWindow"), 1);
+  EXPECT_EQ(focused(), "search field");
+}
+
+TEST_F(HomePageTest, SearchEventResetsThePanelWhileFocusSearchKeepsIt) {
+  start();
+  event("focusSearch");
+  for (char c : std::string("ab")) {
+    ui::KeyEvent e;
+    e.logical = ui::keys::character(char32_t(c));
+    e.character = std::string(1, c);
+    t.ui.handle_key(e);
+  }
+  settle();
+  rows->root->onSelect(tag("work"));
+  settle();
+  rows->sub->onSelect(tag("mail", "work"));
+  settle();
+  list->last->onSelect(card("c1"), true);
+  settle();
+  list->controller.jump_to(400);
+  settle();
+  EXPECT_EQ(list->last->keyword, "ab");
+  EXPECT_EQ(list->last->tagId, "mail");
+  EXPECT_EQ(list->last->selection, (OrderedSet{"c1"}));
+
+  event("focusSearch");
+  EXPECT_EQ(list->last->keyword, "ab");
+  EXPECT_EQ(list->last->tagId, "mail");
+  EXPECT_EQ(list->controller.offset(), 400);
+  EXPECT_EQ(focused(), "search field");
+
+  event("search");
+  EXPECT_EQ(list->last->keyword, std::nullopt);
+  EXPECT_EQ(list->last->tagId, std::nullopt);
+  EXPECT_EQ(list->last->selection, std::nullopt);
+  EXPECT_EQ(list->last->filters, std::nullopt);
+  EXPECT_EQ(list->controller.offset(), 0) << "jumped, without animation";
+  EXPECT_FALSE(rows->root->chosenId);
+  EXPECT_FALSE(shows("ab"));
+  EXPECT_EQ(focused(), "search field");
+}
+
+TEST_F(HomePageTest, ChoosingTheChosenTagAgainScrollsHomeAndKeepsTheSubTag) {
+  start();
+  EXPECT_FALSE(rows->sub) << "no sub-tag row without a root tag";
+  rows->root->onSelect(tag("work"));
+  settle();
+  ASSERT_TRUE(rows->sub);
+  EXPECT_EQ(rows->sub->parentId, "work");
+  EXPECT_EQ(rows->sub->firstItem, "All");
+  EXPECT_EQ(rows->root->firstItem, "History");
+  EXPECT_EQ(rows->root->leftMargin, 10);
+  EXPECT_EQ(list->last->tagId, "work");
+  rows->sub->onSelect(tag("mail", "work"));
+  settle();
+  EXPECT_EQ(list->last->tagId, "mail");
+
+  list->controller.jump_to(600);
+  rows->root->onSelect(tag("work"));
+  settle();
+  EXPECT_GT(list->controller.offset(), 0) << "scrolls, not jumps";
+  wait(250'000);
+  EXPECT_EQ(list->controller.offset(), 0);
+  EXPECT_EQ(list->last->tagId, "mail");
+
+  list->controller.jump_to(600);
+  rows->sub->onSelect(tag("mail", "work"));
+  wait(250'000);
+  EXPECT_EQ(list->controller.offset(), 0);
+
+  rows->sub->onSelect(std::nullopt);  // "All"
+  settle();
+  EXPECT_EQ(list->last->tagId, "work");
+  rows->root->onSelect(tag("home"));
+  settle();
+  EXPECT_EQ(list->last->tagId, "home");
+  EXPECT_EQ(rows->sub->chosenId, std::nullopt);
+  rows->root->onSelect(std::nullopt);  // "History"
+  settle();
+  EXPECT_EQ(list->last->tagId, std::nullopt);
+
+  // Drops and moves reach the list and the sub-tag row.
+  rows->root->onCardsDropped({"c1", "c2"}, "home");
+  rows->root->onTagsMoved({"t1"}, "home");
+  EXPECT_EQ(list->tagChanges.size(), 1u);
+  EXPECT_EQ(list->tagChanges[0].second, "home");
+  ASSERT_EQ(rows->updates.size(), 1u);
+  EXPECT_EQ(rows->updates[0].first, std::vector<std::string>{"t1"});
+
+  list->last->onSelect(card("c1"), false);  // unticking while multi-select is off
+  settle();
+  EXPECT_EQ(list->last->selection, std::nullopt);
+  rows->root->onSelect(tag("work"));
+  settle();
+  list->last->onClearTag();
+  settle();
+  EXPECT_EQ(list->last->tagId, std::nullopt);
+}
+
+TEST_F(HomePageTest, MultiSelectPastesInOrderAndRemovesWhatStorageRemoved) {
+  const std::string a = capture("first"), b = capture("second"), c = capture("third");
+  start();
+  tapAction(2);  // multi-select on, nothing ticked: no bar yet
+  EXPECT_EQ(list->last->selection, OrderedSet{});
+  EXPECT_FALSE(shows("Paste"));
+  list->last->onSelect(card(b), true);
+  list->last->onSelect(card(a), true);
+  settle();
+  tapText("Paste");
+  const codec::Value* pasted = lastArgument("pasteMultipleCard");
+  ASSERT_TRUE(pasted);
+  const auto& ids = *pasted->find("ids")->get_list();
+  ASSERT_EQ(ids.size(), 2u);
+  EXPECT_EQ(*ids[0].get_string(), b);
+  EXPECT_EQ(*ids[1].get_string(), a);
+  EXPECT_EQ(list->last->selection, (OrderedSet{b, a})) << "the selection stays";
+
+  list->last->onSelect(card(b), false);
+  list->last->onSelect(card(a), false);
+  settle();
+  EXPECT_EQ(list->last->selection, std::nullopt) << "the last untick ends multi-select";
+
+  list->last->onSelect(card(c), true);  // ticking starts it again
+  list->last->onSelect(card("no-such-card"), true);
+  list->last->onSelect(card(a), true);
+  settle();
+  tapText("Remove");
+  EXPECT_TRUE(shows("Confirm to remove 3 cards"));
+  tapText("Cancel");
+  EXPECT_TRUE(list->removed.empty());
+  EXPECT_EQ(statusAndSort(c).first, 0);
+
+  tapText("Remove");
+  tapText("Confirm");
+  EXPECT_LT(statusAndSort(c).first, 0);
+  EXPECT_LT(statusAndSort(a).first, 0);
+  EXPECT_EQ(statusAndSort(b).first, 0);
+  ASSERT_EQ(list->removed.size(), 1u);
+  EXPECT_EQ(list->removed[0], (std::vector<std::string>{c, a})) << "the unknown card stays";
+  EXPECT_EQ(list->last->selection, std::nullopt);
+  EXPECT_FALSE(shows("Paste"));
+}
+
+TEST_F(HomePageTest, CloseButtonAndToggleEndMultiSelect) {
+  start();
+  tapAction(2);
+  list->last->onSelect(card("c1"), true);
+  settle();
+  EXPECT_TRUE(shows("Paste"));
+  tap({16 + 20, 56 + 20});  // the selection bar's close button, first on the second line
+  EXPECT_EQ(list->last->selection, std::nullopt);
+  tapAction(2);
+  list->last->onSelect(card("c1"), true);
+  settle();
+  tapAction(2);
+  EXPECT_EQ(list->last->selection, std::nullopt);
+}
+
+TEST_F(HomePageTest, PinFollowsTheHostAndAFailedCallChangesNothing) {
+  start();
+  const std::uint32_t off = actionColour(1);
+  tapAction(1);
+  EXPECT_FALSE(host.autoHide);
+  EXPECT_NE(actionColour(1), off) << "pinned: the primary colour";
+  tapAction(1);
+  EXPECT_TRUE(host.autoHide);
+  EXPECT_EQ(actionColour(1), off);
+
+  host.answerError("autoHideWindow", "UNAVAILABLE", "autoHideWindow");
+  tapAction(1);
+  EXPECT_EQ(actionColour(1), off);
+  tapAction(1);  // still asks to pin: the page kept its state
+  ASSERT_TRUE(lastArgument("autoHideWindow"));
+  ASSERT_TRUE(lastArgument("autoHideWindow")->get_bool());
+  EXPECT_FALSE(*lastArgument("autoHideWindow")->get_bool());
+}
+
+TEST_F(HomePageTest, MultipleCopyOpensTheCreateWindowForTheRootTag) {
+  start();
+  tapAction(3);
+  ASSERT_TRUE(lastArgument("openCardCreateWindow"));
+  EXPECT_TRUE(lastArgument("openCardCreateWindow")->is_null());
+  rows->root->onSelect(tag("work"));
+  settle();
+  tapAction(3);
+  EXPECT_EQ(*lastArgument("openCardCreateWindow")->get_string(), "work");
+}
+
+TEST_F(HomePageTest, MoreMenuAndManual) {
+  start();
+  tapText("Manual");
+  EXPECT_EQ(launched, std::vector<std::string>{HomePage::kManualPage});
+  tapAction(0);
+  tapText("Preferences");
+  EXPECT_EQ(calls("openPreferenceWindow"), 1);
+  tapAction(0);
+  tapText("More info");
+  EXPECT_EQ(host.lastHideForced, false);
+  tapAction(0);
+  tapText("Feedback");
+  EXPECT_EQ(calls("hideWindow"), 2);
+  EXPECT_EQ(launched, (std::vector<std::string>{HomePage::kManualPage, HomePage::kProductSite,
+                                                HomePage::kFeedbackTopic}));
+  tapAction(0);
+  tap({10, 500});  // dismissed
+  EXPECT_EQ(calls("hideWindow"), 2);
+  EXPECT_EQ(calls("openPreferenceWindow"), 1);
+}
+
+TEST_F(HomePageTest, AnUpdateWaitingForARestartOffersTheRestart) {
+  host.answer("checkUpdateStatus", codec::Value::int64(2));
+  start();
+  EXPECT_TRUE(shows("Restart to upgrade"));
+  EXPECT_FALSE(shows("Manual"));
+  tapText("Restart to upgrade");
+  EXPECT_EQ(calls("restartApp"), 1);
+}
+
+TEST_F(HomePageTest, WaitRestartEventOffersTheRestart) {
+  host.answer("checkUpdateStatus", codec::Value::int64(1));  // a check is running
+  start();
+  EXPECT_TRUE(shows("Manual"));
+  event("waitRestart");
+  EXPECT_TRUE(shows("Restart to upgrade"));
+}
+
+TEST(HotkeyManagerOf, OutsideAHomePageNamesTheMissingState) {
+  ui::testing::TestUi t;
+  std::string message;
+  t.pump(ui::make<ui::Builder>({[&](ui::BuildContext& c) {
+    try {
+      HotkeyManager::of(c);
+    } catch (const ui::UiError& e) {
+      message = e.what();
+    }
+    return ui::SizedBox::shrink();
+  }}));
+  EXPECT_EQ(
+      message.rfind("HomeState.of() called with a context that does not contain a HomeState.", 0),
+      0u);
+}
+
+}  // namespace
+}  // namespace velmora::app
