@@ -358,6 +358,29 @@ TEST(AccessKeyInput, AKeyLetGoElsewhereDoesNotHoldTheNextRecordingOpen) {
   EXPECT_EQ(f.log.finishes[0]->keys, (std::vector<InputKey>{K(keys::control), K(keys::keyA + 10)}));
 }
 
+TEST(AccessKeyInput, AFieldBuiltWhileRecordingTakesTheFocusAndRecords) {
+  ui::testing::TestUi t;
+  std::vector<std::optional<AccessKeyResult>> finishes;
+  t.pump(ui::make<AppLocalizationsScope>(
+      {.localizations = std::make_shared<AppLocalizationsEn>(),
+       .child = ui::column(
+           {.children = {ui::make<AccessKeyInput>(
+                {.id = "", .recordingId = "", .onFinish = [&](std::optional<AccessKeyResult> r) {
+                   finishes.push_back(r);
+                 }})}})}));
+  t.frame();
+  EXPECT_EQ(t.platform.painted_text(), "Press key to config");
+  for (auto [phase, k] :
+       {std::pair{ui::KeyPhase::kDown, uk::kF1 + 1}, std::pair{ui::KeyPhase::kUp, uk::kF1 + 1}}) {
+    ui::KeyEvent e;
+    e.phase = phase;
+    e.logical = k;
+    EXPECT_TRUE(t.ui.handle_key(e));
+  }
+  ASSERT_EQ(finishes.size(), 1u);
+  EXPECT_EQ(finishes[0], (AccessKeyResult{"", {K(keys::f1 + 1)}}));
+}
+
 TEST(AccessKeyInput, ColoursFollowRecordingAndWarning) {
   const auto textColours = [](Field& f) {
     std::vector<std::uint32_t> out;

@@ -293,6 +293,25 @@ TEST(PreferenceKey, AFreeCombinationIsStoredAndSentAndTappingMovesTheRecording) 
   EXPECT_EQ(p.host.sections["hotkey"]["next_tag"], defaultTexts()["next_tag"]);
 }
 
+TEST(PreferenceKey, TheHostsNoticeOfSavedHotkeysLeavesTheEditsAlone) {
+  Page p;
+  // The window's root listens to window events, so the notice reaches this window.
+  auto cancel = p.bridge.windowManager().listenWindow([](const std::string&) {});
+  p.settle();
+  p.tapRecorder("paste_as_text");
+  p.press({uk::kControlLeft, uk::kAltLeft, uk::character('v')});
+  p.tapRecorder("quick_search");
+  ASSERT_TRUE(p.host.sendEvent(std::string(kWindowEventChannel), "hotkeyChanged"));
+  p.settle();
+  EXPECT_EQ(p.calls("getHotkeyPreference"), 1);
+  EXPECT_EQ(p.state().recordingKey(), "quick_search");
+  EXPECT_TRUE(contains(p.painted(), "Alt + Control + V"));
+  cancel();
+  p.close();
+  EXPECT_EQ(p.host.sections["hotkey"]["paste_as_text"],
+            text({K(keys::control), K(keys::alt), K(keys::keyV)}));
+}
+
 TEST(PreferenceKey, RecordingTheSameKeysAgainCountsAsAChange) {
   Page p;
   p.tapRecorder("next_tag");
