@@ -228,15 +228,15 @@ ui::WidgetPtr PreferenceKeyState::buildQuickPaste(ui::BuildContext& context) {
                                            }),
                                        },
                                    .main_axis_size = ui::MainAxisSize::kMin});
-  const double small = ui::Theme::of(context).text_theme.label_small.font_size.value_or(11);
+  const ui::TextStyle small = ui::Theme::of(context).text_theme.label_small;
   return buildRow({
       .label = std::string(texts.quickPaste),
       .child = std::move(control),
-      .children =
-          {ui::make<ui::Opacity>({.opacity = 0.4,
-                                  .child = ui::text(std::string(texts.pasteCardOfFirstNinePosition),
-                                                    ui::TextStyle{.font_size = small})}),
-           dimButton(texts.custom, [this] { set_state([&] { pattern_ = std::nullopt; }); })},
+      .children = {ui::make<ui::Opacity>(
+                       {.opacity = 0.4,
+                        .child = ui::text(std::string(texts.pasteCardOfFirstNinePosition), small)}),
+                   dimButton(texts.custom,
+                             [this] { set_state([&] { pattern_ = std::nullopt; }); })},
       .labelConstraints = ui::BoxConstraints{.max_width = kLabelWidth},
       .controlConstraints = ui::BoxConstraints{.max_width = kControlWidth},
   });
@@ -262,11 +262,13 @@ ui::WidgetPtr PreferenceKeyState::build(ui::BuildContext& context) {
   }
   ui::WidgetPtr reset;
   if (!pattern_) {
-    const ui::Color primary = ui::Theme::of(context).color_scheme.primary;
-    reset = ui::make<ui::GestureDetector>(
-        {.child = ui::text(std::string(texts.reset), ui::TextStyle{.color = primary}),
-         .on_tap = [this] { resetToDefaults(); },
-         .behavior = ui::RenderPointerListener::Behavior::kOpaque});
+    const ui::ThemeData& theme = ui::Theme::of(context);
+    const ui::TextStyle small =
+        theme.text_theme.label_small.merge({.color = theme.color_scheme.primary});
+    reset =
+        ui::make<ui::GestureDetector>({.child = ui::text(std::string(texts.reset), small),
+                                       .on_tap = [this] { resetToDefaults(); },
+                                       .behavior = ui::RenderPointerListener::Behavior::kOpaque});
   }
   children.push_back(sectionTitle(context, texts.cardHotkey, std::move(reset)));
   if (!pattern_) {
