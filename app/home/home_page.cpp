@@ -5,12 +5,12 @@
 #include <map>
 
 #include "channel/window_manager.h"
+#include "component/access_key_input_keys.h"
 #include "component/search_input.h"
 #include "ext/hotkey_parse_ext.h"
 #include "ext/key_ext.h"
 #include "fragment/card/library_ext.h"
 #include "home/hotkey_manager.h"
-#include "home/panel_key.h"
 #include "hook/data_bridge_scope.h"
 #include "l10n/app_localizations.h"
 #include "ui/animation/curves.h"
@@ -289,9 +289,7 @@ class HomeState : public ui::State<HomePage>, public HotkeyManager {
 
   // ---- app bar ----
 
-  void launch(const char* url) {
-    if (widget().args.parts.launchUrl) widget().args.parts.launchUrl(url);
-  }
+  void launch(const char* url) { DataBridgeScope::of(context()).urlLauncher().launch(url); }
 
   ui::WidgetPtr iconAction(ui::BuildContext& context, const std::string& label, ui::IconData icon,
                            bool on, std::function<void()> onTap,

@@ -76,8 +76,6 @@ class HomeTagRows {
 struct HomeParts {
   std::function<std::unique_ptr<HomeCardList>()> cardList;
   std::function<std::unique_ptr<HomeTagRows>()> tagRows;
-  // Opens a web address in the browser; failures are swallowed.
-  std::function<void(const std::string& url)> launchUrl;
 };
 
 // The one page of the primary window's panel: the app bar with the search input, the root tag

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "channel/testing/fake_host_messenger.h"
+#include "channel/url_launcher.h"
 #include "channel/window_channels.h"
 #include "entry/my_app.h"
 #include "ext/key_ext.h"
@@ -104,7 +105,6 @@ class HomePageTest : public testing::LibraryTest {
       rows = r.get();
       return r;
     };
-    parts.launchUrl = [this](const std::string& url) { launched.push_back(url); };
     t.pump(std::make_shared<const DataBridgeScope>(
         bridge, ui::make<MyApp>({.home = HomePage::builder(std::move(parts))})));
     settle();
@@ -191,6 +191,16 @@ class HomePageTest : public testing::LibraryTest {
     }
     return 0;
   }
+  // Addresses opened through the launcher plug-in.
+  std::vector<std::string> launched() const {
+    std::vector<std::string> out;
+    for (const auto& c : host.calls()) {
+      if (c.channel == kUrlLauncherChannel && c.method == "launch") {
+        out.push_back(*c.argument.get_string());
+      }
+    }
+    return out;
+  }
   HotkeyManager& manager() {
     EXPECT_NE(rows->rootContext, nullptr);
     return HotkeyManager::of(*rows->rootContext);
@@ -200,7 +210,6 @@ class HomePageTest : public testing::LibraryTest {
   DataBridge bridge{host, lookup()};
   FakeCardList* list = nullptr;
   FakeTagRows* rows = nullptr;
-  std::vector<std::string> launched;
   ui::testing::TestUi t;  // last: the panel goes before what it uses
 };
 
@@ -468,7 +477,7 @@ TEST_F(HomePageTest, MultipleCopyOpensTheCreateWindowForTheRootTag) {
 TEST_F(HomePageTest, MoreMenuAndManual) {
   start();
   tapText("Manual");
-  EXPECT_EQ(launched, std::vector<std::string>{HomePage::kManualPage});
+  EXPECT_EQ(launched(), std::vector<std::string>{HomePage::kManualPage});
   tapAction(0);
   tapText("Preferences");
   EXPECT_EQ(calls("openPreferenceWindow"), 1);
@@ -478,8 +487,8 @@ TEST_F(HomePageTest, MoreMenuAndManual) {
   tapAction(0);
   tapText("Feedback");
   EXPECT_EQ(calls("hideWindow"), 2);
-  EXPECT_EQ(launched, (std::vector<std::string>{HomePage::kManualPage, HomePage::kProductSite,
-                                                HomePage::kFeedbackTopic}));
+  EXPECT_EQ(launched(), (std::vector<std::string>{HomePage::kManualPage, HomePage::kProductSite,
+                                                  HomePage::kFeedbackTopic}));
   tapAction(0);
   tap({10, 500});  // dismissed
   EXPECT_EQ(calls("hideWindow"), 2);
