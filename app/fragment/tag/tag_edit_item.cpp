@@ -13,7 +13,12 @@ namespace {
 
 class TagEditItemState : public ui::State<TagEditItem> {
  public:
-  void init_state() override { controller_.set_text(widget().args.tag.name()); }
+  void init_state() override {
+    const std::string& name = widget().args.tag.name();
+    controller_.set_text(name);
+    // Typing goes on after the name.
+    controller_.set_selection(ui::TextSelection::collapsed(static_cast<int>(name.size())));
+  }
 
   void dispose() override { disposed_ = true; }
 
