@@ -568,6 +568,32 @@ TEST_F(TagRowTest, TagDroppedOnARootTagMovesUnderItAndIntoTheOpenSubTagRow) {
   EXPECT_EQ(stored(home.id())->parentId(), work.id());
 }
 
+TEST_F(TagRowTest, WheelTurnsTheStripSidewaysAndANewTagScrollsItHome) {
+  for (int i = 0; i < 30; ++i) makeTag("Tag" + std::to_string(100 + i));
+  show();
+  const double home = leftOf("Tag129");
+  t.pointer(PointerPhase::kScroll, centreOf("Tag129"), 0, 1, ui::PointerDevice::kMouse, {0, 100});
+  settle();
+  EXPECT_DOUBLE_EQ(leftOf("Tag129"), home - 100);
+
+  tap(centreOf("History") + Offset{40, 0});
+  type("New");
+  press(ui::keys::kEnter);
+  for (int i = 0; i < 20; ++i) t.frame();
+  EXPECT_DOUBLE_EQ(leftOf("New"), home);
+}
+
+TEST_F(TagRowTest, RefusedTagMoveKeepsTheRowAsItIs) {
+  hidden.insert("change_tag_parent");
+  const TagModel work = makeTag("Work");
+  makeTag("Home");
+  show();
+  secondaryDrag(centreOf("Home"), centreOf("Work"));
+  EXPECT_TRUE(tagMoves.empty());
+  EXPECT_EQ(texts(0), (std::vector<std::string>{"History", "Home", "Work"}));
+  EXPECT_TRUE(LibraryTagExt::loadTag(lib, work.id()).items().empty());
+}
+
 TEST_F(TagRowTest, TagNoticesReloadInsertAndDropChips) {
   const TagModel a = makeTag("A50"), b = makeTag("B40"), c = makeTag("C30");
   LibraryTagExt::sortTag(lib, {{a.id(), 50}, {b.id(), 40}, {c.id(), 30}});
