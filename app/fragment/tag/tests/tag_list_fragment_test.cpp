@@ -21,6 +21,7 @@
 #include "ui/editing/render_editable.h"
 #include "ui/foundation/listenable.h"
 #include "ui/hooks/hooks.h"
+#include "ui/icons/render_icon.h"
 #include "ui/painting/platform_table.h"
 #include "ui/rendering/render_paragraph.h"
 #include "ui/tests/test_ui.h"
@@ -120,9 +121,10 @@ class TagRowTest : public testing::LibraryTest {
     CommonLibraryExt::loadTag(lib, id, [&](const TagModel& t) { tag = t; });
     return tag;
   }
-  std::optional<TagModel> stored(const std::string& id, bool liveOnly) {
+  // The tag unless it was removed.
+  std::optional<TagModel> live(const std::string& id) {
     std::optional<TagModel> tag;
-    if (liveOnly) LibraryTagExt::loadTagByIds(lib, {id}, [&](const TagModel& t) { tag = t; });
+    LibraryTagExt::loadTagByIds(lib, {id}, [&](const TagModel& t) { tag = t; });
     return tag;
   }
 
@@ -328,7 +330,7 @@ TEST_F(TagRowTest, RowWithoutStorageShowsNoCategory) {
 TEST_F(TagRowTest, NextAndPreviousKeysStepThroughTheRowAndItsFirstItem) {
   const TagModel a = makeTag("A");
   LibraryTagExt::sortTag(lib, {{a.id(), 30}, {makeTag("B").id(), 20}, {makeTag("C").id(), 10}});
-  const TagModel sa = makeTag("SubA", a.id());
+  makeTag("SubA", a.id());
   show();
   using K = HotkeyPreferenceKeys;
   for (K k : {K::nextTag, K::nextTag, K::nextTag, K::nextTag, K::prevTag, K::prevTag, K::nextSubTag,
@@ -346,7 +348,6 @@ TEST_F(TagRowTest, NextAndPreviousKeysStepThroughTheRowAndItsFirstItem) {
   hotkey(K::prevSubTag);
   EXPECT_EQ(subSelected, (std::vector<std::string>{"SubA", "-", "SubA"}));
   EXPECT_TRUE(selected.empty());
-  (void)sa;
 }
 
 TEST_F(TagRowTest, KeysDoNothingWithoutTags) {
@@ -459,7 +460,8 @@ TEST_F(TagRowTest, RemoveIsImmediateAndTheChipGoesWithTheNotice) {
   tap(centreOf("Remove", -1));
   EXPECT_EQ(tagCalls(),
             (std::vector<std::string>{"notify " + work.id() + " 1 -1", "reload -" + work.id()}));
-  EXPECT_FALSE(stored(work.id(), true));
+  EXPECT_FALSE(live(work.id()));
+  EXPECT_TRUE(stored(work.id()));  // marked removed, not deleted
   EXPECT_EQ(texts(0), (std::vector<std::string>{"History", "Home"}));
 }
 
@@ -491,6 +493,27 @@ TEST_F(TagRowTest, ChildCategoryDialogStoresTheSubTagWithTheChosenColour) {
   type("Drop");
   tap(centreOf("Cancel", -1));
   EXPECT_EQ(LibraryTagExt::loadTag(lib, work.id()).items().size(), 1u);
+}
+
+TEST_F(TagRowTest, ChildCategoryTakesTheColourPickedForIt) {
+  const TagModel work = makeTag("Work");
+  show();
+  secondaryClick(centreOf("Work"));
+  tap(centreOf("Create child category", -1));
+  type("Mail");
+  // The indicator is the square with the check mark at the field's end.
+  std::optional<Offset> indicator;
+  for (auto* icon : ui::testing::find_boxes<ui::RenderIcon>(t.ui.render_view())) {
+    if (icon->size().width == 20) indicator = icon->local_to_global({}) + Offset{10, 10};
+  }
+  ASSERT_TRUE(indicator);
+  tap(*indicator);
+  ASSERT_NE(t.platform.painted_text().find("#FF000000"), std::string::npos) << "picker open";
+  press(ui::keys::kEnter);  // the picker answers its start, transparent made opaque
+  tap(centreOf("Ok", -1));
+  const auto subs = LibraryTagExt::loadTag(lib, work.id()).items();
+  ASSERT_EQ(subs.size(), 1u);
+  EXPECT_EQ(subs[0].color().argb, 0xFF000000u);
 }
 
 TEST_F(TagRowTest, LongPressReorderRenumbersAndSendsOnlyTheMovedRange) {
