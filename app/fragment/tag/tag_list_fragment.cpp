@@ -346,7 +346,12 @@ class TagListState : public ui::State<TagListFragment>, public TagMoveReceiver {
     ui::WidgetPtr list = ui::make<ui::ReorderableList>(
         {.axis = ui::Axis::kHorizontal,
          .item_count = static_cast<int>(items().size()),
-         .item_builder = [this](ui::BuildContext&, int i) { return item(items()[size_t(i)]); },
+         .item_builder =
+             [this](ui::BuildContext&, int i) {
+               // A lifted chip is rebuilt in the overlay; a notice may have shortened the row.
+               if (i < 0 || size_t(i) >= items().size()) return ui::SizedBox::shrink();
+               return item(items()[size_t(i)]);
+             },
          .on_reorder = [this](int from, int to) { onReorder(from, to); },
          .proxy_decorator =
              [](ui::WidgetPtr child, int) {
