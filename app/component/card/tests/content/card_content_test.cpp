@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +14,7 @@
 #include "component/card/text_content.h"
 #include "component/card/text_reg_ext.h"
 #include "l10n/app_localizations.h"
+#include "ui/rendering/render_image.h"
 #include "ui/rendering/render_paragraph.h"
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/layout_widgets.h"
@@ -300,6 +305,32 @@ TEST(FileContent, ShowsTheNameOverItsFoldersAndOpensEither) {
   h.tap("C:");
   EXPECT_EQ(h.launched(), (std::vector<std::string>{"C:\\Users", "C:\\"}));
   EXPECT_EQ(opened, 1);
+}
+
+TEST(FileContent, AnImageFileShowsItsPictureUnderThePath) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("velmora-file-content-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0,
+                              0,    13,  'I', 'H', 'D',  'R',  0,    0,    0, 9,
+                              0,    0,   0,   9,   8,    6,    0,    0,    0};
+  for (const char* name : {"photo.jpg", "photo.JPG"}) {
+    std::ofstream(dir / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  }
+  const std::string lower = (dir / "photo.jpg").string();
+  const std::string upper = (dir / "photo.JPG").string();
+
+  ContentHarness h;
+  h.show(ui::make<FileContent>({.path = lower}));
+  EXPECT_EQ(ui::testing::find_boxes<ui::RenderImage>(h.t.ui.render_view()).size(), 1u);
+  EXPECT_TRUE(h.shows(lower));  // the whole path on the label
+
+  ContentHarness other;
+  other.show(ui::make<FileContent>({.path = upper}));
+  EXPECT_TRUE(ui::testing::find_boxes<ui::RenderImage>(other.t.ui.render_view()).empty());
+  EXPECT_TRUE(other.shows("photo.JPG"));  // the name over its folders
+  std::filesystem::remove_all(dir);
 }
 
 TEST(FileContent, AKeywordMarksThePathInsteadOfTheChain) {
