@@ -190,6 +190,38 @@ TEST(CardContent, TargetDateRowShowsTheDateAndRunsTheAlarmButtons) {
   EXPECT_EQ(log, (std::vector<std::string>{"set", "clear"}));
 }
 
+TEST(CardContent, NarrowFileCardFitsATile) {
+  ContentHarness h;
+  int opened = 0;
+  h.show(ui::make<ui::Align>(
+      {.alignment = ui::Alignment::top_left(),
+       .child = ui::make<ui::SizedBox>(
+           {.width = 200,
+            .height = 240,
+            .child = ui::make<CardContent>(
+                {.color = ui::Color(0xFF3366CC),
+                 .body = ui::make<FileContent>({.path = "D:\\work\\notes\\plan.docx",
+                                                .onOpen = [&] { ++opened; },
+                                                .narrow = true}),
+                 .title = ui::text("plan"),
+                 .actionBar = ui::text("bar"),
+                 .timeText = "3小时前",
+                 .syncIcon = ui::Icons::close,
+                 .narrow = true})})}));
+  for (const char* text : {"plan", "3小时前", "plan.docx", "D:", "work", "notes", "bar"}) {
+    ui::RenderParagraph* p = h.find(text);
+    ASSERT_NE(p, nullptr) << text;
+    const ui::Offset at = p->local_to_global({0, 0});
+    EXPECT_LT(at.dx, 200) << text;
+    EXPECT_LT(at.dy, 240) << text;
+  }
+  // The action bar closes the card at its bottom edge.
+  ui::RenderParagraph* bar = h.find("bar");
+  EXPECT_DOUBLE_EQ(bar->local_to_global({0, bar->size().height}).dy, 240);
+  h.tap("plan.docx");
+  EXPECT_EQ(opened, 1);
+}
+
 TEST(TextContent, CountdownTexts) {
   const AppLocalizationsEn en;
   struct Case {
