@@ -133,38 +133,49 @@ TEST(HighlightText, WithoutAPatternEverythingIsPlain) {
   EXPECT_EQ(got, (std::vector<Piece>{{"a http://b c", Piece::kPlain}}));
 }
 
-ui::WidgetPtr textCard(TextContent::Args body, std::vector<std::string>& log) {
+ui::WidgetPtr textCard(TextContent::Args body, std::vector<std::string>& log, bool highlighted) {
   return ui::make<CardContent>({.body = ui::make<TextContent>(std::move(body)),
                                 .title = ui::text("title"),
                                 .actionBar = ui::text("actions"),
                                 .timeText = "刚刚",
                                 .onTap = [&log] { log.push_back("tap"); },
+                                .onDoubleTap = [&log] { log.push_back("double"); },
                                 .onHeaderTap = [&log] { log.push_back("header"); },
-                                .textKind = true});
+                                .textKind = true,
+                                .highlighted = highlighted});
 }
 
 TEST(CardContent, PressingALinkOpensItAndNothingElse) {
-  ContentHarness h;
-  std::vector<std::string> log;
-  h.show(textCard({.content = "go https://a.org/p now",
-                   .linkAction = [&log](const std::string& url) { log.push_back("open " + url); }},
-                  log));
-  h.tap("https://a.org/p");
-  EXPECT_EQ(log, (std::vector<std::string>{"open https://a.org/p"}));
-  h.tap("title");
-  EXPECT_EQ(log.back(), "header");
-  h.tap("刚刚");  // the age is part of the header too
-  EXPECT_EQ(log.back(), "header");
-  ASSERT_EQ(log.size(), 3u);
-  // The body's words are the card's own press.
-  for (auto* p : h.paragraphs()) {
-    std::string s = ContentHarness::plain(*p);
-    if (s.rfind("go ", 0) == 0) {
-      h.t.click(p->local_to_global({2, 2}));
+  // Plain and ink bodies alike; a body with a double tap decides once the double tap is over.
+  for (bool highlighted : {false, true}) {
+    SCOPED_TRACE(highlighted ? "highlighted" : "plain");
+    ContentHarness h;
+    std::vector<std::string> log;
+    h.show(
+        textCard({.content = "go https://a.org/p now",
+                  .linkAction = [&log](const std::string& url) { log.push_back("open " + url); }},
+                 log, highlighted));
+    const auto pressAndWait = [&h](ui::Offset at) {
+      h.t.click(at);
+      h.t.wait_us(400'000);
       h.settle();
+    };
+    ui::RenderParagraph* link = h.find("https://a.org/p");
+    ASSERT_NE(link, nullptr);
+    pressAndWait(link->local_to_global({5, 5}));
+    EXPECT_EQ(log, (std::vector<std::string>{"open https://a.org/p"}));
+    h.tap("title");
+    EXPECT_EQ(log.back(), "header");
+    h.tap("刚刚");  // the age is part of the header too
+    EXPECT_EQ(log.back(), "header");
+    ASSERT_EQ(log.size(), 3u);
+    // The body's words are the card's own press.
+    for (auto* p : h.paragraphs()) {
+      if (ContentHarness::plain(*p).rfind("go ", 0) == 0) pressAndWait(p->local_to_global({2, 2}));
     }
+    EXPECT_EQ(log.back(), "tap");
+    ASSERT_EQ(log.size(), 4u);
   }
-  EXPECT_EQ(log.back(), "tap");
 }
 
 TEST(CardContent, TargetDateRowShowsTheDateAndRunsTheAlarmButtons) {
