@@ -10,6 +10,8 @@
 #include "ext/hotkey_parse_ext.h"
 #include "ext/key_ext.h"
 #include "fragment/card/library_ext.h"
+#include "fragment/tag/tag_list_controller.h"
+#include "fragment/tag/tag_list_fragment.h"
 #include "home/hotkey_manager.h"
 #include "hook/data_bridge_scope.h"
 #include "l10n/app_localizations.h"
@@ -56,12 +58,6 @@ class NoCardList : public HomeCardList {
   ui::ScrollController scroller_;
 };
 
-class NoTagRows : public HomeTagRows {
- public:
-  void updateTags(const std::vector<std::string>&, const std::optional<std::string>&) override {}
-  ui::WidgetPtr build(HomeTagRowParams) override { return ui::SizedBox::shrink(); }
-};
-
 std::optional<std::string> idOf(const std::optional<TagModel>& tag) {
   return tag ? std::optional<std::string>(tag->id()) : std::nullopt;
 }
@@ -83,8 +79,6 @@ class HomeState : public ui::State<HomePage>, public HotkeyManager {
     const HomeParts& parts = widget().args.parts;
     cardList_ = parts.cardList ? parts.cardList() : nullptr;
     if (!cardList_) cardList_ = std::make_unique<NoCardList>();
-    tagRows_ = parts.tagRows ? parts.tagRows() : nullptr;
-    if (!tagRows_) tagRows_ = std::make_unique<NoTagRows>();
 
     windowManager_ = DataBridgeScope::of(context()).windowManager();
     reloadHotkeys();
@@ -120,7 +114,6 @@ class HomeState : public ui::State<HomePage>, public HotkeyManager {
     keydownListeners_.clear();
     keyupListeners_.clear();
     cardList_.reset();
-    tagRows_.reset();
   }
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
@@ -384,19 +377,17 @@ class HomeState : public ui::State<HomePage>, public HotkeyManager {
 
   ui::WidgetPtr appBar(ui::BuildContext& context) {
     const AppLocalizations& texts = *AppLocalizations::of(context);
-    HomeTagRowParams root;
-    root.subRow = false;
-    root.firstItem = std::string(texts.history);
-    root.chosenId = idOf(rootTag_);
-    root.leftMargin = 10;
-    root.onSelect = [this](const std::optional<TagModel>& tag) { selectRootTag(tag); };
-    root.onCardsDropped = [this](const std::vector<std::string>& ids,
-                                 const std::optional<std::string>& tagId) {
-      cardsDropped(ids, tagId);
-    };
-    root.onTagsMoved = [this](const std::vector<std::string>& ids, const std::string& parentId) {
-      tagRows_->updateTags(ids, parentId);
-    };
+    auto rootRow = ui::make<TagListFragment>(
+        {.margin = ui::EdgeInsets::only(10),
+         .chosenId = idOf(rootTag_),
+         .onSelect = [this](const std::optional<TagModel>& tag) { selectRootTag(tag); },
+         .onCardDrop = [this](const std::vector<std::string>& ids,
+                              const std::string& tagId) { cardsDropped(ids, tagId); },
+         .onTagMove =
+             [this](const std::vector<std::string>& ids, const std::optional<std::string>& parent) {
+               tagListController_.updateTags(ids, parent);
+             },
+         .firstLabel = std::string(texts.history)});
     auto title = ui::row(
         {.children = {ui::make<SearchInput>({.onKeyword =
                                                  [this](std::optional<std::string> k) {
@@ -413,7 +404,7 @@ class HomeState : public ui::State<HomePage>, public HotkeyManager {
                                                    });
                                                  },
                                              .request = searchRequest_}),
-                      ui::expanded(tagRows_->build(std::move(root)))}});
+                      ui::expanded(std::move(rootRow))}});
     return ui::make<ui::AppBar>({.title = title,
                                  .actions = actions(context),
                                  .background_color = ui::colors::kTransparent,
@@ -480,17 +471,14 @@ class HomeState : public ui::State<HomePage>, public HotkeyManager {
     if (bar) children.push_back(selectionBar(context));
     if (rootTag_) {
       if (bar) children.push_back(ui::make<ui::SizedBox>({.width = 10}));
-      HomeTagRowParams sub;
-      sub.subRow = true;
-      sub.firstItem = std::string(texts.all);
-      sub.parentId = rootTag_->id();
-      sub.chosenId = idOf(subTag_);
-      sub.onSelect = [this](const std::optional<TagModel>& tag) { selectSubTag(tag); };
-      sub.onCardsDropped = [this](const std::vector<std::string>& ids,
-                                  const std::optional<std::string>& tagId) {
-        cardsDropped(ids, tagId);
-      };
-      children.push_back(ui::expanded(tagRows_->build(std::move(sub))));
+      children.push_back(ui::expanded(ui::make<TagListFragment>(
+          {.chosenId = idOf(subTag_),
+           .parentId = rootTag_->id(),
+           .onSelect = [this](const std::optional<TagModel>& tag) { selectSubTag(tag); },
+           .onCardDrop = [this](const std::vector<std::string>& ids,
+                                const std::string& tagId) { cardsDropped(ids, tagId); },
+           .controller = &tagListController_,
+           .firstLabel = std::string(texts.all)})));
     }
     ui::WidgetPtr line =
         children.empty()
@@ -507,7 +495,7 @@ class HomeState : public ui::State<HomePage>, public HotkeyManager {
   std::vector<ListenerHandle> keyupListeners_;
   std::vector<InputKey> pressedKeys_;
   std::unique_ptr<HomeCardList> cardList_;
-  std::unique_ptr<HomeTagRows> tagRows_;
+  TagListController tagListController_;
   int searchRequest_ = 0;
   bool upgradeReady_ = false;
   EventStream::Cancel windowEventCancel_;

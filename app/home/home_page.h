@@ -42,47 +42,17 @@ class HomeCardList {
   virtual ui::WidgetPtr build(HomeCardListParams params) = 0;
 };
 
-// What the home page hands a tag row on every build.
-struct HomeTagRowParams {
-  bool subRow = false;    // false: the root row in the app bar; true: the sub-tag row below it
-  std::string firstItem;  // "History" for the root row, "All" for the sub-tag row
-  std::optional<std::string> parentId;  // the root tag for the sub-tag row
-  std::optional<std::string> chosenId;
-  double leftMargin = 0;
-  // A tag, or none for the first item.
-  std::function<void(const std::optional<TagModel>& tag)> onSelect;
-  // Cards dropped on a tag (already given the tag in storage).
-  std::function<void(const std::vector<std::string>& cardIds,
-                     const std::optional<std::string>& tagId)>
-      onCardsDropped;
-  // Root row only: tags moved under another tag.
-  std::function<void(const std::vector<std::string>& tagIds, const std::string& parentId)>
-      onTagsMoved;
-};
-
-// The two tag rows as the home page holds them: the tag list controller that reaches the
-// sub-tag row, and the rows' views.
-class HomeTagRows {
- public:
-  virtual ~HomeTagRows() = default;
-  // Lets an open sub-tag row take in tags moved under `parentId` in the root row.
-  virtual void updateTags(const std::vector<std::string>& tagIds,
-                          const std::optional<std::string>& parentId) = 0;
-  virtual ui::WidgetPtr build(HomeTagRowParams params) = 0;
-};
-
 // The pieces of the panel that live beside the home page. A part left empty shows nothing in
 // its place.
 struct HomeParts {
   std::function<std::unique_ptr<HomeCardList>()> cardList;
-  std::function<std::unique_ptr<HomeTagRows>()> tagRows;
 };
 
 // The one page of the primary window's panel: the app bar with the search input, the root tag
 // row and the action buttons; the multi-selection bar and the sub-tag row; the card list. It
 // turns key presses inside the panel into the panel's hotkeys (its state is the HotkeyManager
-// the tag rows find above them) and follows the host's window events. Needs a DataBridgeScope
-// and the program's texts above it.
+// the tag rows find above them) and follows the host's window events. Needs a DataBridgeScope,
+// a navigator and the program's texts above it.
 class HomePage : public ui::StatefulWidget {
  public:
   struct Args {

@@ -11,6 +11,7 @@
 #include "channel/window_channels.h"
 #include "entry/my_app.h"
 #include "ext/key_ext.h"
+#include "fragment/tag/db_ext.h"
 #include "fragment/tests/library_fixture.h"
 #include "home/home_page.h"
 #include "home/hotkey_manager.h"
@@ -31,6 +32,7 @@ struct FakeCardList : HomeCardList {
   std::optional<HomeCardListParams> last;
   std::vector<std::vector<std::string>> removed;
   std::vector<std::pair<std::vector<std::string>, std::optional<std::string>>> tagChanges;
+  ui::BuildContext* context = nullptr;  // below the page
 
   ui::ScrollController& scroller() override { return controller; }
   void removeCards(const std::vector<std::string>& ids) override { removed.push_back(ids); }
@@ -40,36 +42,15 @@ struct FakeCardList : HomeCardList {
   }
   ui::WidgetPtr build(HomeCardListParams params) override {
     last = std::move(params);
-    return ui::make<ui::ScrollView>({.axis = ui::Axis::kHorizontal,
-                                     .controller = &controller,
-                                     .child = ui::make<ui::SizedBox>({.width = 5000})});
-  }
-};
-
-// Both tag rows: each shows its first item and remembers how it was built and where.
-struct FakeTagRows : HomeTagRows {
-  std::optional<HomeTagRowParams> root, sub;
-  ui::BuildContext* rootContext = nullptr;
-  std::vector<std::pair<std::vector<std::string>, std::optional<std::string>>> updates;
-
-  void updateTags(const std::vector<std::string>& ids,
-                  const std::optional<std::string>& parentId) override {
-    updates.emplace_back(ids, parentId);
-  }
-  ui::WidgetPtr build(HomeTagRowParams params) override {
-    const bool isSub = params.subRow;
-    std::string first = params.firstItem;
-    (isSub ? sub : root) = std::move(params);
-    return ui::make<ui::Builder>({[this, isSub, first](ui::BuildContext& c) {
-      if (!isSub) rootContext = &c;
-      return ui::text(first);
+    return ui::make<ui::Builder>({[this](ui::BuildContext& c) {
+      context = &c;
+      return ui::make<ui::ScrollView>({.axis = ui::Axis::kHorizontal,
+                                       .controller = &controller,
+                                       .child = ui::make<ui::SizedBox>({.width = 5000})});
     }});
   }
 };
 
-TagModel tag(const std::string& id, std::optional<std::string> parent = std::nullopt) {
-  return TagModel(TagFields{.id = id, .name = id, .parentId = std::move(parent)});
-}
 CardModel card(const std::string& id) {
   return CardModel(CardFields{.id = id});
 }
@@ -93,17 +74,20 @@ class HomePageTest : public testing::LibraryTest {
     };
   }
 
+  TagModel makeTag(const std::string& name, std::optional<std::string> parent = std::nullopt) {
+    std::optional<TagModel> made;
+    LibraryTagExt::createTag(
+        lib, ArgbColor{0xFF336699}, [&](const TagModel& t) { made = t; }, name, parent);
+    EXPECT_TRUE(made) << name;
+    return *made;
+  }
+
   void start() {
     HomeParts parts;
     parts.cardList = [this] {
       auto l = std::make_unique<FakeCardList>();
       list = l.get();
       return l;
-    };
-    parts.tagRows = [this] {
-      auto r = std::make_unique<FakeTagRows>();
-      rows = r.get();
-      return r;
     };
     t.pump(std::make_shared<const DataBridgeScope>(
         bridge, ui::make<MyApp>({.home = HomePage::builder(std::move(parts))})));
@@ -202,14 +186,13 @@ class HomePageTest : public testing::LibraryTest {
     return out;
   }
   HotkeyManager& manager() {
-    EXPECT_NE(rows->rootContext, nullptr);
-    return HotkeyManager::of(*rows->rootContext);
+    EXPECT_NE(list->context, nullptr);
+    return HotkeyManager::of(*list->context);
   }
 
   app::testing::FakeHostMessenger host;
   DataBridge bridge{host, lookup()};
   FakeCardList* list = nullptr;
-  FakeTagRows* rows = nullptr;
   ui::testing::TestUi t;  // last: the panel goes before what it uses
 };
 
@@ -290,6 +273,8 @@ TEST_F(HomePageTest, LoneEscapeLeavesTheFieldThenHidesThroughTheHandshake) {
 }
 
 TEST_F(HomePageTest, SearchEventResetsThePanelWhileFocusSearchKeepsIt) {
+  const TagModel work = makeTag("work");
+  const TagModel mail = makeTag("mail", work.id());
   start();
   event("focusSearch");
   for (char c : std::string("ab")) {
@@ -299,21 +284,19 @@ TEST_F(HomePageTest, SearchEventResetsThePanelWhileFocusSearchKeepsIt) {
     t.ui.handle_key(e);
   }
   settle();
-  rows->root->onSelect(tag("work"));
-  settle();
-  rows->sub->onSelect(tag("mail", "work"));
-  settle();
+  tapText("work");
+  tapText("mail");
   list->last->onSelect(card("c1"), true);
   settle();
   list->controller.jump_to(400);
   settle();
   EXPECT_EQ(list->last->keyword, "ab");
-  EXPECT_EQ(list->last->tagId, "mail");
+  EXPECT_EQ(list->last->tagId, mail.id());
   EXPECT_EQ(list->last->selection, (OrderedSet{"c1"}));
 
   event("focusSearch");
   EXPECT_EQ(list->last->keyword, "ab");
-  EXPECT_EQ(list->last->tagId, "mail");
+  EXPECT_EQ(list->last->tagId, mail.id());
   EXPECT_EQ(list->controller.offset(), 400);
   EXPECT_EQ(focused(), "search field");
 
@@ -323,66 +306,82 @@ TEST_F(HomePageTest, SearchEventResetsThePanelWhileFocusSearchKeepsIt) {
   EXPECT_EQ(list->last->selection, std::nullopt);
   EXPECT_EQ(list->last->filters, std::nullopt);
   EXPECT_EQ(list->controller.offset(), 0) << "jumped, without animation";
-  EXPECT_FALSE(rows->root->chosenId);
+  EXPECT_FALSE(shows("mail")) << "no sub-tag row without a root tag";
   EXPECT_FALSE(shows("ab"));
   EXPECT_EQ(focused(), "search field");
 }
 
 TEST_F(HomePageTest, ChoosingTheChosenTagAgainScrollsHomeAndKeepsTheSubTag) {
+  const TagModel work = makeTag("work");
+  const TagModel home = makeTag("home");
+  const TagModel mail = makeTag("mail", work.id());
   start();
-  EXPECT_FALSE(rows->sub) << "no sub-tag row without a root tag";
-  rows->root->onSelect(tag("work"));
-  settle();
-  ASSERT_TRUE(rows->sub);
-  EXPECT_EQ(rows->sub->parentId, "work");
-  EXPECT_EQ(rows->sub->firstItem, "All");
-  EXPECT_EQ(rows->root->firstItem, "History");
-  EXPECT_EQ(rows->root->leftMargin, 10);
-  EXPECT_EQ(list->last->tagId, "work");
-  rows->sub->onSelect(tag("mail", "work"));
-  settle();
-  EXPECT_EQ(list->last->tagId, "mail");
+  EXPECT_TRUE(shows("History"));
+  EXPECT_FALSE(shows("All")) << "no sub-tag row without a root tag";
+  tapText("work");
+  EXPECT_TRUE(shows("All"));
+  EXPECT_EQ(list->last->tagId, work.id());
+  tapText("mail");
+  EXPECT_EQ(list->last->tagId, mail.id());
 
   list->controller.jump_to(600);
-  rows->root->onSelect(tag("work"));
+  tapText("work");
+  wait(220'000);
+  EXPECT_EQ(list->controller.offset(), 0) << "scrolled back within the 200 ms";
+  EXPECT_EQ(list->last->tagId, mail.id()) << "the sub-tag stays";
+  list->controller.jump_to(600);
+  settle();
+  t.click(*textAt("work"));
   settle();
   EXPECT_GT(list->controller.offset(), 0) << "scrolls, not jumps";
-  wait(250'000);
-  EXPECT_EQ(list->controller.offset(), 0);
-  EXPECT_EQ(list->last->tagId, "mail");
 
   list->controller.jump_to(600);
-  rows->sub->onSelect(tag("mail", "work"));
+  tapText("mail");
   wait(250'000);
   EXPECT_EQ(list->controller.offset(), 0);
 
-  rows->sub->onSelect(std::nullopt);  // "All"
-  settle();
-  EXPECT_EQ(list->last->tagId, "work");
-  rows->root->onSelect(tag("home"));
-  settle();
-  EXPECT_EQ(list->last->tagId, "home");
-  EXPECT_EQ(rows->sub->chosenId, std::nullopt);
-  rows->root->onSelect(std::nullopt);  // "History"
-  settle();
+  tapText("All");
+  EXPECT_EQ(list->last->tagId, work.id());
+  tapText("home");
+  EXPECT_EQ(list->last->tagId, home.id());
+  EXPECT_FALSE(shows("mail"));
+  list->controller.jump_to(600);
+  tapText("History");
   EXPECT_EQ(list->last->tagId, std::nullopt);
-
-  // Drops and moves reach the list and the sub-tag row.
-  rows->root->onCardsDropped({"c1", "c2"}, "home");
-  rows->root->onTagsMoved({"t1"}, "home");
-  EXPECT_EQ(list->tagChanges.size(), 1u);
-  EXPECT_EQ(list->tagChanges[0].second, "home");
-  ASSERT_EQ(rows->updates.size(), 1u);
-  EXPECT_EQ(rows->updates[0].first, std::vector<std::string>{"t1"});
+  EXPECT_EQ(list->controller.offset(), 600);
+  tapText("History");  // again: back to the start
+  wait(220'000);
+  EXPECT_EQ(list->controller.offset(), 0);
 
   list->last->onSelect(card("c1"), false);  // unticking while multi-select is off
   settle();
   EXPECT_EQ(list->last->selection, std::nullopt);
-  rows->root->onSelect(tag("work"));
-  settle();
+  tapText("work");
   list->last->onClearTag();
   settle();
   EXPECT_EQ(list->last->tagId, std::nullopt);
+}
+
+TEST_F(HomePageTest, TagHotkeysReachTheRowsThroughThePage) {
+  const TagModel first = makeTag("first");
+  makeTag("second");
+  start();
+  down(ui::keys::kControlLeft);
+  press(ui::keys::character(U'q'));
+  up(ui::keys::kControlLeft);
+  ASSERT_TRUE(list->last->tagId);
+  const std::string chosen = *list->last->tagId;
+  down(ui::keys::kControlLeft);
+  press(ui::keys::character(U'q'));
+  up(ui::keys::kControlLeft);
+  ASSERT_TRUE(list->last->tagId);
+  EXPECT_NE(*list->last->tagId, chosen) << "the next tag";
+  down(ui::keys::kControlLeft);
+  down(ui::keys::kAltLeft);
+  press(ui::keys::character(U'q'));
+  up(ui::keys::kAltLeft);
+  up(ui::keys::kControlLeft);
+  EXPECT_EQ(list->last->tagId, chosen) << "back to the previous one";
 }
 
 TEST_F(HomePageTest, MultiSelectPastesInOrderAndRemovesWhatStorageRemoved) {
@@ -464,14 +463,14 @@ TEST_F(HomePageTest, PinFollowsTheHostAndAFailedCallChangesNothing) {
 }
 
 TEST_F(HomePageTest, MultipleCopyOpensTheCreateWindowForTheRootTag) {
+  const TagModel work = makeTag("work");
   start();
   tapAction(3);
   ASSERT_TRUE(lastArgument("openCardCreateWindow"));
   EXPECT_TRUE(lastArgument("openCardCreateWindow")->is_null());
-  rows->root->onSelect(tag("work"));
-  settle();
+  tapText("work");
   tapAction(3);
-  EXPECT_EQ(*lastArgument("openCardCreateWindow")->get_string(), "work");
+  EXPECT_EQ(*lastArgument("openCardCreateWindow")->get_string(), work.id());
 }
 
 TEST_F(HomePageTest, MoreMenuAndManual) {
