@@ -103,6 +103,18 @@ struct PreferenceUi {
     return {};
   }
   bool shows(const std::string& text) const { return where(text) != ui::Rect{}; }
+  // Whether some paragraph shows the text, however its lines were broken.
+  bool mentions(const std::string& text) const {
+    const auto squeeze = [](std::string s) {
+      std::erase_if(s, [](char c) { return c == ' ' || c == '\n'; });
+      return s;
+    };
+    const std::string wanted = squeeze(text);
+    for (const auto& c : t.platform.commands_of("paragraph")) {
+      if (squeeze(c.text) == wanted) return true;
+    }
+    return false;
+  }
   std::optional<ui::headless::Command> paragraph(const std::string& text) const {
     for (const auto& c : t.platform.commands_of("paragraph")) {
       if (c.text == text) return c;
@@ -150,10 +162,13 @@ struct PreferenceUi {
   std::vector<ui::RenderEditable*> fields() {
     return ui::testing::find_boxes<ui::RenderEditable>(t.ui.render_view());
   }
-  // Focuses the field (by a tap) and types into it, key by key.
+  // Focuses the field (by a tap) and types at its end, key by key.
   void type(ui::RenderEditable& field, const std::string& text) {
     const ui::Offset origin = field.local_to_global({0, 0});
     tap({origin.dx + field.size().width / 2, origin.dy + field.size().height / 2});
+    ui::KeyEvent end;
+    end.logical = ui::keys::kEnd;
+    t.ui.handle_key(end);  // types after what the field holds
     for (char c : text) {
       ui::KeyEvent e;
       e.logical = ui::keys::character(char32_t(c));
