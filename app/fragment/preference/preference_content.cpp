@@ -55,7 +55,8 @@ class PreferenceContentState : public ui::State<PreferenceContent> {
                                               tab(texts.dataSyncConfig, ui::Icons::folder)},
                                      .selected_color = ui::colors::kWhite,
                                      .unselected_color = theme.hint_color.with_alpha(100),
-                                     .indicator = indicator});
+                                     .indicator = indicator,
+                                     .height = PreferenceContent::kTabBarHeight});
 
     ui::WidgetPtr leading;
     if (canPop_) {
@@ -66,6 +67,7 @@ class PreferenceContentState : public ui::State<PreferenceContent> {
     auto appBar =
         ui::make<ui::AppBar>({.leading = leading,
                               .bottom = bar,
+                              .bottom_height = PreferenceContent::kTabBarHeight,
                               .toolbar_height = canPop_ ? PreferenceContent::kPushedToolbarHeight
                                                         : PreferenceContent::kRootToolbarHeight});
 

@@ -32,6 +32,7 @@ class PreferenceContent : public ui::StatefulWidget {
   static constexpr double kRootToolbarHeight = 20;
   static constexpr double kPushedToolbarHeight = 56;
   static constexpr double kTabIconSize = 34;
+  static constexpr double kTabBarHeight = 72;
 };
 
 // The page of the preferences window (route "preference"): the settings screen as the first page
