@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "component/preference_item.h"
+#include "fragment/preference/preference_key.h"
 #include "fragment/preference/preference_main.h"
 #include "fragment/preference/preference_sync.h"
 #include "l10n/app_localizations.h"
@@ -89,8 +91,16 @@ class PreferenceContentState : public ui::State<PreferenceContent> {
 }  // namespace
 
 PreferencePageBuilder defaultHotkeyPage() {
-  // The hotkey page joins here once it is written; until then its tab stays empty.
-  return {};
+  return [] {
+    return ui::make<PreferenceKey>({.rowBuilder = [](PreferenceKeyRow row) {
+      return ui::make<PreferenceItem>({.label = std::move(row.label),
+                                       .child = std::move(row.child),
+                                       .children = std::move(row.children),
+                                       .margin = ui::EdgeInsets::symmetric(0, 12),
+                                       .label_constraints = row.labelConstraints,
+                                       .control_constraints = row.controlConstraints});
+    }});
+  };
 }
 
 std::unique_ptr<ui::StateBase> PreferenceContent::create_state() const {

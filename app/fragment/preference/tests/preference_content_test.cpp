@@ -85,5 +85,14 @@ TEST(PreferenceContent, PushedOverAnotherPageGoesBack) {
   EXPECT_EQ(p.sent("setSystemPreference"), (PreferenceMap{{"auto_start", "true"}}));
 }
 
+TEST(PreferenceContent, TheProgramsHotkeyTabFetchesItsSection) {
+  PreferenceUi p;
+  p.show([] { return preferenceWindowPage(); });
+  EXPECT_EQ(p.calls("getHotkeyPreference"), 0);
+  p.tapText("Hotkey config");
+  EXPECT_EQ(p.calls("getHotkeyPreference"), 1);
+  EXPECT_TRUE(p.mentions("Quick search"));
+}
+
 }  // namespace
 }  // namespace velmora::app
