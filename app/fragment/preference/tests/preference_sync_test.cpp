@@ -147,8 +147,10 @@ TEST(PreferenceSync, LoginChangesApplyAtOnceAndTheSectionGoesBackWhole) {
   SyncPage p(kServer);
   p.open();
   EXPECT_EQ(p.fieldText("sync password"), "s3cret!");
+  EXPECT_FALSE(p.t.platform.text_input_active);
   p.tapText("Config server");
   EXPECT_TRUE(p.shows("Apply"));
+  EXPECT_TRUE(p.t.platform.text_input_active) << "the address field takes the caret";
   auto* apply = p.widgets<ui::FilledButton>().at(0);
   EXPECT_FALSE(apply->enabled()) << "nothing changed yet";
   p.type(p.field("User name"), "e");
