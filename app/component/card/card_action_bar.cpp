@@ -1,5 +1,6 @@
 #include "component/card/card_action_bar.h"
 
+#include "component/access_key_input.h"
 #include "ext/key_ext.h"
 #include "ui/controls/icon_button.h"
 #include "ui/controls/text_button.h"
@@ -56,7 +57,31 @@ std::string CardActionBar::addressHost(const std::string& address) {
 }
 
 ui::WidgetPtr CardActionBar::recorder(ui::BuildContext&) const {
-  return ui::SizedBox::shrink();  // PENDING-RECORDER
+  auto setRecording = [onRecording = args.onRecording](bool on) {
+    if (onRecording) onRecording(on);
+  };
+  // Id and recording id alike: the field records from its first build on.
+  return ui::make<AccessKeyInput>({
+      .id = "",
+      .keys = args.hotkey,
+      .recordingId = "",
+      .warn = false,
+      .borderless = true,
+      .onStart = [](std::optional<std::string>) {},
+      .onFocusChange =
+          [setRecording](bool focused) {
+            if (!focused) setRecording(false);
+          },
+      .onFinish =
+          [setRecording, onHotkey = args.onHotkey](std::optional<AccessKeyResult> result) {
+            setRecording(false);
+            if (!result || result->keys.empty()) return;
+            // A lone Escape ends the recording without a new hotkey.
+            if (result->keys.size() == 1 && result->keys[0].keyId == keys::escape) return;
+            if (onHotkey) onHotkey(result->keys);
+          },
+      .padding = ui::EdgeInsets{},
+  });
 }
 
 ui::WidgetPtr CardActionBar::build(ui::BuildContext& context) const {

@@ -9,9 +9,16 @@
 #include <memory>
 #include <system_error>
 
+#include "channel/url_launcher.h"
 #include "component/card/card_action_bar.h"
+#include "component/card/card_content.h"
+#include "component/card/card_ext.h"
+#include "component/card/file_content.h"
+#include "component/card/file_formatter.h"
+#include "component/card/text_content.h"
+#include "component/card/text_reg_ext.h"
 #include "component/card/editable_title.h"
-#include "ext/time_ext.h"
+#include "hook/data_bridge_scope.h"
 #include "ext/utf8_text.h"
 #include "l10n/app_localizations.h"
 #include "ui/controls/checkbox.h"
@@ -220,8 +227,6 @@ void runInBackground(ui::BuildContext& context, std::function<R()> work,
   done(work());
 }
 
-std::string readableFileSize(int64_t n);  // from the content views once they land
-
 class DisplayCardState;
 
 // The tile's view: its cells and effects, drawn for the state that owns the focus node and the
@@ -293,15 +298,6 @@ class DisplayCardState : public ui::State<DisplayCard>, public DisplayCardStateH
   DisplayCardController* joined_ = nullptr;
   std::weak_ptr<void> joinedAlive_;
 };
-
-ui::WidgetPtr syncIcon(int64_t status) {
-  if (status <= 0) return nullptr;
-  const ui::IconData icon = status == 127 ? ui::Icons::cloud_done
-                            : status == 1 ? ui::Icons::cloud_upload
-                                          : ui::Icons::cloud_off;
-  return ui::make<ui::Icon>(
-      {.icon = icon, .size = 14, .color = ui::colors::kWhite.with_alpha(153)});
-}
 
 ui::WidgetPtr DisplayCardView::build(ui::BuildContext& context) const {
   DisplayCardState& state = *args.state;
@@ -377,7 +373,7 @@ ui::WidgetPtr DisplayCardView::build(ui::BuildContext& context) const {
                 case PathFacts::kFile:
                   entity.set(Entity{path, false});
                   info.set(facts.countFailed ? std::string(texts.accessFileFail)
-                                             : readableFileSize(facts.count));
+                                             : FileFormatter::readableFileSize(facts.count));
                   break;
                 case PathFacts::kLink:
                   info.set(std::string(texts.fileLink));
@@ -444,13 +440,27 @@ ui::WidgetPtr DisplayCardView::build(ui::BuildContext& context) const {
   std::function<void()> doubleTap;
   if (!emptyText && a.onAction) doubleTap = [act] { act(CardMenuItem::paste); };
 
+  // The platform's opener for addresses and paths; pages without a data bridge open nothing.
+  std::optional<UrlLauncher> launcher;
+  if (const auto* scope = context.get_inherited<DataBridgeScope>())
+    launcher = scope->bridge().urlLauncher();
+  auto openAddress = [launcher](const std::string& address) {
+    if (launcher) launcher->launch(address);
+  };
+
   // Title.
   ui::WidgetPtr title;
   const ui::TextStyle titleStyle =
       theme.text_theme.title_medium.merge({.color = ui::colors::kWhite});
   if (a.onRename) {
-    title = ui::make<EditableTitle>(
-        {.style = titleStyle, .text = card.description(), .hint = label, .onSubmit = a.onRename});
+    title = ui::make<EditableTitle>({.style = titleStyle,
+                                     .text = card.description(),
+                                     .hint = label,
+                                     .onSubmit = a.onRename});
+  } else if (a.keyword && card.description() && !card.description()->empty()) {
+    title = TextRegExt::highlightText(
+        *card.description(), a.keyword, titleStyle,
+        {.overflow = ui::TextOverflow::kEllipsis, .singleLine = true});
   } else {
     std::string t;
     if (card.description() && !card.description()->empty())
@@ -459,7 +469,8 @@ ui::WidgetPtr DisplayCardView::build(ui::BuildContext& context) const {
       t = std::string(texts.someday);
     else
       t = label;
-    if (emptyText && target) t += " " + std::string(days && *days < 1 ? texts.arrived : texts.has);
+    if (emptyText && target)
+      t += " " + std::string(days && *days < 1 ? texts.arrived : texts.has);
     title = ui::make<ui::Text>({.data = std::move(t),
                                 .style = titleStyle,
                                 .soft_wrap = false,
@@ -490,81 +501,90 @@ ui::WidgetPtr DisplayCardView::build(ui::BuildContext& context) const {
             state.requestFocus();
             state.setRecording(on);
           },
+      .openAddress = openAddress,
   });
 
   // Body.
-  auto body = [&](bool narrowBody) -> ui::WidgetPtr {
-    std::shared_ptr<const ui::ImageProvider> image;
+  std::shared_ptr<const ui::ImageProvider> image;
+  if (imageBytes || imagePath) {
+    std::shared_ptr<ui::ImageProvider> source;
     if (imageBytes)
-      image = std::make_shared<ui::MemoryImage>(imageBytes);
-    else if (imagePath)
-      image = std::make_shared<ui::FileImage>(*imagePath);
-    if (image) {
-      auto provider = std::const_pointer_cast<ui::ImageProvider>(image);
-      provider->target_width = 400;
+      source = std::make_shared<ui::MemoryImage>(imageBytes);
+    else
+      source = std::make_shared<ui::FileImage>(*imagePath);
+    source->target_width = 400;
+    image = source;
+  }
+  auto body = [&](bool narrow) -> ui::WidgetPtr {
+    if (image)
       return ui::make<ui::ClipRRect>(
           {.border_radius = ui::BorderRadius::circular(10),
            .child = ui::make<ui::ImageView>({.image = image, .fit = ui::BoxFit::kCover})});
-    }
-    const ui::TextStyle style =
-        narrowBody ? theme.text_theme.body_small : theme.text_theme.body_medium;
-    if (entity.value()) return ui::make<ui::Text>({.data = entity.value()->path, .style = style});
-    if (card.content().empty() && !days)
-      return ui::make<ui::Text>({.data = std::string(texts.noContent), .style = style});
-    return ui::make<ui::Text>({.data = card.content(), .style = style});
+    if (entity.value())
+      return ui::make<FileContent>(
+          {.path = entity.value()->path,
+           .keyword = a.keyword,
+           .onOpen =
+               [launcher, &state] {
+                 if (launcher)
+                   CardExt::launch(state.card().card, *launcher, nullptr,
+                                   state.card().cardDataPath);
+               },
+           .narrow = narrow});
+    return ui::make<TextContent>({.content = card.content(),
+                                  .days = days,
+                                  .keyword = a.keyword,
+                                  .narrow = narrow,
+                                  .mode = countdownMode.value(),
+                                  .linkAction = openAddress});
   };
 
   // Frame.
-  const bool highlighted = focused.value() || a.selected.value_or(false);
-  auto frame = [&](bool narrowFrame) -> ui::WidgetPtr {
-    std::vector<ui::WidgetPtr> meta{ui::make<ui::Text>(
-        {.data = TimeExt::timeText(card.updateTime().value_or(card.createTime())),
-         .style =
-             theme.text_theme.body_small.merge({.color = ui::colors::kWhite.with_alpha(153)})})};
-    if (auto sync = syncIcon(card.status())) meta.push_back(sync);
-    ui::WidgetPtr header = ui::make<ui::GestureDetector>(
-        {.child = ui::make<ui::Container>(
-             {.child = ui::column({.children = {title, ui::row({.children = std::move(meta)})},
-                                   .cross_axis_alignment = ui::CrossAxisAlignment::kStart}),
-              .padding = ui::EdgeInsets::all(8),
-              .color = color}),
-         .on_tap = tapCard});
-    std::vector<ui::WidgetPtr> rows{
-        header, ui::expanded(ui::make<ui::GestureDetector>(
-                    {.child = ui::make<ui::Padding>(
-                         {ui::EdgeInsets::symmetric(narrowFrame ? 8 : 16, narrowFrame ? 6 : 10),
-                          body(narrowFrame)}),
-                     .on_tap = tapCard,
-                     .on_double_tap = doubleTap}))};
-    if (emptyText && !target)
-      rows.push_back(
-          ui::make<ui::IconButton>({.icon = ui::make<ui::Icon>({.icon = ui::Icons::alarm}),
-                                    .on_pressed = [act] { act(CardMenuItem::setAlarm); },
-                                    .icon_size = 14,
-                                    .can_request_focus = false}));
-    if (target)
-      rows.push_back(
-          ui::make<ui::IconButton>({.icon = ui::make<ui::Icon>({.icon = ui::Icons::close}),
-                                    .on_pressed = [act] { act(CardMenuItem::cleanAlarm); },
-                                    .icon_size = 14,
-                                    .color = ui::colors::kRed.with_alpha(200),
-                                    .can_request_focus = false}));
-    rows.push_back(bar);
-    return ui::make<ui::Container>(
-        {.child = ui::column({.children = std::move(rows),
-                              .cross_axis_alignment = ui::CrossAxisAlignment::kStretch}),
-         .decoration = ui::BoxDecoration{.color = theme.color_scheme.surface,
-                                         .border_radius = ui::BorderRadius::circular(4)},
-         .clip = true});
-    (void)highlighted;
+  std::shared_ptr<const ui::ImageProvider> appIcon;
+  if (a.app && a.app->icon()) {
+    auto icon = std::make_shared<ui::MemoryImage>(
+        std::make_shared<const std::vector<uint8_t>>(a.app->icon()->bytes.vector()));
+    icon->target_width = AppModel::kIconSize;
+    icon->target_height = AppModel::kIconSize;
+    appIcon = icon;
+  }
+  std::optional<ui::IconData> sync;
+  if (card.status() == 127)
+    sync = ui::Icons::cloud_done;
+  else if (card.status() == 1)
+    sync = ui::Icons::cloud_upload;
+  else if (card.status() > 0)
+    sync = ui::Icons::cloud_off;
+  std::function<void()> setAlarm, clearAlarm;
+  if (emptyText && !target) setAlarm = [act] { act(CardMenuItem::setAlarm); };
+  if (target) clearAlarm = [act] { act(CardMenuItem::cleanAlarm); };
+  auto frame = [&](bool narrow) -> ui::WidgetPtr {
+    return ui::make<CardContent>({.color = color,
+                                  .body = body(narrow),
+                                  .title = title,
+                                  .actionBar = bar,
+                                  .timeText = CardExt::timeText(card),
+                                  .targetDate = target,
+                                  .syncIcon = sync,
+                                  .onTap = tapCard,
+                                  .onDoubleTap = doubleTap,
+                                  .onHeaderTap = tapCard,
+                                  .onSetAlarm = setAlarm,
+                                  .onClearAlarm = clearAlarm,
+                                  .appIcon = appIcon,
+                                  .textKind = kind == CardType::text,
+                                  .highlighted = focused.value() || a.selected.value_or(false),
+                                  .narrow = narrow,
+                                  .reorderKey = a.reorderKey,
+                                  .index = a.index});
   };
 
   // Whole tile.
   const bool live = !missing.value();
   // Both looks are described now: the layout builder runs after this build has ended.
-  ui::WidgetPtr tile =
-      ui::make<ui::LayoutBuilder>({[narrowTile = frame(true), wideTile = frame(false)](
-                                       ui::BuildContext&, const ui::BoxConstraints& c) {
+  ui::WidgetPtr tile = ui::make<ui::LayoutBuilder>(
+      {[narrowTile = frame(true), wideTile = frame(false)](ui::BuildContext&,
+                                                            const ui::BoxConstraints& c) {
         return c.max_width < DisplayCard::kNarrowWidth ? narrowTile : wideTile;
       }});
 
@@ -651,11 +671,6 @@ ui::WidgetPtr DisplayCardView::build(ui::BuildContext& context) const {
              return ui::KeyEventResult::kIgnored;
            },
        .debug_label = a.focusLabel});
-}
-
-// Placeholder until the content views' size text is merged.
-std::string readableFileSize(int64_t n) {
-  return std::to_string(n) + "B";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "component/card/card_action_bar.h"
 #include "component/card/tile/tests/tile_fixture.h"
 #include "ext/date_time.h"
+#include "ext/key_ext.h"
 #include "l10n/app_localizations.h"
 #include "ui/rendering/render_paragraph.h"
 
@@ -287,6 +288,8 @@ TEST(DisplayCard, ATitleWinsOverTheKindAndAnEmptyCardWithoutADateOffersTheAlarm)
   EXPECT_TRUE(ui.shows("Quarterly"));
   EXPECT_TRUE(ui.shows("example.com"));
   EXPECT_FALSE(ui.shows("HTML"));  // the address stands in for the format label
+  EXPECT_TRUE(ui.tap("example.com"));
+  EXPECT_EQ(ui.launched(), std::vector<std::string>{"https://example.com/a/b"});
 
   ui.show(ui::make<DisplayCard>({.onAction = log.handler(), .card = card("image/png", "")}));
   EXPECT_TRUE(ui.shows("Image"));
@@ -339,6 +342,76 @@ TEST(DisplayCard, ControllerReachesTheTilesOfACard) {
   EXPECT_EQ(second.states()[0]->cardId(), "a");
 }
 
+void press(TileUi& ui, ui::LogicalKey k, ui::KeyPhase phase, std::uint32_t mods) {
+  ui::KeyEvent e;
+  e.phase = phase;
+  e.logical = k;
+  e.modifiers = mods;
+  ui.t.ui.handle_key(e);
+  ui.t.frame();
+}
+
+TEST(DisplayCard, ARecordedHotkeyGoesToTheListAndEscapeOrRemoveEndTheRecording) {
+  TileUi ui;
+  DisplayCardController controller;
+  std::vector<std::optional<std::string>> hotkeys;
+  auto tile = [&](std::optional<std::vector<InputKey>> keys) {
+    return ui::make<DisplayCard>(
+        {.card = withFields(card("text/plain"), [&](CardFields& f) { f.hotkey = keys; }),
+         .onHotkey =
+             [&](std::vector<InputKey> k) { hotkeys.push_back(KeyListExt::shortDisplayName(k)); },
+         .controller = &controller});
+  };
+  auto recording = [&] { return controller.states().at(0)->recording(); };
+  ui.show(tile(std::nullopt));
+  controller.enableInputHotkey("c1");
+  ui.settle();
+  ASSERT_TRUE(recording());
+  press(ui, ui::keys::kControlLeft, ui::KeyPhase::kDown, VUI_MOD_CONTROL_LEFT);
+  press(ui, ui::keys::character('j'), ui::KeyPhase::kDown, VUI_MOD_CONTROL_LEFT);
+  press(ui, ui::keys::character('j'), ui::KeyPhase::kUp, VUI_MOD_CONTROL_LEFT);
+  EXPECT_TRUE(hotkeys.empty());  // reported once every key is up
+  press(ui, ui::keys::kControlLeft, ui::KeyPhase::kUp, 0);
+  ui.settle();
+  EXPECT_EQ(hotkeys, (std::vector<std::optional<std::string>>{"Control+J"}));
+  EXPECT_FALSE(recording());
+
+  // Escape first cancels without a new hotkey.
+  controller.enableInputHotkey("c1");
+  ui.settle();
+  ASSERT_TRUE(recording());
+  ui.key(ui::keys::kEscape);
+  ui.settle();
+  EXPECT_FALSE(recording());
+  EXPECT_EQ(hotkeys.size(), 1u);
+
+  // A card with a hotkey offers to remove it: an empty list.
+  ui.update(
+      tile(std::vector<InputKey>{InputKey::fromId(keys::control), InputKey::fromId(0x6a, "J")}));
+  EXPECT_TRUE(ui.shows("Control+J"));
+  EXPECT_TRUE(ui.tap("Control+J"));  // the hotkey control starts a recording too
+  ASSERT_TRUE(recording());
+  EXPECT_TRUE(ui.tap(CardActionBar::kRemoveHotkeyText));
+  EXPECT_FALSE(recording());
+  ASSERT_EQ(hotkeys.size(), 2u);
+  EXPECT_EQ(hotkeys[1], std::nullopt);
+}
+
+TEST(DisplayCard, AnImageCardNamesItsPixelSize) {
+  // The header of a 3 by 2 PNG: signature, then the IHDR chunk with width and height.
+  std::vector<uint8_t> png{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D',
+                           'R',  0,   0,   0,   3,    0,    0,    0,    2, 8, 6, 0,  0,   0};
+  TileUi ui;
+  ui.show(ui::make<DisplayCard>({.card = withFields(card("image/png", ""), [&](CardFields& f) {
+                                   f.image = ByteBuffer(png);
+                                 })}));
+  EXPECT_TRUE(ui.shows("3*2")) << ui.text();
+  ui.show(ui::make<DisplayCard>({.card = withFields(card("image/png", ""), [&](CardFields& f) {
+                                   f.image = ByteBuffer(std::vector<uint8_t>{1, 2, 3});
+                                 })}));
+  EXPECT_TRUE(ui.shows("0*0"));
+}
+
 class DisplayCardFiles : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -360,9 +433,7 @@ TEST_F(DisplayCardFiles, AFolderCountsItsEntriesAndAMissingPathOffersOnlyRemoval
   ActionLog log;
   ui.show(ui::make<DisplayCard>({.onAction = log.handler(), .card = card("dir/", path("folder"))}));
   EXPECT_TRUE(ui.shows("3 subitems")) << ui.text();
-  for (auto* p : ui::testing::find_boxes<ui::RenderParagraph>(ui.t.ui.render_view()))
-    fprintf(stderr, "para %f x %f at %f\n", p->size().width, p->size().height,
-            p->local_to_global({0, 0}).dx);
+  EXPECT_TRUE(ui.shows("folder"));  // the folder's own name heads the body
 
   ui.show(ui::make<DisplayCard>(
       {.onAction = log.handler(), .card = card("file/txt", path("gone.txt"))}));
@@ -382,6 +453,7 @@ TEST_F(DisplayCardFiles, TheSecondaryClickFindsAFileDeletedMeanwhile) {
        .card = card("file/txt", path("note.txt")),
        .onContextMenu = [&](const CardModel&, ui::Offset at) { menus.push_back(at); }}));
   EXPECT_FALSE(ui.shows("Invalid"));
+  EXPECT_TRUE(ui.shows("1.5kB"));
   ui.click(kBody, VUI_BUTTON_SECONDARY);
   ASSERT_EQ(menus.size(), 1u);
   EXPECT_EQ(menus[0].dx, kBody.dx);
