@@ -13,13 +13,13 @@
 #include "component/card/card_action_bar.h"
 #include "component/card/card_content.h"
 #include "component/card/card_ext.h"
+#include "component/card/editable_title.h"
 #include "component/card/file_content.h"
 #include "component/card/file_formatter.h"
 #include "component/card/text_content.h"
 #include "component/card/text_reg_ext.h"
-#include "component/card/editable_title.h"
-#include "hook/data_bridge_scope.h"
 #include "ext/utf8_text.h"
+#include "hook/data_bridge_scope.h"
 #include "l10n/app_localizations.h"
 #include "ui/controls/checkbox.h"
 #include "ui/controls/icon_button.h"
@@ -325,6 +325,21 @@ ui::WidgetPtr DisplayCardView::build(ui::BuildContext& context) const {
           },
           {ui::identity(card.image() ? card.image()->vector().data() : nullptr)});
 
+  // The image cache knows in-memory images by their buffer, so the icon keeps one buffer.
+  const std::optional<EncodedImage>* icon = a.app ? &a.app->icon() : nullptr;
+  const std::shared_ptr<const ui::ImageProvider> appIcon =
+      ui::use_memo<std::shared_ptr<const ui::ImageProvider>>(
+          context,
+          [icon]() -> std::shared_ptr<const ui::ImageProvider> {
+            if (!icon || !*icon) return nullptr;
+            auto provider = std::make_shared<ui::MemoryImage>(
+                std::make_shared<const std::vector<uint8_t>>((*icon)->bytes.vector()));
+            provider->target_width = AppModel::kIconSize;
+            provider->target_height = AppModel::kIconSize;
+            return provider;
+          },
+          {ui::identity(icon && *icon ? (*icon)->bytes.vector().data() : nullptr)});
+
   // Cells.
   auto& info = ui::use_state<std::string>(context, characterCount(card, texts));
   auto& entity = ui::use_state<std::optional<Entity>>(context, std::nullopt);
@@ -453,14 +468,12 @@ ui::WidgetPtr DisplayCardView::build(ui::BuildContext& context) const {
   const ui::TextStyle titleStyle =
       theme.text_theme.title_medium.merge({.color = ui::colors::kWhite});
   if (a.onRename) {
-    title = ui::make<EditableTitle>({.style = titleStyle,
-                                     .text = card.description(),
-                                     .hint = label,
-                                     .onSubmit = a.onRename});
+    title = ui::make<EditableTitle>(
+        {.style = titleStyle, .text = card.description(), .hint = label, .onSubmit = a.onRename});
   } else if (a.keyword && card.description() && !card.description()->empty()) {
-    title = TextRegExt::highlightText(
-        *card.description(), a.keyword, titleStyle,
-        {.overflow = ui::TextOverflow::kEllipsis, .singleLine = true});
+    title =
+        TextRegExt::highlightText(*card.description(), a.keyword, titleStyle,
+                                  {.overflow = ui::TextOverflow::kEllipsis, .singleLine = true});
   } else {
     std::string t;
     if (card.description() && !card.description()->empty())
@@ -469,8 +482,7 @@ ui::WidgetPtr DisplayCardView::build(ui::BuildContext& context) const {
       t = std::string(texts.someday);
     else
       t = label;
-    if (emptyText && target)
-      t += " " + std::string(days && *days < 1 ? texts.arrived : texts.has);
+    if (emptyText && target) t += " " + std::string(days && *days < 1 ? texts.arrived : texts.has);
     title = ui::make<ui::Text>({.data = std::move(t),
                                 .style = titleStyle,
                                 .soft_wrap = false,
@@ -521,16 +533,15 @@ ui::WidgetPtr DisplayCardView::build(ui::BuildContext& context) const {
           {.border_radius = ui::BorderRadius::circular(10),
            .child = ui::make<ui::ImageView>({.image = image, .fit = ui::BoxFit::kCover})});
     if (entity.value())
-      return ui::make<FileContent>(
-          {.path = entity.value()->path,
-           .keyword = a.keyword,
-           .onOpen =
-               [launcher, &state] {
-                 if (launcher)
-                   CardExt::launch(state.card().card, *launcher, nullptr,
-                                   state.card().cardDataPath);
-               },
-           .narrow = narrow});
+      return ui::make<FileContent>({.path = entity.value()->path,
+                                    .keyword = a.keyword,
+                                    .onOpen =
+                                        [launcher, &state] {
+                                          if (launcher)
+                                            CardExt::launch(state.card().card, *launcher, nullptr,
+                                                            state.card().cardDataPath);
+                                        },
+                                    .narrow = narrow});
     return ui::make<TextContent>({.content = card.content(),
                                   .days = days,
                                   .keyword = a.keyword,
@@ -540,14 +551,6 @@ ui::WidgetPtr DisplayCardView::build(ui::BuildContext& context) const {
   };
 
   // Frame.
-  std::shared_ptr<const ui::ImageProvider> appIcon;
-  if (a.app && a.app->icon()) {
-    auto icon = std::make_shared<ui::MemoryImage>(
-        std::make_shared<const std::vector<uint8_t>>(a.app->icon()->bytes.vector()));
-    icon->target_width = AppModel::kIconSize;
-    icon->target_height = AppModel::kIconSize;
-    appIcon = icon;
-  }
   std::optional<ui::IconData> sync;
   if (card.status() == 127)
     sync = ui::Icons::cloud_done;
@@ -582,9 +585,9 @@ ui::WidgetPtr DisplayCardView::build(ui::BuildContext& context) const {
   // Whole tile.
   const bool live = !missing.value();
   // Both looks are described now: the layout builder runs after this build has ended.
-  ui::WidgetPtr tile = ui::make<ui::LayoutBuilder>(
-      {[narrowTile = frame(true), wideTile = frame(false)](ui::BuildContext&,
-                                                            const ui::BoxConstraints& c) {
+  ui::WidgetPtr tile =
+      ui::make<ui::LayoutBuilder>({[narrowTile = frame(true), wideTile = frame(false)](
+                                       ui::BuildContext&, const ui::BoxConstraints& c) {
         return c.max_width < DisplayCard::kNarrowWidth ? narrowTile : wideTile;
       }});
 
