@@ -28,6 +28,7 @@
 #include "ui/icons/icon_data.h"
 #include "ui/painting/image_provider.h"
 #include "ui/painting/image_size.h"
+#include "ui/pickers/civil_date.h"
 #include "ui/scheduler/frame_scheduler.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/build_owner.h"
@@ -106,11 +107,15 @@ std::string characterCount(const CardModel& card, const AppLocalizations& texts)
 }
 
 int64_t daysLeft(DateTime target, DateTime now) {
+  // Counted on the calendar rather than in 24-hour spans, so a day that daylight saving made 23
+  // or 25 hours long still counts as one.
   const LocalFields today = toLocalFields(now);
-  const DateTime midnight = fromLocalFields(today.year, today.month, today.day);
-  const auto span = std::chrono::duration_cast<std::chrono::microseconds>(target - midnight);
-  // Integer division truncates toward zero, as the count is meant to.
-  return span.count() / std::chrono::microseconds(std::chrono::hours(24)).count();
+  const LocalFields until = toLocalFields(target);
+  const int64_t dates = ui::CivilDate{until.year, until.month, until.day}.to_days() -
+                        ui::CivilDate{today.year, today.month, today.day}.to_days();
+  // A part of a day counts toward zero: only in the past does it change the count.
+  const bool partOfDay = until.hour || until.minute || until.second || until.microsecond;
+  return dates < 0 && partOfDay ? dates + 1 : dates;
 }
 
 DateTime nextMidnight(DateTime now) {

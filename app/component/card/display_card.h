@@ -68,7 +68,8 @@ ui::Color headerColor(const CardModel& card, const std::optional<TagModel>& tag)
 bool isEmptyText(const CardModel& card);
 // "1,234 characters" (compact) for the whole content, or "No content".
 std::string characterCount(const CardModel& card, const AppLocalizations& texts);
-// Whole days from today's local midnight to the target date, truncated toward zero.
+// Whole days from today's local midnight to the target date, truncated toward zero, counted on
+// the local calendar.
 int64_t daysLeft(DateTime target, DateTime now);
 // The next local midnight after `now`.
 DateTime nextMidnight(DateTime now);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -102,6 +104,20 @@ TEST(DisplayCardLook, DaysCountFromTodaysMidnightTowardZero) {
       {fromLocalFields(2025, 3, 10), -365},
   };
   for (const Case& c : cases) EXPECT_EQ(DisplayCardLook::daysLeft(c.target, now), c.days);
+  // A month that holds a change of daylight saving time still counts every day.
+  const char* was = std::getenv("TZ");
+  const std::string saved = was ? was : "";
+  setenv("TZ", "Europe/Berlin", 1);
+  tzset();
+  EXPECT_EQ(DisplayCardLook::daysLeft(fromLocalFields(2026, 4, 10), fromLocalFields(2026, 3, 10)),
+            31);
+  EXPECT_EQ(DisplayCardLook::daysLeft(fromLocalFields(2026, 3, 10), fromLocalFields(2026, 4, 10)),
+            -31);
+  if (was)
+    setenv("TZ", saved.c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
   EXPECT_EQ(DisplayCardLook::nextMidnight(now), fromLocalFields(2026, 3, 11));
   EXPECT_EQ(DisplayCardLook::nextMidnight(fromLocalFields(2026, 12, 31, 23, 59)),
             fromLocalFields(2027, 1, 1));
