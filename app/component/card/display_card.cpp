@@ -250,6 +250,8 @@ class DisplayCardState : public ui::State<DisplayCard>, public DisplayCardStateH
  public:
   void init_state() override {
     focus_.debug_label = widget().args.focusLabel;
+    // Tab goes from tile to tile, never into a tile's title field or hotkey recorder.
+    focus_.set_descendants_traversable(false);
     join(widget().args.controller);
   }
   void did_update_widget(const ui::Widget& old) override {
