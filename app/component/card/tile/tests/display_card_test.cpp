@@ -312,6 +312,23 @@ TEST(DisplayCard, ATitleWinsOverTheKindAndAnEmptyCardWithoutADateOffersTheAlarm)
   EXPECT_TRUE(ui.shows("PNG"));
 }
 
+TEST(DisplayCard, BelowTheNarrowWidthTheBodyTextIsSmaller) {
+  auto bodySize = [](double width) {
+    TileUi ui;
+    ui.show(ui::make<DisplayCard>({.card = card("text/plain", "body words")}), {width, 300});
+    for (auto* p : ui::testing::find_boxes<ui::RenderParagraph>(ui.t.ui.render_view())) {
+      std::string plain;
+      p->text().collect_plain_text(plain);
+      if (plain == "body words" && p->text().style) return p->text().style->font_size.value_or(0);
+    }
+    return 0.0;
+  };
+  const double narrow = bodySize(DisplayCard::kNarrowWidth - 1);
+  const double wide = bodySize(DisplayCard::kNarrowWidth);
+  EXPECT_GT(narrow, 0);
+  EXPECT_LT(narrow, wide);
+}
+
 TEST(DisplayCard, ControllerReachesTheTilesOfACard) {
   TileUi ui;
   DisplayCardController first, second;
