@@ -64,6 +64,14 @@ class SecondaryPageTest : public LibraryTest {
     ADD_FAILURE() << "no " << s << " in " << painted();
     return {};
   }
+  // Where a text holding `part` was drawn.
+  ui::Rect whereContaining(const std::string& part) const {
+    for (const auto& c : t.platform.commands_of("paragraph")) {
+      if (c.text.find(part) != std::string::npos) return c.rect;
+    }
+    ADD_FAILURE() << "no " << part << " in " << painted();
+    return {};
+  }
   void tap(const std::string& s) {
     t.click(where(s).center());
     settle();
