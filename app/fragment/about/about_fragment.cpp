@@ -136,7 +136,7 @@ class AboutFragmentState : public ui::State<AboutFragment> {
 
   void openSite() {
     bridge_->windowManager().hideWindow(true);
-    if (widget().args.launchUrl) widget().args.launchUrl(kProductSiteUrl);
+    bridge_->urlLauncher().launch(kProductSiteUrl);
   }
 
   DataBridge* bridge_ = nullptr;
@@ -160,11 +160,11 @@ std::string versionLine(const std::optional<PackageInfo>& info) {
   return "Version. " + (info ? versionText(*info) : std::string());
 }
 
-ui::WidgetPtr makeAboutFragment(PackageInfoSource packageInfo, UrlLauncher launchUrl) {
-  return ui::make<ui::Navigator>({.home = [packageInfo = std::move(packageInfo),
-                                           launchUrl = std::move(launchUrl)](ui::BuildContext&) {
-    return ui::make<AboutFragment>({.packageInfo = packageInfo, .launchUrl = launchUrl});
-  }});
+ui::WidgetPtr makeAboutFragment(PackageInfoSource packageInfo) {
+  return ui::make<ui::Navigator>(
+      {.home = [packageInfo = std::move(packageInfo)](ui::BuildContext&) {
+        return ui::make<AboutFragment>({.packageInfo = packageInfo});
+      }});
 }
 
 }  // namespace velmora::app

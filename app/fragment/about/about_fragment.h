@@ -16,7 +16,6 @@ class AboutFragment : public ui::StatefulWidget {
  public:
   struct Args {
     PackageInfoSource packageInfo;
-    UrlLauncher launchUrl;
     ui::Key key;
   };
   explicit AboutFragment(Args a) : ui::StatefulWidget(a.key), args(std::move(a)) {}
@@ -40,7 +39,7 @@ ui::WidgetPtr productLogo();
 std::string versionLine(const std::optional<PackageInfo>& info);
 
 // The page for the route "about" inside a navigator of its own (for the update dialog), with the
-// given platform services.
-ui::WidgetPtr makeAboutFragment(PackageInfoSource packageInfo, UrlLauncher launchUrl);
+// platform's package-information service.
+ui::WidgetPtr makeAboutFragment(PackageInfoSource packageInfo);
 
 }  // namespace velmora::app

@@ -21,7 +21,4 @@ std::string versionText(const PackageInfo& info);
 // Asks the package-information service once; an empty source never answers.
 using PackageInfoSource = std::function<Pending<PackageInfo>()>;
 
-// Opens a web address in the default browser; failures are swallowed by whoever opens it.
-using UrlLauncher = std::function<void(const std::string& url)>;
-
 }  // namespace velmora::app

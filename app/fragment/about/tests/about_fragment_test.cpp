@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "channel/url_launcher.h"
 #include "fragment/editor/tests/secondary_page_fixture.h"
 #include "ui/services/keyboard_key.h"
 
@@ -22,9 +23,7 @@ class AboutTest : public testing::SecondaryPageTest {
     if (packageAnswers) {
       info = [] { return Pending<PackageInfo>::completed({"1.4.2", "37"}); };
     }
-    pages.about = [this, info](const std::optional<std::string>&) {
-      return makeAboutFragment(info, [this](const std::string& url) { launched.push_back(url); });
-    };
+    pages.about = [info](const std::optional<std::string>&) { return makeAboutFragment(info); };
     show("about", pages);
   }
   void status(int value) { host.answer("checkUpdateStatus", codec::Value::int32(value)); }
@@ -34,8 +33,6 @@ class AboutTest : public testing::SecondaryPageTest {
     t.wait_us(AboutFragment::kPollUs);
     settle();
   }
-
-  std::vector<std::string> launched;
 };
 
 TEST_F(AboutTest, ShowsNameAndVersionAndInfoHidesAndOpensTheSite) {
@@ -47,6 +44,12 @@ TEST_F(AboutTest, ShowsNameAndVersionAndInfoHidesAndOpensTheSite) {
   const auto hides = callsOf("hideWindow");
   ASSERT_EQ(hides.size(), 1u);
   EXPECT_EQ(host.lastHideForced, false) << "only hidden, not closed";
+  std::vector<std::string> launched;
+  for (const auto& c : host.calls()) {
+    if (c.channel == kUrlLauncherChannel && c.method == "launch") {
+      launched.emplace_back(*c.argument.as_string());
+    }
+  }
   EXPECT_EQ(launched, std::vector<std::string>{kProductSiteUrl});
 }
 
