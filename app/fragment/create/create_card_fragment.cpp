@@ -150,16 +150,15 @@ class CreateCardFragmentState : public ui::State<CreateCardFragment> {
     if (index < static_cast<int>(items.size())) {
       const CardModel& card = items[index];
       const std::string id = card.id();
-      return cardContent(context,
-                         {.card = card,
-                          .onRemove = [this, id] { removeCard(id); },
-                          .onEdit = [this, id] { set_state([this, id] { editing_ = id; }); },
-                          .onPaste = [this, id] { wm().pasteCard(id); },
-                          .editing = editing_ == id,
-                          .onUpdate =
-                              [this, id](std::optional<CardModel> changed) {
-                                onCardUpdate(id, std::move(changed));
-                              }});
+      return cardContent(context, {.card = card,
+                                   .onRemove = [this, id] { removeCard(id); },
+                                   .onEdit = [this, id] { startEdit(id); },
+                                   .onPaste = [this, id] { wm().pasteCard(id); },
+                                   .editing = editing_ == id,
+                                   .onUpdate =
+                                       [this, id](std::optional<CardModel> changed) {
+                                         onCardUpdate(id, std::move(changed));
+                                       }});
     }
     if (index == static_cast<int>(items.size()) && editingNew()) return newCardRow(true);
     return ui::SizedBox::shrink();
@@ -249,6 +248,16 @@ class CreateCardFragmentState : public ui::State<CreateCardFragment> {
     const int at = list_ ? static_cast<int>(list_->items().size()) : 0;
     set_state([this] { editing_ = ""; });
     if (auto* animated = animatedList(); animated && hasCards()) animated->insert_item(at);
+  }
+
+  // A tap on a text card while a new card is typed drops the unsaved new-card row first.
+  void startEdit(const std::string& id) {
+    const bool dropsNewRow = editingNew() && hasCards();
+    const int at = static_cast<int>(list_->items().size());
+    set_state([this, &id] { editing_ = id; });
+    if (auto* animated = animatedList(); animated && dropsNewRow) {
+      animated->remove_item(at, leaving(std::nullopt));
+    }
   }
 
   void onCardUpdate(const std::string& marker, std::optional<CardModel> card) {
