@@ -87,14 +87,14 @@ class PreviewPage : public testing::LibraryTest {
 };
 
 TEST_F(PreviewPage, HtmlCardShowsItsOwnSourceAndOpensItAfterClosing) {
-  const std::string id =
-      insert("rendered words", "text/html", bytes(kHtml), "https://own.example/");
+  const std::string id = insert("card text", "text/html", bytes(kHtml), "https://own.example/");
   std::vector<std::string> log;
   showDialog(id, [&] { log.push_back("close, launches so far " + std::to_string(launchCalls())); });
   EXPECT_TRUE(h.shows("Source url"));
   EXPECT_TRUE(h.shows("https://own.example/"));
   EXPECT_FALSE(h.shows("https://header.example/page"));
   EXPECT_TRUE(h.shows("rendered words"));  // through the renderer, not the card's text
+  EXPECT_FALSE(h.shows("card text"));
 
   h.tap("https://own.example/");
   EXPECT_EQ(log, std::vector<std::string>{"close, launches so far 0"});

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +14,7 @@
 #include "component/card/text_content.h"
 #include "component/card/text_reg_ext.h"
 #include "l10n/app_localizations.h"
+#include "ui/rendering/render_image.h"
 #include "ui/rendering/render_paragraph.h"
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/layout_widgets.h"
@@ -128,38 +133,49 @@ TEST(HighlightText, WithoutAPatternEverythingIsPlain) {
   EXPECT_EQ(got, (std::vector<Piece>{{"a http://b c", Piece::kPlain}}));
 }
 
-ui::WidgetPtr textCard(TextContent::Args body, std::vector<std::string>& log) {
+ui::WidgetPtr textCard(TextContent::Args body, std::vector<std::string>& log, bool highlighted) {
   return ui::make<CardContent>({.body = ui::make<TextContent>(std::move(body)),
                                 .title = ui::text("title"),
                                 .actionBar = ui::text("actions"),
                                 .timeText = "刚刚",
                                 .onTap = [&log] { log.push_back("tap"); },
+                                .onDoubleTap = [&log] { log.push_back("double"); },
                                 .onHeaderTap = [&log] { log.push_back("header"); },
-                                .textKind = true});
+                                .textKind = true,
+                                .highlighted = highlighted});
 }
 
 TEST(CardContent, PressingALinkOpensItAndNothingElse) {
-  ContentHarness h;
-  std::vector<std::string> log;
-  h.show(textCard({.content = "go https://a.org/p now",
-                   .linkAction = [&log](const std::string& url) { log.push_back("open " + url); }},
-                  log));
-  h.tap("https://a.org/p");
-  EXPECT_EQ(log, (std::vector<std::string>{"open https://a.org/p"}));
-  h.tap("title");
-  EXPECT_EQ(log.back(), "header");
-  h.tap("刚刚");  // the age is part of the header too
-  EXPECT_EQ(log.back(), "header");
-  ASSERT_EQ(log.size(), 3u);
-  // The body's words are the card's own press.
-  for (auto* p : h.paragraphs()) {
-    std::string s = ContentHarness::plain(*p);
-    if (s.rfind("go ", 0) == 0) {
-      h.t.click(p->local_to_global({2, 2}));
+  // Plain and ink bodies alike; a body with a double tap decides once the double tap is over.
+  for (bool highlighted : {false, true}) {
+    SCOPED_TRACE(highlighted ? "highlighted" : "plain");
+    ContentHarness h;
+    std::vector<std::string> log;
+    h.show(
+        textCard({.content = "go https://a.org/p now",
+                  .linkAction = [&log](const std::string& url) { log.push_back("open " + url); }},
+                 log, highlighted));
+    const auto pressAndWait = [&h](ui::Offset at) {
+      h.t.click(at);
+      h.t.wait_us(400'000);
       h.settle();
+    };
+    ui::RenderParagraph* link = h.find("https://a.org/p");
+    ASSERT_NE(link, nullptr);
+    pressAndWait(link->local_to_global({5, 5}));
+    EXPECT_EQ(log, (std::vector<std::string>{"open https://a.org/p"}));
+    h.tap("title");
+    EXPECT_EQ(log.back(), "header");
+    h.tap("刚刚");  // the age is part of the header too
+    EXPECT_EQ(log.back(), "header");
+    ASSERT_EQ(log.size(), 3u);
+    // The body's words are the card's own press.
+    for (auto* p : h.paragraphs()) {
+      if (ContentHarness::plain(*p).rfind("go ", 0) == 0) pressAndWait(p->local_to_global({2, 2}));
     }
+    EXPECT_EQ(log.back(), "tap");
+    ASSERT_EQ(log.size(), 4u);
   }
-  EXPECT_EQ(log.back(), "tap");
 }
 
 TEST(CardContent, TargetDateRowShowsTheDateAndRunsTheAlarmButtons) {
@@ -183,6 +199,38 @@ TEST(CardContent, TargetDateRowShowsTheDateAndRunsTheAlarmButtons) {
   h.t.click({end.dx + 36, end.dy});
   h.settle();
   EXPECT_EQ(log, (std::vector<std::string>{"set", "clear"}));
+}
+
+TEST(CardContent, NarrowFileCardFitsATile) {
+  ContentHarness h;
+  int opened = 0;
+  h.show(ui::make<ui::Align>(
+      {.alignment = ui::Alignment::top_left(),
+       .child = ui::make<ui::SizedBox>(
+           {.width = 200,
+            .height = 240,
+            .child = ui::make<CardContent>(
+                {.color = ui::Color(0xFF3366CC),
+                 .body = ui::make<FileContent>({.path = "D:\\work\\notes\\plan.docx",
+                                                .onOpen = [&] { ++opened; },
+                                                .narrow = true}),
+                 .title = ui::text("plan"),
+                 .actionBar = ui::text("bar"),
+                 .timeText = "3小时前",
+                 .syncIcon = ui::Icons::close,
+                 .narrow = true})})}));
+  for (const char* text : {"plan", "3小时前", "plan.docx", "D:", "work", "notes", "bar"}) {
+    ui::RenderParagraph* p = h.find(text);
+    ASSERT_NE(p, nullptr) << text;
+    const ui::Offset at = p->local_to_global({0, 0});
+    EXPECT_LT(at.dx, 200) << text;
+    EXPECT_LT(at.dy, 240) << text;
+  }
+  // The action bar closes the card at its bottom edge.
+  ui::RenderParagraph* bar = h.find("bar");
+  EXPECT_DOUBLE_EQ(bar->local_to_global({0, bar->size().height}).dy, 240);
+  h.tap("plan.docx");
+  EXPECT_EQ(opened, 1);
 }
 
 TEST(TextContent, CountdownTexts) {
@@ -300,6 +348,32 @@ TEST(FileContent, ShowsTheNameOverItsFoldersAndOpensEither) {
   h.tap("C:");
   EXPECT_EQ(h.launched(), (std::vector<std::string>{"C:\\Users", "C:\\"}));
   EXPECT_EQ(opened, 1);
+}
+
+TEST(FileContent, AnImageFileShowsItsPictureUnderThePath) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("velmora-file-content-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0,
+                              0,    13,  'I', 'H', 'D',  'R',  0,    0,    0, 9,
+                              0,    0,   0,   9,   8,    6,    0,    0,    0};
+  for (const char* name : {"photo.jpg", "photo.JPG"}) {
+    std::ofstream(dir / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  }
+  const std::string lower = (dir / "photo.jpg").string();
+  const std::string upper = (dir / "photo.JPG").string();
+
+  ContentHarness h;
+  h.show(ui::make<FileContent>({.path = lower}));
+  EXPECT_EQ(ui::testing::find_boxes<ui::RenderImage>(h.t.ui.render_view()).size(), 1u);
+  EXPECT_TRUE(h.shows(lower));  // the whole path on the label
+
+  ContentHarness other;
+  other.show(ui::make<FileContent>({.path = upper}));
+  EXPECT_TRUE(ui::testing::find_boxes<ui::RenderImage>(other.t.ui.render_view()).empty());
+  EXPECT_TRUE(other.shows("photo.JPG"));  // the name over its folders
+  std::filesystem::remove_all(dir);
 }
 
 TEST(FileContent, AKeywordMarksThePathInsteadOfTheChain) {
