@@ -99,6 +99,16 @@ TEST_F(AboutTest, OpeningDuringTheHostsCheckPollsAtOnce) {
   EXPECT_TRUE(shows("Upgrade after app restart"));
 }
 
+TEST_F(AboutTest, ClosingTheWindowEndsThePoll) {
+  status(1);
+  open();
+  closeWindow();
+  const size_t polled = statusCalls();
+  second();
+  second();
+  EXPECT_EQ(statusCalls(), polled);
+}
+
 TEST_F(AboutTest, TheUpdateDialogShowsTheUpdateAndCanBeLeftForLater) {
   open();
   host.answer("checkUpdate", codec::Value(std::string(kUpdate)));
