@@ -7,6 +7,7 @@
 #include "ext/key_ext.h"
 #include "ext/preference_keys.h"
 #include "fragment/about/about_fragment.h"
+#include "fragment/preference/preference_content.h"
 #include "fragment/preference/setting_ext.h"
 #include "hook/data_bridge_scope.h"
 #include "l10n/app_localizations.h"
@@ -143,6 +144,10 @@ class GuideFragmentState : public ui::State<GuideFragment> {
 
 std::unique_ptr<ui::StateBase> GuideFragment::create_state() const {
   return std::make_unique<GuideFragmentState>();
+}
+
+ui::WidgetPtr guidePreferenceScreen() {
+  return ui::make<PreferenceContent>(PreferenceContent::Args{});
 }
 
 ui::WidgetPtr makeGuideFragment(PackageInfoSource packageInfo,

@@ -24,8 +24,11 @@ class GuideFragment : public ui::StatefulWidget {
   std::unique_ptr<ui::StateBase> create_state() const override;
 };
 
+// The program's settings screen, as the guide pushes it.
+ui::WidgetPtr guidePreferenceScreen();
+
 // The page for the route "guide" inside a navigator of its own (for the settings screen).
 ui::WidgetPtr makeGuideFragment(PackageInfoSource packageInfo,
-                                std::function<ui::WidgetPtr()> preferences);
+                                std::function<ui::WidgetPtr()> preferences = guidePreferenceScreen);
 
 }  // namespace velmora::app

@@ -7,6 +7,7 @@
 #include "ext/key_ext.h"
 #include "fragment/editor/tests/secondary_page_fixture.h"
 #include "fragment/preference/setting_ext.h"
+#include "ui/foundation/logger.h"
 #include "ui/widgets/navigator.h"
 #include "ui/widgets/text_widgets.h"
 
@@ -93,6 +94,20 @@ TEST_F(GuideTest, PreferencesOpensTheSettingsScreenInTheWindow) {
   EXPECT_EQ(preferencePages, 1);
   EXPECT_TRUE(shows("settings screen"));
   EXPECT_FALSE(shows("Start")) << "a page of its own, over the guide";
+}
+
+TEST_F(GuideTest, ThePushedSettingsScreenIsTheProgramsOwn) {
+  SecondaryPages pages;
+  pages.guide = [](const std::optional<std::string>&) { return makeGuideFragment(nullptr); };
+  show("guide", pages);
+  settle();
+  tap("Preferences");
+  for (int i = 0; i < 30; ++i) settle();
+  EXPECT_TRUE(shows("Common config")) << painted();
+  EXPECT_FALSE(shows("Start"));
+  for (const auto& log : t.platform.logs) {
+    EXPECT_LT(log.level, static_cast<int>(ui::LogLevel::kSevere)) << log.message;
+  }
 }
 
 TEST_F(GuideTest, StartClosesTheWindowAndTheClosedGuideHearsNoMore) {
