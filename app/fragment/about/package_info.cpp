@@ -6,4 +6,8 @@ std::string versionText(const PackageInfo& info) {
   return info.version + "(" + info.buildNumber + ")";
 }
 
+PackageInfoSource programPackageInfo() {
+  return [] { return Pending<PackageInfo>::completed({VELMORA_VERSION, VELMORA_BUILD_NUMBER}); };
+}
+
 }  // namespace velmora::app

@@ -21,4 +21,7 @@ std::string versionText(const PackageInfo& info);
 // Asks the package-information service once; an empty source never answers.
 using PackageInfoSource = std::function<Pending<PackageInfo>()>;
 
+// The running program's own version and build, known when it was built.
+PackageInfoSource programPackageInfo();
+
 }  // namespace velmora::app

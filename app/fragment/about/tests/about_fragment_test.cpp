@@ -53,6 +53,17 @@ TEST_F(AboutTest, ShowsNameAndVersionAndInfoHidesAndOpensTheSite) {
   EXPECT_EQ(launched, std::vector<std::string>{kProductSiteUrl});
 }
 
+TEST_F(AboutTest, TheProgramsRouterShowsItsOwnVersionAndBuild) {
+  show("about", defaultSecondaryPages());
+  bool found = false;
+  for (const auto& c : t.platform.commands_of("paragraph")) {
+    // "Version. <version>(<build>)", as the program was built.
+    found = found || (c.text.rfind("Version. ", 0) == 0 && c.text.size() > 12 &&
+                      c.text.back() == ')' && c.text.find('(') != std::string::npos);
+  }
+  EXPECT_TRUE(found) << painted();
+}
+
 TEST_F(AboutTest, WithoutPackageInformationTheVersionLineStaysBare) {
   open(/*packageAnswers=*/false);
   EXPECT_TRUE(shows("Version.")) << painted();  // the drawn line drops its trailing space
