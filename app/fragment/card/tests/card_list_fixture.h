@@ -1,0 +1,145 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "channel/testing/fake_host_messenger.h"
+#include "fragment/card/card_list_fragment.h"
+#include "fragment/card/library_ext.h"
+#include "fragment/tag/db_ext.h"
+#include "fragment/tests/library_fixture.h"
+#include "hook/data_bridge_scope.h"
+#include "ui/tests/test_ui.h"
+#include "ui/widgets/layout_widgets.h"
+#include "ui/widgets/navigator.h"
+#include "ui/widgets/transitions.h"
+#include "velmora/codec/debug_string.hpp"
+
+namespace velmora::app::testing {
+
+// A card list in a window of its own, over a fresh database and the in-process host. Tiles are
+// plain boxes that remember what the list gave them.
+class CardListTest : public LibraryTest {
+ protected:
+  void SetUp() override {
+    LibraryTest::SetUp();
+    current.controller = &controller;
+    current.tile.build = [this](const CardTileArgs& a) {
+      if (a.onAction) tiles.insert_or_assign(a.card.id(), a);  // not the drag image
+      return ui::make<ui::SizedBox>({});
+    };
+    current.tile.enableInputHotkey = [this](const std::string& id) { recording.push_back(id); };
+  }
+  void TearDown() override { t.pump(ui::SizedBox::shrink()); }
+
+  void show() {
+    if (!shown) {
+      shown = true;
+      t.pump(std::make_shared<const DataBridgeScope>(
+          bridge, ui::make<ui::Navigator>({.home = [this](ui::BuildContext&) {
+            return ui::make<ui::AnimatedBuilder>(
+                {.animation = &version, .builder = [this](ui::BuildContext& c) {
+                   home = &c;
+                   return ui::make<CardListFragment>({.keyword = current.keyword,
+                                                      .filters = current.filters,
+                                                      .tagId = current.tagId,
+                                                      .controller = current.controller,
+                                                      .selection = current.selection,
+                                                      .onSelect = current.onSelect,
+                                                      .onClearTag = current.onClearTag,
+                                                      .tile = current.tile,
+                                                      .pages = current.pages,
+                                                      .key = fragmentKey});
+                 }});
+          }})));
+    } else {
+      version.set_value(version.value() + 1);
+    }
+    settle();
+  }
+  // Delivers the host's answers and events, then draws.
+  void settle() {
+    host.pump();
+    t.frame();
+    t.frame();
+  }
+  void notice(const std::string& text) {
+    ASSERT_TRUE(host.sendEvent(std::string(kPasteboardEventChannel), text));
+    settle();
+  }
+  // Lets running scroll animations end.
+  void finishAnimations() {
+    for (int i = 0; i < 40; ++i) t.frame();
+  }
+
+  CardListState& state() {
+    auto* element = dynamic_cast<ui::StatefulElement*>(fragmentKey.current_element());
+    EXPECT_NE(element, nullptr);
+    return static_cast<CardListState&>(element->state());
+  }
+  std::vector<std::string> listed() {
+    std::vector<std::string> ids;
+    if (state().page())
+      for (const CardModel& c : state().page()->items()) ids.push_back(c.id());
+    return ids;
+  }
+  int64_t total() { return state().page() ? state().page()->count() : -1; }
+  std::optional<std::string> tagOf(const std::string& cardId) {
+    auto it = state().cardTags().find(cardId);
+    return it == state().cardTags().end() ? std::nullopt
+                                          : std::optional<std::string>(it->second.id());
+  }
+  const CardModel* listedCard(const std::string& id) {
+    for (const CardModel& c : state().page()->items())
+      if (c.id() == id) return &c;
+    return nullptr;
+  }
+
+  // `n` captures, oldest first; answers their ids newest first (the list's order).
+  std::vector<std::string> captureMany(int n, const std::string& prefix = "card ") {
+    std::vector<std::string> ids;
+    for (int i = 0; i < n; ++i) ids.insert(ids.begin(), capture(prefix + std::to_string(i)));
+    return ids;
+  }
+  std::string createTag(const std::string& name,
+                        const std::optional<std::string>& parent = std::nullopt) {
+    std::string id;
+    EXPECT_TRUE(LibraryTagExt::createTag(
+        lib, ArgbColor{}, [&](const TagModel& t) { id = t.id(); }, name, parent));
+    return id;
+  }
+  void tag(const std::string& cardId, const std::string& tagId) {
+    ASSERT_TRUE(CommonLibraryExt::setCardTag(lib, cardId, tagId));
+  }
+  std::optional<CardModel> stored(const std::string& id) {
+    std::optional<CardModel> out;
+    CommonLibraryExt::loadCard(lib, id, [&](const CardModel& c) { out = c; });
+    return out;
+  }
+
+  // The window-channel calls of one method, in order.
+  std::vector<codec::Value> calls(const std::string& method) {
+    std::vector<codec::Value> out;
+    for (const auto& c : host.windowCalls())
+      if (c.method == method) out.push_back(c.argument);
+    return out;
+  }
+
+  ui::testing::TestUi t{{800, 300}};
+  FakeHostMessenger host;
+  DataBridge bridge{host};
+  CardListController controller;
+  CardListFragment::Args current;
+  ui::ValueNotifier<int> version{0};
+  ui::GlobalKey fragmentKey{"card list"};
+  ui::BuildContext* home = nullptr;
+  std::map<std::string, CardTileArgs> tiles;
+  std::vector<std::string> recording;
+  bool shown = false;
+};
+
+}  // namespace velmora::app::testing
