@@ -336,7 +336,9 @@ bool CardListState::placeCard(const CardModel& card, int64_t listedIndex) {
     const CardModel& listed = items[static_cast<size_t>(listedIndex)];
     const auto& now = card.updateTime();
     const auto& was = listed.updateTime();
-    if (now && (!was || *now <= *was)) {
+    // A copy listed without an update time was never touched since its capture; the library
+    // put the touched card at the head of the history, so it goes there here too.
+    if (now && was && *now <= *was) {
       items[static_cast<size_t>(listedIndex)] = card;
       storePage(page_->copy({.items = std::move(items)}));
       return false;

@@ -8,14 +8,17 @@
 #include <vector>
 
 #include "channel/testing/fake_host_messenger.h"
+#include "ext/drag_item.h"
 #include "fragment/card/card_list_fragment.h"
 #include "fragment/card/library_ext.h"
 #include "fragment/tag/db_ext.h"
 #include "fragment/tests/library_fixture.h"
 #include "hook/data_bridge_scope.h"
 #include "ui/tests/test_ui.h"
+#include "ui/widgets/drag_and_drop.h"
 #include "ui/widgets/layout_widgets.h"
 #include "ui/widgets/navigator.h"
+#include "ui/widgets/paint_widgets.h"
 #include "ui/widgets/transitions.h"
 #include "velmora/codec/debug_string.hpp"
 
@@ -30,7 +33,8 @@ class CardListTest : public LibraryTest {
     current.controller = &controller;
     current.tile.build = [this](const CardTileArgs& a) {
       if (a.onAction) tiles.insert_or_assign(a.card.id(), a);  // not the drag image
-      return ui::make<ui::SizedBox>({});
+      return ui::make<ui::Listener>({.behavior = ui::RenderPointerListener::Behavior::kOpaque,
+                                     .child = ui::make<ui::SizedBox>({})});
     };
     current.tile.enableInputHotkey = [this](const std::string& id) { recording.push_back(id); };
   }
@@ -44,22 +48,37 @@ class CardListTest : public LibraryTest {
             return ui::make<ui::AnimatedBuilder>(
                 {.animation = &version, .builder = [this](ui::BuildContext& c) {
                    home = &c;
-                   return ui::make<CardListFragment>({.keyword = current.keyword,
-                                                      .filters = current.filters,
-                                                      .tagId = current.tagId,
-                                                      .controller = current.controller,
-                                                      .selection = current.selection,
-                                                      .onSelect = current.onSelect,
-                                                      .onClearTag = current.onClearTag,
-                                                      .tile = current.tile,
-                                                      .pages = current.pages,
-                                                      .key = fragmentKey});
+                   return ui::column({.children = {ui::expanded(fragment()), dropZone()}});
                  }});
           }})));
     } else {
       version.set_value(version.value() + 1);
     }
     settle();
+  }
+  ui::WidgetPtr fragment() {
+    return ui::make<CardListFragment>({.keyword = current.keyword,
+                                       .filters = current.filters,
+                                       .tagId = current.tagId,
+                                       .controller = current.controller,
+                                       .selection = current.selection,
+                                       .onSelect = current.onSelect,
+                                       .onClearTag = current.onClearTag,
+                                       .tile = current.tile,
+                                       .pages = current.pages,
+                                       .key = fragmentKey});
+  }
+  // A strip along the bottom that takes dragged cards.
+  ui::WidgetPtr dropZone() {
+    return ui::make<ui::SizedBox>(
+        {.height = kDropZoneHeight,
+         .child = ui::typed_drag_target<DragItem>(
+             [](ui::BuildContext&, bool) {
+               return ui::make<ui::Listener>(
+                   {.behavior = ui::RenderPointerListener::Behavior::kOpaque,
+                    .child = ui::SizedBox::expand()});
+             },
+             {}, [this](const DragItem& item) { dropped.push_back(item); })});
   }
   // Delivers the host's answers and events, then draws.
   void settle() {
@@ -129,6 +148,7 @@ class CardListTest : public LibraryTest {
     return out;
   }
 
+  static constexpr double kDropZoneHeight = 40;
   ui::testing::TestUi t{{800, 300}};
   FakeHostMessenger host;
   DataBridge bridge{host};
@@ -139,6 +159,7 @@ class CardListTest : public LibraryTest {
   ui::BuildContext* home = nullptr;
   std::map<std::string, CardTileArgs> tiles;
   std::vector<std::string> recording;
+  std::vector<DragItem> dropped;
   bool shown = false;
 };
 

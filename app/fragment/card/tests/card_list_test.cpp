@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "fragment/card/tests/card_list_fixture.h"
 
 namespace velmora::app {
@@ -5,22 +7,256 @@ namespace {
 
 using testing::CardListTest;
 
-TEST_F(CardListTest, Probe) {
-  auto ids = captureMany(3);
+std::vector<std::string> firstOf(const std::vector<std::string>& ids, size_t n) {
+  return {ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(std::min(n, ids.size()))};
+}
+
+TEST_F(CardListTest, LoadsPagesNearTheEndUntilTheTotalAndKeepsTwentyBackAtTheStart) {
+  const auto ids = captureMany(25);
+  show();
+  EXPECT_EQ(listed(), firstOf(ids, 20));
+  EXPECT_EQ(total(), 25);
+  ASSERT_TRUE(controller.has_clients());
+
+  controller.jump_to(controller.max_scroll_extent() - 79);
+  settle();
+  EXPECT_EQ(listed(), ids);
+  EXPECT_EQ(state().offset(), 20);
+
+  // The total is reached: nothing more is asked for.
+  controller.jump_to(controller.max_scroll_extent());
+  settle();
+  EXPECT_EQ(listed(), ids);
+  EXPECT_EQ(state().page()->offset(), 20);
+
+  controller.jump_to(0);
+  settle();
+  EXPECT_EQ(listed(), firstOf(ids, 20));
+  EXPECT_EQ(state().page()->offset(), 0);
+  EXPECT_EQ(state().page()->size(), 20);
+  EXPECT_EQ(total(), 25);
+
+  // The second page again, although the requested position is still 20.
+  controller.jump_to(controller.max_scroll_extent());
+  settle();
+  EXPECT_EQ(listed(), ids);
+}
+
+TEST_F(CardListTest, OneScrollLoadsOnePageUntilTheStripWasLaidOutAgain) {
+  const auto ids = captureMany(45);
+  show();
+  controller.jump_to(controller.max_scroll_extent());
+  controller.jump_to(controller.max_scroll_extent() - 10);  // same frame, old extent
+  EXPECT_EQ(listed().size(), 40u);
+  settle();
+  controller.jump_to(controller.max_scroll_extent());
+  settle();
+  EXPECT_EQ(listed(), ids);
+}
+
+TEST_F(CardListTest, ANewCaptureGoesToTheHeadAndTheStripJumpsBack) {
+  const auto ids = captureMany(25);
+  show();
+  controller.jump_to(500);
+  const std::string fresh = capture("fresh");
+  ASSERT_TRUE(host.sendEvent(std::string(kPasteboardEventChannel), fresh));
+  host.pump();
+  EXPECT_EQ(controller.offset(), 0);  // at once, not animated
+  settle();
+  std::vector<std::string> want = {fresh};
+  for (size_t i = 0; i < 19; ++i) want.push_back(ids[i]);
+  EXPECT_EQ(listed(), want);
+  EXPECT_EQ(total(), 26);
+}
+
+TEST_F(CardListTest, AChangedCardMovesToTheHeadOnlyWhenItWasUpdatedLater) {
+  const auto ids = captureMany(10);
+  show();
+  ASSERT_TRUE(CommonLibraryExt::updateCardDescription(lib, ids[5], "first"));
+  notice(ids[5] + ":card");
+  ASSERT_TRUE(CommonLibraryExt::updateCardDescription(lib, ids[6], "second"));
+  controller.jump_to(300);
+  notice(ids[6] + ":card");
+  EXPECT_GT(controller.offset(), 0);  // scrolls over 300 ms
+  finishAnimations();
+  EXPECT_EQ(controller.offset(), 0);
+  EXPECT_EQ(firstOf(listed(), 3), (std::vector<std::string>{ids[6], ids[5], ids[0]}));
+  EXPECT_EQ(listedCard(ids[6])->description(), "second");
+
+  // Not updated since: it stays where it stands and nothing scrolls.
+  controller.jump_to(300);
+  notice(ids[5] + ":card");
+  EXPECT_EQ(controller.offset(), 300);
+  EXPECT_EQ(listed()[1], ids[5]);
+  EXPECT_EQ(total(), 10);
+}
+
+TEST_F(CardListTest, ARemovedCardLeavesAndAnUnknownOneChangesNothing) {
+  const auto ids = captureMany(3);
+  show();
+  ASSERT_TRUE(CommonLibraryExt::markCardRemoved(lib, ids[1]));
+  notice(ids[1] + ":card");
+  EXPECT_EQ(listed(), (std::vector<std::string>{ids[0], ids[2]}));
+  EXPECT_EQ(total(), 2);
+
+  notice(ids[1] + ":card");  // no longer listed and still removed
+  notice("no-such-card:card");
+  notice("no-such-card:other");
+  EXPECT_EQ(listed(), (std::vector<std::string>{ids[0], ids[2]}));
+  EXPECT_EQ(total(), 2);
+}
+
+TEST_F(CardListTest, InATagViewANewCaptureIsNotListedButTheStripJumpsBack) {
+  const std::string work = createTag("work");
+  const auto ids = captureMany(6);
+  for (auto it = ids.rbegin(); it != ids.rend(); ++it) tag(*it, work);
+  current.tagId = work;
+  show();
+  const auto before = listed();
+  ASSERT_EQ(before.size(), 6u);
+  controller.jump_to(200);
+  notice(capture("outside"));
+  EXPECT_EQ(controller.offset(), 0);
+  EXPECT_EQ(listed(), before);
+}
+
+TEST_F(CardListTest, ATagNoticeShowsTheTagsNewNameAndDropsARemovedTag) {
+  const std::string work = createTag("work");
+  const auto ids = captureMany(3);
+  tag(ids[0], work);
+  tag(ids[2], work);
+  show();
+  ASSERT_EQ(tagOf(ids[0]), work);
+  ASSERT_EQ(tagOf(ids[1]), std::nullopt);
+
+  const TagModel shown = state().cardTags().at(ids[0]);
+  ASSERT_TRUE(LibraryTagExt::updateTag(lib, shown.copy({.name = "office"})));
+  notice(work + ":tag");
+  EXPECT_EQ(state().cardTags().at(ids[0]).name(), "office");
+  EXPECT_EQ(state().cardTags().at(ids[2]).name(), "office");
+
+  ASSERT_TRUE(LibraryTagExt::markTagRemoved(lib, shown));
+  notice(work + ":tag");
+  EXPECT_TRUE(state().cardTags().empty());
+  EXPECT_EQ(listed().size(), 3u);
+}
+
+TEST_F(CardListTest, ReorderingInATagRenumbersTheMovedRangeFromTheFirstValue) {
+  const std::string work = createTag("work");
+  const auto ids = captureMany(4);
+  for (auto it = ids.rbegin(); it != ids.rend(); ++it) tag(*it, work);
+  current.tagId = work;
+  show();
+  const auto before = listed();
+  const int64_t top = state().page()->items()[0].sort();
+
+  state().onReorder(2, 0);
+  settle();
+  const std::vector<std::string> want = {before[2], before[0], before[1], before[3]};
+  EXPECT_EQ(listed(), want);
+  EXPECT_EQ(listedCard(before[2])->sort(), top);
+  EXPECT_EQ(listedCard(before[0])->sort(), top - 1);
+  EXPECT_EQ(listedCard(before[1])->sort(), top - 2);
+
+  // The library keeps the new order.
+  notice("card");
+  EXPECT_EQ(listed(), want);
+
+  // Moving the head behind the third reports 3: it lands at index 2.
+  state().onReorder(0, 3);
+  settle();
+  EXPECT_EQ(listed(), (std::vector<std::string>{want[1], want[2], want[0], want[3]}));
+  notice("card");
+  EXPECT_EQ(listed(), (std::vector<std::string>{want[1], want[2], want[0], want[3]}));
+}
+
+TEST_F(CardListTest, TheControllerHandsRemovalsAndTagChangesToTheShownList) {
+  const std::string root = createTag("root");
+  const std::string sub = createTag("sub", root);
+  const std::string other = createTag("other");
+  const auto ids = captureMany(4);
+  for (auto it = ids.rbegin(); it != ids.rend(); ++it) tag(*it, root);
+  current.tagId = root;
+  show();
+  EXPECT_EQ(controller.stateCount(), 1u);
+
+  controller.changeCardTag({ids[0]}, sub);
+  EXPECT_EQ(tagOf(ids[0]), sub);
+  controller.changeCardTag({ids[0]}, root);
+  EXPECT_EQ(tagOf(ids[0]), root);
+  controller.changeCardTag({ids[1]}, other);
+  EXPECT_EQ(listed(), (std::vector<std::string>{ids[0], ids[2], ids[3]}));
+  EXPECT_EQ(total(), 3);
+  controller.changeCardTag({ids[2]}, std::nullopt);
+  EXPECT_EQ(tagOf(ids[2]), std::nullopt);
+
+  controller.removeCards({});
+  controller.changeCardTag({}, other);
+  EXPECT_EQ(listed().size(), 3u);
+  controller.removeCards({ids[0], ids[3], "not-listed"});
+  EXPECT_EQ(listed(), (std::vector<std::string>{ids[2]}));
+  EXPECT_EQ(total(), 1);
+
+  t.pump(ui::SizedBox::shrink());
+  EXPECT_EQ(controller.stateCount(), 0u);
+}
+
+TEST_F(CardListTest, AKeywordReloadsFromTheStartAndATagStartsAfresh) {
+  const auto ids = captureMany(3, "apple ");
+  const std::string pear = capture("pear");
+  const std::string work = createTag("work");
+  tag(pear, work);
+  show();
+  ASSERT_EQ(listed().size(), 4u);
+  EXPECT_EQ(tagOf(pear), work);
+
+  current.keyword = "apple";
   show();
   EXPECT_EQ(listed(), ids);
-  auto c = stored(ids[1]);
-  ASSERT_TRUE(c);
-  std::cout << "status " << c->status() << " sort " << c->sort() << " update "
-            << (c->updateTime() ? toUnixMillis(*c->updateTime()) : -1) << " create "
-            << toUnixMillis(c->createTime()) << "\n";
-  CommonLibraryExt::updateCardDescription(lib, ids[1], "t");
-  c = stored(ids[1]);
-  std::cout << "after rename update " << (c->updateTime() ? toUnixMillis(*c->updateTime()) : -1)
-            << "\n";
-  CommonLibraryExt::markCardRemoved(lib, ids[1]);
-  c = stored(ids[1]);
-  std::cout << "removed " << (c ? c->status() : 999) << "\n";
+
+  current.keyword.reset();
+  current.tagId = work;
+  show();
+  EXPECT_EQ(listed(), (std::vector<std::string>{pear}));
+  EXPECT_EQ(state().cardTags().size(), 1u);
+  EXPECT_EQ(state().cardDataPath(), host.cardsDirectory);
+}
+
+TEST_F(CardListTest, AnEmptyListSaysSo) {
+  show();
+  ASSERT_NE(state().page(), nullptr);
+  EXPECT_TRUE(listed().empty());
+  EXPECT_EQ(total(), 0);
+}
+
+TEST_F(CardListTest, DraggingWithTheSecondaryButtonCarriesTheSelectedCards) {
+  const auto ids = captureMany(3);
+  current.selection = std::map<std::string, bool>{{ids[0], true}, {ids[2], true}};
+  show();
+  const double tileMiddle = (300 - kDropZoneHeight - CardList::kGapBelow) / 2;
+  const double tileWidth = (300 - kDropZoneHeight - CardList::kGapBelow) * CardList::kAspectRatio;
+  auto drag = [&](double x) {
+    t.pointer(ui::PointerPhase::kDown, {x, tileMiddle}, VUI_BUTTON_SECONDARY);
+    for (double y = tileMiddle; y <= 290; y += 20) {
+      t.pointer(ui::PointerPhase::kMove, {x, y}, VUI_BUTTON_SECONDARY);
+      t.frame();
+    }
+    t.pointer(ui::PointerPhase::kUp, {x, 290}, 0);
+    t.frame();
+  };
+  // The second tile is not selected: it cannot be dragged.
+  drag(CardList::kLeadingGap + tileWidth + CardList::kGapAfter + tileWidth / 2);
+  EXPECT_TRUE(dropped.empty());
+  drag(CardList::kLeadingGap + tileWidth / 2);
+  ASSERT_EQ(dropped.size(), 1u);
+  EXPECT_EQ(dropped[0].kind, DragItem::kCards);
+  EXPECT_EQ(dropped[0].ids, (std::vector<std::string>{ids[0], ids[2]}));
+
+  current.selection.reset();
+  show();
+  drag(CardList::kLeadingGap + tileWidth + CardList::kGapAfter + tileWidth / 2);
+  ASSERT_EQ(dropped.size(), 2u);
+  EXPECT_EQ(dropped[1].ids, (std::vector<std::string>{ids[1]}));
 }
 
 }  // namespace
