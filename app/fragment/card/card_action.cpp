@@ -113,7 +113,9 @@ std::optional<CardMenuResult> parseCardMenuAnswer(const std::optional<std::strin
   std::optional<std::string> second;
   if (colon != std::string_view::npos) {
     std::string_view rest = text.substr(colon + 1);
-    second = std::string(rest.substr(0, rest.find(':')));
+    rest = rest.substr(0, rest.find(':'));
+    // "setTag:" names no tag, as "setTag" does.
+    if (!rest.empty()) second = std::string(rest);
   }
   if (head == "setTag") return CardMenuResult{CardMenuItem::setTag, second};
   if (head == "copyWithTag" && second) return CardMenuResult{CardMenuItem::copyWithTag, second};
