@@ -7,9 +7,13 @@
 #include "fragment/card/library_ext.h"
 #include "hook/data_bridge_scope.h"
 #include "l10n/app_localizations.h"
+#include "ui/painting/canvas.h"
 #include "ui/pickers/civil_date.h"
 #include "ui/pickers/date_picker.h"
+#include "ui/rendering/painting_context.h"
+#include "ui/rendering/render_viewport.h"
 #include "ui/scheduler/frame_scheduler.h"
+#include "ui/theme/theme.h"
 #include "ui/widgets/build_owner.h"
 #include "ui/widgets/layout_widgets.h"
 #include "ui/widgets/paint_widgets.h"
@@ -19,6 +23,113 @@
 namespace velmora::app {
 
 namespace ext = CommonLibraryExt;
+
+namespace {
+
+constexpr double kScrollbarThickness = 6;
+constexpr double kScrollbarRadius = 20;
+// Kept clear at each end of the track, so the thumb never runs under the panel's corners.
+constexpr double kScrollbarInset = 200;
+
+// The strip's scroll bar along its bottom edge, in a track shortened at both ends.
+class RenderListScrollbar : public ui::RenderScrollbar {
+ public:
+  void paint(ui::PaintingContext& context, ui::Offset offset) override {
+    RenderProxyBox::paint(context, offset);
+    const ui::Rect thumb = listThumb();
+    if (thumb.width() <= 0) return;
+    ui::Paint p;
+    p.color = ui::Color(color);
+    const ui::Radius r{kScrollbarRadius, kScrollbarRadius};
+    context.canvas().draw_rrect(ui::RRect{thumb.shift(offset), r, r, r, r}, p);
+  }
+
+  ui::Rect listThumb() const {
+    if (!metrics) return {};
+    const Metrics m = metrics();
+    const double track = size().width - 2 * kScrollbarInset;
+    if (m.max_extent <= 0 || m.viewport <= 0 || track <= 0) return {};
+    const double length =
+        std::max(track * m.viewport / (m.max_extent + m.viewport), std::min(track, 18.0));
+    const double at =
+        kScrollbarInset + (track - length) * std::clamp(m.offset / m.max_extent, 0.0, 1.0);
+    return ui::Rect::from_ltwh(at, size().height - thickness, length, thickness);
+  }
+};
+
+class ListScrollbar : public ui::SingleChildRenderObjectWidget {
+ public:
+  ListScrollbar(ui::ScrollController* controller, ui::Color color, double offset,
+                ui::WidgetPtr child)
+      : SingleChildRenderObjectWidget({}, std::move(child)),
+        controller(controller),
+        color(color),
+        offset(offset) {}
+  ui::ScrollController* controller;
+  ui::Color color;
+  double offset;  // the position shown, so that a move repaints
+  std::unique_ptr<ui::RenderBox> create_render_object(ui::BuildContext& c) const override {
+    auto r = std::make_unique<RenderListScrollbar>();
+    update_render_object(c, *r);
+    return r;
+  }
+  void update_render_object(ui::BuildContext&, ui::RenderBox& box) const override {
+    auto& r = static_cast<RenderListScrollbar&>(box);
+    r.axis = ui::Axis::kHorizontal;
+    r.thickness = kScrollbarThickness;
+    r.color = color.argb;
+    ui::ScrollController* c = controller;
+    r.metrics = [c] {
+      if (!c || !c->has_clients()) return ui::RenderScrollbar::Metrics{};
+      return ui::RenderScrollbar::Metrics{c->offset(), c->max_scroll_extent(),
+                                          c->viewport_dimension()};
+    };
+    r.mark_needs_paint();
+  }
+};
+
+// Redraws the bar whenever the strip moves, without building the strip again.
+class ListScrollbarHost : public ui::StatefulWidget {
+ public:
+  ListScrollbarHost(ui::ScrollController* controller, ui::Color color, ui::WidgetPtr child)
+      : controller(controller), color(color), child(std::move(child)) {}
+  ui::ScrollController* controller;
+  ui::Color color;
+  ui::WidgetPtr child;
+  std::unique_ptr<ui::StateBase> create_state() const override;
+};
+
+class ListScrollbarHostState : public ui::State<ListScrollbarHost> {
+ public:
+  void init_state() override { listen(); }
+  void did_update_widget(const ui::Widget& old) override {
+    if (static_cast<const ListScrollbarHost&>(old).controller == widget().controller) return;
+    unlisten(static_cast<const ListScrollbarHost&>(old).controller);
+    listen();
+  }
+  void dispose() override { unlisten(widget().controller); }
+  ui::WidgetPtr build(ui::BuildContext&) override {
+    const auto* c = widget().controller;
+    return std::make_shared<ListScrollbar>(widget().controller, widget().color, c ? c->offset() : 0,
+                                           widget().child);
+  }
+
+ private:
+  void listen() {
+    if (auto* c = widget().controller) listener_ = c->add_listener([this] { set_state(); });
+  }
+  void unlisten(ui::ScrollController* c) {
+    if (c && listener_) c->remove_listener(listener_);
+    listener_ = 0;
+  }
+  ui::Listenable::ListenerId listener_ = 0;
+};
+
+std::unique_ptr<ui::StateBase> ListScrollbarHost::create_state() const {
+  return std::make_unique<ListScrollbarHostState>();
+}
+
+}  // namespace
 
 std::unique_ptr<ui::StateBase> CardListFragment::create_state() const {
   return std::make_unique<CardListState>();
@@ -665,7 +776,20 @@ ui::WidgetPtr CardListState::build(ui::BuildContext& context) {
             },
     });
   }
-  return strip;
+  CardListController* controller = controller_;
+  strip = ui::make<ui::ScrollConfiguration>(
+      {.behavior = {.scrollbars = false}, .child = std::move(strip)});
+  strip = std::make_shared<ListScrollbarHost>(controller, ui::Theme::of(context).hint_color,
+                                              std::move(strip));
+  // The wheel turns the strip: a vertical turn moves it sideways by as much.
+  return ui::make<ui::Listener>(
+      {.on_event =
+           [controller](const ui::PointerEvent& e, ui::Offset) {
+             if (e.phase != ui::PointerPhase::kScroll || e.scroll_delta.dy == 0) return;
+             if (controller && controller->has_clients())
+               controller->jump_to(controller->offset() + e.scroll_delta.dy);
+           },
+       .child = std::move(strip)});
 }
 
 }  // namespace velmora::app

@@ -1,6 +1,8 @@
 #include <algorithm>
 
 #include "fragment/card/tests/card_list_fixture.h"
+#include "ui/theme/theme.h"
+#include "ui/theme/theme_data.h"
 
 namespace velmora::app {
 namespace {
@@ -257,6 +259,31 @@ TEST_F(CardListTest, DraggingWithTheSecondaryButtonCarriesTheSelectedCards) {
   drag(CardList::kLeadingGap + tileWidth + CardList::kGapAfter + tileWidth / 2);
   ASSERT_EQ(dropped.size(), 2u);
   EXPECT_EQ(dropped[1].ids, (std::vector<std::string>{ids[1]}));
+}
+
+TEST_F(CardListTest, TheWheelTurnsTheStripAndItsBarKeepsClearOfTheEnds) {
+  captureMany(10);
+  show();
+  const uint32_t hint = ui::ThemeData::light().hint_color.argb;
+  auto thumb = [&] {
+    std::vector<ui::Rect> found;
+    for (const auto& c : t.platform.commands_of("rrect"))
+      if (c.color == hint) found.push_back(c.rect);
+    EXPECT_EQ(found.size(), 1u) << "one thumb";
+    return found.empty() ? ui::Rect{} : found.front();
+  };
+  const ui::Rect atStart = thumb();
+  EXPECT_EQ(atStart.left, 200);
+  EXPECT_EQ(atStart.bottom, 300 - kDropZoneHeight);
+
+  t.pointer(ui::PointerPhase::kScroll, {100, 100}, 0, 1, ui::PointerDevice::kMouse, {0, 120});
+  EXPECT_EQ(controller.offset(), 120);
+  t.pointer(ui::PointerPhase::kScroll, {100, 100}, 0, 1, ui::PointerDevice::kMouse, {0, -50});
+  EXPECT_EQ(controller.offset(), 70);
+
+  controller.jump_to(controller.max_scroll_extent());
+  settle();
+  EXPECT_EQ(thumb().right, 800 - 200);
 }
 
 }  // namespace
