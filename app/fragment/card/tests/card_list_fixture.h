@@ -16,6 +16,7 @@
 #include "hook/data_bridge_scope.h"
 #include "ui/tests/test_ui.h"
 #include "ui/widgets/drag_and_drop.h"
+#include "ui/widgets/focus_widgets.h"
 #include "ui/widgets/layout_widgets.h"
 #include "ui/widgets/navigator.h"
 #include "ui/widgets/paint_widgets.h"
@@ -33,6 +34,14 @@ class CardListTest : public LibraryTest {
     current.controller = &controller;
     current.tile.build = [this](const CardTileArgs& a) {
       if (a.onAction) tiles.insert_or_assign(a.card.id(), a);  // not the drag image
+      if (a.onAction && focusableTiles) {
+        auto& node = tileFocus[a.card.id()];
+        if (!node) node = std::make_unique<ui::FocusNode>(a.card.id());
+        return ui::make<ui::Focus>({.child = ui::make<ui::Listener>(
+                                        {.behavior = ui::RenderPointerListener::Behavior::kOpaque,
+                                         .child = ui::make<ui::SizedBox>({})}),
+                                    .focus_node = node.get()});
+      }
       return ui::make<ui::Listener>({.behavior = ui::RenderPointerListener::Behavior::kOpaque,
                                      .child = ui::make<ui::SizedBox>({})});
     };
@@ -72,13 +81,15 @@ class CardListTest : public LibraryTest {
   ui::WidgetPtr dropZone() {
     return ui::make<ui::SizedBox>(
         {.height = kDropZoneHeight,
-         .child = ui::typed_drag_target<DragItem>(
-             [](ui::BuildContext&, bool) {
-               return ui::make<ui::Listener>(
-                   {.behavior = ui::RenderPointerListener::Behavior::kOpaque,
-                    .child = ui::SizedBox::expand()});
-             },
-             {}, [this](const DragItem& item) { dropped.push_back(item); })});
+         .child = ui::make<ui::Focus>(
+             {.child = ui::typed_drag_target<DragItem>(
+                  [](ui::BuildContext&, bool) {
+                    return ui::make<ui::Listener>(
+                        {.behavior = ui::RenderPointerListener::Behavior::kOpaque,
+                         .child = ui::SizedBox::expand()});
+                  },
+                  {}, [this](const DragItem& item) { dropped.push_back(item); }),
+              .focus_node = &outside})});
   }
   // Delivers the host's answers and events, then draws.
   void settle() {
@@ -149,6 +160,7 @@ class CardListTest : public LibraryTest {
   }
 
   static constexpr double kDropZoneHeight = 40;
+  std::map<std::string, std::unique_ptr<ui::FocusNode>> tileFocus;
   ui::testing::TestUi t{{800, 300}};
   FakeHostMessenger host;
   DataBridge bridge{host};
@@ -160,6 +172,9 @@ class CardListTest : public LibraryTest {
   std::map<std::string, CardTileArgs> tiles;
   std::vector<std::string> recording;
   std::vector<DragItem> dropped;
+  // Tiles with focus nodes of their own (declared before the window, which they outlive).
+  bool focusableTiles = false;
+  ui::FocusNode outside{"outside the strip"};
   bool shown = false;
 };
 

@@ -120,6 +120,16 @@ TEST_F(CardListTest, InATagViewANewCaptureIsNotListedButTheStripJumpsBack) {
   notice(capture("outside"));
   EXPECT_EQ(controller.offset(), 0);
   EXPECT_EQ(listed(), before);
+
+  // A listed card changes where it stands, or leaves when it was removed.
+  ASSERT_TRUE(CommonLibraryExt::updateCardDescription(lib, before[4], "renamed"));
+  notice(before[4] + ":card");
+  EXPECT_EQ(listed(), before);
+  EXPECT_EQ(listedCard(before[4])->description(), "renamed");
+  ASSERT_TRUE(CommonLibraryExt::markCardRemoved(lib, before[1]));
+  notice(before[1] + ":card");
+  EXPECT_EQ(listed().size(), 5u);
+  EXPECT_EQ(total(), 5);
 }
 
 TEST_F(CardListTest, ATagNoticeShowsTheTagsNewNameAndDropsARemovedTag) {
@@ -199,8 +209,17 @@ TEST_F(CardListTest, TheControllerHandsRemovalsAndTagChangesToTheShownList) {
   EXPECT_EQ(listed(), (std::vector<std::string>{ids[2]}));
   EXPECT_EQ(total(), 1);
 
-  t.pump(ui::SizedBox::shrink());
+  // Rebuilt with another controller, the list moves over to it.
+  CardListController next;
+  current.controller = &next;
+  show();
   EXPECT_EQ(controller.stateCount(), 0u);
+  EXPECT_EQ(next.stateCount(), 1u);
+  next.removeCards({ids[2]});
+  EXPECT_TRUE(listed().empty());
+
+  t.pump(ui::SizedBox::shrink());
+  EXPECT_EQ(next.stateCount(), 0u);
 }
 
 TEST_F(CardListTest, AKeywordReloadsFromTheStartAndATagStartsAfresh) {
@@ -284,6 +303,37 @@ TEST_F(CardListTest, TheWheelTurnsTheStripAndItsBarKeepsClearOfTheEnds) {
   controller.jump_to(controller.max_scroll_extent());
   settle();
   EXPECT_EQ(thumb().right, 800 - 200);
+}
+
+TEST_F(CardListTest, FocusComingIntoTheStripGoesToTheAskingTileOrElseTheFirst) {
+  focusableTiles = true;
+  const auto ids = captureMany(10);
+  show();
+  outside.request_focus();
+  settle();
+
+  // Asked while the strip is without the focus: that tile gets it.
+  tiles.at(ids[3]).onRequestFocus(*tileFocus.at(ids[3]));
+  settle();
+  EXPECT_TRUE(tileFocus.at(ids[3])->has_primary_focus());
+
+  // Coming in another way, with nothing remembered: the first tile, at the strip's start.
+  outside.request_focus();
+  controller.jump_to(300);
+  tileFocus.at(ids[5])->request_focus();
+  settle();
+  EXPECT_TRUE(tileFocus.at(ids[0])->has_primary_focus());
+  EXPECT_EQ(controller.offset(), 0);
+
+  // The window left and came back: nothing moves.
+  tileFocus.at(ids[4])->request_focus();
+  controller.jump_to(300);
+  t.ui.focus().set_view_focused(false);
+  settle();
+  t.ui.focus().set_view_focused(true);
+  settle();
+  EXPECT_TRUE(tileFocus.at(ids[4])->has_primary_focus());
+  EXPECT_EQ(controller.offset(), 300);
 }
 
 }  // namespace
