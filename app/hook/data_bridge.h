@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "channel/binary_messenger.h"
+#include "channel/url_launcher.h"
 #include "channel/window_channels.h"
 #include "channel/window_manager.h"
 #include "ffi/common_library.h"
@@ -16,7 +17,7 @@ namespace velmora::app {
 class DataBridge {
  public:
   explicit DataBridge(BinaryMessenger& messenger, SymbolLookup lookup = processSymbolLookup())
-      : lookup_(std::move(lookup)), channels_(messenger) {}
+      : lookup_(std::move(lookup)), messenger_(&messenger), channels_(messenger) {}
   DataBridge(const DataBridge&) = delete;
   DataBridge& operator=(const DataBridge&) = delete;
 
@@ -30,9 +31,12 @@ class DataBridge {
   WindowChannels& channels() { return channels_; }
   // A client of the window channel; clients are interchangeable.
   WindowManager windowManager() { return WindowManager(channels_); }
+  // Opens addresses and paths through the engine's launcher plug-in.
+  UrlLauncher urlLauncher() const { return UrlLauncher(*messenger_); }
 
  private:
   SymbolLookup lookup_;
+  BinaryMessenger* messenger_;
   WindowChannels channels_;
   std::unique_ptr<CommonLibrary> library_;
 };

@@ -16,154 +16,26 @@
 #include <vector>
 
 #include "probe_fixture.h"
-#include "velmora/engine/engine.h"
+#include "view_capture.h"
+#include "view_window.h"
 
 namespace {
 
 using namespace velmora;
+using probe::capture;
+using probe::countColor;
+using probe::encodeImage;
+using probe::HostWindow;
+using probe::paragraphsOf;
+using probe::Screenshot;
+using probe::similar;
+using probe::ViewRun;
+using probe::wide;
+using ParagraphBox = probe::ReportBox;
 
 constexpr uint32_t kBackground = 0xfff4f1ec;  // the gallery's page colour
 
-std::wstring wide(const std::string& s) {
-  const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::wstring out(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n);
-  return out;
-}
-
-// A visible top-level window the view is placed in, as the host does.
-class HostWindow {
- public:
-  HostWindow(int width, int height) {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"VelmoraRenderTestHost";
-    RegisterClassW(&wc);
-    RECT r{0, 0, width, height};
-    AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
-    hwnd_ = CreateWindowExW(0, wc.lpszClassName, L"render test", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                            0, 0, r.right - r.left, r.bottom - r.top, nullptr, nullptr,
-                            wc.hInstance, nullptr);
-  }
-  ~HostWindow() { DestroyWindow(hwnd_); }
-  HWND hwnd() const { return hwnd_; }
-
-  // Makes the view a child filling the client area and gives it the focus.
-  HWND embed(VelmoraViewControllerRef controller) {
-    auto view = static_cast<HWND>(VelmoraViewGetHWND(VelmoraViewControllerGetView(controller)));
-    SetWindowLongPtrW(view, GWL_STYLE, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);
-    SetParent(view, hwnd_);
-    RECT rc;
-    GetClientRect(hwnd_, &rc);
-    MoveWindow(view, 0, 0, rc.right, rc.bottom, TRUE);
-    ShowWindow(view, SW_SHOW);
-    SetForegroundWindow(hwnd_);
-    SetFocus(view);
-    return view;
-  }
-
- private:
-  HWND hwnd_ = nullptr;
-};
-
-struct ViewRun {
-  probe::TempFolder folder;
-  std::string log = folder.file("run.log");
-  VelmoraViewControllerRef controller = nullptr;
-
-  bool start(const std::string& app, std::vector<std::string> args, int w, int h) {
-    std::vector<const char*> ptrs;
-    for (const auto& a : args) ptrs.push_back(a.c_str());
-    VelmoraEngineProject p{};
-    p.struct_size = sizeof p;
-    p.assets_path = "data\\assets";
-    p.icu_data_path = "data\\icudtl.dat";
-    p.app_library_path = app.c_str();
-    p.entry_arguments = ptrs.data();
-    p.entry_argument_count = ptrs.size();
-    controller = VelmoraViewControllerCreate(w, h, &p);
-    return controller != nullptr;
-  }
-  ~ViewRun() {
-    VelmoraViewControllerDestroy(controller);
-    // What the program logged, for reading a failure.
-    if (testing::Test::HasFailure()) {
-      for (const auto& l : lines()) std::printf("  log: %s\n", l.c_str());
-    }
-  }
-  std::vector<std::string> lines() const { return probe::readLines(log); }
-  bool waitFor(const std::string& line) {
-    return probe::pumpUntil([&] { return probe::hasLine(lines(), line); });
-  }
-  // The first log line starting with `prefix`, or empty.
-  std::string find(const std::string& prefix) const {
-    for (const auto& l : lines()) {
-      if (l.rfind(prefix, 0) == 0) return l;
-    }
-    return {};
-  }
-};
-
 // ---- pixels ----
-
-struct Screenshot {
-  int width = 0, height = 0;
-  std::vector<uint32_t> pixels;  // 0xAARRGGBB rows, top first
-  uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
-// Reads the view's pixels by having it paint into a memory bitmap, as printing a window does.
-Screenshot capture(HWND view) {
-  Screenshot s;
-  RECT rc;
-  GetClientRect(view, &rc);
-  s.width = rc.right;
-  s.height = rc.bottom;
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = s.width;
-  bi.bmiHeader.biHeight = -s.height;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(dc, bmp);
-  SendMessageW(view, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-  GdiFlush();
-  const auto* px = static_cast<const uint32_t*>(bits);
-  s.pixels.assign(px, px + static_cast<size_t>(s.width) * s.height);
-  for (auto& p : s.pixels) p |= 0xFF000000u;
-  SelectObject(dc, old);
-  DeleteObject(bmp);
-  DeleteDC(dc);
-  ReleaseDC(nullptr, screen);
-  return s;
-}
-
-bool similar(uint32_t a, uint32_t b, int tolerance = 6) {
-  for (int shift = 0; shift < 24; shift += 8) {
-    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) >
-        tolerance) {
-      return false;
-    }
-  }
-  return true;
-}
-
-int countColor(const Screenshot& s, uint32_t color, int left = 0, int top = 0, int right = -1,
-               int bottom = -1) {
-  if (right < 0) right = s.width;
-  if (bottom < 0) bottom = s.height;
-  int n = 0;
-  for (int y = std::max(top, 0); y < std::min(bottom, s.height); ++y) {
-    for (int x = std::max(left, 0); x < std::min(right, s.width); ++x)
-      n += similar(s.at(x, y), color);
-  }
-  return n;
-}
 
 // Pixels clearly darker than the background inside a box: the ink of the text drawn there.
 int countInk(const Screenshot& s, uint32_t background, double l, double t, double r, double b) {
@@ -177,50 +49,6 @@ int countInk(const Screenshot& s, uint32_t background, double l, double t, doubl
 }
 
 // ---- images through WIC ----
-
-bool encodeImage(IWICImagingFactory* wic, const GUID& container, const std::wstring& path,
-                 const std::vector<uint32_t>& pixels, UINT w, UINT h) {
-  IWICBitmap* bitmap = nullptr;
-  if (FAILED(wic->CreateBitmapFromMemory(
-          w, h, GUID_WICPixelFormat32bppBGRA, w * 4, static_cast<UINT>(pixels.size() * 4),
-          reinterpret_cast<BYTE*>(const_cast<uint32_t*>(pixels.data())), &bitmap))) {
-    return false;
-  }
-  IWICStream* stream = nullptr;
-  IWICBitmapEncoder* encoder = nullptr;
-  IWICBitmapFrameEncode* frame = nullptr;
-  bool ok = SUCCEEDED(wic->CreateStream(&stream)) &&
-            SUCCEEDED(stream->InitializeFromFilename(path.c_str(), GENERIC_WRITE)) &&
-            SUCCEEDED(wic->CreateEncoder(container, nullptr, &encoder)) &&
-            SUCCEEDED(encoder->Initialize(stream, WICBitmapEncoderNoCache)) &&
-            SUCCEEDED(encoder->CreateNewFrame(&frame, nullptr)) &&
-            SUCCEEDED(frame->Initialize(nullptr)) && SUCCEEDED(frame->SetSize(w, h));
-  if (ok) {
-    WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGRA;
-    ok = SUCCEEDED(frame->SetPixelFormat(&format));
-    if (ok && format != GUID_WICPixelFormat32bppBGRA) {
-      // The codec wants another layout (GIF: a palette): convert to it first.
-      IWICFormatConverter* conv = nullptr;
-      IWICPalette* palette = nullptr;
-      ok = SUCCEEDED(wic->CreatePalette(&palette)) &&
-           SUCCEEDED(palette->InitializeFromBitmap(bitmap, 256, FALSE)) &&
-           SUCCEEDED(frame->SetPalette(palette)) && SUCCEEDED(wic->CreateFormatConverter(&conv)) &&
-           SUCCEEDED(conv->Initialize(bitmap, format, WICBitmapDitherTypeNone, palette, 0,
-                                      WICBitmapPaletteTypeCustom)) &&
-           SUCCEEDED(frame->WriteSource(conv, nullptr));
-      if (conv) conv->Release();
-      if (palette) palette->Release();
-    } else if (ok) {
-      ok = SUCCEEDED(frame->WriteSource(bitmap, nullptr));
-    }
-    ok = ok && SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
-  }
-  if (frame) frame->Release();
-  if (encoder) encoder->Release();
-  if (stream) stream->Release();
-  bitmap->Release();
-  return ok;
-}
 
 struct Wic {
   IWICImagingFactory* factory = nullptr;
@@ -249,39 +77,6 @@ void writeSamples(IWICImagingFactory* wic, const std::string& folder) {
   }
 }
 
-std::string outputFolder() {
-  const std::string dir = probe::programFolder() + "test-output";
-  CreateDirectoryW(wide(dir).c_str(), nullptr);
-  return dir;
-}
-
-void savePng(IWICImagingFactory* wic, const Screenshot& s, const std::string& path) {
-  ASSERT_TRUE(encodeImage(wic, GUID_ContainerFormatPng, wide(path), s.pixels,
-                          static_cast<UINT>(s.width), static_cast<UINT>(s.height)));
-  std::printf("screenshot: %s\n", path.c_str());
-}
-
-struct ParagraphBox {
-  double l, t, r, b;
-  int lines;
-  std::string text;
-};
-
-std::vector<ParagraphBox> paragraphsOf(const std::vector<std::string>& report) {
-  std::vector<ParagraphBox> out;
-  for (const auto& line : report) {
-    if (line.rfind("paragraph ", 0) != 0) continue;
-    std::istringstream in(line.substr(10));
-    ParagraphBox p{};
-    std::string word;
-    in >> p.l >> p.t >> p.r >> p.b >> word >> p.lines;
-    std::getline(in, p.text);
-    if (!p.text.empty() && p.text[0] == ' ') p.text.erase(0, 1);
-    out.push_back(p);
-  }
-  return out;
-}
-
 TEST(RenderTest, GalleryPaintsColoursTextAndImageInARealWindow) {
   Wic wic;
   ASSERT_NE(wic.factory, nullptr);
@@ -301,7 +96,7 @@ TEST(RenderTest, GalleryPaintsColoursTextAndImageInARealWindow) {
   }));
   probe::pumpFor(std::chrono::milliseconds(300));
   const Screenshot shot = capture(view);
-  savePng(wic.factory, shot, outputFolder() + "\\gallery.png");
+  EXPECT_TRUE(probe::savePng(shot, "gallery.png"));
 
   ASSERT_EQ(shot.width, 560);
   EXPECT_GT(countColor(shot, kBackground), 20000);
@@ -407,7 +202,7 @@ TEST(RenderTest, TableFunctionsWorkAsTheProgramSeesThem) {
   EXPECT_GT(light, 190);
   EXPECT_TRUE(similar(shot.at(250, 20), kImageColor));
   EXPECT_GT(countInk(shot, 0xFFFFFFFF, 10, 50, 120, 75), 80) << "the paragraph";
-  savePng(wic.factory, shot, outputFolder() + "\\render_probe.png");
+  EXPECT_TRUE(probe::savePng(shot, "render_probe.png"));
 
   // A resized view tells the program its new logical size.
   MoveWindow(view, 0, 0, 250, 100, TRUE);
@@ -595,32 +390,16 @@ struct InteractiveGallery {
   bool reportHas(const std::string& line) const { return probe::hasLine(run.lines(), line); }
   // The box of the paragraph showing `text` in the latest report, waiting until there is one.
   std::optional<ParagraphBox> paragraph(const std::string& text) const {
-    std::optional<ParagraphBox> found;
-    probe::pumpUntil([&] {
-      for (const auto& p : paragraphsOf(run.lines())) {
-        if (p.text == text) found = p;
-      }
-      return found.has_value();
-    });
-    return found;
+    return run.lastParagraph(text);
   }
   POINT centre(const std::string& text) const {
     const auto p = paragraph(text);
     EXPECT_TRUE(p.has_value()) << "no paragraph " << text;
-    if (!p) return {0, 0};
-    return {static_cast<LONG>((p->l + p->r) / 2), static_cast<LONG>((p->t + p->b) / 2)};
+    return p ? p->centre() : POINT{0, 0};
   }
   // Real input through the system's queue, as a user's mouse and keyboard give it.
   void mouse(POINT at, DWORD flags, DWORD data = 0) const {
-    POINT screen = at;
-    ClientToScreen(view, &screen);
-    INPUT in{};
-    in.type = INPUT_MOUSE;
-    in.mi.dx = static_cast<LONG>(screen.x * 65536.0 / GetSystemMetrics(SM_CXSCREEN) + 1);
-    in.mi.dy = static_cast<LONG>(screen.y * 65536.0 / GetSystemMetrics(SM_CYSCREEN) + 1);
-    in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    in.mi.mouseData = data;
-    EXPECT_EQ(SendInput(1, &in, sizeof in), 1u);
+    probe::sendMouse(view, at, flags, data);
   }
   void click(POINT at) const {
     mouse(at, 0);
@@ -734,7 +513,7 @@ TEST(RenderTest, InteractiveGalleryFollowsMouseAndKeyboard) {
     if (!reached) break;  // later steps build on this one
   }
   ASSERT_FALSE(menuShot.pixels.empty());
-  savePng(wic.factory, menuShot, outputFolder() + "\\gallery_interactive.png");
+  EXPECT_TRUE(probe::savePng(menuShot, "gallery_interactive.png"));
   // The open menu (white) and the accepted drop (green target) are on the screen.
   EXPECT_GT(countColor(menuShot, 0xffffffff), 140 * 60);
   EXPECT_GT(countColor(menuShot, 0xff43a047), 140 * 40);

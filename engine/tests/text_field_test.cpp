@@ -5,27 +5,21 @@
 #include <windows.h>
 
 #include <imm.h>
-#include <wincodec.h>
 
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "desktop_helpers.h"
 #include "probe_fixture.h"
-#include "velmora/engine/engine.h"
+#include "view_capture.h"
+#include "view_window.h"
 
 namespace {
 
 using namespace velmora;
-
-std::wstring wide(const std::string& s) {
-  const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::wstring out(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n);
-  return out;
-}
 
 std::optional<std::wstring> clipboardText() {
   if (!OpenClipboard(nullptr)) return std::nullopt;
@@ -51,89 +45,26 @@ bool setClipboardText(const std::wstring& text) {
   return ok;
 }
 
-struct Box {
-  double l = 0, t = 0, r = 0, b = 0;
-  std::string text;
-};
+using Box = probe::ReportBox;
 
 // The gallery's text page in a visible window, driven by real input.
 struct TextPage {
-  probe::TempFolder folder;
-  std::string log = folder.file("run.log");
-  VelmoraViewControllerRef controller = nullptr;
-  HWND host = nullptr, view = nullptr;
+  probe::HostWindow host{480, 520};  // outlives the view it holds
+  probe::ViewRun run;
+  HWND view = nullptr;
 
   bool start() {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"VelmoraTextFieldTestHost";
-    RegisterClassW(&wc);
-    RECT r{0, 0, 480, 520};
-    AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
-    host = CreateWindowExW(0, wc.lpszClassName, L"text fields", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
-                           0, r.right - r.left, r.bottom - r.top, nullptr, nullptr, wc.hInstance,
-                           nullptr);
-    const std::string report = "--gallery-report=" + log;
-    const char* args[] = {report.c_str(), "--gallery-page=text"};
-    VelmoraEngineProject p{};
-    p.struct_size = sizeof p;
-    p.assets_path = "data\\assets";
-    p.icu_data_path = "data\\icudtl.dat";
-    p.app_library_path = "data\\gallery.so";
-    p.entry_arguments = args;
-    p.entry_argument_count = 2;
-    controller = VelmoraViewControllerCreate(480, 520, &p);
-    if (controller == nullptr) return false;
-    view = static_cast<HWND>(VelmoraViewGetHWND(VelmoraViewControllerGetView(controller)));
-    SetWindowLongPtrW(view, GWL_STYLE, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);
-    SetParent(view, host);
-    GetClientRect(host, &r);
-    MoveWindow(view, 0, 0, r.right, r.bottom, TRUE);
-    ShowWindow(view, SW_SHOW);
-    SetForegroundWindow(host);
-    SetFocus(view);
+    if (!run.startGallery("text", 480, 520)) return false;
+    view = host.embed(run.controller);
     return probe::pumpUntil([&] { return has("text focus single") && editables().size() == 3; });
   }
-  ~TextPage() {
-    if (controller) VelmoraViewControllerDestroy(controller);
-    if (host) DestroyWindow(host);
-    if (testing::Test::HasFailure()) {
-      for (const auto& l : probe::readLines(log)) std::printf("  report: %s\n", l.c_str());
-    }
-  }
-
-  bool has(const std::string& line) const { return probe::hasLine(probe::readLines(log), line); }
-  bool waitFor(const std::string& line) const {
-    return probe::pumpUntil([&] { return has(line); });
-  }
+  bool has(const std::string& line) const { return run.has(line); }
+  bool waitFor(const std::string& line) const { return run.waitFor(line); }
   // The fields in page order: single line, password, several lines.
-  std::vector<Box> editables() const {
-    std::vector<Box> out;
-    for (const auto& l : probe::readLines(log)) {
-      Box b;
-      int used = 0;
-      if (std::sscanf(l.c_str(), "editable %lf %lf %lf %lf %n", &b.l, &b.t, &b.r, &b.b, &used) ==
-          4) {
-        b.text = l.substr(static_cast<size_t>(used));
-        out.push_back(b);
-      }
-    }
-    return out;
-  }
+  std::vector<Box> editables() const { return probe::editablesOf(run.lines()); }
+  // Near the top of the field, where its first line is.
   void click(const Box& b) const {
-    POINT at{static_cast<LONG>((b.l + b.r) / 2), static_cast<LONG>(b.t + 8)};
-    ClientToScreen(view, &at);
-    INPUT in[3] = {};
-    for (auto& i : in) {
-      i.type = INPUT_MOUSE;
-      i.mi.dx = static_cast<LONG>(at.x * 65536.0 / GetSystemMetrics(SM_CXSCREEN) + 1);
-      i.mi.dy = static_cast<LONG>(at.y * 65536.0 / GetSystemMetrics(SM_CYSCREEN) + 1);
-      i.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    }
-    in[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
-    in[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
-    SendInput(3, in, sizeof(INPUT));
+    probe::clickAt(view, {static_cast<LONG>((b.l + b.r) / 2), static_cast<LONG>(b.t + 8)});
   }
   // Keys pressed one after another (each down and up), as typing does.
   static void type(const std::string& keys) {
@@ -208,7 +139,7 @@ TEST(TextFieldTest, TypingSelectionClipboardAndPasswordWithRealInput) {
   ASSERT_TRUE(page.waitFor("text focus single"));
   probe::pressKeys({VK_END});
   if (HIMC imc = ImmGetContext(page.view)) {
-    std::wstring composed = wide("\xE4\xBD\xA0\xE5\xA5\xBD");  // 你好
+    std::wstring composed = probe::wide("\xE4\xBD\xA0\xE5\xA5\xBD");  // 你好
     const BOOL set =
         ImmSetCompositionStringW(imc, SCS_SETSTR, composed.data(),
                                  static_cast<DWORD>(composed.size() * sizeof(wchar_t)), nullptr, 0);
@@ -227,62 +158,12 @@ TEST(TextFieldTest, TypingSelectionClipboardAndPasswordWithRealInput) {
     ADD_FAILURE() << "the view has no input context";
   }
 
-  // A picture of the page with the focused field, kept for a look.
+  // A picture of the page with the focused field, kept for a look; the focused outline is drawn
+  // in the theme's primary colour.
   probe::pumpFor(std::chrono::milliseconds(200));
-  RECT rc;
-  GetClientRect(page.view, &rc);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = rc.right;
-  bi.bmiHeader.biHeight = -rc.bottom;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(dc, bmp);
-  SendMessageW(page.view, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-  GdiFlush();
-  std::vector<uint32_t> px(static_cast<const uint32_t*>(bits),
-                           static_cast<const uint32_t*>(bits) + rc.right * rc.bottom);
-  SelectObject(dc, old);
-  DeleteObject(bmp);
-  DeleteDC(dc);
-  int primary = 0;  // the focused outline is drawn in the theme's primary colour
-  for (auto& p : px) {
-    p |= 0xFF000000u;
-    const int dr = static_cast<int>((p >> 16) & 0xFF) - 0x68,
-              dg = static_cast<int>((p >> 8) & 0xFF) - 0x54, db = static_cast<int>(p & 0xFF) - 0x8E;
-    primary += dr * dr + dg * dg + db * db < 40 * 40;
-  }
-  EXPECT_GT(primary, 200) << "no focused outline on the screen";
-  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  IWICImagingFactory* wic = nullptr;
-  ASSERT_TRUE(SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                         IID_IWICImagingFactory, reinterpret_cast<void**>(&wic))));
-  const std::string dir = probe::programFolder() + "test-output";
-  CreateDirectoryW(wide(dir).c_str(), nullptr);
-  IWICBitmap* bitmap = nullptr;
-  IWICStream* stream = nullptr;
-  IWICBitmapEncoder* encoder = nullptr;
-  IWICBitmapFrameEncode* frame = nullptr;
-  WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGRA;
-  const bool saved =
-      SUCCEEDED(wic->CreateBitmapFromMemory(rc.right, rc.bottom, format, rc.right * 4,
-                                            static_cast<UINT>(px.size() * 4),
-                                            reinterpret_cast<BYTE*>(px.data()), &bitmap)) &&
-      SUCCEEDED(wic->CreateStream(&stream)) &&
-      SUCCEEDED(
-          stream->InitializeFromFilename(wide(dir + "\\text_fields.png").c_str(), GENERIC_WRITE)) &&
-      SUCCEEDED(wic->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder)) &&
-      SUCCEEDED(encoder->Initialize(stream, WICBitmapEncoderNoCache)) &&
-      SUCCEEDED(encoder->CreateNewFrame(&frame, nullptr)) &&
-      SUCCEEDED(frame->Initialize(nullptr)) && SUCCEEDED(frame->SetSize(rc.right, rc.bottom)) &&
-      SUCCEEDED(frame->SetPixelFormat(&format)) && SUCCEEDED(frame->WriteSource(bitmap, nullptr)) &&
-      SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
-  EXPECT_TRUE(saved);
-  for (IUnknown* u : std::initializer_list<IUnknown*>{frame, encoder, stream, bitmap, wic})
-    if (u) u->Release();
+  const probe::Screenshot shot = probe::capture(page.view);
+  EXPECT_GT(probe::countColor(shot, 0xFF68548E, 40), 200) << "no focused outline on the screen";
+  EXPECT_TRUE(probe::savePng(shot, "text_fields.png"));
 }
 
 }  // namespace

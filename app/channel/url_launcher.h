@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string_view>
+
+#include "channel/binary_messenger.h"
+
+namespace velmora::app {
+
+inline constexpr std::string_view kUrlLauncherChannel = "velmora/url_launcher";
+
+// The UI's client of the engine's URL-launcher plug-in: opens a web address or a local path with
+// the system's default handler. An opening that fails or is refused is dropped without a word:
+// the user clicked a link, there is nobody to tell.
+class UrlLauncher {
+ public:
+  explicit UrlLauncher(BinaryMessenger& messenger) : messenger_(&messenger) {}
+
+  // Returns at once; the plug-in answers later and its answer is ignored.
+  void launch(std::string_view target) const;
+
+ private:
+  BinaryMessenger* messenger_;
+};
+
+}  // namespace velmora::app
