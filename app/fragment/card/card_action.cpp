@@ -5,8 +5,10 @@
 #include <map>
 #include <string_view>
 
+#include "component/card/card_ext.h"
 #include "entry/my_app.h"
 #include "fragment/card/library_ext.h"
+#include "fragment/preview/card_preview_fragment.h"
 #include "ui/widgets/inherited_widgets.h"
 #include "ui/widgets/navigator.h"
 
@@ -32,7 +34,7 @@ std::optional<std::string> applyCardAction(const WindowManager& windows, const C
                                            ui::BuildContext* context, CommonLibrary& library,
                                            const std::optional<std::string>& tagId,
                                            const std::function<void(const CardModel&)>& onCreate,
-                                           const CardActionPages& pages) {
+                                           const UrlLauncher* launcher) {
   switch (item) {
     case CardMenuItem::paste:
       windows.pasteCard(card.id());
@@ -44,12 +46,13 @@ std::optional<std::string> applyCardAction(const WindowManager& windows, const C
       windows.pasteCard(card.id(), {.apply = false});
       return std::nullopt;
     case CardMenuItem::preview:
-      if (context && pages.preview) {
-        auto preview = pages.preview;
+      if (context) {
         const std::string id = card.id();
-        popContent(*context, [preview, id, cardDataPath](ui::BuildContext& dialog) {
+        popContent(*context, [id, cardDataPath](ui::BuildContext& dialog) {
           ui::BuildContext* at = &dialog;
-          return preview(id, cardDataPath, [at] { ui::Navigator::of(*at).pop(); });
+          return ui::make<CardPreviewFragment>({.cardId = id,
+                                                .cardDataPath = cardDataPath,
+                                                .onClose = [at] { ui::Navigator::of(*at).pop(); }});
         });
       }
       return std::nullopt;
@@ -60,7 +63,7 @@ std::optional<std::string> applyCardAction(const WindowManager& windows, const C
       if (CommonLibraryExt::markCardRemoved(library, card.id())) return card.id();
       return std::nullopt;
     case CardMenuItem::open:
-      if (pages.launch) pages.launch(card, &library, cardDataPath);
+      if (launcher) CardExt::launch(card, *launcher, &library, cardDataPath);
       return std::nullopt;
     case CardMenuItem::insertCard: {
       std::optional<int32_t> sort;

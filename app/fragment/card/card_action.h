@@ -5,6 +5,7 @@
 #include <string>
 
 #include "channel/pending.h"
+#include "channel/url_launcher.h"
 #include "channel/window_manager.h"
 #include "component/card/card_menu_item.h"
 #include "ffi/common_library.h"
@@ -14,27 +15,16 @@
 
 namespace velmora::app {
 
-// The pages a card action opens that live in other folders. Empty members open nothing.
-struct CardActionPages {
-  // The preview of a card, given its id, the card data folder and the action that closes it.
-  std::function<ui::WidgetPtr(const std::string& cardId,
-                              const std::optional<std::string>& cardDataPath,
-                              std::function<void()> onClose)>
-      preview;
-  // Opens what the card points to (an address, a file or a folder).
-  std::function<void(const CardModel& card, CommonLibrary* library,
-                     const std::optional<std::string>& cardDataPath)>
-      launch;
-};
-
 // Carries out the actions that need only the host or the storage library. `context` is none when
-// the list is no longer shown (nothing is opened then); `tagId` is the card's tag and `onCreate`
-// receives the card that insertCard made. Answers the id of a card that the list must drop.
+// the list is no longer shown (no preview opens then); `tagId` is the card's tag and `onCreate`
+// receives the card that insertCard made; `launcher` opens what open points to (nothing opens
+// without one). Answers the id of a card that the list must drop.
 std::optional<std::string> applyCardAction(
     const WindowManager& windows, const CardModel& card, CardMenuItem item,
     const std::optional<std::string>& cardDataPath, ui::BuildContext* context,
     CommonLibrary& library, const std::optional<std::string>& tagId = std::nullopt,
-    const std::function<void(const CardModel&)>& onCreate = {}, const CardActionPages& pages = {});
+    const std::function<void(const CardModel&)>& onCreate = {},
+    const UrlLauncher* launcher = nullptr);
 
 // What the host's card menu answered, as an action; none for no answer or one it does not know.
 std::optional<CardMenuResult> parseCardMenuAnswer(const std::optional<std::string>& answer);

@@ -615,8 +615,9 @@ void CardListState::onTileAction(const CardModel& card, CardMenuItem item) {
     if (widget().args.tile.enableInputHotkey) widget().args.tile.enableInputHotkey(card.id());
     return;
   }
+  const UrlLauncher launcher = DataBridgeScope::of(context()).urlLauncher();
   const auto removed = applyCardAction(windows(), card, item, cardDataPath_, &context(), library(),
-                                       std::nullopt, {}, widget().args.pages);
+                                       std::nullopt, {}, &launcher);
   if (item == CardMenuItem::setAlarm) setCardNotifyTime(card);
   if (item == CardMenuItem::cleanAlarm) setCardNotifyTime(card, true);
   if (removed) dropListed(*removed);
@@ -646,13 +647,14 @@ void CardListState::carryOut(const CardModel& card, const CardMenuResult& result
   std::optional<TagModel> tag;
   if (auto it = cardTags_->find(card.id()); it != cardTags_->end()) tag = it->second;
   std::weak_ptr<bool> alive = alive_;
+  const UrlLauncher launcher = DataBridgeScope::of(context()).urlLauncher();
   std::optional<std::string> drop = applyCardAction(
       windows(), card, result.item, cardDataPath_, mounted() ? &context() : nullptr, library(),
       tag ? std::optional<std::string>(tag->id()) : std::nullopt,
       [this, alive, card](const CardModel& created) {
         if (!alive.expired() && *alive.lock()) insertBefore(card, created);
       },
-      widget().args.pages);
+      &launcher);
   if (result.item == CardMenuItem::setTag) {
     const std::optional<std::string>& to = result.tagId;
     ext::setCardTag(library(), card.id(), to);

@@ -49,8 +49,6 @@ class CardListFragment : public ui::StatefulWidget {
     std::function<void()> onClearTag;
     // How each card is drawn; none draws nothing in its place.
     CardTiles tile;
-    // The pages the actions open (preview, launch).
-    CardActionPages pages;
     ui::Key key;
   };
   explicit CardListFragment(Args a) : ui::StatefulWidget(a.key), args(std::move(a)) {}

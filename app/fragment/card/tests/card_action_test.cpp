@@ -127,6 +127,26 @@ TEST_F(CardActionTest, TileActionsPasteEditAndRemove) {
   EXPECT_EQ(recording, (std::vector<std::string>{ids[0]}));
 }
 
+TEST_F(CardActionTest, OpenLaunchesWhatTheCardPointsToAndPreviewOpensADialog) {
+  const std::string link = capture("https://example.org/a", "text/uri");
+  inPanel = true;
+  show();
+  tiles.at(link).onAction(*listedCard(link), CardMenuItem::open);
+  settle();
+  std::vector<std::string> launched;
+  for (const auto& c : host.calls())
+    if (c.channel == kUrlLauncherChannel) launched.emplace_back(*c.argument.as_string());
+  EXPECT_EQ(launched, (std::vector<std::string>{"https://example.org/a"}));
+
+  EXPECT_EQ(t.platform.painted_text().find("https://example.org/a"), std::string::npos);
+  tiles.at(link).onAction(*listedCard(link), CardMenuItem::preview);
+  settle();
+  settle();
+  EXPECT_TRUE(host.zoomed);
+  EXPECT_NE(t.platform.painted_text().find("https://example.org/a"), std::string::npos)
+      << t.platform.painted_text();
+}
+
 TEST_F(CardActionTest, TheMenuIsAskedWithTheCardAndItsAnswerIsCarriedOut) {
   const auto ids = captureMany(2);
   show();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "channel/testing/fake_host_messenger.h"
+#include "entry/my_app.h"
 #include "ext/drag_item.h"
 #include "fragment/card/card_list_fragment.h"
 #include "fragment/card/library_ext.h"
@@ -52,14 +53,23 @@ class CardListTest : public LibraryTest {
   void show() {
     if (!shown) {
       shown = true;
-      t.pump(std::make_shared<const DataBridgeScope>(
-          bridge, ui::make<ui::Navigator>({.home = [this](ui::BuildContext&) {
-            return ui::make<ui::AnimatedBuilder>(
-                {.animation = &version, .builder = [this](ui::BuildContext& c) {
-                   home = &c;
-                   return ui::column({.children = {ui::expanded(fragment()), dropZone()}});
-                 }});
-          }})));
+      auto content = [this] {
+        return ui::make<ui::AnimatedBuilder>(
+            {.animation = &version, .builder = [this](ui::BuildContext& c) {
+               home = &c;
+               return ui::column({.children = {ui::expanded(fragment()), dropZone()}});
+             }});
+      };
+      // In the panel (the program's own root, which dialogs need) or under a bare navigator.
+      ui::WidgetPtr root =
+          inPanel ? ui::make<MyApp>({.home = [content](ui::FocusNode&) { return content(); }})
+                  : ui::make<ui::Navigator>(
+                        {.home = [content](ui::BuildContext&) { return content(); }});
+      t.pump(std::make_shared<const DataBridgeScope>(bridge, root));
+      if (inPanel) {
+        host.pump();
+        ASSERT_TRUE(host.sendEvent(std::string(kWindowEventChannel), "afterShow"));
+      }
     } else {
       version.set_value(version.value() + 1);
     }
@@ -74,7 +84,6 @@ class CardListTest : public LibraryTest {
                                        .onSelect = current.onSelect,
                                        .onClearTag = current.onClearTag,
                                        .tile = current.tile,
-                                       .pages = current.pages,
                                        .key = fragmentKey});
   }
   // A strip along the bottom that takes dragged cards.
@@ -174,6 +183,7 @@ class CardListTest : public LibraryTest {
   std::vector<DragItem> dropped;
   // Tiles with focus nodes of their own (declared before the window, which they outlive).
   bool focusableTiles = false;
+  bool inPanel = false;
   ui::FocusNode outside{"outside the strip"};
   bool shown = false;
 };
