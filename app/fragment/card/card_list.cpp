@@ -27,6 +27,7 @@ constexpr std::int64_t kDragImageDelayUs = 1'000;
 constexpr std::int64_t kDragImageShrinkUs = 100'000;
 constexpr std::int64_t kLiftUs = 200'000;
 constexpr int kLiftShadowAlpha = 120;
+constexpr double kLiftBlur = 8;
 
 // The image under the pointer while cards are dragged onto a tag: a full-size tile that shrinks
 // and fades a little right after it appears.
@@ -79,6 +80,46 @@ std::unique_ptr<ui::StateBase> DraggingCard::create_state() const {
   return std::make_unique<DraggingCardState>();
 }
 
+// The card being moved to another place in the list: it rises off the strip, its shadow
+// growing over 200 ms.
+class LiftedCard : public ui::StatefulWidget {
+ public:
+  LiftedCard(ui::Color shadow, ui::WidgetPtr child) : shadow(shadow), child(std::move(child)) {}
+  ui::Color shadow;
+  ui::WidgetPtr child;
+  std::unique_ptr<ui::StateBase> create_state() const override;
+};
+
+class LiftedCardState : public ui::State<LiftedCard> {
+ public:
+  void init_state() override {
+    ui::FrameScheduler* scheduler = context().owner() ? context().owner()->scheduler : nullptr;
+    if (!scheduler) return;
+    rise_ = std::make_unique<ui::AnimationController>(
+        *scheduler, ui::AnimationController::Args{.duration_us = kLiftUs});
+    rise_->add_listener([this] {
+      if (mounted()) set_state();
+    });
+    rise_->forward();
+  }
+  void dispose() override { rise_.reset(); }
+  ui::WidgetPtr build(ui::BuildContext&) override {
+    const double t = rise_ ? rise_->value() : 1;
+    return ui::make<ui::DecoratedBox>(
+        {.decoration = {.box_shadow = {{.color = widget().shadow,
+                                        .offset = {0, 3 * t},
+                                        .blur_radius = kLiftBlur * t}}},
+         .child = widget().child});
+  }
+
+ private:
+  std::unique_ptr<ui::AnimationController> rise_;
+};
+
+std::unique_ptr<ui::StateBase> LiftedCard::create_state() const {
+  return std::make_unique<LiftedCardState>();
+}
+
 class CardListStripState : public ui::State<CardList> {
  public:
   ui::WidgetPtr build(ui::BuildContext& context) override {
@@ -93,14 +134,11 @@ class CardListStripState : public ui::State<CardList> {
             a.untagged ? std::function<void(int, int)>() : [this](int from, int to) {
               if (widget().args.onReorder) widget().args.onReorder(from, to);
             },
+        // The lifted copy is built afresh without its reorder handle: it is shown in the
+        // overlay, where no list is above it for a handle to find.
         .proxy_decorator =
-            [shadow](ui::WidgetPtr child, int) {
-              return ui::make<ui::AnimatedOpacity>(
-                  {.opacity = 1,
-                   .duration_us = kLiftUs,
-                   .child = ui::make<ui::DecoratedBox>(
-                       {.decoration = {.box_shadow = {{.color = shadow, .blur_radius = 8}}},
-                        .child = std::move(child)})});
+            [this, shadow](ui::WidgetPtr, int index) {
+              return std::make_shared<LiftedCard>(shadow, item(index, /*lifted=*/true));
             },
         .default_handles = false,
     });
@@ -116,7 +154,7 @@ class CardListStripState : public ui::State<CardList> {
   }
 
  private:
-  ui::WidgetPtr item(int index) {
+  ui::WidgetPtr item(int index, bool lifted = false) {
     const auto& a = widget().args;
     const CardModel& card = a.page->items()[static_cast<size_t>(index)];
     CardTileArgs t{.card = card};
@@ -152,7 +190,7 @@ class CardListStripState : public ui::State<CardList> {
         }
       };
     }
-    if (!a.untagged) t.reorderKey = ui::Key::value(card.id());
+    if (!a.untagged && !lifted) t.reorderKey = ui::Key::value(card.id());
 
     ui::WidgetPtr tile = a.tile ? a.tile(t) : ui::SizedBox::shrink();
     if (dragging_) {
@@ -162,7 +200,7 @@ class CardListStripState : public ui::State<CardList> {
         tile = ui::make<ui::Opacity>({0.6, tile});
       }
     }
-    if (canDrag(card.id())) tile = dragSource(t, tile);
+    if (canDrag(card.id()) && !lifted) tile = dragSource(t, tile);
     tile = ui::make<ui::AspectRatio>({CardList::kAspectRatio, tile});
     return ui::make<ui::Padding>({ui::EdgeInsets::only(index == 0 ? CardList::kLeadingGap : 0, 0,
                                                        CardList::kGapAfter, CardList::kGapBelow),

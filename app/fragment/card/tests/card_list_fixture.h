@@ -21,6 +21,7 @@
 #include "ui/widgets/layout_widgets.h"
 #include "ui/widgets/navigator.h"
 #include "ui/widgets/paint_widgets.h"
+#include "ui/widgets/reorderable_list.h"
 #include "ui/widgets/transitions.h"
 #include "velmora/codec/debug_string.hpp"
 
@@ -43,8 +44,12 @@ class CardListTest : public LibraryTest {
                                          .child = ui::make<ui::SizedBox>({})}),
                                     .focus_node = node.get()});
       }
-      return ui::make<ui::Listener>({.behavior = ui::RenderPointerListener::Behavior::kOpaque,
-                                     .child = ui::make<ui::SizedBox>({})});
+      ui::WidgetPtr box =
+          ui::make<ui::Listener>({.behavior = ui::RenderPointerListener::Behavior::kOpaque,
+                                  .child = ui::make<ui::SizedBox>({})});
+      // As the tile's header does in tag views, the whole box moves the card.
+      if (a.reorderKey) box = ui::make<ui::ReorderableDragHandle>({.index = a.index, .child = box});
+      return box;
     };
     current.tile.enableInputHotkey = [this](const std::string& id) { recording.push_back(id); };
   }
@@ -131,6 +136,22 @@ class CardListTest : public LibraryTest {
     auto it = state().cardTags().find(cardId);
     return it == state().cardTags().end() ? std::nullopt
                                           : std::optional<std::string>(it->second.id());
+  }
+  // Drags with the mouse from one point to another in small steps.
+  void dragMouse(ui::Offset from, ui::Offset to, std::uint32_t buttons) {
+    t.pointer(ui::PointerPhase::kDown, from, buttons);
+    for (int i = 1; i <= 10; ++i) {
+      t.pointer(ui::PointerPhase::kMove, from + (to - from) * (i / 10.0), buttons);
+      t.frame();
+    }
+    t.pointer(ui::PointerPhase::kUp, to, 0);
+    settle();
+  }
+  // The middle of the tile at `index` while the strip stands at its start.
+  ui::Offset tileCentre(int index) const {
+    const double height = 300 - kDropZoneHeight - CardList::kGapBelow;
+    const double width = height * CardList::kAspectRatio;
+    return {CardList::kLeadingGap + index * (width + CardList::kGapAfter) + width / 2, height / 2};
   }
   const CardModel* listedCard(const std::string& id) {
     for (const CardModel& c : state().page()->items())

@@ -162,8 +162,8 @@ TEST_F(CardListTest, ReorderingInATagRenumbersTheMovedRangeFromTheFirstValue) {
   const auto before = listed();
   const int64_t top = state().page()->items()[0].sort();
 
-  state().onReorder(2, 0);
-  settle();
+  // The third card's handle dragged onto the first place.
+  dragMouse(tileCentre(2), tileCentre(0) - ui::Offset{60, 0}, VUI_BUTTON_PRIMARY);
   const std::vector<std::string> want = {before[2], before[0], before[1], before[3]};
   EXPECT_EQ(listed(), want);
   EXPECT_EQ(listedCard(before[2])->sort(), top);
@@ -175,11 +175,18 @@ TEST_F(CardListTest, ReorderingInATagRenumbersTheMovedRangeFromTheFirstValue) {
   EXPECT_EQ(listed(), want);
 
   // Moving the head behind the third reports 3: it lands at index 2.
-  state().onReorder(0, 3);
-  settle();
+  dragMouse(tileCentre(0), tileCentre(2) + ui::Offset{60, 0}, VUI_BUTTON_PRIMARY);
   EXPECT_EQ(listed(), (std::vector<std::string>{want[1], want[2], want[0], want[3]}));
   notice("card");
   EXPECT_EQ(listed(), (std::vector<std::string>{want[1], want[2], want[0], want[3]}));
+}
+
+TEST_F(CardListTest, TheHistoryCannotBeReordered) {
+  const auto ids = captureMany(3);
+  show();
+  dragMouse(tileCentre(2), tileCentre(0) - ui::Offset{60, 0}, VUI_BUTTON_PRIMARY);
+  EXPECT_EQ(listed(), ids);
+  EXPECT_FALSE(tiles.at(ids[0]).reorderKey);
 }
 
 TEST_F(CardListTest, TheControllerHandsRemovalsAndTagChangesToTheShownList) {
