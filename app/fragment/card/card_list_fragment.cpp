@@ -4,6 +4,7 @@
 #include <any>
 #include <set>
 
+#include "component/card/display_card.h"
 #include "fragment/card/library_ext.h"
 #include "hook/data_bridge_scope.h"
 #include "l10n/app_localizations.h"
@@ -612,7 +613,11 @@ void CardListState::onTileAction(const CardModel& card, CardMenuItem item) {
     return;
   }
   if (item == CardMenuItem::hotkey) {
-    if (widget().args.tile.enableInputHotkey) widget().args.tile.enableInputHotkey(card.id());
+    if (widget().args.tile.enableInputHotkey) {
+      widget().args.tile.enableInputHotkey(card.id());
+    } else {
+      cardController_.enableInputHotkey(card.id());
+    }
     return;
   }
   const UrlLauncher launcher = DataBridgeScope::of(context()).urlLauncher();
@@ -744,6 +749,34 @@ void CardListState::setCardNotifyTime(const CardModel& card, bool remove) {
 
 // ---- view -----------------------------------------------------------------------------------
 
+ui::WidgetPtr CardListState::displayCard(const CardTileArgs& t) {
+  auto onSelect = t.onSelect;
+  auto onHotkey = t.onHotkey;
+  return ui::make<DisplayCard>({
+      .onAction = t.onAction,
+      .card = t.card,
+      .app = t.app ? std::optional<AppModel>(*t.app) : std::nullopt,
+      .tag = t.tag ? std::optional<TagModel>(*t.tag) : std::nullopt,
+      .keyword = t.keyword,
+      .cardDataPath = t.cardDataPath,
+      .reorderKey = t.reorderKey,
+      .index = t.index,
+      .onContextMenu = t.onContextMenu,
+      .onRename = t.onRename,
+      .onHotkey = onHotkey ? std::function<void(std::vector<InputKey>)>(
+                                 [onHotkey](std::vector<InputKey> keys) { onHotkey(keys); })
+                           : nullptr,
+      .onSelect =
+          onSelect ? std::function<void(bool)>([onSelect](bool v) { onSelect(v); }) : nullptr,
+      .onRequestFocus = t.onRequestFocus,
+      // The drag image joins no registry.
+      .controller = t.onAction ? &cardController_ : nullptr,
+      .selected = t.selected,
+      .renaming = t.renaming,
+      .focusLabel = std::to_string(t.index) + ": " + t.card.id(),
+  });
+}
+
 ui::WidgetPtr CardListState::build(ui::BuildContext& context) {
   const auto& args = widget().args;
   if (page_ && page_->items().empty()) {
@@ -765,7 +798,9 @@ ui::WidgetPtr CardListState::build(ui::BuildContext& context) {
         .controller = controller_,
         .onAction = [this](const CardModel& c, CardMenuItem i) { onTileAction(c, i); },
         .onContextMenu = [this](const CardModel& c, ui::Offset p) { onContextMenu(c, p); },
-        .tile = args.tile.build,
+        .tile = args.tile.build ? args.tile.build : CardTileBuilder([this](const CardTileArgs& t) {
+          return displayCard(t);
+        }),
         .onReorder = [this](int from, int to) { onReorder(from, to); },
         .cardDataPath = cardDataPath_,
         .renamingId = renamingId_,

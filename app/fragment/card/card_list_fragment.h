@@ -10,6 +10,7 @@
 
 #include "channel/event_stream.h"
 #include "component/card/card_menu_item.h"
+#include "component/card/display_card_controller.h"
 #include "ext/input_key.h"
 #include "fragment/card/card_action.h"
 #include "fragment/card/card_list.h"
@@ -47,7 +48,7 @@ class CardListFragment : public ui::StatefulWidget {
     std::optional<std::map<std::string, bool>> selection;
     std::function<void(const CardModel&, bool)> onSelect;
     std::function<void()> onClearTag;
-    // How each card is drawn; none draws nothing in its place.
+    // How each card is drawn; empty members draw the card tile (DisplayCard).
     CardTiles tile;
     ui::Key key;
   };
@@ -125,6 +126,7 @@ class CardListState : public ui::State<CardListFragment> {
   void insertBefore(const CardModel& anchor, const CardModel& created);
   void changeListed(const std::string& id, const std::function<CardModel(const CardModel&)>& f);
   void carryOut(const CardModel& card, const CardMenuResult& result);
+  ui::WidgetPtr displayCard(const CardTileArgs& tile);
 
   std::shared_ptr<const Page> page_;
   std::shared_ptr<const Apps> apps_ = std::make_shared<const Apps>();
@@ -135,6 +137,8 @@ class CardListState : public ui::State<CardListFragment> {
   std::vector<std::string> pendingRemovals_;
   PendingTagChange pendingTagChange_;
 
+  // The registry of the shown tiles; goes with the list.
+  DisplayCardController cardController_;
   CardListController* controller_ = nullptr;
   ui::Listenable::ListenerId scrollListener_ = 0;
   EventStream::Cancel noticeCancel_;

@@ -62,7 +62,8 @@ class CardListTest : public LibraryTest {
         return ui::make<ui::AnimatedBuilder>(
             {.animation = &version, .builder = [this](ui::BuildContext& c) {
                home = &c;
-               return ui::column({.children = {ui::expanded(fragment()), dropZone()}});
+               return ui::column({.children = {ui::expanded(fragment()), dropZone()},
+                                  .cross_axis_alignment = ui::CrossAxisAlignment::kStretch});
              }});
       };
       // In the panel (the program's own root, which dialogs need) or under a bare navigator.

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "fragment/card/tests/card_list_fixture.h"
+#include "ui/services/keyboard_key.h"
 #include "ui/theme/theme.h"
 #include "ui/theme/theme_data.h"
 
@@ -341,6 +342,33 @@ TEST_F(CardListTest, FocusComingIntoTheStripGoesToTheAskingTileOrElseTheFirst) {
   settle();
   EXPECT_TRUE(tileFocus.at(ids[4])->has_primary_focus());
   EXPECT_EQ(controller.offset(), 300);
+}
+
+TEST_F(CardListTest, CardTilesShowTheCardsAndHandTheirKeysAndClicksToTheList) {
+  current.tile = {};  // the program's own tiles
+  const auto ids = captureMany(2);
+  show();
+  const std::string painted = t.platform.painted_text();
+  EXPECT_NE(painted.find("card 0"), std::string::npos) << painted;
+  EXPECT_NE(painted.find("card 1"), std::string::npos) << painted;
+
+  t.click({tileCentre(0).dx, 10});  // on the header: the first click focuses the tile
+  settle();
+  ui::KeyEvent enter;
+  enter.logical = ui::keys::kEnter;
+  t.ui.handle_key(enter);
+  enter.phase = ui::KeyPhase::kUp;
+  t.ui.handle_key(enter);
+  settle();
+  ASSERT_EQ(calls("pasteCard").size(), 1u);
+  EXPECT_EQ(calls("pasteCard")[0].find("id")->as_string(), ids[0]);
+
+  host.answer("openCardContextMenu", "remove");
+  t.click(tileCentre(1), VUI_BUTTON_SECONDARY);
+  settle();
+  ASSERT_EQ(calls("openCardContextMenu").size(), 1u);
+  EXPECT_EQ(calls("openCardContextMenu")[0].find("cardId")->as_string(), ids[1]);
+  EXPECT_EQ(listed(), (std::vector<std::string>{ids[0]}));
 }
 
 }  // namespace
