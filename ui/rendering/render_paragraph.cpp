@@ -100,11 +100,16 @@ Paragraph RenderParagraph::make(const BoxConstraints& c,
   double max_w = wrap ? c.max_width : kInfinity;
   p.layout(max_w);
   const int lines = p.line_count();
+  const bool exceeded = p.did_exceed_max_lines();
   double fitted = std::clamp(std::ceil(p.max_intrinsic_width()), c.min_width, c.max_width);
   if (!std::isfinite(max_w) || fitted != p.width()) p.layout(fitted);
   // Unwrapped text keeps its lines: the fitted width can fall short of the text (a box narrower
   // than it, or an intrinsic width that lost a fraction on its way through the platform).
   if (!wrap && p.line_count() > lines) p.layout(std::ceil(p.max_intrinsic_width()) + 1);
+  // Text that fitted the offered width must not break or take an ellipsis at its fitted width for
+  // the same lost fraction.
+  if (wrap && fitted < max_w && (p.line_count() > lines || (!exceeded && p.did_exceed_max_lines())))
+    p.layout(std::min(max_w, fitted + 1));
   return p;
 }
 

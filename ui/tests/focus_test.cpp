@@ -46,6 +46,22 @@ TEST(Focus, TabVisitsTraversableNodesInTreeOrderAndWraps) {
   EXPECT_TRUE(b.has_primary_focus());
 }
 
+TEST(Focus, TabPassesByTheDescendantsOfANodeThatHidesThem) {
+  TestUi t;
+  FocusNode a("a"), inner("inner"), d("d");
+  a.set_descendants_traversable(false);
+  t.pump(column({.children = {make<Focus>({.child = node(&inner), .focus_node = &a}), node(&d)}}));
+  auto& m = t.ui.focus();
+  std::vector<std::string> seen;
+  for (int i = 0; i < 3; ++i) {
+    t.ui.handle_key(key(keys::kTab));
+    seen.push_back(label(m));
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"a", "d", "a"}));
+  inner.request_focus();  // still focusable directly
+  EXPECT_TRUE(inner.has_primary_focus());
+}
+
 TEST(Focus, TraversalStaysInsideTheNearestScope) {
   TestUi t;
   FocusNode a("a"), b("b"), c("c");

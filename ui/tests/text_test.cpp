@@ -132,6 +132,24 @@ TEST(TextWidgetTest, ParagraphFollowsConstraintsAndPaintsItsText) {
   EXPECT_EQ(runs[0].text, "aaa bbb");
 }
 
+// Letter spacing of 0.4 px sums to a width that floating point can put a hair past its own
+// intrinsic width; text that fitted the offered width must still show whole at its fitted width.
+TEST(TextWidgetTest, TextThatFitsIsNotCutAtItsFittedWidth) {
+  for (const char* s : {"3 subitems", "ab cdefghij", "5 chars"}) {
+    testing::TestUi t({300, 200});
+    TextStyle style;
+    style.font_size = 12;
+    style.letter_spacing = 0.4;
+    // Loose constraints: the paragraph is laid out again at its own (fitted) width.
+    t.pump(make<Align>({Alignment::top_left(), std::nullopt, std::nullopt,
+                        make<Text>({s, style, std::nullopt, false, TextOverflow::kEllipsis, 1})}));
+    EXPECT_EQ(t.platform.painted_text(), s);
+    auto paras = testing::find_boxes<RenderParagraph>(t.ui.render_view());
+    ASSERT_EQ(paras.size(), 1u);
+    EXPECT_LE(paras[0]->size().width, 300);
+  }
+}
+
 TEST(TextWidgetTest, InlineWidgetsArePlacedWhereTheTextPutTheirPlaceholders) {
   testing::TestUi t({300, 200});
   auto box = make<SizedBox>({20, 30});

@@ -221,8 +221,14 @@ std::vector<FocusNode*> FocusManager::traversal_order(FocusScopeNode& scope) con
   Element* root = scope.context() ? scope.context() : (root_element_ ? root_element_() : nullptr);
   if (root) collect(*root, scope, nodes, focus_node_of_element);
   std::vector<FocusNode*> out;
+  auto hidden_below = [&scope](const FocusNode* n) {
+    for (const FocusNode* p = n->parent(); p && p != &scope; p = p->parent())
+      if (!p->descendants_traversable()) return true;
+    return false;
+  };
   for (FocusNode* n : nodes) {
-    if (n->is_scope() || n->skip_traversal() || !n->can_request_focus()) continue;
+    if (n->is_scope() || n->skip_traversal() || !n->can_request_focus() || hidden_below(n))
+      continue;
     out.push_back(n);
   }
   return out;

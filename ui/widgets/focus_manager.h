@@ -41,6 +41,10 @@ class FocusNode : public ChangeNotifier {
   bool can_request_focus() const { return can_request_focus_; }
   // Turning it off while focused moves the focus to the enclosing scope.
   void set_can_request_focus(bool v);
+  // False: Tab passes by every node below this one (the node itself still counts); they can
+  // still be focused directly.
+  bool descendants_traversable() const { return descendants_traversable_; }
+  void set_descendants_traversable(bool v) { descendants_traversable_ = v; }
 
   bool has_focus() const;          // this node or a descendant has the primary focus
   bool has_primary_focus() const;  // this node itself
@@ -71,6 +75,7 @@ class FocusNode : public ChangeNotifier {
   void notify() { notify_listeners(); }
   bool skip_traversal_;
   bool can_request_focus_;
+  bool descendants_traversable_ = true;
   FocusNode* parent_ = nullptr;
   std::vector<FocusNode*> children_;
   FocusManager* manager_ = nullptr;
