@@ -2,6 +2,12 @@
 
 #include "channel/window_manager.h"
 #include "entry/root_frame.h"
+#include "fragment/about/about_fragment.h"
+#include "fragment/create/create_card_fragment.h"
+#include "fragment/editor/editor_fragment.h"
+#include "fragment/guide/guide_fragment.h"
+#include "fragment/preference/preference_content.h"
+#include "fragment/preview/card_preview_fragment.h"
 #include "hook/data_bridge_scope.h"
 #include "ui/widgets/layout_widgets.h"
 
@@ -69,8 +75,18 @@ class SecondaryAppState : public ui::State<SecondaryApp> {
 }  // namespace
 
 SecondaryPages defaultSecondaryPages() {
-  // The secondary pages join here as they are written; until then their windows stay empty.
-  return {};
+  SecondaryPages pages;
+  pages.preference = [](const std::optional<std::string>&) { return preferenceWindowPage(); };
+  pages.editor = makeEditorFragment;
+  pages.preview = CardPreviewFragment::page;
+  pages.createCard = makeCreateCardFragment;
+  pages.about = [](const std::optional<std::string>&) {
+    return makeAboutFragment(programPackageInfo());
+  };
+  pages.guide = [](const std::optional<std::string>&) {
+    return makeGuideFragment(programPackageInfo());
+  };
+  return pages;
 }
 
 std::unique_ptr<ui::StateBase> SecondaryApp::create_state() const {

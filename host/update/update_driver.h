@@ -43,7 +43,8 @@ class UpdateDriver {
   // answered as "no update". The storage library's own timeouts end a check long before.
   static constexpr unsigned kCheckWatchdogMs = 180000;
   static constexpr unsigned kDownloadWatchdogMs = 45 * 60 * 1000;
-  static constexpr int kBuild = 6;  // build number of this version of the program
+  static constexpr int kBuild =
+      VELMORA_BUILD_NUMBER;  // build number of this version of the program
 
   UpdateDriver(UpdateWindow& window, UpdateSystem& system, std::string dataDirectory,
                bool exeFolderWritable, std::uint64_t database);

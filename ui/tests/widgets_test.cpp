@@ -182,6 +182,31 @@ TEST(InheritedTest, OnlyDependantsRebuildAndOnlyWhenTheValueChanges) {
   EXPECT_EQ(*dep_builds, 2);
 }
 
+// Reads the inherited number, then fails to build.
+class FailsAfterDepending : public StatelessWidget {
+ public:
+  FailsAfterDepending() : StatelessWidget(Key()) {}
+  WidgetPtr build(BuildContext& c) const override {
+    Number::of(c);
+    throw UiError("this view cannot be built");
+  }
+};
+
+TEST(InheritedTest, AViewThatFailsToBuildLeavesNothingBehind) {
+  // The failed view registered as a dependant before it threw; a later change of the value must
+  // not reach it, and the tree must tear down cleanly.
+  testing::TestUi t;
+  auto builds = std::make_shared<int>(0);
+  WidgetPtr body = column(
+      {.children = {std::make_shared<FailsAfterDepending>(), make<Counting>({true, builds})}});
+  t.pump(make<Number>({1, body}));
+  ASSERT_FALSE(t.platform.logs.empty());
+  EXPECT_NE(t.platform.logs.back().message.find("this view cannot be built"), std::string::npos);
+  t.pump(make<Number>({2, body}));
+  t.pump(make<Number>({3, column({.children = {make<Counting>({true, builds})}})}));
+  EXPECT_EQ(t.platform.painted_text(), "n=3");
+}
+
 TEST(InheritedTest, OfWithoutAncestorNamesTheMissingClass) {
   testing::TestUi t;
   t.pump(make<Counting>({true, std::make_shared<int>(0)}));

@@ -1,0 +1,126 @@
+#include "fragment/guide/guide_fragment.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ext/key_ext.h"
+#include "fragment/editor/tests/secondary_page_fixture.h"
+#include "fragment/preference/setting_ext.h"
+#include "ui/foundation/logger.h"
+#include "ui/widgets/navigator.h"
+#include "ui/widgets/text_widgets.h"
+
+namespace velmora::app {
+namespace {
+
+class GuideTest : public testing::SecondaryPageTest {
+ protected:
+  void open() {
+    SecondaryPages pages;
+    pages.guide = [this](const std::optional<std::string>&) {
+      return makeGuideFragment(
+          [] {
+            return Pending<PackageInfo>::completed({"1.4.2", "37"});
+          },
+          [this] {
+            ++preferencePages;
+            return ui::text("settings screen");
+          });
+    };
+    show("guide", pages);
+    settle();  // the settings the guide saved come back as "hotkeyChanged"
+  }
+  static std::string defaultOpenClose() {
+    for (const auto& d : hotkeyDefaults()) {
+      if (d.key == HotkeyPreferenceKeys::openClose) return *KeyListExt::displayName(d.keys);
+    }
+    return {};
+  }
+
+  int preferencePages = 0;
+};
+
+TEST_F(GuideTest, WritesTheDefaultsOverWhatTheUserHad) {
+  host.sections["system"] = {{"auto_start", "false"},
+                             {"enable_sound", "false"},
+                             {"move_after_paste", "false"},
+                             {"enable_status_icon", "false"}};
+  host.sections["sync"] = {
+      {"sync_on_launch", "false"}, {"sync_duration", "1.h"}, {"sync_method", "ftp"}};
+  host.sections["hotkey"] = {{"open_close", "Alt/18, F1/112"}};
+  open();
+  for (const char* key : {"auto_start", "enable_sound", "move_after_paste", "enable_status_icon"}) {
+    EXPECT_EQ(host.sections["system"][key], "true") << key;
+  }
+  EXPECT_EQ(host.sections["sync"]["sync_on_launch"], "true");
+  EXPECT_EQ(host.sections["sync"]["enable_sync_duration"], "true");
+  EXPECT_EQ(host.sections["sync"]["sync_duration"], "5.min");
+  EXPECT_EQ(host.sections["sync"]["sync_method"], "ftp") << "the server settings stay";
+  const std::string openClose = host.sections["hotkey"]["open_close"];
+  EXPECT_EQ(KeyListExt::displayName(KeyParaseExt::asInputKeys(openClose)), defaultOpenClose());
+  EXPECT_TRUE(shows(defaultOpenClose())) << painted();
+}
+
+TEST_F(GuideTest, GreetsWithTheProductAndItsVersion) {
+  open();
+  for (const char* s : {"Tandrel", "Tool to enhance your pasteboard.", "Hotkey", "Preferences",
+                        "Start", "Version. 1.4.2(37)"}) {
+    EXPECT_TRUE(shows(s)) << s << "\n" << painted();
+  }
+}
+
+TEST_F(GuideTest, TheShownHotkeyFollowsTheHostsNotice) {
+  open();
+  const std::string changed = "Q/113, Alt/18";
+  const std::string shown = *KeyListExt::displayName(KeyParaseExt::asInputKeys(changed));
+  ASSERT_NE(shown, defaultOpenClose());
+  host.sections["hotkey"]["open_close"] = changed;
+  windowEvent("hotkeyChanged");
+  EXPECT_TRUE(shows(shown)) << painted();
+  windowEvent("preferenceChanged");
+  EXPECT_TRUE(shows(shown));
+
+  host.answer("getHotkeyPreference", codec::Value());
+  windowEvent("hotkeyChanged");
+  EXPECT_FALSE(shows(shown)) << "no section: no hotkey";
+  EXPECT_FALSE(shows(defaultOpenClose()));
+}
+
+TEST_F(GuideTest, PreferencesOpensTheSettingsScreenInTheWindow) {
+  open();
+  tap("Preferences");
+  settle();
+  EXPECT_EQ(preferencePages, 1);
+  EXPECT_TRUE(shows("settings screen"));
+  EXPECT_FALSE(shows("Start")) << "a page of its own, over the guide";
+}
+
+TEST_F(GuideTest, ThePushedSettingsScreenIsTheProgramsOwn) {
+  SecondaryPages pages;
+  pages.guide = [](const std::optional<std::string>&) { return makeGuideFragment(nullptr); };
+  show("guide", pages);
+  settle();
+  tap("Preferences");
+  for (int i = 0; i < 30; ++i) settle();
+  EXPECT_TRUE(shows("Common config")) << painted();
+  EXPECT_FALSE(shows("Start"));
+  for (const auto& log : t.platform.logs) {
+    EXPECT_LT(log.level, static_cast<int>(ui::LogLevel::kSevere)) << log.message;
+  }
+}
+
+TEST_F(GuideTest, StartClosesTheWindowAndTheClosedGuideHearsNoMore) {
+  open();
+  tap("Start");
+  ASSERT_EQ(callsOf("hideWindow").size(), 1u);
+  EXPECT_EQ(host.lastHideForced, true);
+  closeWindow();
+  const size_t fetches = callsOf("getHotkeyPreference").size();
+  host.sendEvent(std::string(kWindowEventChannel), "hotkeyChanged");
+  settle();
+  EXPECT_EQ(callsOf("getHotkeyPreference").size(), fetches);
+}
+
+}  // namespace
+}  // namespace velmora::app
