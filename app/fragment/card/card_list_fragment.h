@@ -47,6 +47,8 @@ class CardListFragment : public ui::StatefulWidget {
     // None while multi-select is off; else the selected card ids map to true.
     std::optional<std::map<std::string, bool>> selection;
     std::function<void(const CardModel&, bool)> onSelect;
+    // The home page's routine that clears the chosen tags. The list leaves the chosen tag alone:
+    // a capture made while a tag is listed only moves the strip back to its start.
     std::function<void()> onClearTag;
     // How each card is drawn; empty members draw the card tile (DisplayCard).
     CardTiles tile;

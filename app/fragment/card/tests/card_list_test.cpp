@@ -251,8 +251,28 @@ TEST_F(CardListTest, AKeywordReloadsFromTheStartAndATagStartsAfresh) {
   EXPECT_EQ(state().cardDataPath(), host.cardsDirectory);
 }
 
-TEST_F(CardListTest, AnEmptyListSaysSo) {
+TEST_F(CardListTest, SourceAppsAreKeptBesideTheCardsAndFollowTheirNotices) {
+  capture("from the editor", "text/plain", {}, "Editor");
+  const std::string plain = capture("no app");
   show();
+  const CardModel* card = listedCard(listed()[1]);
+  ASSERT_TRUE(card->appId());
+  const std::string app = *card->appId();
+  ASSERT_EQ(state().apps().count(app), 1u);
+  EXPECT_EQ(listedCard(plain)->appId(), std::nullopt);
+
+  notice(app + ":app");
+  EXPECT_EQ(state().apps().count(app), 1u);
+  notice("no-such-app:app");
+  notice("app");
+  EXPECT_EQ(state().apps().size(), 1u);
+}
+
+TEST_F(CardListTest, AnEmptyListSaysSo) {
+  inPanel = true;  // with the program's texts
+  show();
+  EXPECT_NE(t.platform.painted_text().find("No content"), std::string::npos)
+      << t.platform.painted_text();
   ASSERT_NE(state().page(), nullptr);
   EXPECT_TRUE(listed().empty());
   EXPECT_EQ(total(), 0);
