@@ -391,5 +391,18 @@ TEST_F(CardListTest, CardTilesShowTheCardsAndHandTheirKeysAndClicksToTheList) {
   EXPECT_EQ(listed(), (std::vector<std::string>{ids[0]}));
 }
 
+TEST_F(CardListTest, InATagViewATilesHeaderMovesItsCard) {
+  current.tile = {};
+  const std::string work = createTag("work");
+  const auto ids = captureMany(3);
+  for (auto it = ids.rbegin(); it != ids.rend(); ++it) tag(*it, work);
+  current.tagId = work;
+  show();
+  const auto before = listed();
+  dragMouse({tileCentre(2).dx, 20}, {tileCentre(0).dx - 60, 20}, VUI_BUTTON_PRIMARY);
+  EXPECT_EQ(listed(), (std::vector<std::string>{before[2], before[0], before[1]}));
+  for (const auto& l : t.platform.logs) EXPECT_LT(l.level, 1000) << l.message;
+}
+
 }  // namespace
 }  // namespace velmora::app
