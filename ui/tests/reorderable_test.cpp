@@ -70,5 +70,41 @@ INSTANTIATE_TEST_SUITE_P(
                                   ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Items that carry their own handle inside them, lifted without a decorator: the drag survives
+// the frames in between, and the lifted copy (with its handle) builds outside the list.
+TEST(ReorderableList, AHandleInsideTheItemKeepsItsDragAcrossFrames) {
+  TestUi t;
+  std::string log;
+  const char* names[] = {"A", "B", "C", "D"};
+  t.pump(make<Navigator>({.home = [&](BuildContext&) {
+    return make<Align>(
+        {.alignment = Alignment::top_left(),
+         .child = make<ReorderableList>(
+             {.axis = Axis::kHorizontal,
+              .item_count = 4,
+              .item_builder =
+                  [&](BuildContext&, int i) {
+                    return make<SizedBox>(
+                        {100, 50,
+                         make<ReorderableDragHandle>({.index = i, .child = text(names[i])}),
+                         Key::value(names[i])});
+                  },
+              .on_reorder =
+                  [&](int from, int to) {
+                    log += std::to_string(from) + "->" + std::to_string(to);
+                  },
+              .default_handles = false})});
+  }}));
+  t.pointer(PointerPhase::kDown, {250, 25}, 1);
+  for (double x = 240; x >= 20; x -= 20) {
+    t.pointer(PointerPhase::kMove, {x, 25}, 1);
+    t.frame();
+  }
+  t.pointer(PointerPhase::kUp, {20, 25});
+  t.frame();
+  EXPECT_EQ(log, "2->0");
+  for (const auto& r : t.platform.logs) EXPECT_LT(r.level, int(LogLevel::kSevere)) << r.message;
+}
+
 }  // namespace
 }  // namespace velmora::ui

@@ -109,7 +109,9 @@ class ReorderableListState : public State<ReorderableList> {
     for (int i = 0; i < a.item_count; ++i) {
       WidgetPtr item = a.item_builder(context, i);
       Key key = item ? item->key : Key{};
-      if (i == dragging_) item = make<Opacity>({0, item});  // keeps its place, unseen
+      // The dragged item keeps its place, unseen. Every item has the layer, so lifting one
+      // leaves its subtree (and a handle of its own inside it, with the drag) in place.
+      item = make<Opacity>({i == dragging_ ? 0.0 : 1.0, item});
       if (a.default_handles) item = make<ReorderableDragHandle>({i, item, a.long_press});
       children.push_back(std::make_shared<ItemMarker>(i, item, key));
     }
@@ -148,11 +150,9 @@ std::unique_ptr<StateBase> ReorderableList::create_state() const {
 
 WidgetPtr ReorderableDragHandle::build(BuildContext& context) const {
   auto* list = context.find_ancestor_state_of_type<ReorderableListState>();
-  if (!list) {
-    throw UiError(
-        "No ReorderableList ancestor could be found starting from the context that was passed "
-        "to ReorderableList.of()");
-  }
+  // The lifted copy of an item is shown in the overlay, outside its list: there its handle is
+  // only the child.
+  if (!list) return args.child;
   int index = args.index;
   GestureDetector::Args g{.child = args.child,
                           .behavior = RenderPointerListener::Behavior::kOpaque};

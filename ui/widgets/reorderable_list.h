@@ -30,7 +30,8 @@ class ReorderableList : public StatefulWidget {
   std::unique_ptr<StateBase> create_state() const override;
 };
 
-// Starts dragging item `index` of the enclosing ReorderableList.
+// Starts dragging item `index` of the enclosing ReorderableList; without one (the lifted copy
+// in the overlay) it is only its child.
 class ReorderableDragHandle : public StatelessWidget {
  public:
   struct Args {

@@ -9,6 +9,7 @@
 #include "channel/testing/fake_host_messenger.h"
 #include "channel/window_channels.h"
 #include "component/access_key_input.h"
+#include "component/preference_item.h"
 #include "ext/key_ext.h"
 #include "ext/preference_keys.h"
 #include "fragment/preference/setting_ext.h"
@@ -50,6 +51,17 @@ void walk(ui::Element* element, const Visit& visit) {
   element->visit_children([&](ui::Element& child) { walk(&child, visit); });
 }
 
+// The page laid out in settings rows, as the settings screen shows it.
+ui::WidgetPtr page() {
+  return ui::make<PreferenceKey>({.rowBuilder = [](PreferenceKeyRow row) {
+    return ui::make<PreferenceItem>({.label = std::move(row.label),
+                                     .child = std::move(row.child),
+                                     .children = std::move(row.children),
+                                     .label_constraints = row.labelConstraints,
+                                     .control_constraints = row.controlConstraints});
+  }});
+}
+
 // One preferences window showing the hotkey page over the in-process host.
 struct Page {
   ui::testing::TestUi t{{800, 1000}};
@@ -70,9 +82,8 @@ struct Page {
                     {.localizations = std::make_shared<AppLocalizationsEn>(),
                      .child = ui::make<ui::Theme>(
                          {.data = ui::ThemeData::light(),
-                          .child = ui::make<ui::Navigator>({.home = [](ui::BuildContext&) {
-                            return std::make_shared<PreferenceKey>();
-                          }})})})));
+                          .child = ui::make<ui::Navigator>(
+                              {.home = [](ui::BuildContext&) { return page(); }})})})));
     settle();
   }
   void settle() {

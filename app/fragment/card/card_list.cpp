@@ -1,0 +1,311 @@
+#include "fragment/card/card_list.h"
+
+#include <set>
+
+#include "ext/drag_item.h"
+#include "ui/animation/animation_controller.h"
+#include "ui/painting/box_decoration.h"
+#include "ui/scheduler/frame_scheduler.h"
+#include "ui/theme/theme.h"
+#include "ui/widgets/build_owner.h"
+#include "ui/widgets/drag_and_drop.h"
+#include "ui/widgets/focus_widgets.h"
+#include "ui/widgets/layout_widgets.h"
+#include "ui/widgets/paint_widgets.h"
+#include "ui/widgets/reorderable_list.h"
+#include "ui/widgets/scroll_view.h"
+#include "ui/widgets/transitions.h"
+
+namespace velmora::app {
+namespace {
+
+constexpr double kDragImageWidth = 320;
+constexpr double kDragImageHeight = 334;
+constexpr double kDragImageScale = 0.6;
+constexpr double kDragImageOpacity = 0.8;
+constexpr std::int64_t kDragImageDelayUs = 1'000;
+constexpr std::int64_t kDragImageShrinkUs = 100'000;
+constexpr std::int64_t kLiftUs = 200'000;
+constexpr int kLiftShadowAlpha = 120;
+constexpr double kLiftBlur = 8;
+
+// The image under the pointer while cards are dragged onto a tag: a full-size tile that shrinks
+// and fades a little right after it appears.
+class DraggingCard : public ui::StatefulWidget {
+ public:
+  explicit DraggingCard(ui::WidgetPtr child) : child(std::move(child)) {}
+  ui::WidgetPtr child;
+  std::unique_ptr<ui::StateBase> create_state() const override;
+};
+
+class DraggingCardState : public ui::State<DraggingCard> {
+ public:
+  void init_state() override {
+    ui::FrameScheduler* scheduler = context().owner() ? context().owner()->scheduler : nullptr;
+    if (!scheduler) return;
+    shrink_ = std::make_unique<ui::AnimationController>(
+        *scheduler, ui::AnimationController::Args{.duration_us = kDragImageShrinkUs});
+    shrink_->add_listener([this] {
+      if (mounted()) set_state();
+    });
+    scheduler_ = scheduler;
+    timer_ = scheduler->start_timer(kDragImageDelayUs, false, [this] {
+      timer_ = 0;
+      shrink_->forward();
+    });
+  }
+  void dispose() override {
+    if (timer_ && scheduler_) scheduler_->cancel_timer(timer_);
+    shrink_.reset();
+  }
+  ui::WidgetPtr build(ui::BuildContext&) override {
+    const double t = shrink_ ? shrink_->value() : 0;
+    const double scale = 1 + (kDragImageScale - 1) * t;
+    const double opacity = 1 + (kDragImageOpacity - 1) * t;
+    return ui::make<ui::Opacity>(
+        {opacity,
+         ui::make<ui::Transform>({.transform = ui::Matrix::scaling(scale, scale),
+                                  .alignment = ui::Alignment{-1, -1},
+                                  .child = ui::make<ui::SizedBox>(
+                                      {kDragImageWidth, kDragImageHeight, widget().child})})});
+  }
+
+ private:
+  std::unique_ptr<ui::AnimationController> shrink_;
+  ui::FrameScheduler* scheduler_ = nullptr;
+  ui::FrameScheduler::TimerId timer_ = 0;
+};
+
+std::unique_ptr<ui::StateBase> DraggingCard::create_state() const {
+  return std::make_unique<DraggingCardState>();
+}
+
+// The card being moved to another place in the list: it rises off the strip, its shadow
+// growing over 200 ms.
+class LiftedCard : public ui::StatefulWidget {
+ public:
+  LiftedCard(ui::Color shadow, ui::WidgetPtr child) : shadow(shadow), child(std::move(child)) {}
+  ui::Color shadow;
+  ui::WidgetPtr child;
+  std::unique_ptr<ui::StateBase> create_state() const override;
+};
+
+class LiftedCardState : public ui::State<LiftedCard> {
+ public:
+  void init_state() override {
+    ui::FrameScheduler* scheduler = context().owner() ? context().owner()->scheduler : nullptr;
+    if (!scheduler) return;
+    rise_ = std::make_unique<ui::AnimationController>(
+        *scheduler, ui::AnimationController::Args{.duration_us = kLiftUs});
+    rise_->add_listener([this] {
+      if (mounted()) set_state();
+    });
+    rise_->forward();
+  }
+  void dispose() override { rise_.reset(); }
+  ui::WidgetPtr build(ui::BuildContext&) override {
+    const double t = rise_ ? rise_->value() : 1;
+    return ui::make<ui::DecoratedBox>(
+        {.decoration = {.box_shadow = {{.color = widget().shadow,
+                                        .offset = {0, 3 * t},
+                                        .blur_radius = kLiftBlur * t}}},
+         .child = widget().child});
+  }
+
+ private:
+  std::unique_ptr<ui::AnimationController> rise_;
+};
+
+std::unique_ptr<ui::StateBase> LiftedCard::create_state() const {
+  return std::make_unique<LiftedCardState>();
+}
+
+class CardListStripState : public ui::State<CardList> {
+ public:
+  ui::WidgetPtr build(ui::BuildContext& context) override {
+    const auto& a = widget().args;
+    const int count = a.page ? static_cast<int>(a.page->items().size()) : 0;
+    const ui::Color shadow = ui::Theme::of(context).shadow_color.with_alpha(kLiftShadowAlpha);
+    auto list = ui::make<ui::ReorderableList>({
+        .axis = ui::Axis::kHorizontal,
+        .item_count = count,
+        .item_builder = [this](ui::BuildContext&, int index) { return item(index); },
+        .on_reorder =
+            a.untagged ? std::function<void(int, int)>() : [this](int from, int to) {
+              if (widget().args.onReorder) widget().args.onReorder(from, to);
+            },
+        // The lifted copy is built afresh without its reorder handle: it is shown in the
+        // overlay, where no list is above it for a handle to find.
+        .proxy_decorator =
+            [this, shadow](ui::WidgetPtr, int index) {
+              return std::make_shared<LiftedCard>(shadow, item(index, /*lifted=*/true));
+            },
+        .default_handles = false,
+    });
+    auto strip = ui::make<ui::Focus>({
+        .child = list,
+        .focus_node = &focus_,
+        .on_focus_change = [this](bool has) { onFocusChange(has); },
+    });
+    return ui::single_child_scroll_view({.axis = ui::Axis::kHorizontal,
+                                         .controller = a.controller,
+                                         .child = strip,
+                                         .shrink_wrap = true});
+  }
+
+ private:
+  ui::WidgetPtr item(int index, bool lifted = false) {
+    const auto& a = widget().args;
+    const CardModel& card = a.page->items()[static_cast<size_t>(index)];
+    CardTileArgs t{.card = card};
+    if (card.appId()) {
+      if (auto it = a.apps->find(*card.appId()); it != a.apps->end()) t.app = &it->second;
+    }
+    if (auto it = a.cardTags->find(card.id()); it != a.cardTags->end()) t.tag = &it->second;
+    t.keyword = a.keyword;
+    t.cardDataPath = a.cardDataPath;
+    t.index = index;
+    t.onAction = a.onAction;
+    t.onContextMenu = [this](const CardModel& c, ui::Offset p) {
+      if (widget().args.onContextMenu) widget().args.onContextMenu(c, p);
+    };
+    t.onHotkey = [this, card](const std::vector<InputKey>& keys) {
+      if (widget().args.onHotkey) widget().args.onHotkey(card, keys);
+    };
+    if (a.onSelect) {
+      t.onSelect = [this, card](std::optional<bool> v) {
+        if (widget().args.onSelect) widget().args.onSelect(card, v.value_or(false));
+      };
+    }
+    t.onRequestFocus = [this](ui::FocusNode& node) { requestFocus(node); };
+    t.selected = selectedFlag(card.id());
+    t.renaming = a.renamingId == card.id();
+    if (t.renaming) {
+      t.onRename = [this, card](const std::optional<std::string>& text) {
+        if (!widget().args.onRename) return;
+        if (text) {
+          widget().args.onRename(std::make_pair(card, text));
+        } else {
+          widget().args.onRename(std::nullopt);
+        }
+      };
+    }
+    if (!a.untagged && !lifted) t.reorderKey = ui::Key::value(card.id());
+
+    ui::WidgetPtr tile = a.tile ? a.tile(t) : ui::SizedBox::shrink();
+    if (dragging_) {
+      if (*dragging_ == card.id()) {
+        tile = ui::make<ui::Opacity>({0.5, tile});
+      } else if (t.selected.value_or(false)) {
+        tile = ui::make<ui::Opacity>({0.6, tile});
+      }
+    }
+    if (canDrag(card.id()) && !lifted) tile = dragSource(t, tile);
+    tile = ui::make<ui::AspectRatio>({CardList::kAspectRatio, tile});
+    return ui::make<ui::Padding>({ui::EdgeInsets::only(index == 0 ? CardList::kLeadingGap : 0, 0,
+                                                       CardList::kGapAfter, CardList::kGapBelow),
+                                  tile, ui::Key::value(card.id())});
+  }
+
+  std::optional<bool> selectedFlag(const std::string& id) const {
+    const auto& selection = widget().args.selection;
+    if (!selection) return std::nullopt;
+    auto it = selection->find(id);
+    return it != selection->end() && it->second;
+  }
+
+  // While cards are selected only a selected card carries them; otherwise each card carries
+  // itself.
+  bool canDrag(const std::string& id) const {
+    const auto& selection = widget().args.selection;
+    if (!selection) return true;
+    bool any = false;
+    for (const auto& [card, on] : *selection) any = any || on;
+    return !any || selectedFlag(id).value_or(false);
+  }
+
+  ui::WidgetPtr dragSource(const CardTileArgs& t, ui::WidgetPtr tile) {
+    DragItem payload{.kind = DragItem::kCards};
+    const auto& selection = widget().args.selection;
+    if (selection && selectedFlag(t.card.id()).value_or(false)) {
+      for (const CardModel& c : widget().args.page->items())
+        if (selectedFlag(c.id()).value_or(false)) payload.ids.push_back(c.id());
+    } else {
+      payload.ids.push_back(t.card.id());
+    }
+    // The drag image: the card alone, without actions, its title shown as while renaming.
+    CardTileArgs image{.card = t.card,
+                       .app = t.app,
+                       .tag = t.tag,
+                       .cardDataPath = t.cardDataPath,
+                       .index = 0,
+                       .renaming = true};
+    const auto& build = widget().args.tile;
+    ui::WidgetPtr feedback = build ? build(image) : ui::SizedBox::shrink();
+    const std::string id = t.card.id();
+    return ui::make<ui::Draggable>({
+        .data = payload,
+        .child = tile,
+        .feedback = std::make_shared<DraggingCard>(feedback),
+        .buttons = VUI_BUTTON_SECONDARY,
+        .on_drag_started = [this, id] { set_state([&] { dragging_ = id; }); },
+        .on_drag_end =
+            [this](bool) {
+              if (mounted()) set_state([&] { dragging_.reset(); });
+            },
+    });
+  }
+
+  // A tile that asks while the strip does not hold the focus is remembered for the focus's
+  // return into the strip.
+  void requestFocus(ui::FocusNode& node) {
+    if (focus_.has_focus()) {
+      node.request_focus();
+      return;
+    }
+    remembered_ = &node;
+    rememberedAlive_ = node.liveness();
+    node.request_focus();
+  }
+
+  void onFocusChange(bool has) {
+    ui::FocusManager* manager = context().owner() ? context().owner()->focus : nullptr;
+    if (!has) {
+      // No focus anywhere: the window itself was left, and its return puts the focus back.
+      leftWithWindow_ = manager && manager->primary_focus() == nullptr;
+      return;
+    }
+    if (leftWithWindow_) {
+      leftWithWindow_ = false;
+      return;
+    }
+    ui::FocusNode* primary = manager ? manager->primary_focus() : nullptr;
+    if (remembered_ && !rememberedAlive_.expired()) {
+      ui::FocusNode* target = remembered_;
+      remembered_ = nullptr;
+      if (target != primary) target->request_focus();
+      return;
+    }
+    remembered_ = nullptr;
+    if (!focus_.children().empty() && primary != focus_.children().front()) {
+      // The first tile; when the tiles put their nodes deeper, the first reachable one.
+      focus_.children().front()->request_focus();
+    }
+    if (widget().args.controller && widget().args.controller->has_clients())
+      widget().args.controller->jump_to(0);
+  }
+
+  ui::FocusNode focus_{"card list", /*skip_traversal=*/true, /*can_request_focus=*/false};
+  ui::FocusNode* remembered_ = nullptr;
+  std::weak_ptr<void> rememberedAlive_;
+  bool leftWithWindow_ = false;
+  std::optional<std::string> dragging_;
+};
+
+}  // namespace
+
+std::unique_ptr<ui::StateBase> CardList::create_state() const {
+  return std::make_unique<CardListStripState>();
+}
+
+}  // namespace velmora::app
