@@ -9,6 +9,8 @@
 #include "component/search_input.h"
 #include "ext/hotkey_parse_ext.h"
 #include "ext/key_ext.h"
+#include "fragment/card/card_list_controller.h"
+#include "fragment/card/card_list_fragment.h"
 #include "fragment/card/library_ext.h"
 #include "fragment/tag/tag_list_controller.h"
 #include "fragment/tag/tag_list_fragment.h"
@@ -46,18 +48,6 @@ constexpr HotkeyPreferenceKeys kPanelHotkeys[] = {
     HotkeyPreferenceKeys::quickSearch, HotkeyPreferenceKeys::openClose,
 };
 
-// Parts left empty: nothing shown, nothing to scroll.
-class NoCardList : public HomeCardList {
- public:
-  ui::ScrollController& scroller() override { return scroller_; }
-  void removeCards(const std::vector<std::string>&) override {}
-  void changeCardTag(const std::vector<std::string>&, const std::optional<std::string>&) override {}
-  ui::WidgetPtr build(HomeCardListParams) override { return ui::SizedBox::expand(); }
-
- private:
-  ui::ScrollController scroller_;
-};
-
 std::optional<std::string> idOf(const std::optional<TagModel>& tag) {
   return tag ? std::optional<std::string>(tag->id()) : std::nullopt;
 }
@@ -76,9 +66,7 @@ class HomeState : public ui::State<HomePage>, public HotkeyManager {
   }
 
   void init_state() override {
-    const HomeParts& parts = widget().args.parts;
-    cardList_ = parts.cardList ? parts.cardList() : nullptr;
-    if (!cardList_) cardList_ = std::make_unique<NoCardList>();
+    cardListController_ = std::make_unique<CardListController>();
 
     windowManager_ = DataBridgeScope::of(context()).windowManager();
     reloadHotkeys();
@@ -113,14 +101,14 @@ class HomeState : public ui::State<HomePage>, public HotkeyManager {
     if (windowEventCancel_) windowEventCancel_();
     keydownListeners_.clear();
     keyupListeners_.clear();
-    cardList_.reset();
+    cardListController_.reset();
   }
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const ui::ThemeData& theme = ui::Theme::of(context);
-    auto page = ui::column({.children = {appBar(context), secondLine(context),
-                                         ui::expanded(cardList_->build(cardListParams())),
-                                         ui::make<ui::SizedBox>({.height = 10})}});
+    auto page =
+        ui::column({.children = {appBar(context), secondLine(context), ui::expanded(cardList()),
+                                 ui::make<ui::SizedBox>({.height = 10})}});
     return ui::make<ui::Focus>(
         {.child = ui::make<ui::Container>(
              {.child = page, .color = theme.color_scheme.background.with_alpha(240)}),
@@ -205,8 +193,7 @@ class HomeState : public ui::State<HomePage>, public HotkeyManager {
         keyword_.reset();
         selection_.reset();
       });
-      ui::ScrollController& scroller = cardList_->scroller();
-      if (scroller.has_clients()) scroller.jump_to(0);
+      if (cardListController_->has_clients()) cardListController_->jump_to(0);
     } else if (event == "focusSearch") {
       set_state([this] { searchRequest_ = std::abs(searchRequest_) + 1; });
     } else if (event == "waitRestart") {
@@ -217,9 +204,8 @@ class HomeState : public ui::State<HomePage>, public HotkeyManager {
   // ---- choices ----
 
   void scrollHead() {
-    ui::ScrollController& scroller = cardList_->scroller();
-    if (scroller.has_clients()) {
-      scroller.animate_to(0, HomePage::kScrollHeadUs, ui::curves::decelerate);
+    if (cardListController_->has_clients()) {
+      cardListController_->animate_to(0, HomePage::kScrollHeadUs, ui::curves::decelerate);
     }
   }
 
@@ -261,23 +247,30 @@ class HomeState : public ui::State<HomePage>, public HotkeyManager {
 
   void cardsDropped(const std::vector<std::string>& cardIds,
                     const std::optional<std::string>& tagId) {
-    if (cardList_) cardList_->changeCardTag(cardIds, tagId);
+    cardListController_->changeCardTag(cardIds, tagId);
   }
 
-  HomeCardListParams cardListParams() {
-    HomeCardListParams p;
-    p.tagId = subTag_ ? idOf(subTag_) : idOf(rootTag_);
-    p.keyword = keyword_;
-    p.filters = filters_;
-    p.selection = selection_;
-    p.onSelect = [this](const CardModel& card, bool ticked) { selectCard(card, ticked); };
-    p.onClearTag = [this] {
-      set_state([this] {
-        rootTag_.reset();
-        subTag_.reset();
-      });
-    };
-    return p;
+  ui::WidgetPtr cardList() {
+    std::optional<std::map<std::string, bool>> selection;
+    if (selection_) {
+      selection.emplace();
+      for (const std::string& id : *selection_) (*selection)[id] = true;
+    }
+    return ui::make<CardListFragment>(
+        {.keyword = keyword_,
+         .filters = filters_,
+         .tagId = subTag_ ? idOf(subTag_) : idOf(rootTag_),
+         .controller = cardListController_.get(),
+         .selection = std::move(selection),
+         .onSelect = [this](const CardModel& card, bool ticked) { selectCard(card, ticked); },
+         .onClearTag =
+             [this] {
+               set_state([this] {
+                 rootTag_.reset();
+                 subTag_.reset();
+               });
+             },
+         .tile = widget().args.tile});
   }
 
   // ---- app bar ----
@@ -438,7 +431,7 @@ class HomeState : public ui::State<HomePage>, public HotkeyManager {
     for (const std::string& id : *selection_) {
       if (CommonLibraryExt::markCardRemoved(library, id)) removed.push_back(id);
     }
-    cardList_->removeCards(removed);
+    cardListController_->removeCards(removed);
     set_state([this] { selection_.reset(); });
   }
 
@@ -494,7 +487,7 @@ class HomeState : public ui::State<HomePage>, public HotkeyManager {
   std::vector<ListenerHandle> keydownListeners_;
   std::vector<ListenerHandle> keyupListeners_;
   std::vector<InputKey> pressedKeys_;
-  std::unique_ptr<HomeCardList> cardList_;
+  std::unique_ptr<CardListController> cardListController_;
   TagListController tagListController_;
   int searchRequest_ = 0;
   bool upgradeReady_ = false;
@@ -518,9 +511,9 @@ std::unique_ptr<ui::StateBase> HomePage::create_state() const {
   return std::make_unique<HomeState>();
 }
 
-std::function<ui::WidgetPtr(ui::FocusNode&)> HomePage::builder(HomeParts parts) {
-  return [parts = std::move(parts)](ui::FocusNode& focus) {
-    return ui::make<HomePage>({.focus = &focus, .parts = parts});
+std::function<ui::WidgetPtr(ui::FocusNode&)> HomePage::builder(CardTiles tile) {
+  return [tile = std::move(tile)](ui::FocusNode& focus) {
+    return ui::make<HomePage>({.focus = &focus, .tile = tile});
   };
 }
 

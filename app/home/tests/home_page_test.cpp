@@ -3,6 +3,7 @@
 #include <any>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "channel/window_channels.h"
 #include "entry/my_app.h"
 #include "ext/key_ext.h"
+#include "fragment/card/card_list_fragment.h"
+#include "fragment/card/library_ext.h"
 #include "fragment/tag/db_ext.h"
 #include "fragment/tests/library_fixture.h"
 #include "home/home_page.h"
@@ -20,36 +23,10 @@
 #include "ui/foundation/ui_error.h"
 #include "ui/tests/test_ui.h"
 #include "ui/widgets/layout_widgets.h"
-#include "ui/widgets/scroll_view.h"
 #include "ui/widgets/text_widgets.h"
 
 namespace velmora::app {
 namespace {
-
-// The card list the page holds: a wide strip that scrolls, and what the page told it.
-struct FakeCardList : HomeCardList {
-  ui::ScrollController controller;
-  std::optional<HomeCardListParams> last;
-  std::vector<std::vector<std::string>> removed;
-  std::vector<std::pair<std::vector<std::string>, std::optional<std::string>>> tagChanges;
-  ui::BuildContext* context = nullptr;  // below the page
-
-  ui::ScrollController& scroller() override { return controller; }
-  void removeCards(const std::vector<std::string>& ids) override { removed.push_back(ids); }
-  void changeCardTag(const std::vector<std::string>& ids,
-                     const std::optional<std::string>& tagId) override {
-    tagChanges.emplace_back(ids, tagId);
-  }
-  ui::WidgetPtr build(HomeCardListParams params) override {
-    last = std::move(params);
-    return ui::make<ui::Builder>({[this](ui::BuildContext& c) {
-      context = &c;
-      return ui::make<ui::ScrollView>({.axis = ui::Axis::kHorizontal,
-                                       .controller = &controller,
-                                       .child = ui::make<ui::SizedBox>({.width = 5000})});
-    }});
-  }
-};
 
 CardModel card(const std::string& id) {
   return CardModel(CardFields{.id = id});
@@ -82,17 +59,64 @@ class HomePageTest : public testing::LibraryTest {
     return *made;
   }
 
-  void start() {
-    HomeParts parts;
-    parts.cardList = [this] {
-      auto l = std::make_unique<FakeCardList>();
-      list = l.get();
-      return l;
-    };
+  // Cards given the tag, as a drop on its chip would.
+  std::vector<std::string> captureInto(const std::string& tagId, const std::string& prefix, int n) {
+    std::vector<std::string> ids;
+    for (int i = 0; i < n; ++i) {
+      ids.push_back(capture(prefix + " " + std::to_string(i)));
+      EXPECT_TRUE(CommonLibraryExt::setCardTag(lib, ids.back(), tagId));
+    }
+    return ids;
+  }
+
+  // Without `realTiles`, tiles that show only the card's text, wide enough for a strip of a few
+  // cards to scroll.
+  void start(bool realTiles = false) {
+    CardTiles tiles;
+    if (!realTiles) {
+      tiles.build = [](const CardTileArgs& a) {
+        return ui::make<ui::SizedBox>({.width = 300, .child = ui::text(a.card.content())});
+      };
+    }
     t.pump(std::make_shared<const DataBridgeScope>(
-        bridge, ui::make<MyApp>({.home = HomePage::builder(std::move(parts))})));
+        bridge, ui::make<MyApp>({.home = HomePage::builder(std::move(tiles))})));
     settle();
     event("afterShow");
+  }
+  CardListState& listState() {
+    CardListState* found = nullptr;
+    std::function<void(ui::Element&)> walk = [&](ui::Element& e) {
+      if (auto* se = dynamic_cast<ui::StatefulElement*>(&e)) {
+        if (auto* s = dynamic_cast<CardListState*>(&se->state())) found = s;
+      }
+      if (!found) e.visit_children(walk);
+    };
+    walk(*t.ui.root_element());
+    EXPECT_NE(found, nullptr);
+    return *found;
+  }
+  const CardListFragment::Args& listArgs() { return listState().widget().args; }
+  CardListController& controller() { return *listArgs().controller; }
+  // The ticked cards as the list sees them; none while multi-select is off.
+  std::optional<std::set<std::string>> selected() {
+    const auto& selection = listArgs().selection;
+    if (!selection) return std::nullopt;
+    std::set<std::string> out;
+    for (const auto& [id, on] : *selection) {
+      if (on) out.insert(id);
+    }
+    return out;
+  }
+  void tick(const std::string& id, bool on) {
+    listArgs().onSelect(card(id), on);
+    settle();
+  }
+  std::vector<std::string> listed() {
+    std::vector<std::string> out;
+    if (const auto& page = listState().page()) {
+      for (const CardModel& c : page->items()) out.push_back(c.id());
+    }
+    return out;
   }
   void settle() {
     for (int i = 0; i < 3; ++i) {
@@ -185,14 +209,10 @@ class HomePageTest : public testing::LibraryTest {
     }
     return out;
   }
-  HotkeyManager& manager() {
-    EXPECT_NE(list->context, nullptr);
-    return HotkeyManager::of(*list->context);
-  }
+  HotkeyManager& manager() { return HotkeyManager::of(listState().context()); }
 
   app::testing::FakeHostMessenger host;
   DataBridge bridge{host, lookup()};
-  FakeCardList* list = nullptr;
   ui::testing::TestUi t;  // last: the panel goes before what it uses
 };
 
@@ -275,6 +295,7 @@ TEST_F(HomePageTest, LoneEscapeLeavesTheFieldThenHidesThroughTheHandshake) {
 TEST_F(HomePageTest, SearchEventResetsThePanelWhileFocusSearchKeepsIt) {
   const TagModel work = makeTag("work");
   const TagModel mail = makeTag("mail", work.id());
+  captureInto(mail.id(), "ab", 6);
   start();
   event("focusSearch");
   for (char c : std::string("ab")) {
@@ -286,28 +307,28 @@ TEST_F(HomePageTest, SearchEventResetsThePanelWhileFocusSearchKeepsIt) {
   settle();
   tapText("work");
   tapText("mail");
-  list->last->onSelect(card("c1"), true);
+  tick("c1", true);
   settle();
-  list->controller.jump_to(400);
+  controller().jump_to(400);
   settle();
-  EXPECT_EQ(list->last->keyword, "ab");
-  EXPECT_EQ(list->last->tagId, mail.id());
-  EXPECT_EQ(list->last->selection, (OrderedSet{"c1"}));
+  EXPECT_EQ(listArgs().keyword, "ab");
+  EXPECT_EQ(listArgs().tagId, mail.id());
+  EXPECT_EQ(selected(), (std::set<std::string>{"c1"}));
 
   event("focusSearch");
-  EXPECT_EQ(list->last->keyword, "ab");
-  EXPECT_EQ(list->last->tagId, mail.id());
-  EXPECT_EQ(list->controller.offset(), 400);
+  EXPECT_EQ(listArgs().keyword, "ab");
+  EXPECT_EQ(listArgs().tagId, mail.id());
+  EXPECT_EQ(controller().offset(), 400);
   EXPECT_EQ(focused(), "search field");
 
   event("search");
-  EXPECT_EQ(list->last->keyword, std::nullopt);
-  EXPECT_EQ(list->last->tagId, std::nullopt);
-  EXPECT_EQ(list->last->selection, std::nullopt);
-  EXPECT_EQ(list->last->filters, std::nullopt);
-  EXPECT_EQ(list->controller.offset(), 0) << "jumped, without animation";
+  EXPECT_EQ(listArgs().keyword, std::nullopt);
+  EXPECT_EQ(listArgs().tagId, std::nullopt);
+  EXPECT_EQ(selected(), std::nullopt);
+  EXPECT_EQ(listArgs().filters, std::nullopt);
+  EXPECT_EQ(controller().offset(), 0) << "jumped, without animation";
   EXPECT_FALSE(shows("mail")) << "no sub-tag row without a root tag";
-  EXPECT_FALSE(shows("ab"));
+  EXPECT_FALSE(textAt("ab")) << "the field is empty";
   EXPECT_EQ(focused(), "search field");
 }
 
@@ -315,51 +336,52 @@ TEST_F(HomePageTest, ChoosingTheChosenTagAgainScrollsHomeAndKeepsTheSubTag) {
   const TagModel work = makeTag("work");
   const TagModel home = makeTag("home");
   const TagModel mail = makeTag("mail", work.id());
+  captureInto(mail.id(), "note", 6);
   start();
   EXPECT_TRUE(shows("History"));
   EXPECT_FALSE(shows("All")) << "no sub-tag row without a root tag";
   tapText("work");
   EXPECT_TRUE(shows("All"));
-  EXPECT_EQ(list->last->tagId, work.id());
+  EXPECT_EQ(listArgs().tagId, work.id());
   tapText("mail");
-  EXPECT_EQ(list->last->tagId, mail.id());
+  EXPECT_EQ(listArgs().tagId, mail.id());
 
-  list->controller.jump_to(600);
+  controller().jump_to(600);
   tapText("work");
   wait(220'000);
-  EXPECT_EQ(list->controller.offset(), 0) << "scrolled back within the 200 ms";
-  EXPECT_EQ(list->last->tagId, mail.id()) << "the sub-tag stays";
-  list->controller.jump_to(600);
+  EXPECT_EQ(controller().offset(), 0) << "scrolled back within the 200 ms";
+  EXPECT_EQ(listArgs().tagId, mail.id()) << "the sub-tag stays";
+  controller().jump_to(600);
   settle();
   t.click(*textAt("work"));
   settle();
-  EXPECT_GT(list->controller.offset(), 0) << "scrolls, not jumps";
+  EXPECT_GT(controller().offset(), 0) << "scrolls, not jumps";
 
-  list->controller.jump_to(600);
+  controller().jump_to(600);
   tapText("mail");
   wait(250'000);
-  EXPECT_EQ(list->controller.offset(), 0);
+  EXPECT_EQ(controller().offset(), 0);
 
   tapText("All");
-  EXPECT_EQ(list->last->tagId, work.id());
+  EXPECT_EQ(listArgs().tagId, work.id());
   tapText("home");
-  EXPECT_EQ(list->last->tagId, home.id());
+  EXPECT_EQ(listArgs().tagId, home.id());
   EXPECT_FALSE(shows("mail"));
-  list->controller.jump_to(600);
+  controller().jump_to(600);
   tapText("History");
-  EXPECT_EQ(list->last->tagId, std::nullopt);
-  EXPECT_EQ(list->controller.offset(), 600);
+  EXPECT_EQ(listArgs().tagId, std::nullopt);
+  EXPECT_EQ(controller().offset(), 600);
   tapText("History");  // again: back to the start
   wait(220'000);
-  EXPECT_EQ(list->controller.offset(), 0);
+  EXPECT_EQ(controller().offset(), 0);
 
-  list->last->onSelect(card("c1"), false);  // unticking while multi-select is off
+  tick("c1", false);  // unticking while multi-select is off
   settle();
-  EXPECT_EQ(list->last->selection, std::nullopt);
+  EXPECT_EQ(selected(), std::nullopt);
   tapText("work");
-  list->last->onClearTag();
+  listArgs().onClearTag();
   settle();
-  EXPECT_EQ(list->last->tagId, std::nullopt);
+  EXPECT_EQ(listArgs().tagId, std::nullopt);
 }
 
 TEST_F(HomePageTest, TagHotkeysReachTheRowsThroughThePage) {
@@ -369,52 +391,58 @@ TEST_F(HomePageTest, TagHotkeysReachTheRowsThroughThePage) {
   down(ui::keys::kControlLeft);
   press(ui::keys::character(U'q'));
   up(ui::keys::kControlLeft);
-  ASSERT_TRUE(list->last->tagId);
-  const std::string chosen = *list->last->tagId;
+  ASSERT_TRUE(listArgs().tagId);
+  const std::string chosen = *listArgs().tagId;
   down(ui::keys::kControlLeft);
   press(ui::keys::character(U'q'));
   up(ui::keys::kControlLeft);
-  ASSERT_TRUE(list->last->tagId);
-  EXPECT_NE(*list->last->tagId, chosen) << "the next tag";
+  ASSERT_TRUE(listArgs().tagId);
+  EXPECT_NE(*listArgs().tagId, chosen) << "the next tag";
   down(ui::keys::kControlLeft);
   down(ui::keys::kAltLeft);
   press(ui::keys::character(U'q'));
   up(ui::keys::kAltLeft);
   up(ui::keys::kControlLeft);
-  EXPECT_EQ(list->last->tagId, chosen) << "back to the previous one";
+  EXPECT_EQ(listArgs().tagId, chosen) << "back to the previous one";
+}
+
+// A storage function that refuses to mark one card removed.
+std::string refusedCard;
+int32_t markRemovedRefusing(uint64_t db, const char* id) {
+  if (refusedCard == id) return -1;
+  return ::mark_card_removed(db, id);
 }
 
 TEST_F(HomePageTest, MultiSelectPastesInOrderAndRemovesWhatStorageRemoved) {
   const std::string a = capture("first"), b = capture("second"), c = capture("third");
+  refusedCard = b;
+  replaced["mark_card_removed"] = reinterpret_cast<void*>(&markRemovedRefusing);
   start();
   tapAction(2);  // multi-select on, nothing ticked: no bar yet
-  EXPECT_EQ(list->last->selection, OrderedSet{});
+  EXPECT_EQ(selected(), std::set<std::string>{});
   EXPECT_FALSE(shows("Paste"));
-  list->last->onSelect(card(b), true);
-  list->last->onSelect(card(a), true);
-  settle();
+  tick(b, true);
+  tick(a, true);
   tapText("Paste");
   const codec::Value* pasted = lastArgument("pasteMultipleCard");
   ASSERT_TRUE(pasted);
   const auto& ids = *pasted->find("ids")->get_list();
   ASSERT_EQ(ids.size(), 2u);
-  EXPECT_EQ(*ids[0].get_string(), b);
+  EXPECT_EQ(*ids[0].get_string(), b) << "in the order ticked";
   EXPECT_EQ(*ids[1].get_string(), a);
-  EXPECT_EQ(list->last->selection, (OrderedSet{b, a})) << "the selection stays";
+  EXPECT_EQ(selected(), (std::set<std::string>{b, a})) << "the selection stays";
 
-  list->last->onSelect(card(b), false);
-  list->last->onSelect(card(a), false);
-  settle();
-  EXPECT_EQ(list->last->selection, std::nullopt) << "the last untick ends multi-select";
+  tick(b, false);
+  tick(a, false);
+  EXPECT_EQ(selected(), std::nullopt) << "the last untick ends multi-select";
 
-  list->last->onSelect(card(c), true);  // ticking starts it again
-  list->last->onSelect(card("no-such-card"), true);
-  list->last->onSelect(card(a), true);
-  settle();
+  tick(c, true);  // ticking starts it again
+  tick(b, true);
+  tick(a, true);
   tapText("Remove");
   EXPECT_TRUE(shows("Confirm to remove 3 cards"));
   tapText("Cancel");
-  EXPECT_TRUE(list->removed.empty());
+  EXPECT_EQ(listed().size(), 3u);
   EXPECT_EQ(statusAndSort(c).first, 0);
 
   tapText("Remove");
@@ -422,25 +450,24 @@ TEST_F(HomePageTest, MultiSelectPastesInOrderAndRemovesWhatStorageRemoved) {
   EXPECT_LT(statusAndSort(c).first, 0);
   EXPECT_LT(statusAndSort(a).first, 0);
   EXPECT_EQ(statusAndSort(b).first, 0);
-  ASSERT_EQ(list->removed.size(), 1u);
-  EXPECT_EQ(list->removed[0], (std::vector<std::string>{c, a})) << "the unknown card stays";
-  EXPECT_EQ(list->last->selection, std::nullopt);
+  EXPECT_EQ(listed(), std::vector<std::string>{b}) << "the card storage kept stays in view";
+  EXPECT_EQ(selected(), std::nullopt);
   EXPECT_FALSE(shows("Paste"));
 }
 
 TEST_F(HomePageTest, CloseButtonAndToggleEndMultiSelect) {
   start();
   tapAction(2);
-  list->last->onSelect(card("c1"), true);
+  tick("c1", true);
   settle();
   EXPECT_TRUE(shows("Paste"));
   tap({16 + 20, 56 + 20});  // the selection bar's close button, first on the second line
-  EXPECT_EQ(list->last->selection, std::nullopt);
+  EXPECT_EQ(selected(), std::nullopt);
   tapAction(2);
-  list->last->onSelect(card("c1"), true);
+  tick("c1", true);
   settle();
   tapAction(2);
-  EXPECT_EQ(list->last->selection, std::nullopt);
+  EXPECT_EQ(selected(), std::nullopt);
 }
 
 TEST_F(HomePageTest, PinFollowsTheHostAndAFailedCallChangesNothing) {
@@ -509,6 +536,14 @@ TEST_F(HomePageTest, WaitRestartEventOffersTheRestart) {
   EXPECT_TRUE(shows("Manual"));
   event("waitRestart");
   EXPECT_TRUE(shows("Restart to upgrade"));
+}
+
+TEST_F(HomePageTest, TheProgramsHomeShowsTheCardTiles) {
+  capture("a copied line");
+  start(/*realTiles=*/true);
+  EXPECT_NE(t.platform.painted_text().find("a copied line"), std::string::npos);
+  EXPECT_TRUE(shows("History"));
+  EXPECT_EQ(focused(), "primary window");
 }
 
 TEST(HotkeyManagerOf, OutsideAHomePageNamesTheMissingState) {
