@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "fragment/card/card_list.h"
 #include "ui/widgets/focus_manager.h"
