@@ -193,18 +193,20 @@ class FailsAfterDepending : public StatelessWidget {
 };
 
 TEST(InheritedTest, AViewThatFailsToBuildLeavesNothingBehind) {
-  // The failed view registered as a dependant before it threw; a later change of the value must
-  // not reach it, and the tree must tear down cleanly.
+  // A view that fails after it registered as a dependant, in a tree that is already shown: a
+  // later change of the value must not reach the failed view, and the tree must still work and
+  // tear down cleanly.
   testing::TestUi t;
   auto builds = std::make_shared<int>(0);
-  WidgetPtr body = column(
-      {.children = {std::make_shared<FailsAfterDepending>(), make<Counting>({true, builds})}});
-  t.pump(make<Number>({1, body}));
+  const WidgetPtr counting = make<Counting>({true, builds});
+  t.pump(make<Number>({1, column({.children = {counting, text("tail")}})}));
+  EXPECT_EQ(t.platform.painted_text(), "n=1\ntail");
+  t.pump(make<Number>({1, column({.children = {counting, std::make_shared<FailsAfterDepending>(),
+                                               text("tail")}})}));
   ASSERT_FALSE(t.platform.logs.empty());
   EXPECT_NE(t.platform.logs.back().message.find("this view cannot be built"), std::string::npos);
-  t.pump(make<Number>({2, body}));
-  t.pump(make<Number>({3, column({.children = {make<Counting>({true, builds})}})}));
-  EXPECT_EQ(t.platform.painted_text(), "n=3");
+  t.pump(make<Number>({2, column({.children = {counting, text("tail")}})}));
+  EXPECT_EQ(t.platform.painted_text(), "n=2\ntail");
 }
 
 TEST(InheritedTest, OfWithoutAncestorNamesTheMissingClass) {

@@ -72,7 +72,15 @@ RenderBox* Element::find_render_object() const {
 
 std::unique_ptr<Element> Element::inflate(const WidgetPtr& widget, const void* slot) {
   std::unique_ptr<Element> e = widget->create_element(widget);
-  e->mount(this, slot);
+  try {
+    e->mount(this, slot);
+  } catch (...) {
+    // A build below failed: what was mounted so far must leave every registry (dependants,
+    // global keys, the build owner) and its box the tree before the element is freed.
+    e->detach_render_object();
+    e->unmount();
+    throw;
+  }
   return e;
 }
 
@@ -108,58 +116,75 @@ Element* Element::update_child(std::unique_ptr<Element>& child, const WidgetPtr&
 void Element::update_children(std::vector<std::unique_ptr<Element>>& old,
                               const std::vector<WidgetPtr>& widgets) {
   std::vector<std::unique_ptr<Element>> result(widgets.size());
-  std::size_t new_top = 0, old_top = 0;
-  std::ptrdiff_t new_bottom = std::ptrdiff_t(widgets.size()) - 1,
-                 old_bottom = std::ptrdiff_t(old.size()) - 1;
-  const void* previous = nullptr;
-
-  // Matching heads are updated in place.
-  while (std::ptrdiff_t(old_top) <= old_bottom && std::ptrdiff_t(new_top) <= new_bottom &&
-         Widget::can_update(*old[old_top]->widget_, *widgets[new_top])) {
-    result[new_top] = std::move(old[old_top]);
-    update_child(result[new_top], widgets[new_top], previous);
-    previous = result[new_top].get();
-    ++new_top;
-    ++old_top;
-  }
-  // Matching tails are kept for the end.
-  while (std::ptrdiff_t(old_top) <= old_bottom && std::ptrdiff_t(new_top) <= new_bottom &&
-         Widget::can_update(*old[std::size_t(old_bottom)]->widget_,
-                            *widgets[std::size_t(new_bottom)])) {
-    --old_bottom;
-    --new_bottom;
-  }
-  // The middle: keyed old children can move; unkeyed ones are dropped.
   std::unordered_map<Key, std::unique_ptr<Element>, KeyHash> keyed;
-  for (std::ptrdiff_t i = std::ptrdiff_t(old_top); i <= old_bottom; ++i) {
-    auto& c = old[std::size_t(i)];
-    if (!c->widget_->key.is_null()) {
-      keyed[c->widget_->key] = std::move(c);
-    } else {
-      remove_child(c);
+  try {
+    std::size_t new_top = 0, old_top = 0;
+    std::ptrdiff_t new_bottom = std::ptrdiff_t(widgets.size()) - 1,
+                   old_bottom = std::ptrdiff_t(old.size()) - 1;
+    const void* previous = nullptr;
+
+    // Matching heads are updated in place.
+    while (std::ptrdiff_t(old_top) <= old_bottom && std::ptrdiff_t(new_top) <= new_bottom &&
+           Widget::can_update(*old[old_top]->widget_, *widgets[new_top])) {
+      result[new_top] = std::move(old[old_top]);
+      update_child(result[new_top], widgets[new_top], previous);
+      previous = result[new_top].get();
+      ++new_top;
+      ++old_top;
     }
-  }
-  for (std::ptrdiff_t i = std::ptrdiff_t(new_top); i <= new_bottom; ++i) {
-    const WidgetPtr& w = widgets[std::size_t(i)];
-    std::unique_ptr<Element> c;
-    if (!w->key.is_null()) {
-      auto it = keyed.find(w->key);
-      if (it != keyed.end() && Widget::can_update(*it->second->widget_, *w)) {
-        c = std::move(it->second);
-        keyed.erase(it);
+    // Matching tails are kept for the end.
+    while (std::ptrdiff_t(old_top) <= old_bottom && std::ptrdiff_t(new_top) <= new_bottom &&
+           Widget::can_update(*old[std::size_t(old_bottom)]->widget_,
+                              *widgets[std::size_t(new_bottom)])) {
+      --old_bottom;
+      --new_bottom;
+    }
+    // The middle: keyed old children can move; unkeyed ones are dropped.
+    for (std::ptrdiff_t i = std::ptrdiff_t(old_top); i <= old_bottom; ++i) {
+      auto& c = old[std::size_t(i)];
+      if (!c->widget_->key.is_null()) {
+        keyed[c->widget_->key] = std::move(c);
+      } else {
+        remove_child(c);
       }
     }
-    update_child(c, w, previous);
-    previous = c.get();
-    result[std::size_t(i)] = std::move(c);
-  }
-  // Keyed children that found no place go before the tail is placed, so their boxes leave.
-  for (auto& [k, c] : keyed) remove_child(c);
-  std::size_t tail_old = std::size_t(old_bottom + 1);
-  for (std::size_t i = std::size_t(new_bottom + 1); i < widgets.size(); ++i, ++tail_old) {
-    result[i] = std::move(old[tail_old]);
-    update_child(result[i], widgets[i], previous);
-    previous = result[i].get();
+    for (std::ptrdiff_t i = std::ptrdiff_t(new_top); i <= new_bottom; ++i) {
+      const WidgetPtr& w = widgets[std::size_t(i)];
+      std::unique_ptr<Element> c;
+      if (!w->key.is_null()) {
+        auto it = keyed.find(w->key);
+        if (it != keyed.end() && Widget::can_update(*it->second->widget_, *w)) {
+          c = std::move(it->second);
+          keyed.erase(it);
+        }
+      }
+      update_child(c, w, previous);
+      previous = c.get();
+      result[std::size_t(i)] = std::move(c);
+    }
+    // Keyed children that found no place go before the tail is placed, so their boxes leave.
+    for (auto& [k, c] : keyed) remove_child(c);
+    std::size_t tail_old = std::size_t(old_bottom + 1);
+    for (std::size_t i = std::size_t(new_bottom + 1); i < widgets.size(); ++i, ++tail_old) {
+      result[i] = std::move(old[tail_old]);
+      update_child(result[i], widgets[i], previous);
+      previous = result[i].get();
+    }
+  } catch (...) {
+    // A child failed to build: the children already taken out stay owned here, still mounted,
+    // so none of them is freed while registered; the next update sorts them out.
+    std::vector<std::unique_ptr<Element>> kept;
+    for (auto& c : result) {
+      if (c) kept.push_back(std::move(c));
+    }
+    for (auto& [k, c] : keyed) {
+      if (c) kept.push_back(std::move(c));
+    }
+    for (auto& c : old) {
+      if (c) kept.push_back(std::move(c));
+    }
+    old = std::move(kept);
+    throw;
   }
   old = std::move(result);
 }
