@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "entry/root_frame.h"
+#include "home/home_page.h"
 #include "hook/data_bridge_scope.h"
 #include "ui/animation/curves.h"
 #include "ui/foundation/ui_error.h"
@@ -44,12 +45,7 @@ std::unique_ptr<ui::StateBase> MyDialog::create_state() const {
 }  // namespace
 
 MyApp::HomeBuilder MyApp::defaultHome() {
-  // The card panel's pages join here; until then the panel is an empty, focusable page so the
-  // shell's slide, handshake and focus work around it.
-  return [](ui::FocusNode& focus) {
-    return ui::make<ui::Focus>(
-        {.child = ui::SizedBox::expand(), .focus_node = &focus, .autofocus = true});
-  };
+  return HomePage::builder();
 }
 
 MyAppState& MyApp::of(ui::BuildContext& context) {

@@ -312,10 +312,10 @@ class HomeState : public ui::State<HomePage>, public HotkeyManager {
             windowManager_->openPreferenceWindow();
           } else if (*choice == "website") {
             windowManager_->hideWindow(true);
-            launch(HomePage::kProductSite);
+            launch(kProductSiteUrl);
           } else if (*choice == "recall") {
             windowManager_->hideWindow(true);
-            launch(HomePage::kFeedbackTopic);
+            launch(kFeedbackTopicUrl);
           }
         });
   }
@@ -332,10 +332,9 @@ class HomeState : public ui::State<HomePage>, public HotkeyManager {
                                     .foreground_color = kDeepOrange,
                                     .text_style = small}));
     } else {
-      out.push_back(
-          ui::make<ui::TextButton>({.child = ui::text(std::string(texts.manual)),
-                                    .on_pressed = [this] { launch(HomePage::kManualPage); },
-                                    .text_style = small}));
+      out.push_back(ui::make<ui::TextButton>({.child = ui::text(std::string(texts.manual)),
+                                              .on_pressed = [this] { launch(kManualPageUrl); },
+                                              .text_style = small}));
     }
     out.push_back(iconAction(context, std::string(texts.multipleCopy), ui::AppIcons::multiple_copy,
                              false,

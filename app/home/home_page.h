@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "ext/product_links.h"
 #include "fragment/card/card_list.h"
 #include "ui/widgets/focus_manager.h"
 #include "ui/widgets/framework.h"
@@ -31,9 +32,6 @@ class HomePage : public ui::StatefulWidget {
   // The shell's home builder (MyApp::HomeBuilder): the page on the shell's focus node.
   static std::function<ui::WidgetPtr(ui::FocusNode&)> builder(CardTiles tile = {});
 
-  static constexpr const char* kProductSite = "https://velmora.qorbix.org";
-  static constexpr const char* kManualPage = "https://velmora.qorbix.org/guide";
-  static constexpr const char* kFeedbackTopic = "https://velmora.qorbix.org/forum/t/feedback";
   static constexpr std::int64_t kLineResizeUs = 200'000;
   static constexpr std::int64_t kScrollHeadUs = 200'000;
 };

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "ext/product_links.h"
 #include "fragment/about/package_info.h"
 #include "ui/widgets/framework.h"
 
@@ -25,9 +26,6 @@ class AboutFragment : public ui::StatefulWidget {
   // How often the page asks the host whether its check still runs.
   static constexpr std::int64_t kPollUs = 1'000'000;
 };
-
-// The address "Info" opens.
-inline constexpr const char* kProductSiteUrl = "https://www.qorbix.org/velmora";
 
 // The update states the host reports.
 inline constexpr int64_t kUpdateIdle = 0;

@@ -503,7 +503,7 @@ TEST_F(HomePageTest, MultipleCopyOpensTheCreateWindowForTheRootTag) {
 TEST_F(HomePageTest, MoreMenuAndManual) {
   start();
   tapText("Manual");
-  EXPECT_EQ(launched(), std::vector<std::string>{HomePage::kManualPage});
+  EXPECT_EQ(launched(), std::vector<std::string>{kManualPageUrl});
   tapAction(0);
   tapText("Preferences");
   EXPECT_EQ(calls("openPreferenceWindow"), 1);
@@ -513,8 +513,8 @@ TEST_F(HomePageTest, MoreMenuAndManual) {
   tapAction(0);
   tapText("Feedback");
   EXPECT_EQ(calls("hideWindow"), 2);
-  EXPECT_EQ(launched(), (std::vector<std::string>{HomePage::kManualPage, HomePage::kProductSite,
-                                                  HomePage::kFeedbackTopic}));
+  EXPECT_EQ(launched(),
+            (std::vector<std::string>{kManualPageUrl, kProductSiteUrl, kFeedbackTopicUrl}));
   tapAction(0);
   tap({10, 500});  // dismissed
   EXPECT_EQ(calls("hideWindow"), 2);
