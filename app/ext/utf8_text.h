@@ -19,6 +19,9 @@ int64_t utf16Length(std::string_view text);
 // character outside the basic plane is never split in half. Malformed input is sanitized first.
 std::string utf16Prefix(std::string_view text, int64_t maxUnits);
 
+// ASCII letters lowered; every other byte (UTF-8 sequences included) kept as it is.
+std::string asciiLower(std::string_view text);
+
 // Trims ASCII and Unicode white space at both ends.
 std::string_view trimText(std::string_view text);
 

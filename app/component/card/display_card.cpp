@@ -18,6 +18,7 @@
 #include "component/card/file_formatter.h"
 #include "component/card/text_content.h"
 #include "component/card/text_reg_ext.h"
+#include "ext/local_file.h"
 #include "ext/utf8_text.h"
 #include "hook/data_bridge_scope.h"
 #include "l10n/app_localizations.h"
@@ -47,24 +48,14 @@ namespace fs = std::filesystem;
 // ---- derived values ---------------------------------------------------------------------------
 
 namespace DisplayCardLook {
-namespace {
-std::string lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
-bool endsWith(std::string_view s, std::string_view tail) {
-  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
-}  // namespace
+namespace {}  // namespace
 
 std::string kindLabel(const CardModel& card, const AppLocalizations& texts) {
   switch (card.type()) {
     case CardType::image:
       return std::string(texts.image);
     case CardType::text:
-      return std::string(endsWith(lower(card.format()), "/uri") ? texts.link : texts.text);
+      return std::string(asciiLower(card.format()).ends_with("/uri") ? texts.link : texts.text);
     case CardType::application:
       return std::string(texts.object);
     case CardType::file:
@@ -151,10 +142,6 @@ const AppLocalizations& textsOf(ui::BuildContext& context) {
   return fallback;
 }
 
-fs::path pathOf(const std::string& utf8) {
-  return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
 // A file or folder that a file card names, once the file system said what it is.
 struct Entity {
   std::string path;
@@ -172,7 +159,7 @@ struct PathFacts {
 PathFacts inspectPath(const std::string& path) {
   PathFacts facts;
   std::error_code ec;
-  const fs::file_status st = fs::symlink_status(pathOf(path), ec);
+  const fs::file_status st = fs::symlink_status(utf8Path(path), ec);
   if (st.type() == fs::file_type::not_found) {
     facts.kind = PathFacts::kMissing;
     return facts;
@@ -181,14 +168,14 @@ PathFacts inspectPath(const std::string& path) {
   switch (st.type()) {
     case fs::file_type::directory: {
       facts.kind = PathFacts::kFolder;
-      fs::directory_iterator it(pathOf(path), ec), end;
+      fs::directory_iterator it(utf8Path(path), ec), end;
       for (; !ec && it != end; it.increment(ec)) ++facts.count;
       facts.countFailed = static_cast<bool>(ec);
       break;
     }
     case fs::file_type::regular: {
       facts.kind = PathFacts::kFile;
-      const auto size = fs::file_size(pathOf(path), ec);
+      const auto size = fs::file_size(utf8Path(path), ec);
       facts.count = ec ? 0 : static_cast<int64_t>(size);
       facts.countFailed = static_cast<bool>(ec);
       break;
@@ -205,13 +192,13 @@ PathFacts inspectPath(const std::string& path) {
 
 bool pathExists(const std::string& path) {
   std::error_code ec;
-  return fs::symlink_status(pathOf(path), ec).type() != fs::file_type::not_found;
+  return fs::symlink_status(utf8Path(path), ec).type() != fs::file_type::not_found;
 }
 
 std::optional<ui::ImageSize> imageSizeOf(const std::shared_ptr<const std::vector<uint8_t>>& bytes,
                                          const std::string& path) {
   if (bytes) return ui::read_image_size(bytes->data(), bytes->size());
-  std::ifstream in(pathOf(path), std::ios::binary);
+  std::ifstream in(utf8Path(path), std::ios::binary);
   if (!in) return std::nullopt;
   std::vector<uint8_t> head(kImageHeaderBytes);
   in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));

@@ -41,5 +41,13 @@ TEST(Utf8Text, TrimsUnicodeSpace) {
   EXPECT_EQ(trimText("中"), "中");
 }
 
+TEST(Utf8Text, LowersOnlyAsciiLetters) {
+  EXPECT_EQ(asciiLower("Text/HTML"), "text/html");
+  EXPECT_EQ(asciiLower("\xC3\x84Bc"),
+            "\xC3\x84"
+            "bc");                                // "Ä" stays whole
+  EXPECT_EQ(asciiLower("\xC4\xB0"), "\xC4\xB0");  // no byte of a sequence changes
+}
+
 }  // namespace
 }  // namespace velmora::app

@@ -7,26 +7,13 @@
 
 #include "component/card/card_ext.h"
 #include "entry/my_app.h"
+#include "ext/utf8_text.h"
 #include "fragment/card/library_ext.h"
 #include "fragment/preview/card_preview_fragment.h"
 #include "ui/widgets/inherited_widgets.h"
 #include "ui/widgets/navigator.h"
 
 namespace velmora::app {
-namespace {
-
-std::string lowered(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
-
-bool endsWith(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
-}  // namespace
 
 std::optional<std::string> applyCardAction(const WindowManager& windows, const CardModel& card,
                                            CardMenuItem item,
@@ -126,12 +113,12 @@ std::optional<CardMenuResult> parseCardMenuAnswer(const std::optional<std::strin
 }
 
 bool cardEditable(const CardModel& card) {
-  return lowered(card.format()).starts_with("text/");
+  return asciiLower(card.format()).starts_with("text/");
 }
 
 bool cardOpenable(const CardModel& card) {
-  const std::string format = lowered(card.format());
-  return endsWith(format, "/uri") || card.sourceUrl().has_value() || endsWith(format, "/html") ||
+  const std::string format = asciiLower(card.format());
+  return format.ends_with("/uri") || card.sourceUrl().has_value() || format.ends_with("/html") ||
          card.type() == CardType::file || card.type() == CardType::dir;
 }
 

@@ -1,5 +1,7 @@
 #include "fragment/card/library_ext.h"
 
+#include "ext/local_file.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,16 +23,10 @@ int32_t raw(const std::optional<int32_t>& result) {
 }
 
 std::optional<ByteBuffer> readCardFile(const std::string& dir, const std::string& fileKey) {
-  const std::u8string utf8 = reinterpret_cast<const char8_t*>((dir + "/" + fileKey).c_str());
-  const std::filesystem::path path(utf8);
+  const std::filesystem::path path = utf8Path(dir + "/" + fileKey);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return ByteBuffer(std::move(bytes));
+  return readWholeFile(path);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "fragment/preview/card_preview_fragment.h"
 
+#include "ext/local_file.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -30,19 +32,6 @@ namespace {
 
 constexpr double kRadius = 10;
 constexpr double kShare = 0.6;
-
-std::filesystem::path utf8Path(const std::string& s) {
-  return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(s.data()), s.size()));
-}
-
-std::optional<ByteBuffer> readWholeFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return ByteBuffer(std::move(bytes));
-}
 
 }  // namespace
 
