@@ -43,7 +43,8 @@ TEST(Utf8Text, TrimsUnicodeSpace) {
 
 TEST(Utf8Text, LowersOnlyAsciiLetters) {
   EXPECT_EQ(asciiLower("Text/HTML"), "text/html");
-  EXPECT_EQ(asciiLower("\xC3\x84Bc"),
+  EXPECT_EQ(asciiLower("\xC3\x84"
+                       "Bc"),
             "\xC3\x84"
             "bc");                                // "Ä" stays whole
   EXPECT_EQ(asciiLower("\xC4\xB0"), "\xC4\xB0");  // no byte of a sequence changes
