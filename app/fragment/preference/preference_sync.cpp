@@ -6,6 +6,7 @@
 
 #include "channel/window_manager.h"
 #include "component/preference_item.h"
+#include "ext/preference_keys.h"
 #include "ext/time_ext.h"
 #include "fragment/preference/library_ext.h"
 #include "fragment/preference/preference_check_line.h"
@@ -155,14 +156,17 @@ class PreferenceSyncState : public ui::State<PreferenceSync> {
     return std::string(texts.syncAt) + " " + TimeExt::timeText(*lastSyncTime_, false);
   }
 
-  // A run needs the address and the login (the host starts it from the saved settings).
+  // A run needs the address, and for a server the login too: a local folder has no login fields,
+  // and the host starts a folder run without one.
   bool canStart() const {
-    for (SyncPreferenceKeys key : {SyncPreferenceKeys::syncUrl, SyncPreferenceKeys::syncUser,
-                                   SyncPreferenceKeys::syncPassword}) {
+    auto present = [this](SyncPreferenceKeys key) {
       auto v = section_.value(keyText(key));
-      if (!v || v->empty()) return false;
-    }
-    return true;
+      return v && !v->empty();
+    };
+    if (!present(SyncPreferenceKeys::syncUrl)) return false;
+    const SyncMethod method = syncMethodFromText(section_.value(kSyncMethodKey).value_or(""));
+    if (!syncMethodNeedsServer(method)) return true;
+    return present(SyncPreferenceKeys::syncUser) && present(SyncPreferenceKeys::syncPassword);
   }
 
   void onEvent(const std::string& event) {

@@ -135,6 +135,28 @@ TEST(PreferenceSync, RunEventsDriveTheStatusAndTheButtons) {
   EXPECT_EQ(p.calls("startSync"), 1);
 }
 
+TEST(PreferenceSync, StartNeedsTheAddressAndAServersLogin) {
+  struct Case {
+    PreferenceMap stored;
+    bool enabled;
+  };
+  const Case cases[] = {
+      {kServer, true},
+      {{{"sync_method", "webdav"}, {"sync_url", "https://dav.example"}, {"sync_user", "ann"}},
+       false},
+      {{{"sync_method", "ftp"}, {"sync_url", "ftp://host"}, {"sync_password", "x"}}, false},
+      {{{"sync_url", "https://dav.example"}}, false},
+      // A folder has no login fields to fill in.
+      {{{"sync_method", "file"}, {"sync_url", "D:\\cards"}}, true},
+      {{{"sync_method", "file"}, {"sync_url", ""}}, false},
+  };
+  for (const Case& c : cases) {
+    SyncPage p(c.stored);
+    p.open();
+    EXPECT_EQ(p.button(0)->enabled(), c.enabled) << c.stored.at("sync_url");
+  }
+}
+
 TEST(PreferenceSync, StatusAtStartComesFromTheHost) {
   SyncPage p(kServer);
   p.host.answer("syncDataStatus", codec::Value::int32(1));
