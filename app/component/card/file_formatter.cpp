@@ -11,9 +11,11 @@ constexpr std::array<const char*, 5> kUnits = {"B", "kB", "MB", "GB", "TB"};
 // "#,##0.#": thousands grouped by ",", one decimal at most, none when it is zero.
 std::string grouped(double value) {
   const auto tenths = static_cast<int64_t>(std::llround(value * 10));
-  std::string whole = std::to_string(tenths / 10);
-  for (auto i = static_cast<std::ptrdiff_t>(whole.size()) - 3; i > 0; i -= 3) {
-    whole.insert(static_cast<std::size_t>(i), ",");
+  const std::string digits = std::to_string(tenths / 10);
+  std::string whole;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) whole += ',';
+    whole += digits[i];
   }
   if (tenths % 10 != 0) whole += "." + std::to_string(tenths % 10);
   return whole;

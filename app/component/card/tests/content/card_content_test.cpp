@@ -42,6 +42,7 @@ TEST(FileFormatter, ReadableFileSize) {
       {5368709120LL, "5GB"},
       // Nothing beyond TB: a petabyte stays in TB.
       {1125899906842624LL, "1,024TB"},
+      {1152921504606846976LL, "1,048,576TB"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(FileFormatter::readableFileSize(c.bytes), c.text) << c.bytes;
