@@ -1,5 +1,6 @@
 #include "view_capture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
@@ -33,6 +34,34 @@ Screenshot capture(HWND view) {
   HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old = SelectObject(dc, bmp);
   SendMessageW(view, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  GdiFlush();
+  const auto* px = static_cast<const uint32_t*>(bits);
+  if (px != nullptr) s.pixels.assign(px, px + static_cast<size_t>(s.width) * s.height);
+  for (auto& p : s.pixels) p |= 0xFF000000u;
+  SelectObject(dc, old);
+  DeleteObject(bmp);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  return s;
+}
+
+Screenshot captureScreen(const RECT& area) {
+  Screenshot s;
+  s.width = std::max(0, static_cast<int>(area.right - area.left));
+  s.height = std::max(0, static_cast<int>(area.bottom - area.top));
+  if (s.width == 0 || s.height == 0) return s;
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = s.width;
+  bi.bmiHeader.biHeight = -s.height;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(dc, bmp);
+  BitBlt(dc, 0, 0, s.width, s.height, screen, area.left, area.top, SRCCOPY);
   GdiFlush();
   const auto* px = static_cast<const uint32_t*>(bits);
   if (px != nullptr) s.pixels.assign(px, px + static_cast<size_t>(s.width) * s.height);

@@ -21,6 +21,9 @@ struct Screenshot {
 
 // The view painted into a memory bitmap (WM_PRINTCLIENT), fully opaque.
 Screenshot capture(HWND view);
+// What the screen shows in `area` (screen coordinates), fully opaque: for windows of another
+// process, whose device contexts this one cannot paint into.
+Screenshot captureScreen(const RECT& area);
 
 // Whether each of the red, green and blue channels differs by at most `tolerance`.
 bool similar(uint32_t a, uint32_t b, int tolerance = 6);

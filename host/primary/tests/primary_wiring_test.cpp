@@ -14,6 +14,7 @@
 #include "desktop_helpers.h"
 #include "probe_fixture.h"
 #include "velmora/common.h"
+#include "view_capture.h"
 
 namespace velmora::host {
 namespace {
@@ -439,46 +440,19 @@ TEST(PrimaryWiringTest, CardMenuAnswersTheKeyboardChoiceAndNullOnEscape) {
   }
 }
 
-// The screen as 32-bit pixels, taken with GDI from the X server's root window.
-struct Screenshot {
-  int width = 0, height = 0;
-  std::vector<uint32_t> pixels;
-  uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFF; }
-};
-
-Screenshot takeScreenshot() {
-  Screenshot shot;
-  shot.width = GetSystemMetrics(SM_CXSCREEN);
-  shot.height = GetSystemMetrics(SM_CYSCREEN);
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = shot.width;
-  info.bmiHeader.biHeight = -shot.height;  // top row first
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ previous = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, shot.width, shot.height, screen, 0, 0, SRCCOPY);
-  GdiFlush();
-  const auto* start = static_cast<const uint32_t*>(bits);
-  shot.pixels.assign(start, start + static_cast<size_t>(shot.width) * shot.height);
-  SelectObject(memory, previous);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  return shot;
+// The whole screen, as GDI reads it from the X server's root window.
+probe::Screenshot takeScreenshot() {
+  return probe::captureScreen(
+      RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
 }
 
 // Share of the sampled pixels of a row band that have the colour (0xRRGGBB).
-double shareOfColour(const Screenshot& shot, int top, int bottom, uint32_t colour) {
+double shareOfColour(const probe::Screenshot& shot, int top, int bottom, uint32_t colour) {
   int hits = 0, samples = 0;
   for (int y = top; y < bottom; y += 7) {
     for (int x = 0; x < shot.width; x += 11) {
       ++samples;
-      if (shot.at(x, y) == colour) ++hits;
+      if ((shot.at(x, y) & 0xFFFFFF) == colour) ++hits;
     }
   }
   return samples == 0 ? 0 : static_cast<double>(hits) / samples;
@@ -504,7 +478,7 @@ TEST(PrimaryWiringTest, ScreenshotShowsTheStripAtTheBottomUntilTheHandshakeHides
   ReleaseDC(nullptr, screen);
   const int strip = static_cast<int>(std::min(height * 0.35, 400.0 * dpi / 96));
   ASSERT_GT(strip, 50);
-  Screenshot shown;
+  probe::Screenshot shown;
   // The engine paints on its own schedule: wait for the strip's colour, not for a fixed time.
   ASSERT_TRUE(pumpUntil([&] {
     shown = takeScreenshot();
@@ -521,7 +495,7 @@ TEST(PrimaryWiringTest, ScreenshotShowsTheStripAtTheBottomUntilTheHandshakeHides
             0.95);
   copy.go("hidden");
   EXPECT_TRUE(pumpUntil([&] { return !copy.panelVisible(); }));
-  Screenshot hidden;
+  probe::Screenshot hidden;
   EXPECT_TRUE(pumpUntil([&] {
     hidden = takeScreenshot();
     return shareOfColour(hidden, rect.bottom - strip + 4, rect.bottom - 4, kStripColour) < 0.01;

@@ -16,6 +16,7 @@
 
 #include "core/text_util.h"
 #include "probe_fixture.h"
+#include "running_exe.h"
 #include "secondary/secondary_route.h"
 #include "window/monitor.h"
 
@@ -70,84 +71,12 @@ struct Installation {
   }
 };
 
-// A running velmora.exe; killed at the end if the test left it running.
-class Process {
+// The copy running, with the probe's script and log of its installation.
+class Process : public RunningExe {
  public:
-  Process(const Installation& installation) : exe_(utf8ToUtf16(installation.exe)) {
-    SetEnvironmentVariableW(L"VELMORA_PROBE_SCRIPT", utf8ToUtf16(installation.script).c_str());
-    SetEnvironmentVariableW(L"VELMORA_PROBE_LOG", utf8ToUtf16(installation.log).c_str());
-    std::wstring line = L"\"" + exe_ + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    started_ = CreateProcessW(exe_.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                              nullptr, &startup, &info_) != FALSE;
-  }
-  ~Process() {
-    if (!started_) return;
-    if (running()) {
-      TerminateProcess(info_.hProcess, 99);
-      WaitForSingleObject(info_.hProcess, 5000);
-    }
-    CloseHandle(info_.hThread);
-    CloseHandle(info_.hProcess);
-  }
-  bool running() const { return WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT; }
-  std::optional<DWORD> wait() const {
-    if (WaitForSingleObject(info_.hProcess, 20000) != WAIT_OBJECT_0) return std::nullopt;
-    DWORD code = 0;
-    GetExitCodeProcess(info_.hProcess, &code);
-    return code;
-  }
-  HWND primary() const {
-    HWND window = nullptr;
-    pumpUntil(
-        [&] {
-          window = FindWindowW(L"ENGINE_HOST_WINDOW", exe_.c_str());
-          return window != nullptr || !running();
-        },
-        30s);
-    return window;
-  }
-  // The process's engine windows other than the panel (their title is empty).
-  std::vector<HWND> secondaries() const {
-    struct Search {
-      DWORD id;
-      std::vector<HWND> found;
-    } search{info_.dwProcessId, {}};
-    EnumWindows(
-        [](HWND window, LPARAM param) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(param);
-          DWORD owner = 0;
-          GetWindowThreadProcessId(window, &owner);
-          wchar_t name[64] = {};
-          GetClassNameW(window, name, 64);
-          if (owner == s->id && wcscmp(name, L"ENGINE_HOST_WINDOW") == 0 &&
-              GetWindowTextLengthW(window) == 0) {
-            s->found.push_back(window);
-          }
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-  }
-  // Waits for a secondary window that is not in `known`.
-  HWND newSecondary(const std::vector<HWND>& known) const {
-    HWND found = nullptr;
-    pumpUntil(
-        [&] {
-          for (HWND window : secondaries()) {
-            if (std::find(known.begin(), known.end(), window) == known.end()) found = window;
-          }
-          return found != nullptr;
-        },
-        20s);
-    return found;
-  }
-
- private:
-  std::wstring exe_;
-  PROCESS_INFORMATION info_{};
-  bool started_ = false;
+  explicit Process(const Installation& installation)
+      : RunningExe(installation.exe, {{"VELMORA_PROBE_SCRIPT", installation.script},
+                                      {"VELMORA_PROBE_LOG", installation.log}}) {}
 };
 
 bool isHiddenFile(const std::string& path) {

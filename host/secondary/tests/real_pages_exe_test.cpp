@@ -1,0 +1,187 @@
+// The shipped UI program inside the real velmora.exe: a portable copy of the installed layout
+// (data\app.so and its assets), whose guide, about and preference windows and panel must start and
+// draw their pages on the screen.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+
+#include "core/text_util.h"
+#include "probe_fixture.h"
+#include "running_exe.h"
+#include "view_capture.h"
+
+namespace velmora::host {
+namespace {
+
+using namespace std::chrono_literals;
+using probe::pumpUntil;
+
+constexpr UINT kActivation = WM_APP + 2;
+constexpr WPARAM kTrayPreference = 401;
+constexpr WPARAM kTrayAbout = 402;
+constexpr WPARAM kTrayExit = 410;
+
+// A portable copy of the installed program with an empty user.data beside it. The test program
+// runs from the probe's folder, one below the installed layout.
+struct Installation {
+  probe::TempFolder folder;
+  std::string exe = folder.file("velmora.exe");
+  std::string data = folder.file("user.data");
+
+  Installation() {
+    namespace fs = std::filesystem;
+    const fs::path from = fs::path(utf8ToUtf16(probe::programFolder())).parent_path().parent_path();
+    const fs::path to(utf8ToUtf16(folder.path()));
+    std::error_code error;
+    for (const wchar_t* file : {L"velmora.exe", L"common.dll", L"engine.dll"}) {
+      EXPECT_TRUE(fs::copy_file(from / file, to / file, error)) << error.message();
+    }
+    fs::copy(from / L"data", to / L"data", fs::copy_options::recursive, error);
+    EXPECT_FALSE(error) << error.message();
+    EXPECT_TRUE(fs::exists(to / L"data" / L"app.so"));
+    fs::create_directory(to / L"user.data", error);
+  }
+};
+
+// What the window shows on the screen: its client area, cut to the window's region when it has
+// one (the panel shows only a strip of itself).
+probe::Screenshot shownBy(HWND window) {
+  RECT area{};
+  GetClientRect(window, &area);
+  MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&area), 2);
+  RECT region{}, frame{};
+  GetWindowRect(window, &frame);
+  HRGN shape = CreateRectRgn(0, 0, 0, 0);
+  if (GetWindowRgn(window, shape) != ERROR && GetRgnBox(shape, &region) != ERROR) {
+    OffsetRect(&region, frame.left, frame.top);
+    IntersectRect(&area, &area, &region);
+  }
+  DeleteObject(shape);
+  const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  IntersectRect(&area, &area, &screen);
+  return probe::captureScreen(area);
+}
+
+// The picture's most common colour and the share of the pixels it takes.
+struct Background {
+  uint32_t color = 0;
+  double share = 1;
+};
+Background backgroundOf(const probe::Screenshot& s) {
+  std::unordered_map<uint32_t, int> counts;
+  Background found;
+  int most = 0;
+  for (uint32_t p : s.pixels) {
+    if (++counts[p] > most) {
+      most = counts[p];
+      found.color = p;
+    }
+  }
+  if (!s.pixels.empty()) found.share = static_cast<double>(most) / s.pixels.size();
+  return found;
+}
+
+bool isLight(uint32_t p) {
+  return ((p >> 16) & 0xFF) >= 0xE0 && ((p >> 8) & 0xFF) >= 0xE0 && (p & 0xFF) >= 0xE0;
+}
+
+// Pixels of dark text on the light theme.
+int darkPixels(const probe::Screenshot& s) {
+  return s.count([](uint32_t p) {
+    return ((p >> 16) & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60;
+  });
+}
+
+// A page drew: a light background that is not all there is, with some text on it. A window that
+// paints only its background fails, and so does one the system has not painted yet (black), whole
+// or in part.
+bool drewPage(const probe::Screenshot& s) {
+  const Background background = backgroundOf(s);
+  const int dark = darkPixels(s);
+  return s.width >= 200 && s.height >= 100 && isLight(background.color) &&
+         background.share < 0.995 && dark >= 100 && dark < static_cast<int>(s.pixels.size() / 10);
+}
+
+// Waits for the window to show a drawn page, saves the last picture as test-output\<name> and
+// answers it.
+probe::Screenshot waitForPage(HWND window, const std::string& name) {
+  probe::Screenshot shot;
+  const bool drew = pumpUntil(
+      [&] {
+        shot = shownBy(window);
+        return IsWindowVisible(window) && drewPage(shot);
+      },
+      15s);
+  probe::savePng(shot, name);
+  const Background background = backgroundOf(shot);
+  EXPECT_TRUE(drew) << name << ": " << shot.width << "x" << shot.height << ", background "
+                    << std::hex << background.color << std::dec << " on " << background.share
+                    << ", dark pixels " << darkPixels(shot);
+  return shot;
+}
+
+// Share of the pixels of the area both pictures cover that differ between them.
+double differingShare(const probe::Screenshot& a, const probe::Screenshot& b) {
+  const int width = std::min(a.width, b.width), height = std::min(a.height, b.height);
+  int differ = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) differ += !probe::similar(a.at(x, y), b.at(x, y));
+  }
+  return width * height == 0 ? 0 : static_cast<double>(differ) / (width * height);
+}
+
+TEST(RealPagesExeTest, TheFirstRunGuideDrawsItsPage) {
+  Installation app;
+  RunningExe process(app.exe);
+  const HWND primary = process.primary();
+  ASSERT_NE(primary, nullptr);
+  const HWND guide = process.newSecondary({});
+  ASSERT_NE(guide, nullptr) << "no guide on the first run";
+  waitForPage(guide, "real_guide.png");
+  EXPECT_FALSE(IsWindowVisible(primary)) << "the panel waits for the guide";
+
+  PostMessageW(primary, WM_COMMAND, kTrayExit, 0);
+  EXPECT_EQ(process.wait(), 0u);
+}
+
+TEST(RealPagesExeTest, AboutPreferenceAndThePanelDrawTheirPages) {
+  Installation app;
+  // Not the first run: the guide stays away.
+  probe::writeFile(app.data + "\\.flag", "");
+  RunningExe process(app.exe);
+  const HWND primary = process.primary();
+  ASSERT_NE(primary, nullptr);
+
+  PostMessageW(primary, WM_COMMAND, kTrayAbout, 0);
+  const HWND about = process.newSecondary({});
+  ASSERT_NE(about, nullptr);
+  const probe::Screenshot aboutShot = waitForPage(about, "real_about.png");
+  // Each window is closed before the next picture, which then shows nothing of it.
+  auto close = [&](HWND window) {
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    return pumpUntil([&] { return !IsWindow(window); }, 10s);
+  };
+  ASSERT_TRUE(close(about));
+  PostMessageW(primary, WM_COMMAND, kTrayPreference, 0);
+  const HWND preference = process.newSecondary({});
+  ASSERT_NE(preference, nullptr);
+  const probe::Screenshot preferenceShot = waitForPage(preference, "real_preference.png");
+  EXPECT_GT(differingShare(aboutShot, preferenceShot), 0.05) << "both windows show one page";
+  ASSERT_TRUE(close(preference));
+  PostMessageW(primary, kActivation, 0, 0);
+  ASSERT_TRUE(pumpUntil([&] { return IsWindowVisible(primary) != FALSE; }, 10s));
+  waitForPage(primary, "real_panel.png");
+
+  PostMessageW(primary, WM_COMMAND, kTrayExit, 0);
+  EXPECT_EQ(process.wait(), 0u);
+}
+
+}  // namespace
+}  // namespace velmora::host
