@@ -101,12 +101,14 @@ int darkPixels(const probe::Screenshot& s) {
 
 // A page drew: a light background that is not all there is, with some text on it. A window that
 // paints only its background fails, and so does one the system has not painted yet (black), whole
-// or in part.
+// or in part. Counts, not shares, of what is drawn: the panel is as wide as the screen, and its
+// few words are a smaller share of a wider screen.
 bool drewPage(const probe::Screenshot& s) {
   const Background background = backgroundOf(s);
+  const auto drawn = static_cast<double>(s.pixels.size()) * (1 - background.share);
   const int dark = darkPixels(s);
-  return s.width >= 200 && s.height >= 100 && isLight(background.color) &&
-         background.share < 0.995 && dark >= 100 && dark < static_cast<int>(s.pixels.size() / 10);
+  return s.width >= 200 && s.height >= 100 && isLight(background.color) && drawn >= 1000 &&
+         dark >= 100 && dark < static_cast<int>(s.pixels.size() / 10);
 }
 
 // Waits for the window to show a drawn page, saves the last picture as test-output\<name> and
