@@ -16,39 +16,14 @@ int Screenshot::count(const std::function<bool(uint32_t)>& match) const {
   return n;
 }
 
-Screenshot capture(HWND view) {
-  Screenshot s;
-  RECT rc;
-  GetClientRect(view, &rc);
-  s.width = rc.right;
-  s.height = rc.bottom;
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = s.width;
-  bi.bmiHeader.biHeight = -s.height;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(dc, bmp);
-  SendMessageW(view, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-  GdiFlush();
-  const auto* px = static_cast<const uint32_t*>(bits);
-  if (px != nullptr) s.pixels.assign(px, px + static_cast<size_t>(s.width) * s.height);
-  for (auto& p : s.pixels) p |= 0xFF000000u;
-  SelectObject(dc, old);
-  DeleteObject(bmp);
-  DeleteDC(dc);
-  ReleaseDC(nullptr, screen);
-  return s;
-}
+namespace {
 
-Screenshot captureScreen(const RECT& area) {
+// A width x height picture of what `paint` draws into a memory bitmap, fully opaque.
+Screenshot paintedPicture(int width, int height,
+                          const std::function<void(HDC dc, HDC screen)>& paint) {
   Screenshot s;
-  s.width = std::max(0, static_cast<int>(area.right - area.left));
-  s.height = std::max(0, static_cast<int>(area.bottom - area.top));
+  s.width = std::max(0, width);
+  s.height = std::max(0, height);
   if (s.width == 0 || s.height == 0) return s;
   BITMAPINFO bi{};
   bi.bmiHeader.biSize = sizeof bi.bmiHeader;
@@ -61,7 +36,7 @@ Screenshot captureScreen(const RECT& area) {
   HDC dc = CreateCompatibleDC(screen);
   HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old = SelectObject(dc, bmp);
-  BitBlt(dc, 0, 0, s.width, s.height, screen, area.left, area.top, SRCCOPY);
+  paint(dc, screen);
   GdiFlush();
   const auto* px = static_cast<const uint32_t*>(bits);
   if (px != nullptr) s.pixels.assign(px, px + static_cast<size_t>(s.width) * s.height);
@@ -71,6 +46,23 @@ Screenshot captureScreen(const RECT& area) {
   DeleteDC(dc);
   ReleaseDC(nullptr, screen);
   return s;
+}
+
+}  // namespace
+
+Screenshot capture(HWND view) {
+  RECT rc;
+  GetClientRect(view, &rc);
+  return paintedPicture(rc.right, rc.bottom, [view](HDC dc, HDC) {
+    SendMessageW(view, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  });
+}
+
+Screenshot captureScreen(const RECT& area) {
+  const int width = area.right - area.left, height = area.bottom - area.top;
+  return paintedPicture(width, height, [&](HDC dc, HDC screen) {
+    BitBlt(dc, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
+  });
 }
 
 bool similar(uint32_t a, uint32_t b, int tolerance) {
