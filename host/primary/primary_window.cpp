@@ -107,6 +107,12 @@ void PrimaryWindow::afterShow() {
   sendWindowEvent("afterShow");
 }
 
+void PrimaryWindow::onWindowEventListen() {
+  // An activation while the UI was still starting showed the panel with nobody to tell; the UI
+  // keeps a panel it was not told about transparent, so it hears of the show now.
+  if (windowHandle_ != nullptr && IsWindowVisible(windowHandle_)) afterShow();
+}
+
 bool PrimaryWindow::beforeHide() {
   const bool taken = sendWindowEvent("beforeHide");
   // The UI slides the panel out and then hides it; should it never get there, the panel must

@@ -111,6 +111,7 @@ class PrimaryWindow : public EngineWindow, public HostPrimaryWindow {
   HWND createWindowHandle(const wchar_t* className, const std::wstring& title) override;
   void afterShow() override;
   bool beforeHide() override;
+  void onWindowEventListen() override;
   void updateTheme(HWND window) override;
   void handleMethodCall(const codec::MethodCall& call,
                         std::unique_ptr<channel::MethodResult> result) override;

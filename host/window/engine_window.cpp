@@ -1,5 +1,6 @@
 #include "window/engine_window.h"
 
+#include <functional>
 #include <utility>
 
 namespace velmora::host {
@@ -118,11 +119,13 @@ void EngineWindow::setupChannels(VelmoraViewControllerRef controller) {
         channel::dispatchWindowMethod(*methodTarget_, call, std::move(result));
       });
 
-  auto sinkHandler = [](std::unique_ptr<channel::EventSink>& slot) {
+  auto sinkHandler = [](std::unique_ptr<channel::EventSink>& slot,
+                        std::function<void()> listened = {}) {
     return std::make_unique<channel::StreamHandlerFunctions>(
-        [&slot](const codec::Value&,
-                std::unique_ptr<channel::EventSink> sink) -> std::optional<channel::StreamError> {
+        [&slot, listened](const codec::Value&, std::unique_ptr<channel::EventSink> sink)
+            -> std::optional<channel::StreamError> {
           slot = std::move(sink);  // a newer listen replaces the sink
+          if (listened) listened();
           return std::nullopt;
         },
         // A cancel leaves the sink in place: later events still go to it.
@@ -130,7 +133,8 @@ void EngineWindow::setupChannels(VelmoraViewControllerRef controller) {
   };
   windowEventChannel_ =
       std::make_unique<channel::EventChannel>(*messenger_, channel::kWindowEventChannel);
-  windowEventChannel_->setStreamHandler(sinkHandler(windowEventSink_));
+  windowEventChannel_->setStreamHandler(
+      sinkHandler(windowEventSink_, [this] { onWindowEventListen(); }));
   pasteboardEventChannel_ =
       std::make_unique<channel::EventChannel>(*messenger_, channel::kPasteboardEventChannel);
   pasteboardEventChannel_->setStreamHandler(sinkHandler(pasteboardEventSink_));

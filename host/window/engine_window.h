@@ -59,6 +59,8 @@ class EngineWindow : public Win32Window {
   virtual void layout();
 
   bool onClose() override;
+  // The UI has just listened on this window's events (the sink is in place).
+  virtual void onWindowEventListen() {}
 
   // The window-event sink of this window only (never copied to another window).
   bool sendOwnWindowEvent(const std::string& text);

@@ -145,6 +145,21 @@ TEST(PrimaryWindowTest, ShowCoversTheMonitorAndClipsToTheBottomStrip) {
   EXPECT_TRUE(f.window->isZoomed());
 }
 
+TEST(PrimaryWindowTest, AUiThatListensLateHearsOfAShowItMissed) {
+  for (const bool shown : {true, false}) {
+    // The listen comes after the show, which found nobody listening.
+    Fixture f("wait 200\n" + kListenWindow);
+    ASSERT_TRUE(f.window->create(L""));
+    if (shown) {
+      ASSERT_TRUE(f.window->show());
+    }
+    ASSERT_TRUE(f.waitFor("done"));
+    const std::vector<std::string> lines = f.lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), kWindowEvent + "\"afterShow\""), shown ? 1 : 0)
+        << "shown " << shown;
+  }
+}
+
 TEST(PrimaryWindowTest, HideWithAListenerWaitsForTheUiToHide) {
   Fixture f(kListenWindow + "waitEvent org.qorbix.velmora/window.event beforeHide\n" +
             "wait 200\n" + kCall + "hideWindow\n");

@@ -1,6 +1,6 @@
 // The shipped UI program inside the real velmora.exe: a portable copy of the installed layout
 // (data\app.so and its assets), whose guide, about and preference windows and panel must start and
-// draw their pages on the screen.
+// draw their pages on the screen, and whose panel shows a text another program copied as a card.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -11,10 +11,14 @@
 #include <filesystem>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "core/text_util.h"
+#include "desktop_helpers.h"
 #include "probe_fixture.h"
 #include "running_exe.h"
+#include "velmora/common.h"
 #include "view_capture.h"
 
 namespace velmora::host {
@@ -34,6 +38,7 @@ struct Installation {
   probe::TempFolder folder;
   std::string exe = folder.file("velmora.exe");
   std::string data = folder.file("user.data");
+  std::string database = data + "\\pasteboard.db";
 
   Installation() {
     namespace fs = std::filesystem;
@@ -139,6 +144,19 @@ double differingShare(const probe::Screenshot& a, const probe::Screenshot& b) {
   return width * height == 0 ? 0 : static_cast<double>(differ) / (width * height);
 }
 
+// The contents of the cards the database lists, newest first.
+std::vector<std::string> storedCards(const std::string& database) {
+  std::vector<std::string> cards;
+  const uint64_t db = open_database(database.c_str());
+  if (db == 0) return cards;
+  list_card(db, nullptr, 0, 0, &cards, [](const CardRecord* r, uint32_t n, uint32_t, void* c) {
+    auto* out = static_cast<std::vector<std::string>*>(c);
+    for (uint32_t i = 0; i < n; ++i) out->push_back(r[i].content != nullptr ? r[i].content : "");
+  });
+  close_database(db);
+  return cards;
+}
+
 TEST(RealPagesExeTest, TheFirstRunGuideDrawsItsPage) {
   Installation app;
   RunningExe process(app.exe);
@@ -180,6 +198,46 @@ TEST(RealPagesExeTest, AboutPreferenceAndThePanelDrawTheirPages) {
   PostMessageW(primary, kActivation, 0, 0);
   ASSERT_TRUE(pumpUntil([&] { return IsWindowVisible(primary) != FALSE; }, 10s));
   waitForPage(primary, "real_panel.png");
+
+  PostMessageW(primary, WM_COMMAND, kTrayExit, 0);
+  EXPECT_EQ(process.wait(), 0u);
+}
+
+TEST(RealPagesExeTest, TextCopiedByAnotherProgramShowsAsACardOnThePanel) {
+  Installation app;
+  probe::writeFile(app.data + "\\.flag", "");
+  RunningExe process(app.exe);
+  const HWND primary = process.primary();
+  ASSERT_NE(primary, nullptr);
+  // Shown as soon as the panel exists, which may be before its UI listens to the window's events.
+  PostMessageW(primary, kActivation, 0, 0);
+  ASSERT_TRUE(pumpUntil([&] { return IsWindowVisible(primary) != FALSE; }, 10s));
+  const probe::Screenshot empty = waitForPage(primary, "real_panel_empty.png");
+
+  const std::string copied = "Velmora copied lantern harbour text";
+  {
+    // Another program comes to the front, which sends the panel away, and copies a text.
+    probe::OtherProgram other;
+    ASSERT_TRUE(pumpUntil([&] { return IsWindowVisible(primary) == FALSE; }, 10s));
+    ASSERT_TRUE(other.copy(utf8ToUtf16(copied)));
+    EXPECT_TRUE(pumpUntil([&] { return storedCards(app.database) == std::vector{copied}; }, 10s))
+        << "the copy was not stored";
+  }
+  PostMessageW(primary, kActivation, 0, 0);
+  // The card: more text than "No content" on a picture that differs clearly from the empty one
+  // and holds still (the panel has slid in).
+  probe::Screenshot shot, before;
+  const bool drew = pumpUntil(
+      [&] {
+        before = std::exchange(shot, shownBy(primary));
+        return IsWindowVisible(primary) && drewPage(shot) &&
+               darkPixels(shot) > darkPixels(empty) + 300 && differingShare(empty, shot) > 0.02 &&
+               differingShare(before, shot) == 0;
+      },
+      15s);
+  probe::savePng(shot, "real_panel_card.png");
+  EXPECT_TRUE(drew) << "dark pixels " << darkPixels(shot) << " against " << darkPixels(empty)
+                    << " empty, differing " << differingShare(empty, shot);
 
   PostMessageW(primary, WM_COMMAND, kTrayExit, 0);
   EXPECT_EQ(process.wait(), 0u);
