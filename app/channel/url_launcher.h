@@ -18,6 +18,14 @@ class UrlLauncher {
   // Returns at once; the plug-in answers later and its answer is ignored.
   void launch(std::string_view target) const;
 
+  // Opens `url` only when it is an http or https address. Links inside card content and source
+  // addresses come from whatever program was copied from, so a tap on one must never start a
+  // local program, open a share or run another scheme's handler.
+  void launchWeb(std::string_view url) const;
+
+  // Whether `url` starts with "http://" or "https://" (the scheme in any case) and names a host.
+  static bool isWebAddress(std::string_view url);
+
  private:
   BinaryMessenger* messenger_;
 };
