@@ -62,10 +62,10 @@ ui::WidgetPtr CardPreviewFragment::buildHtmlBody(const ByteBuffer& raw,
     sourceLine = ui::make<ui::SizedBox>({.height = 20});
   } else {
     std::function<void()> open;
-    if (source->find(":/") != std::string::npos) {
+    if (UrlLauncher::isWebAddress(*source)) {
       open = [launcher, onClose, address = *source] {
         if (onClose) onClose();
-        launcher.launch(address);
+        launcher.launchWeb(address);
       };
     }
     sourceLine = ui::row(

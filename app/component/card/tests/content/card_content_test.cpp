@@ -360,7 +360,8 @@ TEST(FileContent, ShowsTheNameOverItsFoldersAndOpensEither) {
   EXPECT_TRUE(h.launched().empty());
   h.tap("Users");
   h.tap("C:");
-  EXPECT_EQ(h.launched(), (std::vector<std::string>{"C:\\Users", "C:\\"}));
+  EXPECT_EQ(h.launched("openPath"), (std::vector<std::string>{"C:\\Users", "C:\\"}));
+  EXPECT_TRUE(h.launched().empty()) << "a path is never opened as an address";
   EXPECT_EQ(opened, 1);
 }
 
