@@ -62,10 +62,11 @@ ui::WidgetPtr CardPreviewFragment::buildHtmlBody(const ByteBuffer& raw,
     sourceLine = ui::make<ui::SizedBox>({.height = 20});
   } else {
     std::function<void()> open;
-    if (source->find(":/") != std::string::npos) {
+    // The address comes from whatever program was copied from: only a web page is opened.
+    if (UrlLauncher::isWebAddress(*source)) {
       open = [launcher, onClose, address = *source] {
         if (onClose) onClose();
-        launcher.launch(address);
+        launcher.launchWeb(address);
       };
     }
     sourceLine = ui::row(
