@@ -48,7 +48,8 @@ ui::WidgetPtr CardPreviewFragment::buildHtmlBody(const ByteBuffer& raw,
                                                  const AppLocalizations& texts,
                                                  const std::optional<std::string>& sourceUrl,
                                                  const UrlLauncher& launcher,
-                                                 const std::function<void()>& onClose) {
+                                                 const std::function<void()>& onClose,
+                                                 const std::optional<std::string>& cardsFolder) {
   auto [markup, header] = ContentExt::parseHtmlContent(raw.bytes());
   std::optional<std::string> source = sourceUrl;
   if (!source || source->empty()) {
@@ -77,7 +78,8 @@ ui::WidgetPtr CardPreviewFragment::buildHtmlBody(const ByteBuffer& raw,
          .main_axis_size = ui::MainAxisSize::kMin});
   }
   return ui::column({.children = {sourceLine, ui::make<ui::SizedBox>({.height = 10}),
-                                  ui::make<html::HtmlWidget>({.html = std::move(markup)})},
+                                  ui::make<html::HtmlWidget>(
+                                      {.html = std::move(markup), .cardsFolder = cardsFolder})},
                      .main_axis_size = ui::MainAxisSize::kMin,
                      .cross_axis_alignment = ui::CrossAxisAlignment::kStart});
 }
@@ -139,7 +141,7 @@ ui::WidgetPtr CardPreviewFragmentState::content(ui::BuildContext& context) {
     }
     body = CardPreviewFragment::buildHtmlBody(*raw_, *texts, card_->sourceUrl(),
                                               DataBridgeScope::of(context).urlLauncher(),
-                                              widget().args.onClose);
+                                              widget().args.onClose, widget().args.cardDataPath);
   } else {
     body = ui::text(card_->content());
   }
