@@ -8,6 +8,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "gram_tokenizer.h"
 #include "velmora/common.h"
 
 namespace {
@@ -69,8 +70,11 @@ void fill(const std::string& path, uint32_t cards, const std::vector<std::string
 
   sqlite3* db = nullptr;
   check(sqlite3_open(path.c_str(), &db), db, "open");
-  check(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr,
-                     nullptr),
+  check(velmora::common::registerGramTokenizer(db), db, "tokenizer");
+  check(sqlite3_exec(db,
+                     "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"
+                     " PRAGMA cache_size=-1000000; BEGIN",
+                     nullptr, nullptr, nullptr),
         db, "begin");
   const char* apps[] = {"Notepad", "Mail", "Browser", "Terminal", "Editor", "Chat"};
   for (int i = 0; i < 6; ++i) {
@@ -135,7 +139,8 @@ void fill(const std::string& path, uint32_t cards, const std::vector<std::string
   sqlite3_finalize(data);
   check(sqlite3_exec(db,
                      "COMMIT; INSERT INTO cards_fts(cards_fts) VALUES('optimize');"
-                     " PRAGMA wal_checkpoint(TRUNCATE)",
+                     " INSERT INTO cards_grams(cards_grams) VALUES('optimize');"
+                     " PRAGMA journal_mode=WAL",
                      nullptr, nullptr, nullptr),
         db, "commit");
   sqlite3_close(db);

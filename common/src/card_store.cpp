@@ -59,8 +59,7 @@ struct Filter {
   }
 };
 
-Filter buildFilter(const CardQuery& q, const std::vector<int64_t>& tags,
-                   bool use_index_for_keyword) {
+Filter buildFilter(const CardQuery& q, const std::vector<int64_t>& tags) {
   Filter f;
   if (q.tag_id) {
     // Row ids read from the database itself, so they go into the text as numbers.
@@ -79,11 +78,138 @@ Filter buildFilter(const CardQuery& q, const std::vector<int64_t>& tags,
     f.where += ")";
   }
   if (q.hotkey_only) f.where += " AND c.hotkey IS NOT NULL";
-  if (!q.keyword.empty() && use_index_for_keyword) {
-    f.where += " AND c.id IN (SELECT rowid FROM cards_fts WHERE cards_fts MATCH " + f.next() + ")";
+  if (!q.keyword.empty()) {
+    // Keywords too short for trigrams have their own index of characters and pairs.
+    const char* index =
+        codePointCount(q.keyword) < kIndexedKeywordLength ? "cards_grams" : "cards_fts";
+    f.where += std::string(" AND c.id IN (SELECT rowid FROM ") + index + " WHERE " + index +
+               " MATCH " + f.next() + ")";
     f.texts.push_back(phraseQuery(q.keyword));
   }
   return f;
+}
+
+// The cards the gram index holds for a keyword of one or two characters, of any status.
+uint64_t gramCount(Connection& conn, const std::string& phrase) {
+  auto stmt = conn.prepare("SELECT count(*) FROM cards_grams WHERE cards_grams MATCH ?1");
+  stmt.bind(1, std::string_view(phrase));
+  return stmt.step() ? static_cast<uint64_t>(stmt.getInt(0)) : 0;
+}
+
+uint64_t countOf(Connection& conn, const std::string& sql, const Filter& f) {
+  auto stmt = conn.prepare(sql);
+  f.bindTo(stmt);
+  return stmt.step() ? static_cast<uint64_t>(stmt.getInt(0)) : 0;
+}
+
+// Walks cards in list order, testing each one's content and title, and keeps the matches of the
+// page. Stops after `budget` cards (answering false) or, with `stop_at_page`, once the page is
+// full; `found` counts the matches seen.
+bool walkMatching(Connection& conn, const std::string& sql, const Filter& f,
+                  const std::string& needle, uint64_t offset, uint64_t end, uint64_t budget,
+                  bool stop_at_page, uint64_t& found, std::vector<int64_t>& ids) {
+  auto stmt = conn.prepare(sql);
+  f.bindTo(stmt);
+  uint64_t read = 0;
+  while (stmt.step()) {
+    if (++read > budget) return false;
+    if (!containsFolded(stmt.viewText(1), needle) && !containsFolded(stmt.viewText(2), needle))
+      continue;
+    if (found >= offset && found < end) ids.push_back(stmt.getInt(0));
+    ++found;
+    if (stop_at_page && found >= end) return true;
+  }
+  return true;
+}
+
+// A keyword of one or two characters: the gram index says exactly which cards hold it, and how
+// many. The page comes from whichever reads fewer cards: walking the list (a common character
+// fills a page within a few dozen cards) or looking up every card the index names (a rare one).
+uint32_t listShortKeyword(Connection& conn, const CardQuery& query, const Filter& with_index,
+                          const char* order, uint32_t limit, uint32_t offset,
+                          const std::vector<int64_t>& tags, std::vector<int64_t>& ids) {
+  const std::string needle = foldCase(query.keyword);
+  const std::string phrase = with_index.texts.back();
+  const uint64_t indexed = gramCount(conn, phrase);
+  const uint64_t end = limit ? uint64_t(offset) + limit : UINT64_MAX;
+  // The same filter without the index: the cards a walk reads.
+  const Filter plain =
+      buildFilter(CardQuery{query.tag_id, {}, query.kinds, query.hotkey_only}, tags);
+  const std::string walk =
+      "SELECT c.id, c.content, c.description FROM cards c" + plain.where + order;
+  auto byIndex = [&] {
+    std::string sql = "SELECT c.id FROM cards c" + with_index.where + order + " LIMIT " +
+                      with_index.next() + " OFFSET ?" + std::to_string(with_index.texts.size() + 2);
+    auto stmt = conn.prepare(sql);
+    with_index.bindTo(stmt);
+    stmt.bind(static_cast<int>(with_index.texts.size() + 1), limit ? int64_t(limit) : int64_t(-1));
+    stmt.bind(static_cast<int>(with_index.texts.size() + 2), int64_t(offset));
+    while (stmt.step()) ids.push_back(stmt.getInt(0));
+  };
+  if (indexed == 0) return 0;
+
+  const bool unfiltered = !query.tag_id && query.kinds.empty() && !query.hotkey_only;
+  if (!unfiltered) {
+    // Every candidate of the filter is read once when there are fewer of them than index
+    // entries; else the index entries are.
+    uint64_t candidates = tags.empty() ? UINT64_MAX : 0;
+    for (int64_t tag : tags) {
+      auto count = conn.prepare(
+          "SELECT count(*) FROM cards WHERE tag_id = ?1 AND status >= 0 AND tag_id IS NOT NULL");
+      count.bind(1, tag);
+      if (count.step()) candidates += static_cast<uint64_t>(count.getInt(0));
+    }
+    if (candidates <= indexed) {
+      uint64_t found = 0;
+      walkMatching(conn, walk, plain, needle, offset, end, UINT64_MAX, false, found, ids);
+      return static_cast<uint32_t>(found);
+    }
+    const uint64_t total =
+        countOf(conn, "SELECT count(*) FROM cards c" + with_index.where, with_index);
+    if (total > offset) byIndex();
+    return static_cast<uint32_t>(total);
+  }
+
+  // The index also names removed and temporary cards; there are usually few, so those that match
+  // are taken off its count. When there are many, the listed matches are counted instead.
+  uint64_t unlisted = 0;
+  {
+    auto count = conn.prepare("SELECT count(*) FROM cards WHERE status < 0");
+    if (count.step()) unlisted = static_cast<uint64_t>(count.getInt(0));
+  }
+  uint64_t total = 0;
+  if (unlisted < indexed) {
+    auto stmt = conn.prepare("SELECT content, description FROM cards WHERE status < 0");
+    uint64_t matching = 0;
+    while (stmt.step())
+      matching +=
+          containsFolded(stmt.viewText(0), needle) || containsFolded(stmt.viewText(1), needle);
+    total = indexed - matching;
+  } else {
+    total = countOf(conn, "SELECT count(*) FROM cards c" + with_index.where, with_index);
+  }
+  if (total <= offset) return static_cast<uint32_t>(total);
+  if (limit) {
+    // Walking reads about `end` cards for every `total / listed` of them that match; it stops
+    // and hands over to the index once it has read as many cards as the index has entries.
+    uint64_t listed = 0;
+    {
+      auto count = conn.prepare("SELECT value FROM counters WHERE name = 'listed'");
+      if (count.step()) listed = static_cast<uint64_t>(count.getInt(0));
+    }
+    const double expected =
+        static_cast<double>(end) * static_cast<double>(listed) / static_cast<double>(total);
+    if (expected < static_cast<double>(indexed)) {
+      uint64_t found = 0;
+      std::vector<int64_t> page;
+      if (walkMatching(conn, walk, plain, needle, offset, end, indexed, true, found, page)) {
+        ids = std::move(page);
+        return static_cast<uint32_t>(total);
+      }
+    }
+  }
+  byIndex();
+  return static_cast<uint32_t>(total);
 }
 
 std::vector<CardRow> loadRows(Connection& conn, const std::vector<int64_t>& rowids, bool tag_sort) {
@@ -153,28 +279,12 @@ Page<CardRow> listCards(Connection& conn, const CardQuery& query, uint32_t limit
     while (family.step()) tags.push_back(family.getInt(0));
     if (tags.empty()) return page;
   }
-  Filter f = buildFilter(query, tags, !short_keyword);
+  Filter f = buildFilter(query, tags);
   const char* order = f.tag_view ? kTagOrder : kHistoryOrder;
   std::vector<int64_t> ids;
 
   if (short_keyword) {
-    // One pass in list order over the newest cards: count every match and keep those of the
-    // page. Too short for the trigram index, so the folded keyword is looked for in each card's
-    // content and title.
-    std::string needle = foldCase(query.keyword);
-    std::string sql = "SELECT c.id, c.content, c.description FROM cards c" + f.where + order +
-                      " LIMIT " + std::to_string(kShortKeywordScanLimit);
-    auto stmt = conn.prepare(sql);
-    f.bindTo(stmt);
-    uint64_t found = 0;
-    uint64_t end = limit ? uint64_t(offset) + limit : UINT64_MAX;
-    while (stmt.step()) {
-      if (!containsFolded(stmt.viewText(1), needle) && !containsFolded(stmt.viewText(2), needle))
-        continue;
-      if (found >= offset && found < end) ids.push_back(stmt.getInt(0));
-      ++found;
-    }
-    page.total = static_cast<uint32_t>(found);
+    page.total = listShortKeyword(conn, query, f, order, limit, offset, tags, ids);
   } else if (!query.keyword.empty()) {
     // One pass over the trigram matches in list order: their number is the total, and the
     // page is a slice of them (the index is consulted once, not once for the count and again for
@@ -192,8 +302,7 @@ Page<CardRow> listCards(Connection& conn, const CardQuery& query, uint32_t limit
     // Each tag of the family is read in order from its own index range, and only as far as the
     // page reaches; the ranges are then merged. (One query over all of them would sort every
     // card of the family.)
-    Filter rest =
-        buildFilter(CardQuery{std::nullopt, {}, query.kinds, query.hotkey_only}, {}, true);
+    Filter rest = buildFilter(CardQuery{std::nullopt, {}, query.kinds, query.hotkey_only}, {});
     uint64_t total = 0;
     std::string branches;
     for (int64_t tag : tags) {

@@ -20,11 +20,9 @@ struct CardQuery {
   bool hotkey_only = false;
 };
 
-// Keywords of fewer code points than this are matched by a scan instead of the trigram index.
+// Keywords of fewer code points than this are looked up in the gram index (every character and
+// pair of characters) instead of the trigram index.
 constexpr size_t kIndexedKeywordLength = 3;
-// A scan looks at this many cards at most (the newest, in list order), so that a one-letter
-// keyword costs tens of milliseconds at any history size; older cards are not searched by it.
-constexpr uint64_t kShortKeywordScanLimit = 100000;
 
 std::optional<int64_t> cardRowid(Connection& conn, std::string_view id);
 // A card by row id; throws DbError when it is gone.

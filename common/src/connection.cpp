@@ -1,6 +1,7 @@
 #include "connection.h"
 
 #include "db_error.h"
+#include "gram_tokenizer.h"
 #include "velmora/common.h"
 
 namespace velmora::common {
@@ -42,6 +43,12 @@ Connection::Connection(const std::string& path) {
     sqlite3_close_v2(db_);
     db_ = nullptr;
     throw DbError(resultFromSqlite(rc), "open " + path + ": " + message);
+  }
+  rc = registerGramTokenizer(db_);
+  if (rc != SQLITE_OK) {
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    throw DbError(resultFromSqlite(rc), "open " + path + ": no keyword index");
   }
 }
 

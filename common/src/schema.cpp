@@ -94,7 +94,29 @@ CREATE TRIGGER cards_fts_update AFTER UPDATE OF content, description ON cards BE
 END;
 )sql";
 
-constexpr const char* kSteps[] = {kVersion1};
+// Version 2: keywords of one or two characters get their own index of every character and every
+// pair of adjacent characters (case-folded), so that they search every card, not a scan's share.
+// Only which cards hold a gram is kept (detail=none), which keeps the index small.
+constexpr const char* kVersion2 = R"sql(
+CREATE VIRTUAL TABLE cards_grams USING fts5(
+  content, description, content='cards', content_rowid='id', tokenize='velmora_grams',
+  detail=none, columnsize=0);
+CREATE TRIGGER cards_grams_insert AFTER INSERT ON cards BEGIN
+  INSERT INTO cards_grams(rowid, content, description) VALUES(new.id, new.content, new.description);
+END;
+CREATE TRIGGER cards_grams_delete AFTER DELETE ON cards BEGIN
+  INSERT INTO cards_grams(cards_grams, rowid, content, description)
+    VALUES('delete', old.id, old.content, old.description);
+END;
+CREATE TRIGGER cards_grams_update AFTER UPDATE OF content, description ON cards BEGIN
+  INSERT INTO cards_grams(cards_grams, rowid, content, description)
+    VALUES('delete', old.id, old.content, old.description);
+  INSERT INTO cards_grams(rowid, content, description) VALUES(new.id, new.content, new.description);
+END;
+INSERT INTO cards_grams(cards_grams) VALUES('rebuild');
+)sql";
+
+constexpr const char* kSteps[] = {kVersion1, kVersion2};
 static_assert(sizeof(kSteps) / sizeof(kSteps[0]) == kSchemaVersion);
 
 int userVersion(Connection& conn) {

@@ -6,7 +6,7 @@
 namespace velmora::common {
 
 // The schema version this build writes.
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 // Brings a database up to kSchemaVersion, one step per version, each step in its own transaction.
 // Refuses (throws DbError) a file written by a newer build.

@@ -35,6 +35,8 @@ TEST(Database, UnopenablePathGivesZero) {
 
 #include <sqlite3.h>
 
+#include "gram_tokenizer.h"
+
 namespace {
 
 int userVersion(const std::string& path, int set_to = -1) {
@@ -57,13 +59,44 @@ TEST(Database, DataSurvivesReopeningAndSchemaIsVersioned) {
   TestDb db;
   auto id = insertText(db.handle(), "kept across opens");
   db.close();
-  EXPECT_EQ(userVersion(db.path()), 1);
+  EXPECT_EQ(userVersion(db.path()), 2);
   uint64_t again = open_database(db.path().c_str());
   ASSERT_NE(again, 0u);
   auto card = cardById(again, id);
   ASSERT_TRUE(card);
   EXPECT_EQ(card->content, "kept across opens");
-  EXPECT_EQ(userVersion(db.path()), 1);  // opening a current file runs no step again
+  EXPECT_EQ(userVersion(db.path()), 2);  // opening a current file runs no step again
+  close_database(again);
+}
+
+// A file of the first version has no index for short keywords: opening it builds one over the
+// cards it already holds.
+TEST(Database, UpgradeIndexesOldCardsForShortKeywords) {
+  TestDb db;
+  insertText(db.handle(), "older 剪贴板 card");
+  db.close();
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(db.path().c_str(), &raw), SQLITE_OK);
+  ASSERT_EQ(velmora::common::registerGramTokenizer(raw), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(raw,
+                         "DROP TRIGGER cards_grams_insert; DROP TRIGGER cards_grams_delete;"
+                         " DROP TRIGGER cards_grams_update; DROP TABLE cards_grams;"
+                         " PRAGMA user_version = 1",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(raw);
+
+  uint64_t again = open_database(db.path().c_str());
+  ASSERT_NE(again, 0u);
+  EXPECT_EQ(userVersion(db.path()), 2);
+  for (const char* keyword : {"剪贴", "D", "r "}) {
+    Filter f;
+    f.keyword = keyword;
+    auto page = listCards(again, &f, 20, 0);
+    SCOPED_TRACE(keyword);
+    EXPECT_EQ(page.total, 1u);
+    EXPECT_EQ(page.items.size(), 1u);
+  }
   close_database(again);
 }
 

@@ -185,3 +185,52 @@ TEST_F(Filters, EditedContentIsSearchedByItsNewText) {
   remove_card_by_id(db.handle(), ids["text"].c_str());
   EXPECT_EQ(run(new_text), std::set<std::string>{});
 }
+
+// One and two characters search every card, however old, with exact totals: a common character
+// fills its page from the newest cards, a rare pair is found among the oldest, and removed or
+// temporary cards are neither listed nor counted.
+TEST_F(Filters, ShortKeywordsSearchEveryCardWithExactTotals) {
+  auto h = db.handle();
+  auto oldest = insertText(h, "Qz oldest");
+  for (int i = 0; i < 150; ++i) insertText(h, "filler " + std::to_string(i));
+  auto gone = insertText(h, "qz removed");
+  mark_card_removed(h, gone.c_str());
+  insertText(h, "qz temporary", "text/plain", COMMON_STATUS_TEMPORARY);
+  auto newest = insertText(h, "qZ newest");
+  struct Case {
+    std::string keyword;
+    uint32_t offset;
+    uint32_t total;
+    std::vector<std::string> page;  // contents, in list order
+  };
+  const std::vector<Case> cases = {
+      {"qz", 0, 2, {"qZ newest", "Qz oldest"}},
+      {"QZ", 1, 2, {"Qz oldest"}},
+      {"z", 0, 3, {"qZ newest", "Qz oldest", "C:\\x\\report.tar.gz"}},
+      {"f", 0, 150, {"filler 149", "filler 148"}},  // the first two of a page of 20
+      {"f", 140, 150, {"filler 9", "filler 8"}},
+      {" 1", 0, 62, {"filler 149", "filler 148"}},
+      {"xq", 0, 0, {}},
+  };
+  for (const auto& c : cases) {
+    Filter f;
+    f.keyword = c.keyword;
+    auto page = listCards(h, &f, 20, c.offset);
+    SCOPED_TRACE(c.keyword + " at " + std::to_string(c.offset));
+    EXPECT_EQ(page.total, c.total);
+    std::vector<std::string> got;
+    for (size_t i = 0; i < page.items.size() && i < c.page.size(); ++i)
+      got.push_back(page.items[i].content);
+    EXPECT_EQ(got, c.page);
+    EXPECT_EQ(page.items.size(), std::min<size_t>(20, c.total > c.offset ? c.total - c.offset : 0));
+  }
+  // The index follows edits and removals.
+  update_card_without_time(h, newest.c_str(), "edited", nullptr, nullptr, nullptr, nullptr, nullptr,
+                           nullptr, nullptr, nullptr);
+  remove_card_by_id(h, oldest.c_str());
+  Filter f;
+  f.keyword = "qz";
+  EXPECT_EQ(listCards(h, &f, 20, 0).total, 0u);
+  f.keyword = "ed";
+  EXPECT_EQ(listCards(h, &f, 20, 0).total, 1u);
+}

@@ -179,12 +179,11 @@ COMMON_API int32_t close_database(uint64_t db);
 
 /* A page of listed cards (status >= 0). `filter` may be null. A tag filter, the kinds (any of
  * them), the keyword and the hotkey flag combine with AND. The keyword matches case-insensitively
- * as a literal substring of the content or the title (no character is special). Keywords of 3 or
- * more characters use the trigram index; shorter ones (a CJK word is often 2) are matched by a
- * bounded scan: one pass over the newest 100 000 of the otherwise filtered cards (older cards are
- * not found by a 1-2 character keyword, and `total` counts the matches among those scanned). Case
- * folding covers ASCII, Latin-1, Latin Extended-A, Greek and Cyrillic. A kind matches a format that
- * starts with it (case-sensitive). `limit` 0 means no limit. */
+ * as a literal substring of the content or the title (no character is special), over every card.
+ * Keywords of 3 or more characters use a trigram index; shorter ones (a CJK word is often 2) an
+ * index of every character and pair of characters. Case folding covers ASCII, Latin-1, Latin
+ * Extended-A, Greek and Cyrillic. A kind matches a format that starts with it (case-sensitive).
+ * `limit` 0 means no limit. */
 COMMON_API int32_t list_card(uint64_t db, const CardListParam* filter, uint32_t limit,
                              uint32_t offset, void* context, CardListCallback callback);
 
