@@ -29,7 +29,9 @@ cmake --build --preset windows -j "$(nproc)" \
 build=$PWD/build/windows
 exe=$build/out/velmora.exe
 helper=$build/tools/run-helper.exe
-export VELMORA_BINARY_DIR=$build WINEPREFIX=$build/wineprefix
+export VELMORA_BINARY_DIR=$build WINEPREFIX=$build/wineprefix WINEARCH=win64
+# Quiet: no debug channels, and no hint from the wine wrapper that a 32-bit Wine is missing.
+export WINEDEBUG=${WINEDEBUG:--all}
 
 source tools/xvfb.sh
 own_display=false
@@ -50,9 +52,7 @@ if $demo; then
   exe=$copy/velmora.exe
 fi
 winexe=$(winepath -w "$exe" 2>/dev/null)
-# wine64 itself: the wine wrapper asks for a 32-bit Wine on every start.
-wine=$(command -v wine64 || command -v wine)
-helper_run() { "$wine" "$helper" "$1" "$winexe" "${@:2}" </dev/null; }
+helper_run() { wine "$helper" "$1" "$winexe" "${@:2}" </dev/null; }
 
 # Its own session: a Ctrl+C in this terminal reaches this script, which ends the program cleanly.
 setsid tools/wine-run.sh "$exe" </dev/null &
