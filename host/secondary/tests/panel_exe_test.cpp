@@ -91,6 +91,14 @@ int darkPixels(const probe::Screenshot& s) {
   });
 }
 
+// A drawn page: mostly the light theme's background, not the black of a window not painted yet.
+bool drawn(const probe::Screenshot& s) {
+  const int light = s.count([](uint32_t p) {
+    return ((p >> 16) & 0xFF) >= 0xE0 && ((p >> 8) & 0xFF) >= 0xE0 && (p & 0xFF) >= 0xE0;
+  });
+  return !s.pixels.empty() && light * 2 > static_cast<int>(s.pixels.size());
+}
+
 bool samePicture(const probe::Screenshot& a, const probe::Screenshot& b) {
   if (a.width != b.width || a.height != b.height || a.pixels.empty()) return false;
   for (size_t i = 0; i < a.pixels.size(); ++i) {
@@ -107,7 +115,7 @@ probe::Screenshot settledShot(HWND panel, const std::string& name,
   const bool ok = pumpUntil(
       [&] {
         before = std::exchange(shot, probe::captureScreen(shownArea(panel)));
-        return IsWindowVisible(panel) && samePicture(before, shot) && ready(shot);
+        return IsWindowVisible(panel) && samePicture(before, shot) && drawn(shot) && ready(shot);
       },
       15s);
   probe::savePng(shot, name);
@@ -155,6 +163,8 @@ std::string paragraph(const std::string& word) {
 TEST(PanelExeTest, QuickSearchOpensTheFieldTypingNarrowsAndEscapeHides) {
   VelmoraCopy app(CopyOptions{.ui = Ui::kShipped});
   seed(app.database(), {paragraph("walnut"), paragraph("quince"), "kiwi on its own"});
+  // The quick-search hotkey as the hotkey page stores it: Control+Alt+backquote.
+  app.writeSettings("[hotkey]\r\nquick_search=`/192, Alt/18, Control/17\r\n");
   RunningVelmora process(app.exe());
   const HWND primary = process.primary();
   ASSERT_NE(primary, nullptr);
@@ -209,8 +219,15 @@ TEST(PanelExeTest, TheCardMenuMovesACardToATagAndAFileLinkOpensNothing) {
       settledShot(primary, "panel_cards.png", [](const auto& s) { return darkPixels(s) > 300; });
   const RECT area = shownArea(primary);
 
-  // The newest card (the plum one) is the first tile; its body lies below the 56 pixel app bar.
-  rightClick({area.left + 90, area.top + 150});
+  // The newest card (the plum one) is the first tile: the strip stands centred, so its place is
+  // found by the leftmost pixel of the tiles' coloured headers, below the 56 pixel app bar.
+  int tileLeft = -1;
+  for (int x = 0; x < shot.width && tileLeft < 0; ++x) {
+    const uint32_t p = shot.at(x, 70);
+    if ((p & 0xFF) > 0xC0 && ((p >> 16) & 0xFF) < 0x90) tileLeft = x;
+  }
+  ASSERT_GE(tileLeft, 0) << "no tile drawn";
+  rightClick({area.left + tileLeft + 60, area.top + 150});
   pumpUntil([] { return false; }, 700ms);
   // Quick preview, paste, paste as text, copy, then the set-tag submenu; its first root tag,
   // and in it that tag itself.
@@ -240,7 +257,6 @@ TEST(PanelExeTest, TheCardMenuMovesACardToATagAndAFileLinkOpensNothing) {
   EXPECT_FALSE(std::filesystem::exists(utf8ToUtf16(mark))) << "the file: link was opened";
 
   EXPECT_EQ(process.exitThroughTray(), 0u);
-  (void)shot;
 }
 
 }  // namespace
