@@ -17,7 +17,7 @@
 #include "core/text_util.h"
 #include "desktop_helpers.h"
 #include "probe_fixture.h"
-#include "running_exe.h"
+#include "running_velmora.h"
 #include "velmora/common.h"
 #include "view_capture.h"
 
@@ -242,7 +242,7 @@ class Program {
     primary_ = process_.primary();
   }
   HWND primary() const { return primary_; }
-  RunningExe& process() { return process_; }
+  test::RunningVelmora& process() { return process_; }
 
   // Shows the panel and waits for its cards to be drawn.
   probe::Screenshot showPanel(const std::string& picture) {
@@ -284,7 +284,7 @@ class Program {
 
  private:
   Installation& app_;
-  RunningExe process_;
+  test::RunningVelmora process_;
   HWND primary_ = nullptr;
 };
 
