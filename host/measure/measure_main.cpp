@@ -168,6 +168,13 @@ int main() {
     };
     double first_show = 0;
     const bool shown = show(first_show);
+    if (!shown) {
+      // What the screen showed instead, for a person to look at.
+      const RECT area = shownArea(primary);
+      std::printf("panel visible %d, area %ldx%ld; picture in test-output\\measure_panel.png\n",
+                  IsWindowVisible(primary) ? 1 : 0, area.right - area.left, area.bottom - area.top);
+      velmora::probe::savePng(velmora::probe::captureScreen(area), "measure_panel.png");
+    }
     velmora::probe::pumpFor(2s);
     const bool hidden = shown && hide();
     velmora::probe::pumpFor(3s);
