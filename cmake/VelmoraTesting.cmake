@@ -36,5 +36,12 @@ function(velmora_add_test)
   endif()
 endfunction()
 
-# The folder of shared conformance data that sits beside every clone.
+# The folder of shared conformance data that sits beside the clone (CI's has it, a clone placed
+# elsewhere may not).
 get_filename_component(VELMORA_TESTDATA_DIR ${PROJECT_SOURCE_DIR}/../shared/testdata ABSOLUTE)
+
+# A conformance program skips, with one line naming the folder, when its suite is missing: ctest
+# then lists it as skipped rather than passed.
+function(velmora_conformance_test name)
+  set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "skipped: no conformance suite in")
+endfunction()

@@ -32,7 +32,9 @@ struct RunState {
   SyncProgressCallback callback = nullptr;
   std::atomic<bool> cancelled{false};
   std::atomic<bool> ended{false};  // the final report is on its way
-  std::mutex mutex;                // guards reports and token
+  std::mutex mutex;                // guards reports, token, finished and resetWhenDone
+  bool finished = false;           // the run writes nothing more
+  bool resetWhenDone = false;      // remove_sync_state came while the worker still ran
   std::deque<Report> reports;
   std::unique_ptr<update::LoopPost> token;
   std::shared_future<void> done;
@@ -80,6 +82,13 @@ struct Runs {
 Runs& runs() {
   static Runs table;
   return table;
+}
+
+void resetState(common::Database& database) {
+  database.write([](common::Connection& conn) {
+    ensureSyncSchema(conn);
+    resetSyncState(conn);
+  });
 }
 
 // Cancels the handle's run; answers it (or null) so a caller can wait for its worker.
@@ -145,6 +154,20 @@ COMMON_API int32_t start_sync(uint64_t db, const char* address, const char* user
         } catch (...) {
           hooks.failed("LocalDataError");
         }
+        // The run writes nothing more. A reset asked for while it ran happens now, before the
+        // final report and before a later run of the database may start.
+        bool reset = false;
+        {
+          std::lock_guard lock(state->mutex);
+          state->finished = true;
+          reset = state->resetWhenDone;
+        }
+        if (reset) {
+          try {
+            sync::resetState(*database);
+          } catch (...) {
+          }
+        }
         state->ended = true;
         sync::post(
             state,
@@ -170,13 +193,17 @@ COMMON_API int32_t remove_sync_state(uint64_t db, const char* data_directory) {
   using namespace velmora;
   (void)data_directory;  // the state lives in the database file itself
   if (!common::findHandle(db)) return COMMON_ERR_HANDLE;
-  // The run must not write stale state after the reset: wait for its worker to end.
-  if (auto run = sync::cancelRun(db); run && run->done.valid()) run->done.wait();
+  // The run must not write stale state after the reset, and the caller must not wait for a run
+  // that may be stuck in a network request: a worker still running resets once it has ended.
+  if (auto run = sync::cancelRun(db)) {
+    std::lock_guard lock(run->mutex);
+    if (!run->finished) {
+      run->resetWhenDone = true;
+      return COMMON_OK;
+    }
+  }
   return common::guarded(db, [](common::Database& database) {
-    database.write([](common::Connection& conn) {
-      sync::ensureSyncSchema(conn);
-      sync::resetSyncState(conn);
-    });
+    sync::resetState(database);
     return COMMON_OK;
   });
 }

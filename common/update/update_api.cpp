@@ -3,8 +3,13 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdlib>
+#include <future>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "loop_post.h"
 #include "move_update.h"
@@ -35,6 +40,50 @@ std::string serverUrl() {
 
 const char* orNull(const std::string& value) {
   return value.empty() ? nullptr : value.c_str();
+}
+
+// The asynchronous downloads by target path, so that a new one waits for the one before it and a
+// cancel reaches every one that may still write there.
+struct AsyncDownload {
+  std::atomic<bool> cancelled{false};
+  std::shared_future<void> previous;  // the download into the same target started before
+  std::shared_future<void> ended;
+};
+
+struct Downloads {
+  std::mutex mutex;
+  std::map<std::string, std::vector<std::shared_ptr<AsyncDownload>>> byTarget;
+};
+
+Downloads& downloads() {
+  static Downloads table;
+  return table;
+}
+
+std::shared_ptr<AsyncDownload> startDownloadInto(const std::string& target,
+                                                 std::future<void> ended) {
+  auto download = std::make_shared<AsyncDownload>();
+  download->ended = ended.share();
+  std::lock_guard lock(downloads().mutex);
+  auto& running = downloads().byTarget[target];
+  if (!running.empty()) download->previous = running.back()->ended;
+  running.push_back(download);
+  return download;
+}
+
+void finishDownloadInto(const std::string& target, const std::shared_ptr<AsyncDownload>& download) {
+  std::lock_guard lock(downloads().mutex);
+  auto it = downloads().byTarget.find(target);
+  if (it == downloads().byTarget.end()) return;
+  std::erase(it->second, download);
+  if (it->second.empty()) downloads().byTarget.erase(it);
+}
+
+void cancelDownloadsInto(const std::string& target) {
+  std::lock_guard lock(downloads().mutex);
+  auto it = downloads().byTarget.find(target);
+  if (it == downloads().byTarget.end()) return;
+  for (const auto& download : it->second) download->cancelled = true;
 }
 
 }  // namespace
@@ -83,16 +132,29 @@ COMMON_API int download_update_async(const char* url, const char* target, int po
   if (url == nullptr || target == nullptr || callback == nullptr) return UPDATE_ERROR_ARGUMENT;
   std::unique_ptr<LoopPost> loop = captureCallingLoop();
   if (!loop) return UPDATE_ERROR_ARGUMENT;
+  std::promise<void> ended;
+  const std::shared_ptr<AsyncDownload> download = startDownloadInto(target, ended.get_future());
   std::thread([url = std::string(url), target = std::string(target), portable,
-               loop = std::move(loop), context, callback]() mutable {
+               loop = std::move(loop), context, callback, download,
+               ended = std::move(ended)]() mutable {
+    // Two downloads never write one file: this one starts when the one before it has ended.
+    if (download->previous.valid()) download->previous.wait();
     auto transport = velmora::transport::makeTransport();
-    const int code =
-        runDownload(url, target, portable != 0, *transport, updatePublicKey(), nowSeconds());
+    const int code = runDownload(url, target, portable != 0, *transport, updatePublicKey(),
+                                 nowSeconds(), nullptr, &download->cancelled);
+    finishDownloadInto(target, download);
+    ended.set_value();
     loop->post([code, context, callback] {
       DownloadUpdateResult result = {code, 0};
       callback(&result, context);
     });
   }).detach();
+  return 1;
+}
+
+COMMON_API int cancel_download_update(const char* target) {
+  if (target == nullptr) return UPDATE_ERROR_ARGUMENT;
+  cancelDownloadsInto(target);
   return 1;
 }
 

@@ -115,7 +115,7 @@ CheckOutcome runUpdateCheck(const CheckRequest& request, transport::Transport& t
 
 int runDownload(const std::string& url, const std::string& target, bool portable,
                 transport::Transport& transport, std::string_view publicKeyPem, std::int64_t now,
-                std::string* error) {
+                std::string* error, const std::atomic<bool>* cancelled) {
   auto failWith = [&](int code, std::string text) {
     if (error != nullptr) *error = std::move(text);
     return code;
@@ -163,8 +163,13 @@ int runDownload(const std::string& url, const std::string& target, bool portable
     const auto response = transport.perform(get, [&](const char* data, std::size_t size) {
       out.write(data, static_cast<std::streamsize>(size));
       written = written && out.good() && hash.update(data, size);
-      return written;
+      return written && !(cancelled != nullptr && cancelled->load());
     });
+    if (cancelled != nullptr && cancelled->load()) {
+      out.close();
+      fs::remove(partial, ec);
+      return failWith(UPDATE_ERROR_TRANSFER, "download cancelled");
+    }
     out.close();
     if (!response.ok() || !written || response.received != package->size) {
       fs::remove(partial, ec);

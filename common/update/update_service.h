@@ -2,6 +2,8 @@
 // tests run them against a loopback server with their own key.
 #pragma once
 
+#include <atomic>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -44,10 +46,11 @@ inline constexpr std::uint64_t kManifestCap = 1 << 20;
 CheckOutcome runUpdateCheck(const CheckRequest& request, transport::Transport& transport,
                             std::string_view publicKeyPem, std::int64_t now);
 
-// download_update's work (see velmora/update.h).
+// download_update's work (see velmora/update.h). A set `cancelled` ends the transfer at its next
+// piece, as a failed one.
 int runDownload(const std::string& url, const std::string& target, bool portable,
                 transport::Transport& transport, std::string_view publicKeyPem, std::int64_t now,
-                std::string* error = nullptr);
+                std::string* error = nullptr, const std::atomic<bool>* cancelled = nullptr);
 
 // The address the check asks: the server URL with the machine description as query.
 std::string checkAddress(const CheckRequest& request);

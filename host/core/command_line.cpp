@@ -14,7 +14,8 @@ std::vector<std::string> entryArgumentsFromCommandLine(const wchar_t* commandLin
   int count = 0;
   LPWSTR* argv = CommandLineToArgvW(commandLine, &count);
   if (argv == nullptr) return arguments;
-  for (int i = 1; i < count; ++i) arguments.push_back(utf16ToUtf8(argv[i]));
+  // An argument that is not valid UTF-16 keeps its place, empty.
+  for (int i = 1; i < count; ++i) arguments.push_back(strictUtf16ToUtf8(argv[i]).value_or(""));
   LocalFree(argv);
   return arguments;
 }

@@ -25,7 +25,9 @@ SettingsSection parseSettingsSectionBuffer(const char16_t* buffer, size_t units)
     size_t end = start;
     while (end < units && buffer[end] != u'\0') ++end;
     if (end == start) break;  // the empty entry that ends the list
-    const std::string entry = utf16ToUtf8(std::u16string_view(buffer + start, end - start));
+    // An entry that is not valid UTF-16 was not written by this program: it is skipped.
+    const std::string entry =
+        strictUtf16ToUtf8(std::u16string_view(buffer + start, end - start)).value_or("");
     if (!entry.empty() && entry.size() < kSettingsEntryLimit) {
       if (auto pair = parseSettingsEntry(entry)) {
         section.insert_or_assign(std::move(pair->first), std::move(pair->second));

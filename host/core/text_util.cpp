@@ -1,5 +1,8 @@
 #include "text_util.h"
 
+#include <cwchar>
+#include <optional>
+
 namespace velmora::host {
 namespace {
 
@@ -33,25 +36,55 @@ std::u16string_view untilNul(std::u16string_view text) {
   return nul == std::u16string_view::npos ? text : text.substr(0, nul);
 }
 
-}  // namespace
+constexpr char32_t kReplacement = 0xFFFD;
 
-std::string utf16ToUtf8(std::u16string_view text) {
+// Every unit that is not part of a well-formed pair becomes U+FFFD when `replace` is set;
+// otherwise the first one ends the conversion with no result.
+std::optional<std::string> convertUtf16(std::u16string_view text, bool replace) {
   text = untilNul(text);
   std::string out;
   out.reserve(text.size() * 3);
   for (size_t i = 0; i < text.size(); ++i) {
-    char32_t unit = text[i];
-    if (isHighSurrogate(unit)) {
-      if (i + 1 >= text.size() || !isLowSurrogate(text[i + 1])) return {};
+    const char32_t unit = text[i];
+    if (isHighSurrogate(unit) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
       const char32_t low = text[++i];
       appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
-    } else if (isLowSurrogate(unit)) {
-      return {};
+    } else if (isHighSurrogate(unit) || isLowSurrogate(unit)) {
+      if (!replace) return std::nullopt;
+      appendUtf8(out, kReplacement);
     } else {
       appendUtf8(out, unit);
     }
   }
   return out;
+}
+
+// The bytes a well-formed sequence of this lead byte has, and the range its second byte must lie
+// in (which rules out overlong forms, encoded surrogates and values beyond U+10FFFF); 0 for a
+// byte that starts no sequence.
+struct Lead {
+  size_t length;
+  unsigned char low, high;
+};
+Lead leadOf(unsigned char byte) {
+  if (byte >= 0xC2 && byte <= 0xDF) return {2, 0x80, 0xBF};
+  if (byte == 0xE0) return {3, 0xA0, 0xBF};
+  if (byte == 0xED) return {3, 0x80, 0x9F};
+  if (byte >= 0xE1 && byte <= 0xEF) return {3, 0x80, 0xBF};
+  if (byte == 0xF0) return {4, 0x90, 0xBF};
+  if (byte >= 0xF1 && byte <= 0xF3) return {4, 0x80, 0xBF};
+  if (byte == 0xF4) return {4, 0x80, 0x8F};
+  return {0, 0, 0};
+}
+
+}  // namespace
+
+std::string utf16ToUtf8(std::u16string_view text) {
+  return *convertUtf16(text, true);
+}
+
+std::optional<std::string> strictUtf16ToUtf8(std::u16string_view text) {
+  return convertUtf16(text, false);
 }
 
 std::u16string utf8ToUtf16String(std::string_view text) {
@@ -62,38 +95,37 @@ std::u16string utf8ToUtf16String(std::string_view text) {
   size_t i = 0;
   while (i < text.size()) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    size_t length = 0;
-    char32_t cp = 0;
-    char32_t minimum = 0;
     if (lead < 0x80) {
       out.push_back(lead);
       ++i;
       continue;
-    } else if ((lead & 0xE0) == 0xC0) {
-      length = 2, cp = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3, cp = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      length = 4, cp = lead & 0x07, minimum = 0x10000;
-    } else {
-      return {};
     }
-    if (i + length > text.size()) return {};
-    for (size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return {};
+    const Lead form = leadOf(lead);
+    // An ill-formed sequence gives one U+FFFD for its longest start that could have been
+    // well formed (at least its first byte), and the conversion goes on after it.
+    size_t used = 1;
+    bool complete = form.length > 0;
+    char32_t cp = form.length == 2 ? lead & 0x1F : form.length == 3 ? lead & 0x0F : lead & 0x07;
+    for (size_t k = 1; complete && k < form.length; ++k, ++used) {
+      const auto next = i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0;
+      const unsigned char low = k == 1 ? form.low : 0x80;
+      const unsigned char high = k == 1 ? form.high : 0xBF;
+      if (next < low || next > high) {
+        complete = false;
+        break;
+      }
       cp = (cp << 6) | (next & 0x3F);
     }
-    // Overlong forms, encoded surrogates and values beyond Unicode do not convert.
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {};
-    if (cp >= 0x10000) {
+    i += used;
+    if (!complete) {
+      out.push_back(static_cast<char16_t>(kReplacement));
+    } else if (cp >= 0x10000) {
       cp -= 0x10000;
       out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
       out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
     } else {
       out.push_back(static_cast<char16_t>(cp));
     }
-    i += length;
   }
   return out;
 }
@@ -121,6 +153,12 @@ static_assert(sizeof(wchar_t) == sizeof(char16_t));
 std::string utf16ToUtf8(const wchar_t* text) {
   if (text == nullptr) return {};
   return utf16ToUtf8(std::wstring_view(text));
+}
+
+std::optional<std::string> strictUtf16ToUtf8(const wchar_t* text) {
+  if (text == nullptr) return std::string();
+  return strictUtf16ToUtf8(
+      std::u16string_view(reinterpret_cast<const char16_t*>(text), std::wcslen(text)));
 }
 
 std::string utf16ToUtf8(std::wstring_view text) {

@@ -9,114 +9,20 @@
 #include "core/host_app.h"
 #include "core/module_path.h"
 #include "core/single_instance.h"
+#include "core/text_util.h"
+#include "running_velmora.h"
 #include "temp_folder.h"
 #include "velmora/common.h"
 
 namespace velmora::host {
 namespace {
 
-using test::TempFolder;
+using test::CopyOptions;
+using test::RunningVelmora;
+using test::VelmoraCopy;
 
 std::wstring outFolder() {
   return executableFolder();
-}
-
-// A started velmora.exe; killed at the end if a test left it running.
-class Process {
- public:
-  explicit Process(const std::wstring& exe, const std::wstring& arguments = L"") {
-    std::wstring line = L"\"" + exe + L"\" " + arguments;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    started_ = CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                              nullptr, &startup, &info_);
-  }
-  ~Process() {
-    if (!started_) return;
-    if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) {
-      TerminateProcess(info_.hProcess, 99);
-      WaitForSingleObject(info_.hProcess, 5000);
-    }
-    CloseHandle(info_.hThread);
-    CloseHandle(info_.hProcess);
-  }
-  bool started() const { return started_; }
-  DWORD id() const { return info_.dwProcessId; }
-  bool running() const { return WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT; }
-  // The exit code, or nullopt when it did not end in time.
-  std::optional<DWORD> wait(DWORD ms = 20000) const {
-    if (WaitForSingleObject(info_.hProcess, ms) != WAIT_OBJECT_0) return std::nullopt;
-    DWORD code = 0;
-    GetExitCodeProcess(info_.hProcess, &code);
-    return code;
-  }
-
- private:
-  PROCESS_INFORMATION info_{};
-  bool started_ = false;
-};
-
-// The first-run guide: the engine window of `process` that is not the panel (the panel is titled
-// with the executable's path, the guide has no title).
-HWND guideOf(const Process& process) {
-  struct Search {
-    DWORD id;
-    HWND found;
-  } search{process.id(), nullptr};
-  EnumWindows(
-      [](HWND window, LPARAM param) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(param);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        wchar_t name[64] = {};
-        GetClassNameW(window, name, 64);
-        if (owner == s->id && wcscmp(name, L"ENGINE_HOST_WINDOW") == 0 &&
-            GetWindowTextLengthW(window) == 0) {
-          s->found = window;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
-// Waits until the process shows its primary window (titled with its path); null if it ended.
-HWND waitForPrimary(const Process& process, const std::wstring& exe) {
-  HWND window = nullptr;
-  test::waitUntil([&] {
-    window = FindWindowW(nullptr, exe.c_str());
-    return window != nullptr || !process.running();
-  });
-  return window;
-}
-
-// After this returns, the process's message loop runs: it answered a sent message.
-void waitForMessageLoop(HWND window) {
-  DWORD_PTR result = 0;
-  SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
-}
-
-// A portable copy of the program in a folder of its own.
-struct Copy {
-  TempFolder folder;
-  std::wstring exe = folder / L"velmora.exe";
-  Copy() {
-    EXPECT_TRUE(CopyFileW((outFolder() + L"\\velmora.exe").c_str(), exe.c_str(), FALSE));
-    EXPECT_TRUE(CopyFileW((outFolder() + L"\\common.dll").c_str(), (folder / L"common.dll").c_str(),
-                          FALSE));
-    EXPECT_TRUE(CopyFileW((outFolder() + L"\\engine.dll").c_str(), (folder / L"engine.dll").c_str(),
-                          FALSE));
-    // The panel's UI program: the probe, which only answers the channels.
-    test::makeDirectory(folder / L"data");
-    EXPECT_TRUE(CopyFileW((outFolder() + L"\\probe\\data\\app.so").c_str(),
-                          (folder / L"data\\app.so").c_str(), FALSE));
-  }
-};
-
-// Closing the panel only hides it; the tray menu's exit item ends the program.
-void exitProgram(HWND primary) {
-  PostMessageW(primary, WM_COMMAND, 410, 0);
 }
 
 bool isHidden(const std::wstring& path) {
@@ -147,7 +53,7 @@ TEST(SecondInstance, PostsTheActivationMessageAndEndsWithCode1) {
   InstanceWindow first(exe);
   ASSERT_NE(first.window, nullptr);
 
-  Process second(exe);
+  RunningVelmora second(utf16ToUtf8(exe));
   ASSERT_TRUE(second.started());
   EXPECT_EQ(second.wait(), 1u);
   MSG message{};
@@ -161,7 +67,7 @@ TEST(SecondInstance, PostsTheActivationMessageAndEndsWithCode1) {
 TEST(SecondInstance, EndsWithCode1WhileTheFirstHasNoWindowYet) {
   const HANDLE mutex = CreateMutexW(nullptr, TRUE, kInstanceMutexName);
   ASSERT_NE(mutex, nullptr);
-  Process second(outFolder() + L"\\velmora.exe");
+  RunningVelmora second(utf16ToUtf8(outFolder() + L"\\velmora.exe"));
   ASSERT_TRUE(second.started());
   EXPECT_EQ(second.wait(), 1u);
   ReleaseMutex(mutex);
@@ -169,27 +75,25 @@ TEST(SecondInstance, EndsWithCode1WhileTheFirstHasNoWindowYet) {
 }
 
 TEST(Executable, PortableCopyUsesUserDataAndRunsTheFirstRunOnce) {
-  Copy copy;
-  const std::wstring data = copy.folder / L"user.data";
-  test::makeDirectory(data);
+  VelmoraCopy copy(CopyOptions{.pastFirstRun = false});
+  const std::wstring data = utf8ToUtf16(copy.data());
   {
-    Process first(copy.exe);
+    RunningVelmora first(copy.exe());
     ASSERT_TRUE(first.started());
-    const HWND primary = waitForPrimary(first, copy.exe);
+    const HWND primary = first.primary();
     ASSERT_NE(primary, nullptr) << "no primary window";
-    waitForMessageLoop(primary);
+    first.waitForMessageLoop();
     EXPECT_TRUE(test::isDirectory(data + L"\\cards"));
     EXPECT_TRUE(test::exists(data + L"\\pasteboard.db"));
 
     // First run: the guide is open, the panel stays hidden, also when a second start asks.
     // The panel's engine may answer messages before the guide opens: wait for it.
-    HWND guide = nullptr;
-    test::waitUntil([&] { return (guide = guideOf(first)) != nullptr; });
+    const HWND guide = first.newSecondary();
     ASSERT_NE(guide, nullptr) << "no guide on the first run";
     EXPECT_FALSE(IsWindowVisible(primary));
-    Process second(copy.exe);
+    RunningVelmora second(copy.exe());
     EXPECT_EQ(second.wait(), 1u);
-    waitForMessageLoop(primary);
+    first.waitForMessageLoop();
     EXPECT_FALSE(IsWindowVisible(primary));
     EXPECT_FALSE(test::exists(data + L"\\.flag"));
 
@@ -197,24 +101,21 @@ TEST(Executable, PortableCopyUsesUserDataAndRunsTheFirstRunOnce) {
     PostMessageW(guide, WM_CLOSE, 0, 0);
     EXPECT_TRUE(test::waitUntil([&] { return IsWindowVisible(primary) != FALSE; }));
     EXPECT_TRUE(test::waitUntil([&] { return isHidden(data + L"\\.flag"); }));
-
-    exitProgram(primary);
-    EXPECT_EQ(first.wait(), 0u);
+    EXPECT_EQ(first.exitThroughTray(), 0u);
   }
   {
-    Process again(copy.exe);
-    const HWND primary = waitForPrimary(again, copy.exe);
+    RunningVelmora again(copy.exe());
+    const HWND primary = again.primary();
     ASSERT_NE(primary, nullptr);
-    waitForMessageLoop(primary);
-    EXPECT_EQ(guideOf(again), nullptr) << "guide opened again";
+    again.waitForMessageLoop();
+    EXPECT_TRUE(again.secondaries().empty()) << "guide opened again";
     EXPECT_FALSE(IsWindowVisible(primary));
 
     // Now a second start shows the running one's panel.
-    Process second(copy.exe);
+    RunningVelmora second(copy.exe());
     EXPECT_EQ(second.wait(), 1u);
     EXPECT_TRUE(test::waitUntil([&] { return IsWindowVisible(primary) != FALSE; }));
-    exitProgram(primary);
-    EXPECT_EQ(again.wait(), 0u);
+    EXPECT_EQ(again.exitThroughTray(), 0u);
   }
 }
 
@@ -241,22 +142,20 @@ class RoamingDataFolder {
 TEST(Executable, WithoutUserDataUsesTheRoamingFolderAndRemovesOld) {
   RoamingDataFolder roaming;
   ASSERT_FALSE(test::exists(roaming.path));
-  Copy copy;
-  const std::wstring old = copy.folder / L".old";
+  VelmoraCopy copy(CopyOptions{.portable = false});
+  const std::wstring old = utf8ToUtf16(copy.file(".old"));
   test::makeDirectory(old);
   test::writeFile(old + L"\\velmora.exe", "replaced program");
 
-  Process process(copy.exe);
-  const HWND primary = waitForPrimary(process, copy.exe);
-  ASSERT_NE(primary, nullptr);
-  waitForMessageLoop(primary);
+  RunningVelmora process(copy.exe());
+  ASSERT_NE(process.primary(), nullptr);
+  process.waitForMessageLoop();
   EXPECT_FALSE(test::exists(old));
-  EXPECT_FALSE(test::exists(copy.folder / L"user.data"));
+  EXPECT_FALSE(test::exists(utf8ToUtf16(copy.data())));
   EXPECT_TRUE(test::isDirectory(roaming.path + L"\\cards"));
   EXPECT_TRUE(test::exists(roaming.path + L"\\pasteboard.db"));
-  EXPECT_TRUE(test::waitUntil([&] { return guideOf(process) != nullptr; }));
-  exitProgram(primary);
-  EXPECT_EQ(process.wait(), 0u);
+  EXPECT_NE(process.newSecondary(), nullptr) << "no guide on the first run";
+  EXPECT_EQ(process.exitThroughTray(), 0u);
   // Ended before the guide finished: the next start is a first run again.
   EXPECT_FALSE(test::exists(roaming.path + L"\\.flag"));
 }

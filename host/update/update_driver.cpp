@@ -221,7 +221,9 @@ std::string UpdateDriver::downloadTarget() const {
 
 void UpdateDriver::onUpdateTimer() {
   if (updateDriver_) {
-    // The watchdog: the running check is given up and answered as "no update".
+    // The watchdog: the running check is given up and answered as "no update". A download it
+    // started is cancelled too; the library lets a later one into the same file wait for it.
+    cancel_download_update(downloadTarget().c_str());
     updateDriver_.reset();
     onCheckDone(UPDATE_ERROR_TRANSFER, "",
                 installed_ ? kStateInstalledNoDownload : kStatePortableNotApplied, runningReply_);

@@ -57,11 +57,13 @@ class ContainerRenderBox : public RenderBox {
   }
 
  private:
+  // Searched from the end: children are mounted in order, each after the one before, so this
+  // keeps mounting n children linear instead of quadratic.
   typename std::vector<std::unique_ptr<RenderBox>>::iterator find(RenderBox* c) {
-    auto it = std::find_if(children_.begin(), children_.end(),
+    auto it = std::find_if(children_.rbegin(), children_.rend(),
                            [c](const auto& p) { return p.get() == c; });
-    if (it == children_.end()) throw UiError("child is not in this box");
-    return it;
+    if (it == children_.rend()) throw UiError("child is not in this box");
+    return std::prev(it.base());
   }
   std::vector<std::unique_ptr<RenderBox>> children_;
 };

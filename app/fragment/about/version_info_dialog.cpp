@@ -36,11 +36,18 @@ class VersionInfoDialogState : public ui::State<VersionInfoDialog> {
       actions.push_back(ui::make<ui::TextButton>(
           {.child = ui::text(std::string(texts.upgradeNow)), .on_pressed = [this] { install(); }}));
     }
+    std::vector<ui::WidgetPtr> lines = {
+        ui::text(widget().args.name, theme.text_theme.body_large),
+        ui::make<ui::SizedBox>({.height = 16}),
+        ui::text(widget().args.description.value_or(""), theme.text_theme.body_small)};
+    if (failed_) {
+      ui::TextStyle failure = theme.text_theme.body_small;
+      failure.color = theme.color_scheme.error;
+      lines.push_back(ui::make<ui::SizedBox>({.height = 16}));
+      lines.push_back(ui::text(std::string(texts.upgradeFailed), failure));
+    }
     ui::WidgetPtr content =
-        ui::column({.children = {ui::text(widget().args.name, theme.text_theme.body_large),
-                                 ui::make<ui::SizedBox>({.height = 16}),
-                                 ui::text(widget().args.description.value_or(""),
-                                          theme.text_theme.body_small)},
+        ui::column({.children = std::move(lines),
                     .main_axis_size = ui::MainAxisSize::kMin,
                     // The texts take the dialog's whole width rather than wrapping at their own.
                     .cross_axis_alignment = ui::CrossAxisAlignment::kStretch});
@@ -59,8 +66,13 @@ class VersionInfoDialogState : public ui::State<VersionInfoDialog> {
   }
 
  private:
+  // The host answers once the install ended: with no error it quits the program; a failed or
+  // refused install is said in the dialog, whose buttons come back for another try.
   void install() {
-    set_state([this] { installing_ = true; });
+    set_state([this] {
+      installing_ = true;
+      failed_ = false;
+    });
     bridge_->windowManager().installUpdate().onComplete(
         [this, alive = alive_](const Pending<std::optional<std::string>>::Outcome& outcome) {
           if (!*alive) return;
@@ -68,12 +80,16 @@ class VersionInfoDialogState : public ui::State<VersionInfoDialog> {
             ui::Navigator::of(context()).pop();
             if (!*alive) return;
           }
-          set_state([this] { installing_ = false; });
+          set_state([&] {
+            installing_ = false;
+            failed_ = outcome.index() != 0;
+          });
         });
   }
 
   DataBridge* bridge_ = nullptr;
   bool installing_ = false;
+  bool failed_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -32,7 +32,7 @@ class ContentEditState : public ui::State<ContentEdit> {
       held_.emplace(*card);
       CommonLibraryExt::loadCard(bridge_->defaultCommonLibrary(), card->id(),
                                  [this](const CardModel& whole) { held_.emplace(whole); });
-      controller_.set_text(held_->content());
+      controller().set_text(held_->content());
     }
   }
 
@@ -42,7 +42,7 @@ class ContentEditState : public ui::State<ContentEdit> {
     ui::InputDecoration decoration =
         ui::InputDecoration::collapsed(texts ? std::string(texts->editTextContent) : "");
     return ui::make<ContentCard>(
-        {.child = ui::make<ui::TextField>({.controller = &controller_,
+        {.child = ui::make<ui::TextField>({.controller = &controller(),
                                            .decoration = std::move(decoration),
                                            .style = theme.text_theme.body_medium,
                                            .max_lines = 0,
@@ -54,31 +54,40 @@ class ContentEditState : public ui::State<ContentEdit> {
   }
 
  private:
+  ui::TextEditingController& controller() {
+    return widget().args.controller ? *widget().args.controller : own_;
+  }
+
   void finish() {
     const ContentEdit::UpdateAction onUpdate = widget().args.onUpdate;
-    CommonLibrary& lib = bridge_->defaultCommonLibrary();
-    const std::string text = controller_.text();
-    std::optional<CardModel> outcome;
-    if (!held_) {
-      if (!text.empty()) {
-        CommonLibraryExt::createTmpCard(lib, text,
-                                        [&](const CardModel& card) { outcome.emplace(card); });
-      }
-    } else if (text != held_->content()) {
-      // A text that was not stored is not shown as if it were.
-      if (CommonLibraryExt::updateCardContent(lib, held_->id(), text)) {
-        outcome.emplace(held_->copy({.content = listedContent(text)}));
-      }
-    }
+    std::optional<CardModel> outcome =
+        storeRowEdit(bridge_->defaultCommonLibrary(), held_, controller().text());
     if (onUpdate) onUpdate(std::move(outcome));
   }
 
   DataBridge* bridge_ = nullptr;
   std::optional<CardModel> held_;
-  ui::TextEditingController controller_;
+  ui::TextEditingController own_;
 };
 
 }  // namespace
+
+std::optional<CardModel> storeRowEdit(CommonLibrary& lib, const std::optional<CardModel>& held,
+                                      const std::string& text) {
+  std::optional<CardModel> outcome;
+  if (!held) {
+    if (!text.empty()) {
+      CommonLibraryExt::createTmpCard(lib, text,
+                                      [&](const CardModel& card) { outcome.emplace(card); });
+    }
+  } else if (text != held->content()) {
+    // A text that was not stored is not shown as if it were.
+    if (CommonLibraryExt::updateCardContent(lib, held->id(), text)) {
+      outcome.emplace(held->copy({.content = listedContent(text)}));
+    }
+  }
+  return outcome;
+}
 
 std::unique_ptr<ui::StateBase> ContentEdit::create_state() const {
   return std::make_unique<ContentEditState>();

@@ -39,14 +39,18 @@ struct CardContentArgs {
   std::function<void()> onRemove, onEdit, onPaste;
   bool editing = false;
   ContentEdit::UpdateAction onUpdate;
+  ui::TextEditingController* controller = nullptr;  // the page's, for the edited row
 };
 
 ui::WidgetPtr cardContent(ui::BuildContext& context, CardContentArgs a) {
   const ui::ThemeData& theme = ui::Theme::of(context);
   if (a.editing || !a.card) {
     const ui::Key key = ui::Key::value(a.card ? "edit:" + a.card->id() : std::string("edit:"));
-    return ui::make<ContentEdit>(
-        {.card = a.card, .stretch = true, .onUpdate = std::move(a.onUpdate), .key = key});
+    return ui::make<ContentEdit>({.card = a.card,
+                                  .stretch = true,
+                                  .onUpdate = std::move(a.onUpdate),
+                                  .controller = a.controller,
+                                  .key = key});
   }
   // Only a text card is edited in place; every kind pastes.
   std::function<void()> onTap = a.card->type() == CardType::text ? a.onEdit : nullptr;
@@ -73,11 +77,18 @@ class CreateCardFragmentState : public ui::State<CreateCardFragment> {
         0);
     // Kept for the page's life; the handler reads whatever list is current.
     pasteboard_ = wm().listenPasteboard([this](const std::string& event) { onCaptured(event); });
+    // What is typed in a row is stored the moment the window is told to close.
+    windowEvents_ = wm().listenWindow([this](const std::string& event) {
+      if (event == "close") commitOpenEdit();
+    });
   }
 
   void dispose() override {
     if (pasteboard_) pasteboard_();
+    if (windowEvents_) windowEvents_();
     if (rescroll_) context().owner()->scheduler->cancel_timer(rescroll_);
+    // Torn down without a "close" (the program quits): the open edit is stored all the same.
+    if (editing_) storeOpenEdit();
   }
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
@@ -130,7 +141,7 @@ class CreateCardFragmentState : public ui::State<CreateCardFragment> {
                                      .child = ui::text(
                                          std::string(texts.edit),
                                          ui::TextStyle{.color = theme.color_scheme.primary})}),
-                                .on_tap = [this] { set_state([this] { editing_ = ""; }); }}),
+                                .on_tap = [this] { startNewCard(); }}),
                            ui::text(std::string(texts.toCreateCard))},
               .main_axis_size = ui::MainAxisSize::kMin,
               .cross_axis_alignment = ui::CrossAxisAlignment::kBaseline}),
@@ -138,9 +149,12 @@ class CreateCardFragmentState : public ui::State<CreateCardFragment> {
   }
 
   ui::WidgetPtr newCardRow(bool inList) {
+    // The page keeps the new card's text: the row is made anew when the first capture turns the
+    // prompt into the list.
     ui::WidgetPtr editor = ui::make<ContentEdit>(
         {.stretch = inList,
          .onUpdate = [this](std::optional<CardModel> card) { onCardUpdate("", std::move(card)); },
+         .controller = &editText_,
          .key = ui::Key::value("new card")});
     return editor;
   }
@@ -158,7 +172,8 @@ class CreateCardFragmentState : public ui::State<CreateCardFragment> {
                                    .onUpdate =
                                        [this, id](std::optional<CardModel> changed) {
                                          onCardUpdate(id, std::move(changed));
-                                       }});
+                                       },
+                                   .controller = &editText_});
     }
     if (index == static_cast<int>(items.size()) && editingNew()) return newCardRow(true);
     return ui::SizedBox::shrink();
@@ -215,9 +230,10 @@ class CreateCardFragmentState : public ui::State<CreateCardFragment> {
     std::optional<CardModel> captured;
     CommonLibraryExt::loadCard(lib(), id, [&](const CardModel& card) { captured.emplace(card); },
                                {.maxContentLength = kCardPreviewLength});
-    if (captured && captured->content().empty()) {
-      // Nothing to show or merge: it would only be an empty line of the merged card.
-      CommonLibraryExt::removeCard(lib(), id);
+    if (captured && !mergesAsText(*captured)) {
+      // A picture, a file or anything else without text has no place in the merged text: it is
+      // kept as an ordinary card, which the panel shows.
+      if (CommonLibraryExt::keepAsCard(lib(), id)) wm().notifyDataChanged(id);
     } else if (captured) {
       std::vector<CardModel> items = list_->items();
       items.push_back(*captured);
@@ -244,24 +260,48 @@ class CreateCardFragmentState : public ui::State<CreateCardFragment> {
         });
   }
 
+  static bool mergesAsText(const CardModel& card) {
+    const CardType type = card.type();
+    return !card.content().empty() && type != CardType::image && type != CardType::file &&
+           type != CardType::dir;
+  }
+
+  // The prompt's "Edit" link also works while the marker still names a cleared card.
   void startNewCard() {
+    commitOpenEdit();
+    editText_.clear();
     const int at = list_ ? static_cast<int>(list_->items().size()) : 0;
     set_state([this] { editing_ = ""; });
     if (auto* animated = animatedList(); animated && hasCards()) animated->insert_item(at);
   }
 
-  // A tap on a text card while a new card is typed drops the unsaved new-card row first.
+  // A tap on a text card while another row is edited ends that edit as its check button would.
   void startEdit(const std::string& id) {
-    const bool dropsNewRow = editingNew() && hasCards();
-    const int at = static_cast<int>(list_->items().size());
+    if (editing_ == id) return;
+    commitOpenEdit();
     set_state([this, &id] { editing_ = id; });
-    if (auto* animated = animatedList(); animated && dropsNewRow) {
-      animated->remove_item(at, leaving(std::nullopt));
+  }
+
+  // Stores the open row's text: a new temporary card, or the edited card's new content. None when
+  // nothing was stored (an empty new text, an unchanged or vanished card).
+  std::optional<CardModel> storeOpenEdit() {
+    std::optional<CardModel> held;
+    if (!editing_->empty()) {
+      CommonLibraryExt::loadCard(lib(), *editing_, [&](const CardModel& c) { held.emplace(c); });
+      if (!held) return std::nullopt;
     }
+    return storeRowEdit(lib(), held, editText_.text());
+  }
+
+  void commitOpenEdit() {
+    if (!editing_) return;
+    const std::string marker = *editing_;
+    onCardUpdate(marker, storeOpenEdit());
   }
 
   void onCardUpdate(const std::string& marker, std::optional<CardModel> card) {
     if (!list_) return;
+    editText_.clear();
     if (card) {
       std::vector<CardModel> items = list_->items();
       int64_t count = list_->count();
@@ -325,6 +365,8 @@ class CreateCardFragmentState : public ui::State<CreateCardFragment> {
   }
 
   void save() {
+    // What the open row holds belongs in the merged card.
+    commitOpenEdit();
     const std::optional<std::string> merged =
         CommonLibraryExt::mergeTmpCard(lib(), widget().args.tagId);
     // A failed merge leaves every temporary card where it is.
@@ -339,7 +381,10 @@ class CreateCardFragmentState : public ui::State<CreateCardFragment> {
   std::optional<std::string> editing_;
   ui::ScrollController scroll_;
   ui::GlobalKey listKey_{"cards"};
+  // The text of the edited row (the new card or an existing one); only one row is edited at once.
+  ui::TextEditingController editText_;
   EventStream::Cancel pasteboard_;
+  EventStream::Cancel windowEvents_;
   ui::FrameScheduler::TimerId rescroll_ = 0;
 };
 

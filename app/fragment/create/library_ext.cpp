@@ -57,4 +57,10 @@ int32_t removeTmpCard(CommonLibrary& lib) {
       .value_or(kCommonSymbolMissing);
 }
 
+bool keepAsCard(CommonLibrary& lib, const std::string& cardId) {
+  NativeArgs args;
+  const auto result = lib.callOnDatabase<S::change_card_status>(args.text(cardId), 0);
+  return result && *result > 0;
+}
+
 }  // namespace velmora::app::CommonLibraryExt

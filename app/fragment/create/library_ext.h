@@ -17,5 +17,7 @@ int32_t createTmpCard(CommonLibrary& lib, const std::string& text, const CardHan
 std::optional<std::string> mergeTmpCard(CommonLibrary& lib,
                                         const std::optional<std::string>& tagId = std::nullopt);
 int32_t removeTmpCard(CommonLibrary& lib);
+// Turns a temporary card into an ordinary one; false when the library did not.
+bool keepAsCard(CommonLibrary& lib, const std::string& cardId);
 
 }  // namespace velmora::app::CommonLibraryExt

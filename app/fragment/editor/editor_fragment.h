@@ -8,8 +8,10 @@
 
 namespace velmora::app {
 
-// The card editor window's page: the whole text of one card in a plain field. It has no buttons;
-// the text is written back (and the panel told) when the page goes away with a changed text.
+// The card editor window's page: the whole text of one card in a plain field with the usual
+// editing menu. It has no buttons: a changed text is written back (and the panel told) when the
+// window is told to close, when the page goes away, and before a reused window moves on to
+// another card ("pathChanged").
 class EditorFragment : public ui::StatefulWidget {
  public:
   struct Args {
@@ -21,7 +23,8 @@ class EditorFragment : public ui::StatefulWidget {
   std::unique_ptr<ui::StateBase> create_state() const override;
 };
 
-// The page for the route "editor/<card id>", as the secondary router builds it.
+// The page for the route "editor/<card id>", as the secondary router builds it, under a navigator
+// for its menu.
 ui::WidgetPtr makeEditorFragment(const std::optional<std::string>& cardId);
 
 }  // namespace velmora::app

@@ -40,11 +40,19 @@ class GuideFragmentState : public ui::State<GuideFragment> {
         if (*alive) set_state([&] { info_ = info; });
       });
     }
-    WindowSettingExt::resetSystemSetting(wm);
-    WindowSettingExt::resetSyncSetting(wm);
-    WindowSettingExt::resetHotkeySetting(wm, {.force = true})
-        .then([this, alive = alive_](const PreferenceMap& section) {
-          if (*alive) reloadKeys(section);
+    // Only missing settings get their defaults: a user whose first-run marker went keeps
+    // every value, a switched-off hotkey included.
+    auto answered = [this, alive = alive_] {
+      if (*alive) set_state([this] { --resetsPending_; });
+    };
+    WindowSettingExt::resetSystemSetting(wm, false).onComplete(
+        [answered](const Pending<bool>::Outcome&) { answered(); });
+    WindowSettingExt::resetSyncSetting(wm, false).onComplete(
+        [answered](const Pending<bool>::Outcome&) { answered(); });
+    WindowSettingExt::resetHotkeySetting(wm, {.force = false, .fillEmpty = false})
+        .onComplete([this, alive = alive_, answered](const Pending<PreferenceMap>::Outcome& o) {
+          if (*alive && o.index() == 0) reloadKeys(std::get<0>(o));
+          answered();
         });
     windowEventCancel_ = wm.listenWindow([this](const std::string& event) {
       if (event == "hotkeyChanged") reloadKeys(std::nullopt);
@@ -74,9 +82,12 @@ class GuideFragmentState : public ui::State<GuideFragment> {
                                                   .child = ui::text(std::string(texts.hotkey),
                                                                     theme.text_theme.label_small)}),
                            hotkey,
+                           // The settings screen waits for the resets: it would load the
+                           // sections before them and save its older copy over them.
                            ui::make<ui::TextButton>(
                                {.child = ui::text(std::string(texts.preferences)),
-                                .on_pressed = [this] { openPreferences(); },
+                                .on_pressed = resetsPending_ > 0 ? std::function<void()>{}
+                                                                 : [this] { openPreferences(); },
                                 .text_style = theme.text_theme.label_small})},
               .main_axis_size = ui::MainAxisSize::kMin,
               .cross_axis_alignment = ui::CrossAxisAlignment::kBaseline})});
@@ -135,6 +146,7 @@ class GuideFragmentState : public ui::State<GuideFragment> {
 
   DataBridge* bridge_ = nullptr;
   std::vector<InputKey> openClose_;
+  int resetsPending_ = 3;
   std::optional<PackageInfo> info_;
   EventStream::Cancel windowEventCancel_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

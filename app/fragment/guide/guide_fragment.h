@@ -8,9 +8,10 @@
 
 namespace velmora::app {
 
-// The first-run guide's page. It writes the default settings, greets the user with the product,
-// its open-close hotkey and its version, opens the settings screen inside the window, and "Start"
-// ends the first run by closing the window.
+// The first-run guide's page. It writes the default of every setting that is missing, greets the
+// user with the product, its open-close hotkey and its version, opens the settings screen inside
+// the window once those defaults are written, and "Start" ends the first run by closing the
+// window.
 class GuideFragment : public ui::StatefulWidget {
  public:
   struct Args {

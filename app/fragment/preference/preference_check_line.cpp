@@ -15,7 +15,7 @@ ui::WidgetPtr PreferenceCheckLine::build(ui::BuildContext& context) const {
       ui::row({.children = {ui::make<ui::Checkbox>({.value = checked(), .on_changed = onChanged}),
                             ui::text(args.label)},
                .main_axis_size = ui::MainAxisSize::kMin});
-  if (enabled() || !args.disable_note) return line;
+  if (enabled() || !args.available || !args.disable_note) return line;
   ui::TextStyle noteStyle = theme.text_theme.label_small;
   noteStyle.color = theme.color_scheme.error.with_alpha(200);
   return ui::column({.children = {line, ui::text(*args.disable_note, noteStyle)},

@@ -18,13 +18,14 @@ class PreferenceCheckLine : public ui::StatelessWidget {
     std::string label;
     std::function<void(bool)> on_changed;
     std::optional<std::string> disable_note;
+    bool available = true;  // false: disabled whatever the value (its section is not loaded)
     ui::Key key;
   };
   explicit PreferenceCheckLine(Args a) : ui::StatelessWidget(a.key), args(std::move(a)) {}
   Args args;
 
   bool checked() const { return args.value == "true"; }
-  bool enabled() const { return !(args.value && args.value->empty()); }
+  bool enabled() const { return args.available && !(args.value && args.value->empty()); }
   ui::WidgetPtr build(ui::BuildContext& context) const override;
 };
 

@@ -41,13 +41,19 @@ std::optional<long long> parseWholeNumber(std::string_view text) {
   return static_cast<long long>(magnitude);
 }
 
+std::optional<long long> parseDurationNumber(std::string_view text) {
+  const auto n = parseWholeNumber(text);
+  if (!n || *n < 1 || *n > kMaxDurationNumber) return std::nullopt;
+  return n;
+}
+
 StoredDuration readStoredDuration(const std::optional<std::string>& stored,
                                   std::string_view defaultUnit) {
   StoredDuration out{{}, std::string(defaultUnit)};
   if (!stored) return out;
   const std::string& text = *stored;
   const auto first = text.find('.');
-  if (auto n = parseWholeNumber(std::string_view(text).substr(0, first))) {
+  if (auto n = parseDurationNumber(std::string_view(text).substr(0, first))) {
     out.number = std::to_string(*n);
   }
   if (first != std::string::npos) out.unit = text.substr(text.rfind('.') + 1);
@@ -89,7 +95,7 @@ class PreferenceDurationLineState : public ui::State<PreferenceDurationLine> {
                                 .enabled = args.enabled,
                                 .on_changed =
                                     [this, store](const std::string& typed) {
-                                      auto n = parseWholeNumber(typed);
+                                      auto n = parseDurationNumber(typed);
                                       if (!n || !store) return;
                                       store(std::to_string(*n) + "." + current().unit);
                                     },

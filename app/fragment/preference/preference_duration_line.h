@@ -20,13 +20,22 @@ struct StoredDuration {
 // The integer of a text (blanks around it and a sign allowed), or none.
 std::optional<long long> parseWholeNumber(std::string_view text);
 
-// Reads a stored duration: the number is the part before the first ".", the unit the part after
-// the last one, or `defaultUnit` when the text has no ".".
+// The largest number a duration takes: four digits fill the field, and more would only overflow
+// the timers that read it.
+inline constexpr long long kMaxDurationNumber = 9999;
+
+// A duration's number: a whole number from 1 to kMaxDurationNumber, or none. Zero, negative or
+// huge intervals would make the host sync without pause or never.
+std::optional<long long> parseDurationNumber(std::string_view text);
+
+// Reads a stored duration: the number is the part before the first "." when it is a valid
+// duration number, the unit the part after the last one, or `defaultUnit` when the text has no
+// ".".
 StoredDuration readStoredDuration(const std::optional<std::string>& stored,
                                   std::string_view defaultUnit);
 
-// A number field followed by a unit drop-down for one stored duration. Typing a whole number
-// stores it with the current unit (anything else stores nothing); picking a unit stores the
+// A number field followed by a unit drop-down for one stored duration. Typing a valid duration
+// number stores it with the current unit (anything else stores nothing); picking a unit stores the
 // number shown with that unit. The field follows the stored number whenever that changes.
 class PreferenceDurationLine : public ui::StatefulWidget {
  public:

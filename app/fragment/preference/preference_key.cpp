@@ -76,15 +76,18 @@ std::unique_ptr<ui::StateBase> PreferenceKey::create_state() const {
 }
 
 void PreferenceKeyState::init_state() {
+  pattern_ = quickPastePattern(edited_);
   windowManager_ = DataBridgeScope::of(context()).windowManager();
   windowManager_->getHotkeyPreference().onComplete(
       [this, alive = alive_](const Pending<std::optional<PreferenceMap>>::Outcome& outcome) {
         if (!*alive) return;
-        // No section, or none to be had: every row starts empty.
+        // No section, or none to be had: the rows stay empty and nothing can be changed, so no
+        // half section is ever sent back.
         const auto* answer = std::get_if<0>(&outcome);
-        HotkeySection section =
-            answer && answer->has_value() ? sectionOf(**answer) : HotkeySection{};
+        if (!answer || !answer->has_value()) return;
+        HotkeySection section = sectionOf(**answer);
         set_state([&] {
+          ready_ = true;
           loaded_ = section;
           setEdited(std::move(section));
         });
@@ -93,6 +96,7 @@ void PreferenceKeyState::init_state() {
 
 void PreferenceKeyState::dispose() {
   *alive_ = false;
+  if (!ready_) return;
   bool changed = false;
   for (const auto& [key, keys] : edited_) {
     const auto was = loaded_.find(key);
@@ -106,10 +110,11 @@ void PreferenceKeyState::dispose() {
 
 void PreferenceKeyState::setEdited(HotkeySection section) {
   edited_ = std::move(section);
-  pattern_ = quickPastePattern(edited_, pattern_);
+  pattern_ = quickPastePattern(edited_);
 }
 
 void PreferenceKeyState::startRecording(std::optional<std::string> key) {
+  if (!ready_) return;
   set_state([&] {
     recording_ = std::move(key);
     conflict_ = std::nullopt;
@@ -140,6 +145,7 @@ void PreferenceKeyState::finishRecording(std::optional<AccessKeyResult> result) 
 }
 
 void PreferenceKeyState::resetToDefaults() {
+  if (!ready_) return;
   WindowSettingExt::resetHotkeySetting(*windowManager_, {.force = false, .saveIfChanged = false})
       .then([this, alive = alive_](const PreferenceMap& texts) {
         if (!*alive) return;
@@ -148,7 +154,7 @@ void PreferenceKeyState::resetToDefaults() {
 }
 
 void PreferenceKeyState::chooseQuickPaste(const std::string& value) {
-  if (!pattern_) return;
+  if (!pattern_ || !ready_) return;
   for (const QuickPasteChoice& choice : quickPasteChoices(*pattern_)) {
     if (choice.value != value) continue;
     set_state([&] { setEdited(applyQuickPaste(edited_, *pattern_, choice.keys)); });
@@ -220,6 +226,7 @@ ui::WidgetPtr PreferenceKeyState::buildQuickPaste(ui::BuildContext& context) {
                                                .items = std::move(items),
                                                .value = selectedQuickPasteChoice(*pattern_),
                                                .on_changed = choose,
+                                               .enabled = ready_,
                                            }),
                                            ui::make<ui::SizedBox>(ui::SizedBox::Args{.width = 8.0}),
                                            ui::make<ui::Opacity>({

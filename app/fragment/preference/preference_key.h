@@ -63,6 +63,7 @@ class PreferenceKeyState : public ui::State<PreferenceKey> {
   ui::WidgetPtr buildRow(PreferenceKeyRow row) const;
 
   std::optional<WindowManager> windowManager_;
+  bool ready_ = false;  // the host answered with the section
   HotkeySection loaded_;
   HotkeySection edited_;
   std::optional<std::string> recording_;

@@ -32,27 +32,32 @@ HotkeyList makeHotkeyList(std::vector<InputKey> keys) {
   return std::make_shared<const std::vector<InputKey>>(std::move(keys));
 }
 
-std::optional<QuickPastePattern> quickPastePattern(
-    const HotkeySection& section, const std::optional<QuickPastePattern>& previous) {
+std::optional<QuickPastePattern> quickPastePattern(const HotkeySection& section) {
   const std::vector<InputKey>* first = nullptr;
   const std::vector<InputKey>* last = nullptr;
+  int empty = 0;
   for (int n = 1; n <= kPositions; ++n) {
     const auto found = section.find(pastePositionKey(n));
     const std::vector<InputKey>* keys =
         found == section.end() || !found->second ? nullptr : found->second.get();
-    bool fits = keys && keys->size() >= 2;
+    if (!keys || keys->empty()) {
+      ++empty;
+      continue;
+    }
+    bool fits = keys->size() >= 2;
     if (fits && last) {
       fits = keys->size() == last->size() && keys->back().keyId == last->back().keyId + 1;
       for (size_t i = 0; fits && i + 1 < keys->size(); ++i) fits = sameIds((*keys)[i], (*last)[i]);
     }
-    if (!fits) {
-      if (n > 1) return previous;
-      return QuickPastePattern{
-          patternLabel(InputKey::fromId(keys::digit(1)), InputKey::fromId(keys::digit(9))), {}};
-    }
+    if (!fits || empty > 0) return std::nullopt;
     if (!first) first = keys;
     last = keys;
   }
+  if (empty == kPositions) {
+    return QuickPastePattern{
+        patternLabel(InputKey::fromId(keys::digit(1)), InputKey::fromId(keys::digit(9))), {}};
+  }
+  if (empty > 0) return std::nullopt;
   return QuickPastePattern{patternLabel(first->back(), last->back()), *first};
 }
 

@@ -24,10 +24,10 @@ struct QuickPastePattern {
   friend bool operator==(const QuickPastePattern&, const QuickPastePattern&) = default;
 };
 
-// The pattern of the nine positions. Position 1 without a hotkey of two keys or more turns the
-// positions off; a later position that breaks the run keeps `previous`.
-std::optional<QuickPastePattern> quickPastePattern(
-    const HotkeySection& section, const std::optional<QuickPastePattern>& previous);
+// The pattern of the nine positions, only when they fold into one row without hiding a hotkey:
+// all nine follow one pattern, or all nine are empty (the positions are off). Any other mix
+// shows the nine rows (none).
+std::optional<QuickPastePattern> quickPastePattern(const HotkeySection& section);
 
 // One entry of the quick-paste modifier choice.
 struct QuickPasteChoice {

@@ -65,6 +65,7 @@ class PreferenceMainState : public ui::State<PreferenceMain> {
          .default_unit = "d",
          .units = {{"d", texts.days(0)}, {"m", texts.months(0)}, {"y", texts.years(0)}},
          .hint = std::string(texts.setDuration),
+         .enabled = section_.ready,
          .on_store = [this](const std::string& v) { store(kCleanCardDurationKey, v); }});
 
     ui::TextStyle smallStyle = theme.text_theme.label_small;
@@ -98,10 +99,12 @@ class PreferenceMainState : public ui::State<PreferenceMain> {
         {.value = section_.value(keyName),
          .label = std::string(label),
          .on_changed = [this, keyName](bool on) { store(keyName, on ? "true" : "false"); },
-         .disable_note = std::move(disableNote)});
+         .disable_note = std::move(disableNote),
+         .available = section_.ready});
   }
 
   void store(std::string_view key, const std::string& value) {
+    if (!section_.ready) return;
     set_state([&] { section_.edited[std::string(key)] = value; });
   }
 

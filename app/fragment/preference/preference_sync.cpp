@@ -89,7 +89,10 @@ class PreferenceSyncState : public ui::State<PreferenceSync> {
     rows.push_back(ui::make<PreferenceSyncSettings>(
         {.error_text = errorText,
          .section = section_.edited,
-         .on_apply = [this](const PreferenceMap& pending) { apply(pending); }}));
+         .enabled = section_.ready,
+         .on_apply = [this](const PreferenceMap& pending, bool newServer) {
+           apply(pending, newServer);
+         }}));
 
     const auto interval = section_.value(keyText(SyncPreferenceKeys::enableSyncDuration));
     auto intervalLine = ui::make<PreferenceDurationLine>(
@@ -100,7 +103,7 @@ class PreferenceSyncState : public ui::State<PreferenceSync> {
                    {"hour", texts.hours(0)},
                    {"d", texts.days(0)}},
          .hint = std::string(texts.intervalTime),
-         .enabled = interval.has_value() && *interval != "false",
+         .enabled = section_.ready && interval.has_value() && *interval != "false",
          .on_store = [this](const std::string& v) {
            store(keyText(SyncPreferenceKeys::syncDuration), v);
          }});
@@ -147,7 +150,8 @@ class PreferenceSyncState : public ui::State<PreferenceSync> {
     return ui::make<PreferenceCheckLine>(
         {.value = section_.value(keyName),
          .label = std::string(label),
-         .on_changed = [this, keyName](bool on) { store(keyName, on ? "true" : "false"); }});
+         .on_changed = [this, keyName](bool on) { store(keyName, on ? "true" : "false"); },
+         .available = section_.ready});
   }
 
   std::string statusText(const AppLocalizations& texts) const {
@@ -197,25 +201,41 @@ class PreferenceSyncState : public ui::State<PreferenceSync> {
   }
 
   void store(std::string_view key, const std::string& value) {
+    if (!section_.ready) return;
     set_state([&] { section_.edited[std::string(key)] = value; });
   }
 
-  void apply(const PreferenceMap& pending) {
+  void apply(const PreferenceMap& pending, bool newServer) {
     set_state([&] {
       for (const auto& [k, v] : pending) section_.edited[k] = v;
     });
-    save();
+    save(newServer);
   }
 
   // Sends the section when it differs from what the host holds. The reference becomes what was
-  // sent once the host has taken it, so later edits still count as changes.
-  void save() {
-    if (!section_.changed()) return;
+  // sent once the host has taken it, so later edits still count as changes. For a new server the
+  // local sync state is cleared only once the host has stored its settings, also when the page
+  // has gone by then: a failed save keeps the state that belongs to the stored server.
+  void save(bool newServer = false) {
+    if (!section_.changed()) {
+      if (newServer && section_.ready) clearSyncState();
+      return;
+    }
     PreferenceMap sent = section_.edited;
     std::weak_ptr<bool> alive = alive_;
-    windowManager_->setSyncPreference(sent).then([this, alive, sent](const Done&) {
-      if (!alive.expired()) section_.loaded = sent;
-    });
+    WindowManager windowManager = *windowManager_;
+    windowManager.setSyncPreference(sent).then(
+        [this, alive, sent, newServer, windowManager](const Done&) {
+          if (newServer) windowManager.removeSyncState();
+          if (alive.expired()) return;
+          section_.loaded = sent;
+          if (newServer) set_state([this] { lastSyncTime_.reset(); });
+        });
+  }
+
+  void clearSyncState() {
+    windowManager_->removeSyncState();
+    set_state([this] { lastSyncTime_.reset(); });
   }
 
   void confirmClear() {

@@ -62,9 +62,10 @@ class PreferenceSyncSettingsState : public ui::State<PreferenceSyncSettings> {
                                       .on_pressed = onApply,
                                       .background_color = theme.color_scheme.error}));
     } else {
+      std::function<void()> onConfig;
+      if (widget().args.enabled) onConfig = [this] { set_state([this] { editing_ = true; }); };
       controls.push_back(ui::make<ui::TextButton>(
-          {.child = ui::text(std::string(texts.configServer)),
-           .on_pressed = [this] { set_state([this] { editing_ = true; }); }}));
+          {.child = ui::text(std::string(texts.configServer)), .on_pressed = onConfig}));
     }
 
     ui::WidgetPtr block;
@@ -132,12 +133,12 @@ class PreferenceSyncSettingsState : public ui::State<PreferenceSyncSettings> {
     });
   }
 
-  void finish(const PreferenceMap& values) {
+  void finish(const PreferenceMap& values, bool newServer) {
     set_state([this] {
       editing_ = false;
       edits_.clear();
     });
-    if (widget().args.on_apply) widget().args.on_apply(values);
+    if (widget().args.on_apply) widget().args.on_apply(values, newServer);
   }
 
   void apply() {
@@ -145,9 +146,12 @@ class PreferenceSyncSettingsState : public ui::State<PreferenceSyncSettings> {
     const PreferenceMap values = pending();
     const std::string url(keyText(SyncPreferenceKeys::syncUrl));
     const std::string path(kSyncPathKey);
+    const std::string method(kSyncMethodKey);
+    // Another method is another server, even at the same address.
     if (lookup(values, url) == lookup(section, url) &&
-        lookup(values, path) == lookup(section, path)) {
-      finish(values);
+        lookup(values, path) == lookup(section, path) &&
+        lookup(values, method) == lookup(section, method)) {
+      finish(values, false);
       return;
     }
     const AppLocalizations& texts = *AppLocalizations::of(context());
@@ -161,9 +165,14 @@ class PreferenceSyncSettingsState : public ui::State<PreferenceSyncSettings> {
     result->then([this, alive, windowManager, values](const std::any& chosen) {
       const auto* s = std::any_cast<std::string>(&chosen);
       if (s == nullptr || *s != "confirm") return;
-      // A new server: what was synced with the old one says nothing about it.
-      windowManager.removeSyncState();
-      if (!alive.expired()) finish(values);
+      if (!alive.expired()) {
+        finish(values, true);
+        return;
+      }
+      // The page went before the answer: the confirmed settings are stored all the same, and
+      // only then is the old server's sync state cleared.
+      windowManager.setSyncPreference(values).then(
+          [windowManager](const Done&) { windowManager.removeSyncState(); });
     });
   }
 

@@ -25,48 +25,65 @@ const std::vector<HotkeyDefault>& hotkeyDefaults() {
   return kDefaults;
 }
 
-bool SettingExt::applySettingDefault(PreferenceMap& section, SystemPreferenceKeys key) {
-  section[std::string(keyText(key))] = "true";
+namespace {
+
+bool applyDefault(PreferenceMap& section, std::string_view key, const std::string& value,
+                  bool force) {
+  const std::string name(key);
+  if (!force && section.contains(name)) return false;
+  section[name] = value;
   return true;
 }
 
+}  // namespace
+
+bool SettingExt::applySettingDefault(PreferenceMap& section, SystemPreferenceKeys key, bool force) {
+  return applyDefault(section, keyText(key), "true", force);
+}
+
 bool SettingExt::applySyncDefault(PreferenceMap& section, SyncPreferenceKeys key,
-                                  const std::string& value) {
-  section[std::string(keyText(key))] = value;
-  return true;
+                                  const std::string& value, bool force) {
+  return applyDefault(section, keyText(key), value, force);
 }
 
 bool SettingExt::applyHotkeyDefault(PreferenceMap& section, HotkeyPreferenceKeys key,
                                     std::vector<InputKey> keys, bool force,
-                                    std::optional<int> position) {
+                                    std::optional<int> position, bool fillEmpty) {
   const std::string name = position ? std::string(keyText(key)) + "_" + std::to_string(*position)
                                     : std::string(keyText(key));
   const auto it = section.find(name);
-  if (!force && it != section.end() && !it->second.empty()) return false;
+  if (!force && it != section.end() && (!fillEmpty || !it->second.empty())) return false;
   section[name] = KeyListExt::asTextLine(KeyListExt::sortByKeyId(keys));
   return true;
 }
 
 namespace WindowSettingExt {
 
-Pending<bool> resetSystemSetting(const WindowManager& wm) {
-  return wm.getSystemPreference().chain([wm](const std::optional<PreferenceMap>& fetched) {
+Pending<bool> resetSystemSetting(const WindowManager& wm, bool force) {
+  return wm.getSystemPreference().chain([wm, force](const std::optional<PreferenceMap>& fetched) {
     PreferenceMap section = fetched.value_or(PreferenceMap{});
+    bool changed = false;
     for (auto key :
          {SystemPreferenceKeys::autoStart, SystemPreferenceKeys::enableSound,
           SystemPreferenceKeys::moveAfterPaste, SystemPreferenceKeys::enableStatusIcon}) {
-      SettingExt::applySettingDefault(section, key);
+      changed |= SettingExt::applySettingDefault(section, key, force);
     }
+    if (!changed) return Pending<bool>::completed(true);
     return wm.setSystemPreference(section).map([](const Done&) { return true; });
   });
 }
 
-Pending<bool> resetSyncSetting(const WindowManager& wm) {
-  return wm.getSyncPreference().chain([wm](const std::optional<PreferenceMap>& fetched) {
+Pending<bool> resetSyncSetting(const WindowManager& wm, bool force) {
+  return wm.getSyncPreference().chain([wm, force](const std::optional<PreferenceMap>& fetched) {
     PreferenceMap section = fetched.value_or(PreferenceMap{});
-    SettingExt::applySyncDefault(section, SyncPreferenceKeys::syncOnLaunch, "true");
-    SettingExt::applySyncDefault(section, SyncPreferenceKeys::enableSyncDuration, "true");
-    SettingExt::applySyncDefault(section, SyncPreferenceKeys::syncDuration, "5.min");
+    bool changed = false;
+    changed |=
+        SettingExt::applySyncDefault(section, SyncPreferenceKeys::syncOnLaunch, "true", force);
+    changed |= SettingExt::applySyncDefault(section, SyncPreferenceKeys::enableSyncDuration, "true",
+                                            force);
+    changed |=
+        SettingExt::applySyncDefault(section, SyncPreferenceKeys::syncDuration, "5.min", force);
+    if (!changed) return Pending<bool>::completed(true);
     return wm.setSyncPreference(section).map([](const Done&) { return true; });
   });
 }
@@ -76,7 +93,8 @@ Pending<PreferenceMap> resetHotkeySetting(const WindowManager& wm, ResetHotkeyOp
     PreferenceMap section = fetched.value_or(PreferenceMap{});
     bool changed = false;
     for (const HotkeyDefault& d : hotkeyDefaults()) {
-      changed |= SettingExt::applyHotkeyDefault(section, d.key, d.keys, options.force, d.position);
+      changed |= SettingExt::applyHotkeyDefault(section, d.key, d.keys, options.force, d.position,
+                                                options.fillEmpty);
     }
     if (!changed || !options.saveIfChanged) return Pending<PreferenceMap>::completed(section);
     return wm.setHotkeyPreference(section).map([section](const Done&) { return section; });

@@ -48,7 +48,8 @@ ui::WidgetPtr CardPreviewFragment::buildHtmlBody(const ByteBuffer& raw,
                                                  const AppLocalizations& texts,
                                                  const std::optional<std::string>& sourceUrl,
                                                  const UrlLauncher& launcher,
-                                                 const std::function<void()>& onClose) {
+                                                 const std::function<void()>& onClose,
+                                                 const std::optional<std::string>& cardsFolder) {
   auto [markup, header] = ContentExt::parseHtmlContent(raw.bytes());
   std::optional<std::string> source = sourceUrl;
   if (!source || source->empty()) {
@@ -62,10 +63,11 @@ ui::WidgetPtr CardPreviewFragment::buildHtmlBody(const ByteBuffer& raw,
     sourceLine = ui::make<ui::SizedBox>({.height = 20});
   } else {
     std::function<void()> open;
-    if (source->find(":/") != std::string::npos) {
+    // The address comes from whatever program was copied from: only a web page is opened.
+    if (UrlLauncher::isWebAddress(*source)) {
       open = [launcher, onClose, address = *source] {
         if (onClose) onClose();
-        launcher.launch(address);
+        launcher.launchWeb(address);
       };
     }
     sourceLine = ui::row(
@@ -76,7 +78,8 @@ ui::WidgetPtr CardPreviewFragment::buildHtmlBody(const ByteBuffer& raw,
          .main_axis_size = ui::MainAxisSize::kMin});
   }
   return ui::column({.children = {sourceLine, ui::make<ui::SizedBox>({.height = 10}),
-                                  ui::make<html::HtmlWidget>({.html = std::move(markup)})},
+                                  ui::make<html::HtmlWidget>(
+                                      {.html = std::move(markup), .cardsFolder = cardsFolder})},
                      .main_axis_size = ui::MainAxisSize::kMin,
                      .cross_axis_alignment = ui::CrossAxisAlignment::kStart});
 }
@@ -138,7 +141,7 @@ ui::WidgetPtr CardPreviewFragmentState::content(ui::BuildContext& context) {
     }
     body = CardPreviewFragment::buildHtmlBody(*raw_, *texts, card_->sourceUrl(),
                                               DataBridgeScope::of(context).urlLauncher(),
-                                              widget().args.onClose);
+                                              widget().args.onClose, widget().args.cardDataPath);
   } else {
     body = ui::text(card_->content());
   }

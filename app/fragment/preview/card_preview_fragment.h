@@ -37,11 +37,13 @@ class CardPreviewFragment : public ui::StatefulWidget {
   static ui::WidgetPtr page(const std::optional<std::string>& cardId);
 
   // The source line and the rendered markup of an HTML card's clipboard text. The card's own
-  // source address, when it has one, wins over the text's "SourceURL".
+  // source address, when it has one, wins over the text's "SourceURL". Images of the markup
+  // load local files from the cards folder only.
   static ui::WidgetPtr buildHtmlBody(const ByteBuffer& raw, const AppLocalizations& texts,
                                      const std::optional<std::string>& sourceUrl,
                                      const UrlLauncher& launcher,
-                                     const std::function<void()>& onClose);
+                                     const std::function<void()>& onClose,
+                                     const std::optional<std::string>& cardsFolder = {});
 };
 
 class CardPreviewFragmentState : public ui::State<CardPreviewFragment> {

@@ -79,7 +79,7 @@ std::unique_ptr<Node> parseHtml(const std::string& text) {
 bool HtmlWidget::sameTriggers(const HtmlWidget& o) const {
   bool sameMode = (!args.renderMode && !o.args.renderMode) ||
                   (args.renderMode && o.args.renderMode && *args.renderMode == *o.args.renderMode);
-  return args.html == o.args.html && sameMode;
+  return args.html == o.args.html && sameMode && args.cardsFolder == o.args.cardsFolder;
 }
 
 bool HtmlWidget::isAsync() const {
@@ -102,6 +102,7 @@ void HtmlWidgetState::init_state() {
   factory_ = std::make_unique<WidgetFactory>(sink_);
   factory_->setLogLevel(widget().args.logLevel);
   factory_->onTapUrlCallback = widget().args.onTapUrl;
+  factory_->setCardsFolder(widget().args.cardsFolder);
   factory_->reset(&widget(), &context());
   if (widget().isAsync()) startAsync();
 }
@@ -112,6 +113,7 @@ void HtmlWidgetState::did_change_dependencies() {
 
 void HtmlWidgetState::did_update_widget(const ui::Widget& old) {
   factory_->onTapUrlCallback = widget().args.onTapUrl;
+  factory_->setCardsFolder(widget().args.cardsFolder);
   factory_->setLogLevel(widget().args.logLevel);
   if (widget().sameTriggers(static_cast<const HtmlWidget&>(old))) return;
   cachedBody_.reset();

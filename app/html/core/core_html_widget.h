@@ -28,6 +28,8 @@ class HtmlWidget : public ui::StatefulWidget {
     std::shared_ptr<const RenderMode> renderMode = ColumnMode::instance();
     // A tap on a link whose target is not an anchor of the document ("#id").
     std::function<void(const std::string& url)> onTapUrl;
+    // The cards folder: "file:" images load only from inside it (none: never).
+    std::optional<std::string> cardsFolder;
     // Threshold of the renderer's loggers.
     ui::LogLevel logLevel = ui::LogLevel::kInfo;
     ui::Key key;

@@ -1,13 +1,12 @@
 #include "html/core/core_widget_factory.h"
 
-#include <atomic>
-
 #include "html/core/data/inherited_properties/css_whitespace.h"
 #include "html/core/internal/anchor_registry.h"
 #include "html/core/internal/core_build_tree.h"
 #include "html/core/internal/ops/style_ops.h"
 #include "html/core/internal/ops/tag_ops.h"
 #include "html/core/internal/ops/text_ops.h"
+#include "html/core/internal/parser/attribute_values.h"
 #include "html/core/internal/parser/color.h"
 #include "html/core/internal/parser/declaration_terms.h"
 #include "html/core/internal/parser/keywords.h"
@@ -19,11 +18,6 @@ namespace velmora::html {
 namespace {
 
 // Loggers carry a running number so that the records of two renderers can be told apart.
-int nextLoggerNumber() {
-  static std::atomic<int> next{0};
-  return ++next;
-}
-
 BuildOpPtr constOp(const char* label, std::int64_t prio, StyleMap styles,
                    std::function<ui::WidgetPtr(BuildTree&, PlaceholderPtr)> onRenderBlock = {}) {
   BuildOp op;
@@ -115,12 +109,11 @@ const TagOps& tagOps() {
 }  // namespace
 
 WidgetFactory::WidgetFactory(std::shared_ptr<ui::LogSink> sink) {
-  std::string n = std::to_string(nextLoggerNumber());
-  logHtmlWidget_ = ui::Logger("trsk.HtmlWidget" + n, sink);
-  logBuildTree_ = ui::Logger("trsk.CoreBuildTree" + n, sink);
-  logFlattener_ = ui::Logger("trsk.Flattener" + n, sink);
-  logWidgetFactory_ = ui::Logger("trsk.WidgetFactory" + n, sink);
-  logAnchor_ = ui::Logger("trsk.AnchorRegistry" + n, sink);
+  logHtmlWidget_ = ui::Logger("trsk.HtmlWidget", sink);
+  logBuildTree_ = ui::Logger("trsk.CoreBuildTree", sink);
+  logFlattener_ = ui::Logger("trsk.Flattener", sink);
+  logWidgetFactory_ = ui::Logger("trsk.WidgetFactory", sink);
+  logAnchor_ = ui::Logger("trsk.AnchorRegistry", sink);
   anchors_ = std::make_unique<AnchorRegistry>(logAnchor_, nullptr);
 }
 
@@ -260,10 +253,12 @@ void WidgetFactory::parse(CoreBuildTree& tree) {
 
   for (const Attribute& a : e.attributes()) {
     if (a.name == "align") {
+      auto keyword = attributeKeyword(a.value);
+      if (!keyword) continue;
       BuildOp op;
       op.debugLabel = "align";
       op.priority = priority::kAlign;
-      std::string value = a.value;
+      std::string value = *keyword;
       op.defaultStyles = [value](const Element&) -> StyleMap {
         if (value == "center") {
           return {{"display", "block"}, {"text-align", "-webkit-center"}, {"width", "100%"}};
@@ -272,10 +267,12 @@ void WidgetFactory::parse(CoreBuildTree& tree) {
       };
       tree.registerOp(std::make_shared<const BuildOp>(std::move(op)));
     } else if (a.name == "dir") {
+      auto keyword = attributeKeyword(a.value);
+      if (!keyword) continue;
       BuildOp op;
       op.debugLabel = "dir";
       op.priority = priority::kDir;
-      std::string value = a.value;
+      std::string value = *keyword;
       op.defaultStyles = [value](const Element&) -> StyleMap { return {{"direction", value}}; };
       tree.registerOp(std::make_shared<const BuildOp>(std::move(op)));
     } else if (a.name == "id") {
@@ -287,13 +284,17 @@ void WidgetFactory::parse(CoreBuildTree& tree) {
 // ---- declarations ------------------------------------------------------------------------------
 
 std::vector<css::Declaration> WidgetFactory::parseDefaultStyles(const StyleMap& styles) const {
-  std::string css = "*{";
-  for (std::size_t i = 0; i < styles.size(); ++i) {
-    if (i) css += ";";
-    css += styles[i].first + ": " + styles[i].second;
+  // Each value is read on its own as one value: whatever it holds, it cannot close its
+  // declaration and start another.
+  std::vector<css::Declaration> out;
+  out.reserve(styles.size());
+  for (const auto& [name, text] : styles) {
+    css::Declaration d;
+    d.name = name;
+    d.value = css::to_terms(css::parse_component_values(text));
+    out.push_back(std::move(d));
   }
-  css += "}";
-  return css::parse_style_sheet_declarations(css);
+  return out;
 }
 
 const std::vector<css::Declaration>& WidgetFactory::styleAttributeDeclarations(
@@ -302,7 +303,7 @@ const std::vector<css::Declaration>& WidgetFactory::styleAttributeDeclarations(
   if (it != styleCache_.end()) return it->second;
   std::vector<css::Declaration> decls;
   if (const std::string* style = element.attribute("style")) {
-    decls = css::parse_style_sheet_declarations("*{" + *style + "}");
+    decls = css::parse_declarations(*style);
   }
   return styleCache_.emplace(&element, std::move(decls)).first->second;
 }

@@ -118,6 +118,9 @@ class WidgetFactory {
   bool skipBuildHeightPlaceholder(ui::BuildContext& context) const;
   void setSkipBuildHeightPlaceholder(ui::BuildContext& context, bool skip);
 
+  // The only folder whose files "file:" images may load (none: no local file at all).
+  void setCardsFolder(std::optional<std::string> folder) { cardsFolder_ = std::move(folder); }
+
   // Links that are not anchors go to this callback (the page decides what to do with them).
   std::function<void(const std::string& url)> onTapUrlCallback;
 
@@ -140,6 +143,7 @@ class WidgetFactory {
 
  private:
   const HtmlWidget* widget_ = nullptr;
+  std::optional<std::string> cardsFolder_;
   std::vector<TapRecognizerPtr> recognizers_;
   std::unique_ptr<AnchorRegistry> anchors_;
   std::map<const Element*, std::vector<css::Declaration>> styleCache_;

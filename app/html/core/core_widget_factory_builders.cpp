@@ -1,11 +1,11 @@
 // The builders of WidgetFactory: the views the pipeline and the ops make.
 #include <cctype>
-#include <regex>
 
 #include "html/core/core_widget_factory.h"
 #include "html/core/data/inherited_properties/css_whitespace.h"
 #include "html/core/internal/anchor_registry.h"
 #include "html/core/internal/core_build_tree.h"
+#include "html/core/internal/image_url_policy.h"
 #include "html/core/internal/ops/text_ops.h"
 #include "html/core/utils/roman_numerals.h"
 #include "html/core/widgets/column_placeholder.h"
@@ -63,15 +63,32 @@ std::optional<std::vector<std::uint8_t>> decodeBase64(std::string_view in) {
   return out;
 }
 
+// True when `url` begins with a scheme: a letter, then letters, digits, "+", "." or "-", then ":".
+bool hasScheme(std::string_view url) {
+  if (url.empty() || !std::isalpha(static_cast<unsigned char>(url[0]))) return false;
+  for (std::size_t i = 1; i < url.size(); ++i) {
+    const auto c = static_cast<unsigned char>(url[i]);
+    if (c == ':') return true;
+    if (!std::isalnum(c) && c != '+' && c != '.' && c != '-') return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 // The bytes of a data URI: "data:<type>;<encoding>,<payload>" with base64 or utf8.
 std::optional<std::vector<std::uint8_t>> dataUriBytes(const std::string& uri) {
-  static const std::regex kPattern("^data:[^;]+;([^,]+),");
-  std::smatch m;
-  if (!std::regex_search(uri, m, kPattern)) return std::nullopt;
-  std::string encoding = m[1].str();
-  std::string payload = uri.substr(std::size_t(m.length(0)));
+  // "data:", a media type of one or more characters up to the first ";", then an encoding of
+  // one or more characters up to the first ",". Scanned by hand: a backtracking matcher
+  // recurses per character and overflows the stack on a long URI without ";".
+  constexpr std::string_view kPrefix = "data:";
+  if (uri.compare(0, kPrefix.size(), kPrefix) != 0) return std::nullopt;
+  const std::size_t semicolon = uri.find(';', kPrefix.size());
+  if (semicolon == std::string::npos || semicolon == kPrefix.size()) return std::nullopt;
+  const std::size_t comma = uri.find(',', semicolon + 1);
+  if (comma == std::string::npos || comma == semicolon + 1) return std::nullopt;
+  std::string encoding = uri.substr(semicolon + 1, comma - semicolon - 1);
+  std::string payload = uri.substr(comma + 1);
   std::vector<std::uint8_t> bytes;
   if (encoding == "base64") {
     auto decoded = decodeBase64(payload);
@@ -278,15 +295,14 @@ std::shared_ptr<const ui::ImageProvider> WidgetFactory::imageProvider(
         std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes)));
   }
   if (url.rfind("file:", 0) == 0) {
-    std::string path = url.substr(5);
-    if (path.rfind("//", 0) == 0) {
-      auto slash = path.find('/', 2);
-      path = slash == std::string::npos ? "" : path.substr(slash);
+    auto path = cardsFolderFilePath(url, cardsFolder_);
+    if (!path) {
+      logWidgetFactory_.warning("Not loading an image outside the cards folder: " + url);
+      return nullptr;
     }
-    if (path.empty()) return nullptr;
-    return std::make_shared<ui::FileImage>(path);
+    return std::make_shared<ui::FileImage>(*path);
   }
-  // Network images are not fetched by this program.
+  // Network images are never fetched: a pasted card must not beacon out.
   return nullptr;
 }
 
@@ -411,8 +427,7 @@ std::optional<std::string> WidgetFactory::urlFull(const std::string& url) {
       return std::nullopt;
     }
   }
-  static const std::regex kScheme("^[A-Za-z][A-Za-z0-9+.-]*:");
-  if (std::regex_search(url, kScheme)) return url;
+  if (hasScheme(url)) return url;
   if (url.rfind("//", 0) == 0) return "https:" + url;
   return std::nullopt;
 }

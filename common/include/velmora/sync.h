@@ -47,8 +47,7 @@ extern "C" {
 #define SYNC_STATUS_START 1
 #define SYNC_STATUS_ERROR 2
 
-typedef void (*SyncProgressCallback)(const char* text, int32_t type, int32_t status,
-                                     void* context);
+typedef void (*SyncProgressCallback)(const char* text, int32_t type, int32_t status, void* context);
 
 /* Starts a run and returns at once: 1 when started (the callback then gets reports as above, the
  * final one included), or a negative COMMON_ERR_* and no callback at all: COMMON_ERR_HANDLE, or
@@ -65,7 +64,9 @@ COMMON_API int32_t stop_sync(uint64_t db);
 /* Forgets what the database knows of the remote store (what was sent, what was received, the
  * device identity), so the next run sends every record again and merges everything the store
  * holds, without duplicating a record. `data_directory` is accepted for the caller's symmetry
- * and may be null. Cancels a running run first. */
+ * and may be null. Cancels a running run first and returns at once: while that run's worker is
+ * still winding down (a request to a slow server), the state is forgotten when it has ended,
+ * before a later run of the database starts. */
 COMMON_API int32_t remove_sync_state(uint64_t db, const char* data_directory);
 
 /* When the last run ended without failure, in Unix seconds; 0 when never (or after

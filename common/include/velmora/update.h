@@ -94,9 +94,15 @@ COMMON_API int check_app_update_async(const char* machine_id, int build, const c
 COMMON_API int download_update(const char* url, const char* target, int portable);
 
 /* download_update on a worker; returns 1 when started (the callback runs exactly once, later, on
- * the calling thread), UPDATE_ERROR_ARGUMENT when not. */
+ * the calling thread), UPDATE_ERROR_ARGUMENT when not. A download into a target that an earlier
+ * one still writes to starts when that one has ended. */
 COMMON_API int download_update_async(const char* url, const char* target, int portable,
                                      void* context, DownloadUpdateCallback callback);
+
+/* Cancels the asynchronous downloads into `target`: each ends at its next received piece as a
+ * failed one (UPDATE_ERROR_TRANSFER, nothing left at the target). Returns at once: 1, or
+ * UPDATE_ERROR_ARGUMENT for a null target. */
+COMMON_API int cancel_download_update(const char* target);
 
 /* Moves every file of the unpacked package folder into `program_folder`; a file it replaces goes
  * to the same place under `old_folder`. On any failure every step is undone (the program folder

@@ -154,6 +154,54 @@ TEST_F(UpdateApiTest, UnreachableServerStillCompletes) {
   EXPECT_FALSE(seen.url.has_value());
 }
 
+// The host gives up a download that hangs (its watchdog) and may start another into the same
+// file: the second must not write there while the first still can.
+TEST_F(UpdateApiTest, ADownloadIntoATargetWaitsForTheCancelledOneBeforeIt) {
+  const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count();
+  auto entry = [&](const char* url) {
+    return json{{"kind", "portable"},
+                {"arch", "x64"},
+                {"url", url},
+                {"size", package.size()},
+                {"sha256", sha256Hex(package)}};
+  };
+  const json manifest = {{"platform", "windows"},
+                         {"build", 9},
+                         {"code", 2},
+                         {"expires", now + 3600},
+                         {"release", {{"id", "9.0"}}},
+                         {"packages", json::array({entry("hangs.tar"), entry("portable.tar")})}};
+  server.set("/u/manifest", Route{200, signedManifest(manifest.dump())});
+  server.set("/u/hangs.tar", Route{200, "", 0, true});
+  ASSERT_EQ(check().code, UPDATE_CODE_DOWNLOAD);
+
+  const std::string target = pathToUtf8(data / ".upgrade");
+  Seen first, second;
+  ASSERT_EQ(download_update_async(server.url("/u/hangs.tar").c_str(), target.c_str(), 1, &first,
+                                  onDownload),
+            1);
+  EXPECT_EQ(cancel_download_update(target.c_str()), 1);
+  ASSERT_EQ(download_update_async(server.url("/u/portable.tar").c_str(), target.c_str(), 1, &second,
+                                  onDownload),
+            1);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+  while (std::chrono::steady_clock::now() < until) common_pump_callbacks(50);
+  EXPECT_EQ(second.calls, 0) << "the second download ran beside the first";
+
+  // The hanging request ends with the server; then the second download runs (and fails, the
+  // server being gone), and nothing is left at the target.
+  server.stop();
+  pumpUntil(first);
+  EXPECT_EQ(first.calls, 1);
+  EXPECT_LT(first.code, 0);
+  pumpUntil(second);
+  EXPECT_EQ(second.calls, 1);
+  EXPECT_FALSE(fs::exists(data / ".upgrade"));
+  EXPECT_EQ(cancel_download_update(nullptr), UPDATE_ERROR_ARGUMENT);
+}
+
 TEST_F(UpdateApiTest, RefusesMissingArguments) {
   Seen seen;
   EXPECT_EQ(check_app_update_async("m", 6, "windows", "", "x64", nullptr, 0, &seen, onCheck),

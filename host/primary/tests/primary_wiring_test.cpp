@@ -13,6 +13,7 @@
 #include "core/text_util.h"
 #include "desktop_helpers.h"
 #include "probe_fixture.h"
+#include "running_velmora.h"
 #include "velmora/common.h"
 #include "view_capture.h"
 
@@ -25,7 +26,6 @@ using probe::pressKeys;
 using probe::pumpUntil;
 
 constexpr UINT kActivationMessage = WM_APP + 2;
-constexpr WPARAM kTrayExit = 410;
 const std::string kWindowEvent = "event org.qorbix.velmora/window.event success ";
 const std::string kPasteboardEvent = "event org.qorbix.velmora/pasteboard.event success ";
 const std::string kListen =
@@ -52,38 +52,19 @@ void keepCards(const CardRecord* records, uint32_t count, uint32_t, void* contex
 // A portable copy of the program in a fresh folder, its data folder prepared before the start.
 class RunningCopy {
  public:
-  RunningCopy() {
-    const std::wstring from = utf8ToUtf16(probe::programFolder());
-    const std::wstring to = folder_ + L"\\";
-    CreateDirectoryW((to + L"data").c_str(), nullptr);
-    CreateDirectoryW((to + L"user.data").c_str(), nullptr);
-    for (const wchar_t* name : {L"velmora.exe", L"common.dll", L"engine.dll", L"data\\app.so"}) {
-      EXPECT_TRUE(CopyFileW((from + name).c_str(), (to + name).c_str(), FALSE)) << name;
-    }
-    exe_ = to + L"velmora.exe";
-    // Not a first run: no guide.
-    probe::writeFile(file("user.data\\.flag"), "");
-    database_ = open_database(file("user.data\\pasteboard.db").c_str());
-    EXPECT_NE(database_, 0u);
-  }
+  RunningCopy() : database_(open_database(copy_.database().c_str())) { EXPECT_NE(database_, 0u); }
   ~RunningCopy() {
-    if (process_.hProcess != nullptr) {
-      if (primary_ != nullptr) PostMessageW(primary_, WM_COMMAND, kTrayExit, 0);
-      if (WaitForSingleObject(process_.hProcess, 10000) != WAIT_OBJECT_0) {
-        TerminateProcess(process_.hProcess, 99);
-        WaitForSingleObject(process_.hProcess, 5000);
-      }
-      CloseHandle(process_.hProcess);
-    }
+    // The program ends (through the tray menu) before the test lets go of the database.
+    process_.reset();
     if (database_ != 0) close_database(database_);
   }
 
-  std::string file(const std::string& name) const { return base_.file(name); }
+  std::string file(const std::string& name) const { return copy_.file(name); }
   uint64_t database() const { return database_; }
   HWND primary() const { return primary_; }
-  std::vector<std::string> lines() const { return probe::readLines(file("probe.log")); }
+  std::vector<std::string> lines() const { return copy_.lines(); }
   bool waitFor(const std::string& line, std::chrono::milliseconds timeout = 15s) const {
-    return pumpUntil([&] { return hasLine(lines(), line); }, timeout);
+    return copy_.waitFor(line, "", timeout);
   }
   // Lets the probe's script past its "waitFile <name>" step.
   void go(const std::string& name) const { probe::writeFile(file(name), ""); }
@@ -105,37 +86,19 @@ class RunningCopy {
   // Starts the program with the script and the settings; waits for its panel and the script's
   // start. False when it did not come up.
   bool start(const std::string& script, const std::string& settings = "") {
-    probe::writeFile(file("script.txt"), script);
-    probe::writeFile(file("user.data\\settings.ini"), settings);
-    SetEnvironmentVariableW(L"VELMORA_PROBE_SCRIPT", utf8ToUtf16(file("script.txt")).c_str());
-    SetEnvironmentVariableW(L"VELMORA_PROBE_LOG", utf8ToUtf16(file("probe.log")).c_str());
-    std::wstring commandLine = L"\"" + exe_ + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info{};
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &info)) {
-      return false;
-    }
-    CloseHandle(info.hThread);
-    process_ = info;
-    const bool up = pumpUntil(
-        [&] {
-          primary_ = FindWindowW(L"ENGINE_HOST_WINDOW", exe_.c_str());
-          return (primary_ != nullptr && hasLine(lines(), "started")) || !running();
-        },
-        30s);
-    return up && primary_ != nullptr;
+    copy_.scripts(script);
+    copy_.writeSettings(settings);
+    process_.emplace(copy_);
+    if (!process_->started()) return false;
+    primary_ = process_->primary();
+    return primary_ != nullptr && copy_.waitFor("started", "", 30s);
   }
-  bool running() const { return WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT; }
   bool panelVisible() const { return IsWindowVisible(primary_) != FALSE; }
 
  private:
-  probe::TempFolder base_;
-  std::wstring folder_ = utf8ToUtf16(base_.path());
-  std::wstring exe_;
+  test::VelmoraCopy copy_;
   uint64_t database_ = 0;
-  PROCESS_INFORMATION process_{};
+  std::optional<test::RunningVelmora> process_;
   HWND primary_ = nullptr;
 };
 

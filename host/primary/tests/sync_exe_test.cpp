@@ -19,6 +19,7 @@
 #include "core/text_util.h"
 #include "loopback_server_list.h"
 #include "probe_fixture.h"
+#include "running_velmora.h"
 #include "velmora/common.h"
 
 namespace {
@@ -26,8 +27,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace velmora;
 using namespace std::chrono_literals;
+using host::test::RunningVelmora;
+using host::test::VelmoraCopy;
 
-constexpr WPARAM kTrayExit = 410;
 const std::string kCall = "call org.qorbix.velmora/window ";
 const std::string kWindowEvent = "event org.qorbix.velmora/window.event success ";
 const std::string kPasteboardEvent = "event org.qorbix.velmora/pasteboard.event success ";
@@ -42,61 +44,32 @@ std::string utf8(const fs::path& path) {
 // One device: a portable copy of the program with its own data folder.
 class Device {
  public:
-  explicit Device(const fs::path& root) : app(root) {
-    const fs::path probeDir = fs::u8path(probe::programFolder());
-    fs::create_directories(app / "data");
-    fs::create_directories(app / "user.data");
-    for (const char* name : {"velmora.exe", "engine.dll", "common.dll"})
-      fs::copy_file(probeDir / name, app / name);
-    fs::copy_file(probeDir / "data" / "app.so", app / "data" / "app.so");
-    // Past the first run: no guide window.
-    probe::writeFile(utf8(app / "user.data" / ".flag"), "");
-  }
-  std::string database() const { return utf8(app / "user.data" / "pasteboard.db"); }
-  void writeSettings(const std::map<std::string, std::string>& sync) {
+  std::string database() const { return copy_.database(); }
+  void writeSettings(const std::map<std::string, std::string>& sync) const {
     std::string text = "[sync]\r\n";
     for (const auto& [key, value] : sync) text += key + "=" + value + "\r\n";
-    probe::writeFile(utf8(app / "user.data" / "settings.ini"), text);
+    copy_.writeSettings(text);
   }
 
   // Runs the program with the script until the script ends, then exits it through the tray
   // menu; the probe's log. Empty when the script did not end.
   std::vector<std::string> run(const std::string& steps) {
-    const std::string script = utf8(app / "script.txt");
-    const std::string log = utf8(app / "probe.log");
-    probe::writeFile(script, steps);
-    DeleteFileW(host::utf8ToUtf16(log).c_str());
-    SetEnvironmentVariableW(L"VELMORA_PROBE_SCRIPT", host::utf8ToUtf16(script).c_str());
-    SetEnvironmentVariableW(L"VELMORA_PROBE_LOG", host::utf8ToUtf16(log).c_str());
-    const std::wstring exe = (app / "velmora.exe").wstring();
-    std::wstring commandLine = L"\"" + exe + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info{};
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &info))
-      return {};
-    CloseHandle(info.hThread);
-    auto running = [&] { return WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT; };
+    copy_.scripts(steps);
+    DeleteFileW(host::utf8ToUtf16(copy_.log()).c_str());
+    RunningVelmora process(copy_);
+    if (!process.started()) return {};
     const bool ended = probe::pumpUntil(
-        [&] { return probe::hasLine(probe::readLines(log), "done") || !running(); }, 60s);
-    std::vector<std::string> lines = probe::readLines(log);
-    if (HWND primary = FindWindowW(L"ENGINE_HOST_WINDOW", exe.c_str()))
-      PostMessageW(primary, WM_COMMAND, kTrayExit, 0);
-    DWORD code = 99;
-    if (WaitForSingleObject(info.hProcess, 15000) != WAIT_OBJECT_0) {
-      TerminateProcess(info.hProcess, 9);
-    } else {
-      GetExitCodeProcess(info.hProcess, &code);
-    }
-    CloseHandle(info.hProcess);
-    exitCode = code;
+        [&] { return probe::hasLine(copy_.lines(), "done") || !process.running(); }, 60s);
+    std::vector<std::string> lines = copy_.lines();
+    exitCode = process.exitThroughTray().value_or(99);
     if (!ended || !probe::hasLine(lines, "done")) return {};
     return lines;
   }
 
-  fs::path app;
   DWORD exitCode = 99;
+
+ private:
+  VelmoraCopy copy_;
 };
 
 struct Contents {
@@ -173,8 +146,8 @@ TEST_P(SyncExeTest, TwoDataFoldersConverge) {
     sync["sync_password"] = env["password"];  // a value stored in clear is still read
   }
 
-  Device a(root / "a");
-  Device b(root / "b");
+  Device a;
+  Device b;
   fill(a.database(), "from a", "app.exe", "tag a");
   fill(b.database(), "from b", nullptr, nullptr);
   a.writeSettings(sync);
@@ -248,8 +221,7 @@ class SilentServer {
 TEST(SyncExeExitTest, ExitDuringARunStopsItBeforeTheDatabaseCloses) {
   SilentServer server;
   ASSERT_NE(server.port, 0);
-  probe::TempFolder folder;
-  Device device(fs::u8path(folder.path()) / "a");
+  Device device;
   fill(device.database(), "kept", nullptr, nullptr);
   device.writeSettings({{"sync_method", "webdav"},
                         {"sync_url", "http://127.0.0.1:" + std::to_string(server.port)},

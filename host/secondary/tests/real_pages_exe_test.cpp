@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -17,7 +16,7 @@
 #include "core/text_util.h"
 #include "desktop_helpers.h"
 #include "probe_fixture.h"
-#include "running_exe.h"
+#include "running_velmora.h"
 #include "velmora/common.h"
 #include "view_capture.h"
 
@@ -32,28 +31,10 @@ constexpr WPARAM kTrayPreference = 401;
 constexpr WPARAM kTrayAbout = 402;
 constexpr WPARAM kTrayExit = 410;
 
-// A portable copy of the installed program with an empty user.data beside it. The test program
-// runs from the probe's folder, one below the installed layout.
-struct Installation {
-  probe::TempFolder folder;
-  std::string exe = folder.file("velmora.exe");
-  std::string data = folder.file("user.data");
-  std::string database = data + "\\pasteboard.db";
-
-  Installation() {
-    namespace fs = std::filesystem;
-    const fs::path from = fs::path(utf8ToUtf16(probe::programFolder())).parent_path().parent_path();
-    const fs::path to(utf8ToUtf16(folder.path()));
-    std::error_code error;
-    for (const wchar_t* file : {L"velmora.exe", L"common.dll", L"engine.dll"}) {
-      EXPECT_TRUE(fs::copy_file(from / file, to / file, error)) << error.message();
-    }
-    fs::copy(from / L"data", to / L"data", fs::copy_options::recursive, error);
-    EXPECT_FALSE(error) << error.message();
-    EXPECT_TRUE(fs::exists(to / L"data" / L"app.so"));
-    fs::create_directory(to / L"user.data", error);
-  }
-};
+using test::CopyOptions;
+using test::RunningVelmora;
+using test::Ui;
+using test::VelmoraCopy;
 
 // What the window shows on the screen: its client area, cut to the window's region when it has
 // one (the panel shows only a strip of itself).
@@ -158,8 +139,9 @@ std::vector<std::string> storedCards(const std::string& database) {
 }
 
 TEST(RealPagesExeTest, TheFirstRunGuideDrawsItsPage) {
-  Installation app;
-  RunningExe process(app.exe);
+  // A portable copy of the installed program with an empty user.data beside it.
+  VelmoraCopy app(CopyOptions{.ui = Ui::kShipped, .pastFirstRun = false});
+  RunningVelmora process(app.exe());
   const HWND primary = process.primary();
   ASSERT_NE(primary, nullptr);
   const HWND guide = process.newSecondary({});
@@ -172,10 +154,9 @@ TEST(RealPagesExeTest, TheFirstRunGuideDrawsItsPage) {
 }
 
 TEST(RealPagesExeTest, AboutPreferenceAndThePanelDrawTheirPages) {
-  Installation app;
   // Not the first run: the guide stays away.
-  probe::writeFile(app.data + "\\.flag", "");
-  RunningExe process(app.exe);
+  VelmoraCopy app(CopyOptions{.ui = Ui::kShipped});
+  RunningVelmora process(app.exe());
   const HWND primary = process.primary();
   ASSERT_NE(primary, nullptr);
 
@@ -204,9 +185,8 @@ TEST(RealPagesExeTest, AboutPreferenceAndThePanelDrawTheirPages) {
 }
 
 TEST(RealPagesExeTest, TextCopiedByAnotherProgramShowsAsACardOnThePanel) {
-  Installation app;
-  probe::writeFile(app.data + "\\.flag", "");
-  RunningExe process(app.exe);
+  VelmoraCopy app(CopyOptions{.ui = Ui::kShipped});
+  RunningVelmora process(app.exe());
   const HWND primary = process.primary();
   ASSERT_NE(primary, nullptr);
   // Shown as soon as the panel exists, which may be before its UI listens to the window's events.
@@ -220,7 +200,7 @@ TEST(RealPagesExeTest, TextCopiedByAnotherProgramShowsAsACardOnThePanel) {
     probe::OtherProgram other;
     ASSERT_TRUE(pumpUntil([&] { return IsWindowVisible(primary) == FALSE; }, 10s));
     ASSERT_TRUE(other.copy(utf8ToUtf16(copied)));
-    EXPECT_TRUE(pumpUntil([&] { return storedCards(app.database) == std::vector{copied}; }, 10s))
+    EXPECT_TRUE(pumpUntil([&] { return storedCards(app.database()) == std::vector{copied}; }, 10s))
         << "the copy was not stored";
   }
   PostMessageW(primary, kActivation, 0, 0);

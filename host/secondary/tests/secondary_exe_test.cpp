@@ -16,7 +16,7 @@
 
 #include "core/text_util.h"
 #include "probe_fixture.h"
-#include "running_exe.h"
+#include "running_velmora.h"
 #include "secondary/secondary_route.h"
 #include "window/monitor.h"
 
@@ -38,46 +38,9 @@ const std::string kCall = "call org.qorbix.velmora/window ";
 const std::string kListenWindow = "listen org.qorbix.velmora/window.event\n";
 const std::string kWindowEvent = "event org.qorbix.velmora/window.event success ";
 
-// A portable copy of the program (the probe as its UI) in a folder of its own, with scripts for
-// the panel ("script.txt") and for each window kind ("script.txt.<kind>").
-struct Installation {
-  probe::TempFolder folder;
-  std::string exe = folder.file("velmora.exe");
-  std::string data = folder.file("user.data");
-  std::string script = folder.file("script.txt");
-  std::string log = folder.file("probe.log");
-
-  Installation() {
-    const std::string from = probe::programFolder();
-    for (const char* file : {"velmora.exe", "common.dll", "engine.dll"}) {
-      EXPECT_TRUE(CopyFileW(utf8ToUtf16(from + file).c_str(),
-                            utf8ToUtf16(folder.file(file)).c_str(), FALSE))
-          << file;
-    }
-    CreateDirectoryW(utf8ToUtf16(folder.file("data")).c_str(), nullptr);
-    EXPECT_TRUE(CopyFileW(utf8ToUtf16(from + "data\\app.so").c_str(),
-                          utf8ToUtf16(folder.file("data\\app.so")).c_str(), FALSE));
-    CreateDirectoryW(utf8ToUtf16(data).c_str(), nullptr);
-  }
-  void scripts(const std::string& primary, const std::map<std::string, std::string>& kinds) {
-    probe::writeFile(script, primary);
-    for (const auto& [kind, text] : kinds) probe::writeFile(script + "." + kind, text);
-  }
-  std::vector<std::string> lines(const std::string& kind = "") const {
-    return probe::readLines(kind.empty() ? log : log + "." + kind);
-  }
-  bool waitFor(const std::string& line, const std::string& kind = "") const {
-    return pumpUntil([&] { return hasLine(lines(kind), line); }, 20s);
-  }
-};
-
-// The copy running, with the probe's script and log of its installation.
-class Process : public RunningExe {
- public:
-  explicit Process(const Installation& installation)
-      : RunningExe(installation.exe, {{"VELMORA_PROBE_SCRIPT", installation.script},
-                                      {"VELMORA_PROBE_LOG", installation.log}}) {}
-};
+using test::CopyOptions;
+using test::RunningVelmora;
+using test::VelmoraCopy;
 
 bool isHiddenFile(const std::string& path) {
   const DWORD attributes = GetFileAttributesW(utf8ToUtf16(path).c_str());
@@ -89,20 +52,20 @@ size_t countLines(const std::vector<std::string>& lines, const std::string& line
 }
 
 TEST(SecondaryExeTest, FirstRunShowsTheGuideAloneUntilItClosesAndNeverAgain) {
-  Installation app;
+  VelmoraCopy app(CopyOptions{.pastFirstRun = false});
   app.scripts(
       kListenWindow,
       {{"guide", kListenWindow + kCall + "setSystemPreference {\"enable_sound\":\"false\"}\n" +
                      kCall + "setHotkeyPreference {\"show_hotkey\":\"Alt+V\"}\nmark written\n"}});
   {
-    Process first(app);
+    RunningVelmora first(app);
     const HWND primary = first.primary();
     ASSERT_NE(primary, nullptr);
     const HWND guide = first.newSecondary({});
     ASSERT_NE(guide, nullptr) << "no guide on the first run";
     ASSERT_TRUE(app.waitFor("mark written", "guide"));
     EXPECT_EQ(app.lines("guide")[0], "arg 0 \"window://guide\"");
-    const std::string settings = app.data + "\\settings.ini";
+    const std::string settings = app.data() + "\\settings.ini";
     wchar_t value[32] = {};
     GetPrivateProfileStringW(L"system", L"enable_sound", L"", value, 32,
                              utf8ToUtf16(settings).c_str());
@@ -120,19 +83,19 @@ TEST(SecondaryExeTest, FirstRunShowsTheGuideAloneUntilItClosesAndNeverAgain) {
     probe::pumpFor(300ms);
     EXPECT_FALSE(IsWindowVisible(primary));
     EXPECT_EQ(first.secondaries(), std::vector<HWND>{guide}) << "about shows the guide instead";
-    EXPECT_FALSE(isHiddenFile(app.data + "\\.flag"));
+    EXPECT_FALSE(isHiddenFile(app.data() + "\\.flag"));
 
     // Closing the guide ends the first run: the panel shows and the marker is written, hidden.
     PostMessageW(guide, WM_CLOSE, 0, 0);
     EXPECT_TRUE(pumpUntil([&] { return IsWindowVisible(primary) != FALSE; }, 10s));
-    EXPECT_TRUE(pumpUntil([&] { return isHiddenFile(app.data + "\\.flag"); }, 10s));
+    EXPECT_TRUE(pumpUntil([&] { return isHiddenFile(app.data() + "\\.flag"); }, 10s));
     EXPECT_TRUE(hasLine(app.lines("guide"), kWindowEvent + "\"close\""));
     EXPECT_FALSE(IsWindow(guide));
     PostMessageW(primary, WM_COMMAND, kTrayExit, 0);
     EXPECT_EQ(first.wait(), 0u);
   }
   {
-    Process again(app);
+    RunningVelmora again(app);
     const HWND primary = again.primary();
     ASSERT_NE(primary, nullptr);
     ASSERT_TRUE(pumpUntil([&] { return countLines(app.lines(), "done") == 2; }, 20s));
@@ -149,12 +112,10 @@ TEST(SecondaryExeTest, FirstRunShowsTheGuideAloneUntilItClosesAndNeverAgain) {
 // While the preference window is open the settings hotkeys are free, so its hotkey page can record
 // any combination; closing it takes them back from the settings file.
 TEST(SecondaryExeTest, ThePreferenceWindowFreesTheSettingsHotkeysUntilItCloses) {
-  Installation app;
-  probe::writeFile(app.data + "\\.flag", "");
-  probe::writeFile(app.data + "\\settings.ini",
-                   "[hotkey]\r\nopen_close=Control/17, Alt/18, O/79\r\n");
+  VelmoraCopy app;
+  app.writeSettings("[hotkey]\r\nopen_close=Control/17, Alt/18, O/79\r\n");
   app.scripts(kListenWindow, {{"preference", kListenWindow}});
-  Process process(app);
+  RunningVelmora process(app);
   const HWND primary = process.primary();
   ASSERT_NE(primary, nullptr);
   ASSERT_TRUE(app.waitFor("done"));
@@ -212,9 +173,8 @@ class SystemDpi {
 
 void runEveryRoute(unsigned dpi) {
   SystemDpi systemDpi(dpi);
-  Installation app;
-  // No first run: the guide is not in the way.
-  probe::writeFile(app.data + "\\.flag", "");
+  // No first run (the default of a copy): the guide is not in the way.
+  VelmoraCopy app;
   // The panel opens the card windows each time it is shown (the test shows it).
   const std::string next = "waitEvent org.qorbix.velmora/window.event afterShow\n";
   const std::string page = kListenWindow + kCall + "isWindowAutoHideEnabled\n";
@@ -226,7 +186,7 @@ void runEveryRoute(unsigned dpi) {
                {"createCard", page},
                {"editor", page},
                {"preview", page}});
-  Process process(app);
+  RunningVelmora process(app);
   const HWND primary = process.primary();
   ASSERT_NE(primary, nullptr);
   ASSERT_TRUE(app.waitFor("reply listen org.qorbix.velmora/window.event success null"));

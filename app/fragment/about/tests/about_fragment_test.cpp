@@ -154,14 +154,23 @@ TEST_F(AboutTest, InstallingShowsOnlyARingUntilTheHostAnswers) {
   EXPECT_FALSE(shows("Faster search"));
 }
 
-TEST_F(AboutTest, AFailedInstallOffersTheButtonsAgain) {
+TEST_F(AboutTest, AFailedInstallSaysSoAndOffersTheButtonsAgain) {
   open();
   host.answer("checkUpdate", codec::Value(std::string(kUpdate)));
-  host.answerError("installUpdate", "INSTALL", "verification failed");
+  host.answerError("installUpdate", "UPDATE_FAILED", "verification failed");
   tap("Check upgrade");
+  EXPECT_FALSE(shows("The update could not be installed."));
   tap("Upgrade now");
   EXPECT_TRUE(shows("Faster search"));
+  EXPECT_TRUE(shows("The update could not be installed.")) << painted();
   EXPECT_TRUE(shows("Upgrade now"));
+  EXPECT_TRUE(shows("Upgrade latter"));
+  // Another try clears the message while it runs.
+  t.click(where("Upgrade now").center());
+  t.frame();
+  EXPECT_FALSE(shows("The update could not be installed."));
+  settle();
+  EXPECT_TRUE(shows("The update could not be installed."));
 }
 
 struct DescriptionCase {

@@ -99,16 +99,11 @@ TEST_F(CreateCardTest, CapturedCardsAreAppendedAndOtherNoticesIgnored) {
   temporary("first");
   open();
   const std::string second = temporary("second");
-  const std::string empty = temporary("");
   pasteboardEvent(second + ":tag");
   pasteboardEvent(second + ":app");
   pasteboardEvent("");
   EXPECT_TRUE(shows("One record"));
   EXPECT_FALSE(shows("second"));
-
-  pasteboardEvent(empty);
-  EXPECT_TRUE(shows("One record")) << "an empty capture is never shown";
-  EXPECT_FALSE(storedContent(empty)) << "and is deleted at once";
 
   pasteboardEvent(second);
   run(300'000);
@@ -262,6 +257,108 @@ TEST_F(CreateCardTest, SaveWithoutATagMergesIntoAnUntaggedCard) {
   CommonLibraryExt::loadCardTag(lib, std::string(*notices[0].argument.find("id")->as_string()),
                                 [&](std::vector<TagModel> found) { tags = std::move(found); });
   EXPECT_TRUE(tags.empty());
+}
+
+// A capture that brings no text to merge (an empty text, a picture, a file, a folder) is kept as
+// an ordinary card the panel is told of, never deleted and never shown among the rows.
+struct NonTextCapture {
+  const char* content;
+  const char* format;
+};
+class CreateCardNonTextTest : public CreateCardTest,
+                              public ::testing::WithParamInterface<NonTextCapture> {};
+
+TEST_P(CreateCardNonTextTest, IsKeptAsAnOrdinaryCard) {
+  temporary("first");
+  open();
+  const std::string id = capture(GetParam().content, GetParam().format, {0x89, 0x50, 0x4E, 0x47});
+  ASSERT_GT(
+      *lib.call<CommonSymbol::change_card_status>(db.handle(), id.c_str(), kTemporaryCardStatus),
+      0);
+  pasteboardEvent(id);
+  run(300'000);
+  EXPECT_TRUE(shows("One record")) << painted();
+  EXPECT_EQ(statusAndSort(id).first, 0) << "an ordinary card now";
+  EXPECT_EQ(storedContent(id), GetParam().content);
+  const auto notices = callsOf("notifyDataChanged");
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].argument.find("id")->as_string(), id);
+  tap("Save");
+  EXPECT_EQ(statusAndSort(id).first, 0) << "not merged away";
+}
+INSTANTIATE_TEST_SUITE_P(Kinds, CreateCardNonTextTest,
+                         ::testing::Values(NonTextCapture{"", "text/plain"},
+                                           NonTextCapture{"", "image/png"},
+                                           NonTextCapture{"C:\\docs\\plan.txt", "file/txt"},
+                                           NonTextCapture{"C:\\docs", "dir/"}));
+
+TEST_F(CreateCardTest, SaveTakesTheTextOfTheOpenRowIntoTheMergedCard) {
+  temporary("alpha");
+  open();
+  tapPlus();
+  type("typed, not checked");
+  tap("Save");
+  const auto notices = callsOf("notifyDataChanged");
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(storedContent(std::string(*notices[0].argument.find("id")->as_string())),
+            "alpha\ntyped, not checked");
+}
+
+TEST_F(CreateCardTest, EditingAnotherRowStoresTheOpenEditFirst) {
+  const std::string one = temporary("one");
+  temporary("two");
+  open();
+  tapText("one");
+  type("1 ");
+  tapText("two");
+  EXPECT_EQ(storedContent(one), "1 one");
+  EXPECT_TRUE(shows("1 one"));
+  EXPECT_TRUE(shows("2 records"));
+}
+
+// The window closing (its "close") and the program quitting (the view torn down) both store
+// what the open row holds: an edited card, or a new card typed into the empty list's prompt.
+struct Leaving {
+  bool close;
+  bool newCard;
+};
+class CreateCardLeavingTest : public CreateCardTest,
+                              public ::testing::WithParamInterface<Leaving> {};
+
+TEST_P(CreateCardLeavingTest, StoresTheOpenRow) {
+  std::string edited;
+  if (!GetParam().newCard) edited = temporary("edited");
+  open();
+  if (GetParam().newCard) {
+    tap("Edit");
+    run(400'000);
+  } else {
+    tapText("edited");
+  }
+  type("re");
+  if (GetParam().close) {
+    closeWindow();
+  } else {
+    quitProgram();
+  }
+  EXPECT_EQ(storedTemporary(), std::vector<std::string>{GetParam().newCard ? "re" : "reedited"});
+}
+INSTANTIATE_TEST_SUITE_P(CloseOrQuit, CreateCardLeavingTest,
+                         ::testing::Values(Leaving{true, true}, Leaving{true, false},
+                                           Leaving{false, true}, Leaving{false, false}));
+
+TEST_F(CreateCardTest, TextTypedInThePromptSurvivesACapture) {
+  open();
+  tap("Edit");
+  run(400'000);
+  type("draft");
+  pasteboardEvent(temporary("captured"));
+  run(400'000);
+  EXPECT_TRUE(shows("captured")) << painted();
+  EXPECT_TRUE(shows("draft")) << painted();
+  tapCheck(icons(14).size() - 1);
+  EXPECT_EQ(storedTemporary(), (std::vector<std::string>{"captured", "draft"}));
+  EXPECT_TRUE(shows("2 records"));
 }
 
 class CreateCardFailingMergeTest : public CreateCardTest {

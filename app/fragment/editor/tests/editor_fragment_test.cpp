@@ -61,6 +61,80 @@ TEST_F(EditorFragmentTest, ClearingTheTextWritesAnEmptyContent) {
   EXPECT_EQ(notices(), 1u);
 }
 
+TEST_F(EditorFragmentTest, SavesAtTheCloseEventBeforeThePageIsDrawnAgain) {
+  const std::string id = capture("draft");
+  open("editor/" + id);
+  type("final ");
+  // The window may go before another frame: the event alone must write the text.
+  ASSERT_TRUE(host.sendEvent(std::string(kWindowEventChannel), "close"));
+  host.pump();
+  EXPECT_EQ(storedContent(id), "final draft");
+  t.frame();
+  EXPECT_EQ(notices(), 1u) << "written once, told once";
+}
+
+TEST_F(EditorFragmentTest, QuittingWithTheEditorOpenSavesWhenThePageIsTornDown) {
+  const std::string id = capture("draft");
+  open("editor/" + id);
+  type("kept ");
+  quitProgram();
+  EXPECT_EQ(storedContent(id), "kept draft");
+  EXPECT_EQ(notices(), 1u);
+}
+
+TEST_F(EditorFragmentTest, AReusedWindowSavesTheCardBeforeLoadingTheNext) {
+  const std::string first = capture("first");
+  const std::string second = capture("second");
+  open("editor/" + first);
+  type("1 ");
+  windowEvent("pathChanged:editor/" + second);
+  EXPECT_EQ(storedContent(first), "1 first");
+  EXPECT_EQ(paintedJoined(), "second");
+  // The same card again, or another page's route, changes nothing.
+  windowEvent("pathChanged:editor/" + second);
+  windowEvent("pathChanged:preview/" + first);
+  EXPECT_EQ(paintedJoined(), "second");
+  type("2 ");
+  closeWindow();
+  EXPECT_EQ(storedContent(second), "2 second");
+  EXPECT_EQ(storedContent(first), "1 first");
+  EXPECT_EQ(notices(), 2u);
+}
+
+TEST_F(EditorFragmentTest, AFailedSaveSendsNoNotice) {
+  const std::string id = capture("gone soon");
+  open("editor/" + id);
+  type("lost ");
+  CommonLibraryExt::removeCard(lib, id);
+  closeWindow();
+  EXPECT_EQ(storedContent(id), std::nullopt);
+  EXPECT_EQ(notices(), 0u);
+}
+
+TEST_F(EditorFragmentTest, ARightClickOffersTheEditingMenu) {
+  const std::string id = capture("menu words");
+  open("editor/" + id);
+  t.platform.clipboard = "pasted ";
+  const ui::Offset inText = where("menu words").center();
+  t.click(inText, VUI_BUTTON_SECONDARY);
+  t.frame();
+  for (const char* item : {"Cut", "Copy", "Paste", "Select all"}) {
+    EXPECT_TRUE(shows(item)) << item << " in " << painted();
+  }
+  // Select all, then cut: the text goes to the clipboard; paste puts the old clipboard back.
+  tap("Select all");
+  t.click(inText, VUI_BUTTON_SECONDARY);
+  t.frame();
+  tap("Cut");
+  EXPECT_EQ(t.platform.clipboard, "menu words");
+  t.click(where("Card text content").center(), VUI_BUTTON_SECONDARY);
+  t.frame();
+  t.platform.clipboard = "pasted";
+  tap("Paste");
+  closeWindow();
+  EXPECT_EQ(storedContent(id), "pasted");
+}
+
 // No card id, or one the library does not find: the ring stays and closing writes nothing.
 class EditorWithoutCardTest : public EditorFragmentTest,
                               public ::testing::WithParamInterface<const char*> {};

@@ -12,6 +12,7 @@
 #include "hook/data_bridge_scope.h"
 #include "ui/services/keyboard_key.h"
 #include "ui/tests/test_ui.h"
+#include "ui/widgets/layout_widgets.h"
 
 namespace velmora::app::testing {
 
@@ -40,6 +41,11 @@ class SecondaryPageTest : public LibraryTest {
   void closeWindow() {
     windowEvent("close");
     t.frame();
+  }
+  // The program's end: the whole view goes, without a "close" event.
+  void quitProgram() {
+    t.pump(ui::make<ui::SizedBox>({}));
+    host.pump();
   }
 
   std::vector<FakeHostMessenger::Call> callsOf(const std::string& method) const {
@@ -100,9 +106,10 @@ class SecondaryPageTest : public LibraryTest {
     return out;
   }
 
-  ui::testing::TestUi t;
+  // The view goes first: pages that save on their way out still reach the host and the library.
   FakeHostMessenger host;
   DataBridge bridge{host, lookup()};
+  ui::testing::TestUi t;
 };
 
 }  // namespace velmora::app::testing

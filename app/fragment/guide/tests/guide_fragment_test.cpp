@@ -41,25 +41,57 @@ class GuideTest : public testing::SecondaryPageTest {
   int preferencePages = 0;
 };
 
-TEST_F(GuideTest, WritesTheDefaultsOverWhatTheUserHad) {
-  host.sections["system"] = {{"auto_start", "false"},
-                             {"enable_sound", "false"},
-                             {"move_after_paste", "false"},
-                             {"enable_status_icon", "false"}};
+TEST_F(GuideTest, FillsOnlyMissingSettingsAndKeepsWhatTheUserHad) {
+  // The first-run marker was lost: every value the user set survives, switched-off hotkeys too.
+  host.sections["system"] = {{"auto_start", "false"}, {"enable_sound", "false"}};
   host.sections["sync"] = {
-      {"sync_on_launch", "false"}, {"sync_duration", "1.h"}, {"sync_method", "ftp"}};
-  host.sections["hotkey"] = {{"open_close", "Alt/18, F1/112"}};
+      {"sync_on_launch", "false"}, {"sync_duration", "1.hour"}, {"sync_method", "ftp"}};
+  host.sections["hotkey"] = {{"open_close", "Alt/18, F1/112"}, {"paste_position_1", ""}};
+  open();
+  EXPECT_EQ(host.sections["system"], (PreferenceMap{{"auto_start", "false"},
+                                                    {"enable_sound", "false"},
+                                                    {"move_after_paste", "true"},
+                                                    {"enable_status_icon", "true"}}));
+  EXPECT_EQ(host.sections["sync"], (PreferenceMap{{"sync_on_launch", "false"},
+                                                  {"enable_sync_duration", "true"},
+                                                  {"sync_duration", "1.hour"},
+                                                  {"sync_method", "ftp"}}));
+  EXPECT_EQ(host.sections["hotkey"]["open_close"], "Alt/18, F1/112");
+  EXPECT_EQ(host.sections["hotkey"]["paste_position_1"], "");
+  EXPECT_FALSE(host.sections["hotkey"]["paste_position_2"].empty());
+  const std::string shown = *KeyListExt::displayName(KeyParaseExt::asInputKeys("Alt/18, F1/112"));
+  EXPECT_TRUE(shows(shown)) << painted();
+}
+
+TEST_F(GuideTest, AFreshSettingsFileGetsEveryDefault) {
   open();
   for (const char* key : {"auto_start", "enable_sound", "move_after_paste", "enable_status_icon"}) {
     EXPECT_EQ(host.sections["system"][key], "true") << key;
   }
-  EXPECT_EQ(host.sections["sync"]["sync_on_launch"], "true");
-  EXPECT_EQ(host.sections["sync"]["enable_sync_duration"], "true");
   EXPECT_EQ(host.sections["sync"]["sync_duration"], "5.min");
-  EXPECT_EQ(host.sections["sync"]["sync_method"], "ftp") << "the server settings stay";
-  const std::string openClose = host.sections["hotkey"]["open_close"];
-  EXPECT_EQ(KeyListExt::displayName(KeyParaseExt::asInputKeys(openClose)), defaultOpenClose());
+  EXPECT_EQ(host.sections["hotkey"].size(), hotkeyDefaults().size());
   EXPECT_TRUE(shows(defaultOpenClose())) << painted();
+}
+
+TEST_F(GuideTest, PreferencesWaitsForTheResetsToBeAnswered) {
+  SecondaryPages pages;
+  pages.guide = [this](const std::optional<std::string>&) {
+    return makeGuideFragment(nullptr, [this] {
+      ++preferencePages;
+      return ui::text("settings screen");
+    });
+  };
+  t.pump(std::make_shared<const DataBridgeScope>(
+      bridge, ui::make<SecondaryApp>({.route = "guide", .pages = std::move(pages)})));
+  t.frame();  // drawn, the host has answered nothing yet
+  t.click(where("Preferences").center());
+  t.frame();
+  EXPECT_EQ(preferencePages, 0) << "the settings would be read before the defaults are written";
+  settle();
+  settle();
+  tap("Preferences");
+  settle();
+  EXPECT_EQ(preferencePages, 1);
 }
 
 TEST_F(GuideTest, GreetsWithTheProductAndItsVersion) {

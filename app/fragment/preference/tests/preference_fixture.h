@@ -28,6 +28,8 @@ namespace velmora::app::testing {
 struct PreferenceUi {
   explicit PreferenceUi(SymbolLookup lookup = noStorage())
       : bridge(std::make_unique<DataBridge>(host, std::move(lookup))) {}
+  // The view goes first: pages that save on their way out still reach the host.
+  ~PreferenceUi() { t.pump(ui::SizedBox::shrink()); }
 
   static SymbolLookup noStorage() {
     return [](const char*, std::string& error) -> void* {

@@ -74,13 +74,42 @@ TEST(PreferenceMain, ToggledBackOrUntouchedSendsNothing) {
   EXPECT_EQ(p.calls("setSystemPreference"), 0);
 }
 
-TEST(PreferenceMain, NoSectionFromTheHostSendsOnlyWhatWasTouched) {
+// Until the host answers with a section every control is disabled, and a section that never
+// comes (none, or an error reply) never leads to a half section sent back.
+class PreferenceMainUnloaded : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PreferenceMainUnloaded, ChangesNothingAndSendsNothing) {
   PreferenceUi p;
-  p.host.answer("getSystemPreference", codec::Value());
+  if (GetParam()) {
+    p.host.answerError("getSystemPreference", "BROKEN", "no settings file");
+  } else {
+    p.host.answer("getSystemPreference", codec::Value());
+  }
   p.show([] { return std::make_shared<PreferenceMain>(); });
+  for (const auto* w : p.widgets<PreferenceCheckLine>())
+    EXPECT_FALSE(w->enabled()) << w->args.label;
+  EXPECT_FALSE(p.widgets<PreferenceDurationLine>().at(0)->args.enabled);
   p.tapCheck("Display icon at statusbar");
+  p.type(*p.fields().at(0), "5");
   p.close();
-  EXPECT_EQ(p.sent("setSystemPreference"), (PreferenceMap{{"enable_status_icon", "true"}}));
+  EXPECT_EQ(p.calls("setSystemPreference"), 0);
+}
+INSTANTIATE_TEST_SUITE_P(NoneOrError, PreferenceMainUnloaded, ::testing::Bool());
+
+TEST(PreferenceMain, ControlsWaitForTheSection) {
+  PreferenceUi p;
+  p.host.sections["system"] = {{"enable_sound", "true"}};
+  ui::WidgetPtr root = ui::make<ui::Navigator>(
+      {.home = [](ui::BuildContext&) { return std::make_shared<PreferenceMain>(); }});
+  root = ui::make<AppLocalizationsScope>(
+      {.localizations = lookupAppLocalizations("en"), .child = root});
+  root = ui::make<ui::Theme>({.data = ui::ThemeData::light(), .child = root});
+  p.t.pump(std::make_shared<const DataBridgeScope>(*p.bridge, root));
+  p.t.frame();  // drawn before the host's answer arrives
+  for (const auto* w : p.widgets<PreferenceCheckLine>())
+    EXPECT_FALSE(w->enabled()) << w->args.label;
+  p.settle();
+  for (const auto* w : p.widgets<PreferenceCheckLine>()) EXPECT_TRUE(w->enabled()) << w->args.label;
 }
 
 TEST(PreferenceMain, CleanDurationShowsNumberAndUnit) {
@@ -119,12 +148,18 @@ TEST(PreferenceMain, TypingAndPickingStoreTheDuration) {
     p.close();
     EXPECT_EQ(p.calls("setSystemPreference"), 0);
   }
+  // Only a whole number from 1 to 9999 is a duration.
+  for (const char* typed : {"-1", "0", "00", "-"}) {
+    MainPage p(PreferenceMap{});
+    p.type(*p.fields().at(0), typed);
+    p.close();
+    EXPECT_EQ(p.calls("setSystemPreference"), 0) << typed;
+  }
   {
     MainPage p(PreferenceMap{});
-    p.type(*p.fields().at(0), "-1");
-    EXPECT_EQ(p.numberShown(), "-1");
+    p.type(*p.fields().at(0), "9999");
     p.close();
-    EXPECT_EQ(p.sent("setSystemPreference"), (PreferenceMap{{"clean_card_duration", "-1.d"}}));
+    EXPECT_EQ(p.sent("setSystemPreference"), (PreferenceMap{{"clean_card_duration", "9999.d"}}));
   }
   {
     MainPage p(PreferenceMap{{"clean_card_duration", "2.m"}});
@@ -157,7 +192,8 @@ TEST(DurationText, ReadsNumberAndUnit) {
   const Case cases[] = {
       {"5.min", {"5", "min"}}, {"10", {"10", "min"}},       {"2.hour", {"2", "hour"}},
       {"1.2.d", {"1", "d"}},   {" 3 .sec", {"3", "sec"}},   {"", {"", "min"}},
-      {".d", {"", "d"}},       {"-4.d", {"-4", "d"}},       {"+6", {"6", "min"}},
+      {".d", {"", "d"}},       {"-4.d", {"", "d"}},         {"+6", {"6", "min"}},
+      {"0.d", {"", "d"}},      {"10000.sec", {"", "sec"}},  {"9999.d", {"9999", "d"}},
       {"12a.d", {"", "d"}},    {std::nullopt, {"", "min"}}, {"99999999999999999999.d", {"", "d"}},
   };
   for (const Case& c : cases) {
@@ -165,6 +201,11 @@ TEST(DurationText, ReadsNumberAndUnit) {
   }
   EXPECT_EQ(parseWholeNumber("-9223372036854775808"), INT64_MIN);
   EXPECT_EQ(parseWholeNumber("-"), std::nullopt);
+  EXPECT_EQ(parseDurationNumber("9999"), 9999);
+  EXPECT_EQ(parseDurationNumber("1"), 1);
+  for (const char* bad : {"0", "-3", "10000", "1.5", "x"}) {
+    EXPECT_EQ(parseDurationNumber(bad), std::nullopt) << bad;
+  }
 }
 
 }  // namespace

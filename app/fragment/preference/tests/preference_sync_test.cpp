@@ -216,8 +216,53 @@ TEST(PreferenceSync, NewServerAsksAndClearsTheSyncState) {
   const auto removed = std::find(methods.begin(), methods.end(), "removeSyncState");
   const auto saved = std::find(methods.begin(), methods.end(), "setSyncPreference");
   ASSERT_NE(removed, methods.end());
-  EXPECT_LT(removed, saved) << "the old state goes before the new server is saved";
+  EXPECT_LT(saved, removed) << "the old state goes only once the new server is stored";
   EXPECT_EQ(p.sent("setSyncPreference")->at("sync_url"), "https://dav.example/dav");
+}
+
+TEST(PreferenceSync, AFailedSaveOfANewServerKeepsTheSyncState) {
+  SyncPage p(kServer);
+  p.host.answerError("setSyncPreference", "WRITE_FAILED", "settings file is read-only");
+  p.open();
+  p.tapText("Config server");
+  p.type(p.field("Work path（Tandrel)"), "2");
+  p.tapText("Apply");
+  p.tapText("Confirm");
+  EXPECT_EQ(p.calls("setSyncPreference"), 1);
+  EXPECT_EQ(p.calls("removeSyncState"), 0) << "the state still belongs to the stored server";
+}
+
+TEST(PreferenceSync, LeavingBetweenConfirmAndTheAnswerStillSavesAndClears) {
+  SyncPage p(kServer);
+  p.open();
+  p.tapText("Config server");
+  p.type(p.field("Host Url (IP or Domain)"), "/new");
+  p.tapText("Apply");
+  // Confirm, and the window closes before the host has answered anything.
+  p.t.click(PreferenceUi::centre(p.where("Confirm")));
+  p.t.frame();
+  p.t.pump(ui::SizedBox::shrink());
+  p.settle();
+  EXPECT_EQ(p.sent("setSyncPreference")->at("sync_url"), "https://dav.example/new");
+  EXPECT_EQ(p.host.sections["sync"]["sync_url"], "https://dav.example/new");
+  const auto methods = p.methods();
+  const auto saved = std::find(methods.begin(), methods.end(), "setSyncPreference");
+  const auto removed = std::find(methods.begin(), methods.end(), "removeSyncState");
+  ASSERT_NE(removed, methods.end());
+  EXPECT_LT(saved, removed);
+}
+
+// Until the host answers with the section, the server cannot be configured and nothing is saved.
+TEST(PreferenceSync, NoSectionDisablesTheControlsAndSavesNothing) {
+  SyncPage p(std::nullopt);
+  p.open();
+  for (const auto* w : p.widgets<PreferenceCheckLine>())
+    EXPECT_FALSE(w->enabled()) << w->args.label;
+  p.tapText("Config server");
+  EXPECT_FALSE(p.shows("Apply"));
+  p.tapCheck("Sync at app start");
+  p.close();
+  EXPECT_EQ(p.calls("setSyncPreference"), 0);
 }
 
 TEST(PreferenceSync, CancelDropsTheEditsAndARedrawKeepsThem) {
@@ -254,7 +299,13 @@ TEST(PreferenceSync, LocalFolderShowsTheFolderBlock) {
   p.tapText("FTP");
   EXPECT_EQ(p.fieldText("sync user"), "");
   p.tapText("Apply");
+  // Another method is another server: asked first, its old state cleared once stored.
+  ASSERT_TRUE(
+      p.mentions("After changing server settings, local content will be merged with the new server "
+                 "content. Do you want to apply the update?"));
+  p.tapText("Confirm");
   EXPECT_EQ(p.sent("setSyncPreference")->at("sync_method"), "ftp");
+  EXPECT_EQ(p.calls("removeSyncState"), 1);
 }
 
 TEST(PreferenceSync, DisposeStopsListeningThenSaves) {

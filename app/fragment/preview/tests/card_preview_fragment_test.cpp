@@ -117,6 +117,33 @@ TEST_F(PreviewPage, SourceFromTheHeaderAndOneWithoutSchemeCannotBePressed) {
   EXPECT_EQ(closed, 0);
 }
 
+// Only a web address opens; any other scheme a copied page names is shown and left alone.
+struct SourceCase {
+  const char* address;
+  bool opens;
+};
+class PreviewSourceLink : public PreviewPage, public ::testing::WithParamInterface<SourceCase> {};
+
+TEST_P(PreviewSourceLink, OpensOnlyWebAddresses) {
+  const SourceCase& c = GetParam();
+  int closed = 0;
+  showDialog(insert("x", "text/html", bytes("SourceURL:https://header.example/\r\n<i>y</i>"),
+                    std::string(c.address)),
+             [&] { ++closed; });
+  ASSERT_TRUE(h.shows(c.address));
+  h.tap(c.address);
+  EXPECT_EQ(h.launched(),
+            c.opens ? std::vector<std::string>{c.address} : std::vector<std::string>{});
+  EXPECT_EQ(closed, c.opens ? 1 : 0);
+}
+INSTANTIATE_TEST_SUITE_P(Schemes, PreviewSourceLink,
+                         ::testing::Values(SourceCase{"HTTPS://Upper.example/page", true},
+                                           SourceCase{"http://plain.example/", true},
+                                           SourceCase{"file:///C:/Windows/notepad.exe", false},
+                                           SourceCase{"ms-settings://privacy", false},
+                                           SourceCase{"ftp://files.example/a", false},
+                                           SourceCase{"\\\\server\\share", false}));
+
 TEST_F(PreviewPage, HtmlInAFileRendersOnlyWhereTheCardsDirectoryIsKnown) {
   const std::string id = insertWithFile("content text", "text/html", bytes(kHtml));
   showDialog(id);

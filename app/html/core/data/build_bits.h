@@ -2,6 +2,7 @@
 // breaks, and the sub trees of child elements that render inline.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,7 +41,12 @@ class BuildBit {
   void setParent(CoreBuildTree* p) { parent_ = p; }
 
  private:
+  friend class CoreBuildTree;
   CoreBuildTree* parent_;
+  // Where this bit sits among its parent's children (kept by the parent), so that finding the
+  // next bit costs no search; npos while the bit is in no list.
+  static constexpr std::size_t kNoIndex = std::size_t(-1);
+  std::size_t index_ = kNoIndex;
 };
 
 class TextBit : public BuildBit {

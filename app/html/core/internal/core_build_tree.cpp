@@ -80,20 +80,27 @@ CoreBuildTree* CoreBuildTree::copyWith(CoreBuildTree* parent, bool copyContents,
                                            std::move(resolvers), parent);
   if (copyContents) {
     copy->setNonInheriteds(*this);
-    for (BuildBit* bit : children_) copy->children_.push_back(bit->copy(*copy));
+    for (BuildBit* bit : children_) copy->pushChild(bit->copy(*copy));
     for (const auto& r : ops_) copy->registerOp(r.op);
     copy->declarations_ = declarations_;
   }
   return copy;
 }
 
+void CoreBuildTree::pushChild(BuildBit* bit) {
+  bit->index_ = children_.size();
+  children_.push_back(bit);
+}
+
 BuildBit* CoreBuildTree::append(BuildBit* bit) {
-  children_.push_back(bit->parent() == this ? bit : bit->copy(*this));
+  pushChild(bit->parent() == this ? bit : bit->copy(*this));
   return bit;
 }
 
 BuildBit* CoreBuildTree::prepend(BuildBit* bit) {
   children_.insert(children_.begin(), bit->parent() == this ? bit : bit->copy(*this));
+  // Rare (a marker or spacer per element): renumbering here keeps next() free of searches.
+  for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->index_ = i;
   return bit;
 }
 
@@ -164,12 +171,14 @@ BuildBit* CoreBuildTree::last() const {
 BuildBit* CoreBuildTree::next(const BuildBit& bit) {
   const BuildBit* current = &bit;
   for (CoreBuildTree* p = bit.parent(); p; current = p, p = p->parent()) {
+    // A tree still being set up is not yet among its parent's children.
+    const std::size_t at = current->index_;
     const auto& siblings = p->children_;
-    auto it = std::find(siblings.begin(), siblings.end(), current);
-    if (it == siblings.end()) continue;
-    for (++it; it != siblings.end(); ++it) {
-      if (!(*it)->isTree()) return *it;
-      if (BuildBit* f = static_cast<CoreBuildTree*>(*it)->first()) return f;
+    if (at >= siblings.size() || siblings[at] != current) continue;
+    for (std::size_t i = at + 1; i < siblings.size(); ++i) {
+      BuildBit* b = siblings[i];
+      if (!b->isTree()) return b;
+      if (BuildBit* f = static_cast<CoreBuildTree*>(b)->first()) return f;
     }
   }
   return nullptr;

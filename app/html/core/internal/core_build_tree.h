@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "html/core/data/build_bits.h"
@@ -72,6 +73,8 @@ class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner {
   std::vector<css::Declaration>& styles() { return declarations_; }
   const std::vector<css::Declaration>& styles() const { return declarations_; }
   bool isInlineTree() const { return inline_; }
+  // True the first time only: the inline step of this tree's ops runs once.
+  bool markInlineRendered() { return !std::exchange(inlineRendered_, true); }
   void setInline(bool v) { inline_ = v; }
 
   // ---- tree operations ----
@@ -80,7 +83,10 @@ class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner {
                           const Element* element = nullptr, ResolversPtr resolvers = nullptr) const;
   BuildBit* append(BuildBit* bit);
   BuildBit* prepend(BuildBit* bit);
-  void clearChildren() { children_.clear(); }
+  void clearChildren() {
+    for (BuildBit* b : children_) b->index_ = BuildBit::kNoIndex;
+    children_.clear();
+  }
   BuildBit* addText(std::string text);
   BuildBit* addWhitespace(std::string text);
   void registerOp(BuildOpPtr op);
@@ -116,6 +122,7 @@ class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner {
   void prepareParentOps();
   void toStringInto(std::string& out, int indent, std::vector<const CoreBuildTree*>& seen) const;
   void collectBits(std::vector<BuildBit*>& out) const;
+  void pushChild(BuildBit* bit);
 
   BuildArena* arena_;
   WidgetFactory* factory_;
@@ -126,6 +133,7 @@ class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner {
   std::vector<css::Declaration> declarations_;
   std::vector<CoreBuildOp> ops_;
   bool inline_ = true;
+  bool inlineRendered_ = false;
 };
 
 }  // namespace velmora::html

@@ -45,6 +45,9 @@ Flattener::Flattener(WidgetFactory& factory, CoreBuildTree& tree) : factory_(fac
       if (!b->isTree()) continue;
       auto& sub = static_cast<CoreBuildTree&>(*b);
       inlinePass(sub);
+      // Once per tree: building a tree again (a ruby's base at each rebuild) must not add its
+      // spacers, anchors and images a second time.
+      if (!sub.markInlineRendered()) continue;
       const std::vector<CoreBuildOp> ops = sub.buildOps();
       for (const auto& r : ops) {
         if (r.op->onRenderInline) r.op->onRenderInline(sub);
@@ -53,9 +56,27 @@ Flattener::Flattener(WidgetFactory& factory, CoreBuildTree& tree) : factory_(fac
   };
   inlinePass(tree);
 
+  bits_ = tree.bits();
+  const std::size_t n = bits_.size();
+  nextSolid_.assign(n, n);
+  for (std::size_t i = n; i-- > 1;) {
+    nextSolid_[i - 1] = bits_[i]->isWhitespace() ? nextSolid_[i] : i;
+  }
   openRun(tree.inheritanceResolvers());
-  for (BuildBit* bit : tree.bits()) loop(*bit);
+  for (index_ = 0; index_ < n; ++index_) loop(*bits_[index_]);
   completeRun();
+}
+
+BuildBit* Flattener::nextNonWhitespace() {
+  if (index_ < nextSolid_.size() && nextSolid_[index_] < bits_.size()) {
+    return bits_[nextSolid_[index_]];
+  }
+  if (!beyond_) {
+    BuildBit* b = bits_.empty() ? nullptr : CoreBuildTree::next(*bits_.back());
+    while (b && b->isWhitespace()) b = CoreBuildTree::next(*b);
+    beyond_ = b;
+  }
+  return *beyond_;
 }
 
 void Flattener::openRun(const ResolversPtr& resolvers) {
@@ -64,14 +85,13 @@ void Flattener::openRun(const ResolversPtr& resolvers) {
   resolvers_ = resolvers;
 }
 
-ResolversPtr Flattener::effectiveResolvers(const BuildBit& bit) const {
+ResolversPtr Flattener::effectiveResolvers(const BuildBit& bit) {
   CoreBuildTree* parent = bit.parent();
   if (!bit.isWhitespace()) return parent->inheritanceResolvers();
   const auto& siblings = parent->children();
   if (!siblings.empty() && siblings.front() == &bit) return nullptr;
   if (siblings.empty() || siblings.back() != &bit) return parent->inheritanceResolvers();
-  BuildBit* n = CoreBuildTree::next(bit);
-  while (n && n->isWhitespace()) n = CoreBuildTree::next(*n);
+  BuildBit* n = nextNonWhitespace();
   if (!n) return parent->inheritanceResolvers();
   CoreBuildTree* ancestor = parent->parentTree();
   const BuildBit* child = parent;
@@ -101,8 +121,7 @@ void Flattener::write(const std::string& text) {
 void Flattener::writeWhitespace(const std::string& whitespace) {
   bool swallowed = swallow_;
   if (!swallowed && bit_) {
-    BuildBit* n = CoreBuildTree::next(*bit_);
-    while (n && n->isWhitespace()) n = CoreBuildTree::next(*n);
+    BuildBit* n = nextNonWhitespace();
     if (n && n->isInline() == std::optional<bool>(false)) swallowed = true;
   }
   strings_->push_back({whitespace, true, swallowed});
@@ -177,14 +196,18 @@ void Flattener::completeRun() {
   auto builder = [builders, first, firstResolvers, factory, tree, label](
                      ui::BuildContext& context, ui::WidgetPtr) -> ui::WidgetPtr {
     PropertiesPtr props = firstResolvers->resolve(context);
+    // The builders come last first; their spans are gathered so and turned round once, which
+    // keeps a run of many spans (a highlighted listing) linear.
     std::vector<ui::InlineSpanPtr> children;
+    children.reserve(builders.size());
     bool gotLast = false;
     for (const auto& b : builders) {
       if (auto span = b(context, !gotLast)) {
-        children.insert(children.begin(), span);
+        children.push_back(std::move(span));
         gotLast = true;
       }
     }
+    std::reverse(children.begin(), children.end());
     CssWhitespace mode = whitespaceOf(*props);
     std::string head = makeText(*first, mode, true, !gotLast);
     ui::InlineSpanPtr span;

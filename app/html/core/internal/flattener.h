@@ -55,7 +55,9 @@ class Flattener {
   void loop(BuildBit& bit);
   void saveSpan();
   void completeRun();
-  ResolversPtr effectiveResolvers(const BuildBit& bit) const;
+  ResolversPtr effectiveResolvers(const BuildBit& bit);
+  // The first bit after the current one in document order that is not white space, or null.
+  BuildBit* nextNonWhitespace();
 
   WidgetFactory& factory_;
   CoreBuildTree& tree_;
@@ -65,6 +67,13 @@ class Flattener {
   ResolversPtr resolvers_;
   const BuildBit* bit_ = nullptr;
   bool swallow_ = false;
+  // The tree's bits in document order; for each, the index of the next one that is not white
+  // space (the count when none is left in the tree), so no bit searches ahead on its own.
+  std::vector<BuildBit*> bits_;
+  std::vector<std::size_t> nextSolid_;
+  std::size_t index_ = 0;
+  // The first such bit after the tree, found once when first needed.
+  std::optional<BuildBit*> beyond_;
 };
 
 // The style owner of resolvers: themselves when they have changes, else the nearest ancestor

@@ -8,6 +8,7 @@
 #include "html/core/widgets/html_flex.h"
 #include "html/core/widgets/html_list_marker.h"
 #include "html/core/widgets/html_table.h"
+#include "rendered.h"
 #include "ui/rendering/render_paragraph.h"
 #include "ui/tests/test_ui.h"
 #include "ui/widgets/scroll_view.h"
@@ -15,36 +16,8 @@
 namespace velmora::html {
 namespace {
 
+using testing::Rendered;
 using ui::testing::TestUi;
-
-struct Rendered {
-  std::unique_ptr<TestUi> t = std::make_unique<TestUi>(ui::Size{400, 2000});
-  std::vector<std::string> taps;
-
-  explicit Rendered(const std::string& html) {
-    HtmlWidget::Args a;
-    a.html = html;
-    a.onTapUrl = [this](const std::string& url) { taps.push_back(url); };
-    t->pump(ui::make<HtmlWidget>(std::move(a)));
-  }
-  std::vector<ui::RenderParagraph*> paragraphs() {
-    return ui::testing::find_boxes<ui::RenderParagraph>(t->ui.render_view());
-  }
-  std::string text() { return t->platform.painted_text(); }
-  // The first text span (depth first) whose own text is `s`.
-  const ui::TextSpan* span(const std::string& s) {
-    const ui::TextSpan* found = nullptr;
-    std::function<void(const ui::InlineSpan&)> walk = [&](const ui::InlineSpan& sp) {
-      auto* ts = dynamic_cast<const ui::TextSpan*>(&sp);
-      if (!ts || found) return;
-      if (ts->text == s) found = ts;
-      for (const auto& c : ts->children) walk(*c);
-    };
-    for (auto* p : paragraphs()) walk(p->text());
-    return found;
-  }
-  double topOf(ui::RenderParagraph* p) { return p->local_to_global({}).dy; }
-};
 
 TEST(Render, CollapsesWhiteSpace) {
   Rendered r("<p>  Hello \n\t  big   world  </p>");

@@ -158,7 +158,7 @@ TEST(HtmlTableTest, UnmeasurableMinimumWidthIsLoggedAndLayoutGoesOn) {
   table.layout({0, 100, 0, kInfinity}, true);
   EXPECT_EQ(table.size().width, 100);
   const std::string name = table.loggerName();
-  EXPECT_EQ(name.rfind("trsk.HtmlTable", 0), 0u);
+  EXPECT_EQ(name, "trsk.HtmlTable");
   bool warned = false, measured = false;
   for (const auto& l : logs.lines) {
     warned |= l.rfind(name + ": Could not measure child#0 min intrinsic width", 0) == 0;
@@ -166,7 +166,6 @@ TEST(HtmlTableTest, UnmeasurableMinimumWidthIsLoggedAndLayoutGoesOn) {
   }
   EXPECT_TRUE(warned);
   EXPECT_TRUE(measured) << ::testing::PrintToString(logs.lines);
-  EXPECT_NE(RenderHtmlTable().loggerName(), name);
 }
 
 TEST(HtmlTableTest, OddSpansStayInsideTheGrid) {

@@ -1,7 +1,6 @@
 #include "html/core/widgets/html_table.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -24,11 +23,6 @@ namespace {
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // The table loggers' running number, shared by every table of the process.
-int nextTableNumber() {
-  static std::atomic<int> counter{0};
-  return ++counter;
-}
-
 // max() that, like the numbers it stands for, stays not-a-number once one side is.
 double nanMax(double a, double b) {
   if (std::isnan(a) || std::isnan(b)) return kNaN;
@@ -69,9 +63,7 @@ double sum(const std::vector<double>& v, int from, int count) {
 }  // namespace
 
 RenderHtmlTable::RenderHtmlTable(HtmlTableConfig config)
-    : config_(std::move(config)),
-      loggerName_("trsk.HtmlTable" + std::to_string(nextTableNumber())),
-      logger_(loggerName_, nullptr) {}
+    : config_(std::move(config)), loggerName_("trsk.HtmlTable"), logger_(loggerName_, nullptr) {}
 
 void RenderHtmlTable::setLogSink(std::shared_ptr<ui::LogSink> sink, ui::LogLevel level) {
   logger_ = ui::Logger(loggerName_, std::move(sink), level);

@@ -11,12 +11,16 @@
 #include "html/css/color.h"
 #include "html/css/declaration.h"
 #include "html/css/parser.h"
+#include "html/tests/conformance_suite.h"
 
 namespace velmora::css {
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+
+[[maybe_unused]] const auto* const kSuite =
+    html::testing::requireSuite(fs::path(VELMORA_TESTDATA_DIR) / "css-parsing-tests");
 
 json to_json(const std::vector<ComponentValue>& values);
 

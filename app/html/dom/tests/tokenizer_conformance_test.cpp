@@ -9,12 +9,16 @@
 
 #include "html/dom/tokenizer.h"
 #include "html/dom/utf8.h"
+#include "html/tests/conformance_suite.h"
 
 namespace velmora::html {
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+
+[[maybe_unused]] const auto* const kSuite =
+    testing::requireSuite(fs::path(VELMORA_TESTDATA_DIR) / "html5lib-tests" / "tokenizer");
 
 int hex_digit(char32_t c) {
   if (c >= '0' && c <= '9') return static_cast<int>(c - '0');

@@ -10,12 +10,16 @@
 
 #include "html/dom/parser.h"
 #include "html/dom/utf8.h"
+#include "html/tests/conformance_suite.h"
 #include "tree_dump.h"
 
 namespace velmora::html {
 namespace {
 
 namespace fs = std::filesystem;
+
+[[maybe_unused]] const auto* const kSuite =
+    testing::requireSuite(fs::path(VELMORA_TESTDATA_DIR) / "html5lib-tests" / "tree-construction");
 
 struct Case {
   std::string data, fragment_context, expected;

@@ -32,39 +32,45 @@ std::string names(const std::vector<InputKey>& keys) {
   return KeyListExt::displayName(keys).value_or("none");
 }
 
-TEST(QuickPastePattern, FoldsNineRunningPositionsAndKeepsThePreviousOnALaterBreak) {
+// Only nine positions of one pattern, or nine empty ones, fold into one row: any other mix shows
+// the nine rows, so no live hotkey hides behind "Deactivate".
+TEST(QuickPastePattern, FoldsOnlyNineRunningOrNineEmptyPositions) {
   const QuickPastePattern off{"+ 1...9", {}};
-  const QuickPastePattern earlier{"+ X...Y", {K(keys::alt), K(keys::digit(5))}};
   struct Case {
     const char* name;
     HotkeySection section;
-    std::optional<QuickPastePattern> previous;
     std::optional<std::string> label;  // none: the pattern is none
     std::string keys;
   };
   HotkeySection oneKey = positions({keys::alt, keys::shift});
   oneKey[pastePositionKey(1)] = makeHotkeyList({K(keys::digit(1))});
+  HotkeySection firstCleared = positions({keys::alt, keys::shift});
+  firstCleared[pastePositionKey(1)] = makeHotkeyList({});
+  HotkeySection allCleared;
+  for (int n = 1; n <= 9; ++n) allCleared[pastePositionKey(n)] = makeHotkeyList({});
+  HotkeySection onlyLast;
+  onlyLast[pastePositionKey(9)] = makeHotkeyList({K(keys::alt), K(keys::digit(9))});
   const Case cases[] = {
-      {"defaults", positions({keys::alt, keys::shift}), std::nullopt, "+ 1...9", "Alt + Shift + 1"},
-      {"letters", positions({keys::control}, keys::keyA), std::nullopt, "+ A...I", "Control + A"},
-      {"nothing stored", {}, earlier, "+ 1...9", "none"},
-      {"position 1 a single key", oneKey, earlier, "+ 1...9", "none"},
-      {"position 5 missing", positions({keys::alt}, keys::digit(1), 5), std::nullopt, std::nullopt,
-       ""},
-      {"position 5 missing after a pattern", positions({keys::alt}, keys::digit(1), 5), earlier,
-       "+ X...Y", "Alt + 5"},
+      {"defaults", positions({keys::alt, keys::shift}), "+ 1...9", "Alt + Shift + 1"},
+      {"letters", positions({keys::control}, keys::keyA), "+ A...I", "Control + A"},
+      {"nothing stored", {}, "+ 1...9", "none"},
+      {"nine empty texts", allCleared, "+ 1...9", "none"},
+      {"position 1 a single key", oneKey, std::nullopt, ""},
+      {"position 1 cleared, 2 to 9 live", firstCleared, std::nullopt, ""},
+      {"only position 9 live", onlyLast, std::nullopt, ""},
+      {"position 5 missing", positions({keys::alt}, keys::digit(1), 5), std::nullopt, ""},
       {"position 2 other modifiers", positions({keys::alt}, keys::digit(1), 0, 2), std::nullopt,
-       std::nullopt, ""},
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto pattern = quickPastePattern(c.section, c.previous);
+    const auto pattern = quickPastePattern(c.section);
     ASSERT_EQ(pattern.has_value(), c.label.has_value());
     if (!pattern) continue;
     EXPECT_EQ(pattern->label, *c.label);
     EXPECT_EQ(names(pattern->keys), c.keys);
   }
-  EXPECT_EQ(quickPastePattern({}, std::nullopt), off);
+  EXPECT_EQ(quickPastePattern({}), off);
 }
 
 TEST(QuickPastePattern, OffersTheFiveSetsAndSelectsTheOneThePositionsUse) {
@@ -73,13 +79,13 @@ TEST(QuickPastePattern, OffersTheFiveSetsAndSelectsTheOneThePositionsUse) {
   EXPECT_EQ(offered, (std::vector<std::string>{"Alt", "Alt + Control", "Alt + Shift", "Control",
                                                "Shift + Control"}));
 
-  const auto defaults = quickPastePattern(positions({keys::alt, keys::shift}), std::nullopt);
+  const auto defaults = quickPastePattern(positions({keys::alt, keys::shift}));
   EXPECT_EQ(quickPasteChoices(*defaults).size(), 6u);
   EXPECT_EQ(selectedQuickPasteChoice(*defaults), "set2");
   EXPECT_EQ(selectedQuickPasteChoice({"+ 1...9", {}}), "deactivate");
 
   // Modifiers none of the sets has are an entry of their own, and chosen.
-  const auto meta = quickPastePattern(positions({keys::meta, keys::shift}), std::nullopt);
+  const auto meta = quickPastePattern(positions({keys::meta, keys::shift}));
   const auto choices = quickPasteChoices(*meta);
   ASSERT_EQ(choices.size(), 7u);
   EXPECT_EQ(choices[1].value, "own");
@@ -89,7 +95,7 @@ TEST(QuickPastePattern, OffersTheFiveSetsAndSelectsTheOneThePositionsUse) {
 
 TEST(QuickPastePattern, ChoosingModifiersRewritesAllNinePositionsWithNewLists) {
   const HotkeySection section = positions({keys::alt, keys::shift}, keys::keyA);
-  const auto pattern = quickPastePattern(section, std::nullopt);
+  const auto pattern = quickPastePattern(section);
   const HotkeySection control = applyQuickPaste(section, *pattern, {K(keys::control)});
   for (int n = 1; n <= 9; ++n) {
     const auto& list = control.at(pastePositionKey(n));

@@ -225,7 +225,7 @@ TEST(PreferenceKey, QuickPasteChoicesRewriteTheNinePositions) {
   }
 }
 
-TEST(PreferenceKey, CustomShowsTheNineRowsAndClearingPositionOneFoldsThemAgain) {
+TEST(PreferenceKey, CustomShowsTheNineRowsAndClearingPositionOneKeepsThemShown) {
   Page p;
   p.tapText("Custom");
   ASSERT_TRUE(p.hasRecorder(pastePositionKey(1)));
@@ -237,9 +237,10 @@ TEST(PreferenceKey, CustomShowsTheNineRowsAndClearingPositionOneFoldsThemAgain) 
   p.tapRecorder(pastePositionKey(1));
   EXPECT_TRUE(contains(p.painted(), "Clear hotkey"));
   p.tapText("Clear hotkey");
-  EXPECT_FALSE(p.hasRecorder(pastePositionKey(1)));
-  EXPECT_EQ(p.selectedQuickPaste(), "deactivate");
-  EXPECT_EQ(p.alphaOf("+ 1...9"), 102);
+  // Positions 2 to 9 still paste: folding them into "Deactivate" would hide live hotkeys.
+  EXPECT_TRUE(p.hasRecorder(pastePositionKey(1)));
+  EXPECT_TRUE(p.hasRecorder(pastePositionKey(2)));
+  EXPECT_FALSE(contains(p.painted(), "Quick paste"));
   p.close();
   ASSERT_EQ(p.calls("setHotkeyPreference"), 1);
   EXPECT_EQ(p.host.sections["hotkey"][pastePositionKey(1)], "");
@@ -342,6 +343,10 @@ TEST(PreferenceKey, NoSectionFromTheHostShowsEmptyRowsAndAnOffQuickPaste) {
   }
   EXPECT_EQ(prompts, 7u);
   EXPECT_EQ(p.selectedQuickPaste(), "deactivate");
+  // Nothing was loaded, so nothing can be changed: a saved half section would drop the rest.
+  p.tapRecorder("next_tag");
+  EXPECT_EQ(p.state().recordingKey(), std::nullopt);
+  p.press({uk::kControlLeft, uk::character('q')});
   p.close();
   EXPECT_EQ(p.calls("setHotkeyPreference"), 0);
 }

@@ -382,15 +382,20 @@ BuildOpPtr& paddingOp(WidgetFactory& factory) {
   op.onRenderBlock = [](CoreBuildTree& tree, PlaceholderPtr p) -> ui::WidgetPtr {
     if (!boxOf<PaddingBox>(tree, "padding")) return p;
     CoreBuildTree* t = &tree;
-    return WidgetPlaceholder::make(
-        p, tree.tagName() + "--paddingBlock", [t](ui::BuildContext& c, ui::WidgetPtr child) {
-          PropertiesPtr props = t->inheritanceResolvers()->resolve(c);
-          const CssLengthBox& b = *boxOf<PaddingBox>(*t, "padding");
-          ui::TextDirection dir = directionOf(*props);
-          ui::EdgeInsets insets{resolved(b.getLeft(dir), *props), resolved(b.top, *props),
-                                resolved(b.getRight(dir), *props), resolved(b.bottom, *props)};
-          return t->factory().buildPadding(std::move(child), insets);
-        });
+    return WidgetPlaceholder::make(p, tree.tagName() + "--paddingBlock",
+                                   [t](ui::BuildContext& c, ui::WidgetPtr child) {
+                                     PropertiesPtr props = t->inheritanceResolvers()->resolve(c);
+                                     const CssLengthBox& b = *boxOf<PaddingBox>(*t, "padding");
+                                     ui::TextDirection dir = directionOf(*props);
+                                     // CSS has no negative padding: such a side is 0 (a negative
+                                     // inset would make the child larger than its box).
+                                     auto side = [&](const std::optional<CssLength>& l) {
+                                       return std::max(0.0, resolved(l, *props));
+                                     };
+                                     ui::EdgeInsets insets{side(b.getLeft(dir)), side(b.top),
+                                                           side(b.getRight(dir)), side(b.bottom)};
+                                     return t->factory().buildPadding(std::move(child), insets);
+                                   });
   };
   slot = makeOp(std::move(op));
   return slot;

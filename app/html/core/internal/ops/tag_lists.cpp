@@ -21,6 +21,9 @@ BuildOpPtr makeOp(BuildOp op) {
   return std::make_shared<const BuildOp>(std::move(op));
 }
 
+// A list's "start" is kept within this, so that adding an item index never overflows.
+constexpr int kListStartLimit = 1'000'000'000;
+
 struct TagLiListData {
   bool reversed = false;
   std::optional<int> start;
@@ -32,7 +35,9 @@ TagLiListData& listData(CoreBuildTree& list) {
   if (auto* d = list.getNonInherited<TagLiListData>()) return *d;
   TagLiListData d;
   d.reversed = list.element().has_attribute("reversed");
-  if (auto s = tryParseIntFromMap(list.element().attributes(), "start")) d.start = int(*s);
+  if (auto s = tryParseIntFromMap(list.element().attributes(), "start")) {
+    d.start = clampToInt(*s, -kListStartLimit, kListStartLimit);
+  }
   return list.setNonInherited(d);
 }
 
@@ -72,10 +77,12 @@ BuildOpPtr liOp(CoreBuildTree* list) {
       }
       if (type.empty()) type = "disc";
       const TagLiListData& data = listData(*list);
-      int number =
-          data.reversed ? data.start.value_or(data.items) - index : data.start.value_or(1) + index;
+      const std::int64_t number = data.reversed
+                                      ? std::int64_t(data.start.value_or(data.items)) - index
+                                      : std::int64_t(data.start.value_or(1)) + index;
       PropertiesPtr props = markerTree->inheritanceResolvers()->resolve(c);
-      ui::WidgetPtr marker = itemTree->factory().buildListMarker(*props, type, number);
+      ui::WidgetPtr marker = itemTree->factory().buildListMarker(
+          *props, type, clampToInt(number, -2 * kListStartLimit, 2 * kListStartLimit));
       if (!marker) return child;
       auto* dir = props->get<ui::TextDirection>();
       return ui::make<HtmlListItem>({child, marker, dir ? *dir : ui::TextDirection::kLtr});

@@ -5,6 +5,7 @@
 #include "html/core/internal/core_build_tree.h"
 #include "html/core/internal/ops/text_ops.h"
 #include "html/core/internal/parser/attribute_numbers.h"
+#include "html/core/internal/parser/attribute_values.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/layout_widgets.h"
 
@@ -135,8 +136,12 @@ const BuildOpPtr& tagFont() {
     op.priority = priority::kTagFont;
     op.defaultStyles = [](const Element& e) -> StyleMap {
       StyleMap out;
-      if (auto* c = e.attribute("color")) out.emplace_back("color", *c);
-      if (auto* f = e.attribute("face")) out.emplace_back("font-family", *f);
+      if (auto* c = e.attribute("color")) {
+        if (auto color = attributeColor(*c)) out.emplace_back("color", *color);
+      }
+      if (auto* f = e.attribute("face")) {
+        if (auto families = attributeFontFamilies(*f)) out.emplace_back("font-family", *families);
+      }
       if (auto* s = e.attribute("size")) {
         static const char* kSizes[] = {"xx-small", "x-small", "small",   "medium",
                                        "large",    "x-large", "xx-large"};
@@ -208,8 +213,8 @@ BuildOpPtr& tagImg(WidgetFactory& factory) {
   op.defaultStyles = [](const Element& e) -> StyleMap {
     StyleMap out{
         {"height", "auto"}, {"min-width", "0px"}, {"min-height", "0px"}, {"width", "auto"}};
-    if (auto* h = e.attribute("height")) out[0].second = *h + "px";
-    if (auto* w = e.attribute("width")) out[3].second = *w + "px";
+    if (auto h = attributePixels(e.attributes(), "height")) out[0].second = *h;
+    if (auto w = attributePixels(e.attributes(), "width")) out[3].second = *w;
     return out;
   };
   op.onParsed = [](CoreBuildTree& tree) -> CoreBuildTree* {

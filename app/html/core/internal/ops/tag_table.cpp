@@ -9,6 +9,7 @@
 #include "html/core/internal/ops/style_ops.h"
 #include "html/core/internal/ops/tag_ops.h"
 #include "html/core/internal/parser/attribute_numbers.h"
+#include "html/core/internal/parser/attribute_values.h"
 #include "html/core/internal/parser/border.h"
 #include "html/core/internal/parser/declaration_terms.h"
 #include "html/core/internal/parser/length.h"
@@ -23,6 +24,9 @@ namespace {
 BuildOpPtr makeOp(BuildOp op) {
   return std::make_shared<const BuildOp>(std::move(op));
 }
+
+constexpr int kMaxColspan = 1000;
+constexpr int kMaxRowspan = 65534;
 
 struct DataCell {
   PlaceholderPtr placeholder;
@@ -43,12 +47,47 @@ struct RowGroup {
 
 using CellBuilder = std::function<ui::WidgetPtr(ui::BuildContext&)>;
 
+// The columns taken in one row of the grid, as disjoint, non-adjacent [start, end) ranges, so
+// that a wide span costs one entry rather than one per column.
+class SlotRow {
+ public:
+  // The smallest free column at or after `from`.
+  int freeFrom(int from) const {
+    auto it = taken_.upper_bound(from);
+    if (it != taken_.begin() && std::prev(it)->second > from) from = std::prev(it)->second;
+    return from;
+  }
+  void take(int start, int end) {
+    auto it = taken_.upper_bound(start);
+    if (it != taken_.begin() && std::prev(it)->second >= start) {
+      --it;
+      start = it->first;
+      end = std::max(end, it->second);
+      it = taken_.erase(it);
+    }
+    while (it != taken_.end() && it->first <= end) {
+      end = std::max(end, it->second);
+      it = taken_.erase(it);
+    }
+    taken_.emplace(start, end);
+  }
+
+ private:
+  std::map<int, int> taken_;
+};
+
+// Row spans mark one range per row they cross; past this many marks in one table, further
+// spans cover their own row only, so that a crafted table cannot make placing its cells
+// quadratic.
+constexpr std::int64_t kRowMarkBudget = 1 << 22;
+
 struct TableData {
   std::vector<std::shared_ptr<RowGroup>> bodies;
   std::vector<PlaceholderPtr> captions;
   std::shared_ptr<RowGroup> header, footer;
   std::vector<CellBuilder> builders;
-  std::map<int, std::map<int, int>> slots;
+  std::map<int, SlotRow> slots;
+  std::int64_t rowMarks = 0;
   int columns = 0;
   int rows = 0;
 };
@@ -92,7 +131,8 @@ std::shared_ptr<Row> newRow(RowGroup& group);
 BuildOpPtr groupOpFor(std::shared_ptr<RowGroup> group, const std::string& label);
 
 void registerCell(CoreBuildTree& cell, const std::shared_ptr<Row>& row) {
-  if (const std::string* valign = cell.element().attribute("valign")) {
+  const std::string* attribute = cell.element().attribute("valign");
+  if (auto valign = attribute ? attributeKeyword(*attribute) : std::nullopt) {
     BuildOp op;
     op.debugLabel = "td";
     op.priority = priority::kTdValign;
@@ -132,8 +172,12 @@ std::shared_ptr<Row> newRow(RowGroup& group) {
     if (!r) return;
     DataCell cell;
     cell.placeholder = p;
-    cell.colspan = int(tryParseIntFromMap(cellTree.element().attributes(), "colspan").value_or(1));
-    cell.rowspan = int(tryParseIntFromMap(cellTree.element().attributes(), "rowspan").value_or(1));
+    // Clamped as browsers do, so that a crafted span cannot make the slot loops run for ever.
+    const auto& attributes = cellTree.element().attributes();
+    cell.colspan =
+        clampToInt(tryParseIntFromMap(attributes, "colspan").value_or(1), 1, kMaxColspan);
+    cell.rowspan =
+        clampToInt(tryParseIntFromMap(attributes, "rowspan").value_or(1), -1, kMaxRowspan);
     cell.tree = &cellTree;
     if (const css::Declaration* w = cellTree.getStyle("width")) {
       if (const css::Term* v = value(*w)) cell.width = tryParseCssLength(*v);
@@ -174,10 +218,10 @@ void prepareGroup(CoreBuildTree& table, TableData& data, const RowGroup& group) 
   for (int i = 0; i < g; ++i) {
     int rowIndex = r0 + i;
     data.slots[rowIndex];
+    // Cells of a row are placed left to right, so every column before the cursor is taken.
+    int cursor = 0;
     for (const DataCell& cell : group.rows[std::size_t(i)]->cells) {
-      auto& slotRow = data.slots[rowIndex];
-      int start = 0;
-      while (slotRow.count(start)) ++start;
+      const int start = data.slots[rowIndex].freeFrom(cursor);
       int n = std::max(cell.colspan, 1);
       int m = cell.rowspan;
       if (m == 0) {
@@ -186,10 +230,10 @@ void prepareGroup(CoreBuildTree& table, TableData& data, const RowGroup& group) 
         m = 1;
       }
       m = std::min(m, g);
-      int index = int(data.builders.size());
-      for (int rr = rowIndex; rr < rowIndex + m; ++rr) {
-        for (int cc = start; cc < start + n; ++cc) data.slots[rr][cc] = index;
-      }
+      if (m > 1 && data.rowMarks + m > kRowMarkBudget) m = 1;
+      data.rowMarks += m;
+      for (int rr = rowIndex; rr < rowIndex + m; ++rr) data.slots[rr].take(start, start + n);
+      cursor = start + n;
       data.rows = int(data.slots.size());
       data.columns = std::max(data.columns, start + 1);
 
@@ -367,10 +411,11 @@ BuildOpPtr& tableOp(WidgetFactory& factory) {
     auto data = dataOf(tree);
     data->builders.clear();
     data->slots.clear();
+    data->rowMarks = 0;
     data->rows = data->columns = 0;
     for (const PlaceholderPtr& caption : data->captions) {
       int row = data->rows;
-      data->slots[row][0] = int(data->builders.size());
+      data->slots[row].take(0, 1);
       data->columns = std::max(data->columns, 1);
       data->rows = int(data->slots.size());
       TableData* d = data.get();

@@ -1,6 +1,8 @@
 // Numbers read from HTML attributes (cellspacing, colspan and the like).
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -18,5 +20,17 @@ std::optional<std::int64_t> tryParseIntFromMap(const std::vector<Attribute>& att
 // The attribute's text as a finite real number; none otherwise.
 std::optional<double> tryParseDoubleFromMap(const std::vector<Attribute>& attributes,
                                             std::string_view name);
+
+// `v` brought into [lo, hi] before it becomes an int, so no markup number overflows a
+// conversion or an addition made with it.
+constexpr int clampToInt(std::int64_t v, int lo, int hi) {
+  return int(std::clamp<std::int64_t>(v, lo, hi));
+}
+// The same for a real number; NaN gives `lo`.
+inline int clampToInt(double v, int lo, int hi) {
+  if (!(v >= lo)) return lo;
+  if (v > hi) return hi;
+  return int(v);
+}
 
 }  // namespace velmora::html

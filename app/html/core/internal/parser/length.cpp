@@ -1,5 +1,7 @@
 #include "html/core/internal/parser/length.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "html/core/internal/parser/declaration_terms.h"
@@ -8,18 +10,37 @@ namespace velmora::html {
 
 using css::TermKind;
 
+namespace {
+
+// Lengths beyond this are kept to it: no layout needs more, and an infinite or astronomically
+// large box would break the arithmetic of every layout around it.
+constexpr double kLengthLimit = 1e6;
+
+std::optional<double> bounded(double n) {
+  if (!std::isfinite(n)) return std::nullopt;
+  return std::clamp(n, -kLengthLimit, kLengthLimit);
+}
+
+}  // namespace
+
 std::optional<CssLength> tryParseCssLength(const css::Term& e) {
   switch (e.kind) {
-    case TermKind::kDimension:
-      if (e.unit == "em") return CssLength(e.number, CssLengthUnit::kEm);
-      if (e.unit == "px") return CssLength(e.number, CssLengthUnit::kPx);
-      if (e.unit == "pt") return CssLength(e.number, CssLengthUnit::kPt);
+    case TermKind::kDimension: {
+      auto n = bounded(e.number);
+      if (!n) return std::nullopt;
+      if (e.unit == "em") return CssLength(*n, CssLengthUnit::kEm);
+      if (e.unit == "px") return CssLength(*n, CssLengthUnit::kPx);
+      if (e.unit == "pt") return CssLength(*n, CssLengthUnit::kPt);
       return std::nullopt;
+    }
     case TermKind::kNumber:
       if (e.number == 0) return kCssLengthZero;
       return std::nullopt;
-    case TermKind::kPercentage:
-      return CssLength(e.number, CssLengthUnit::kPercentage);
+    case TermKind::kPercentage: {
+      auto n = bounded(e.number);
+      if (!n) return std::nullopt;
+      return CssLength(*n, CssLengthUnit::kPercentage);
+    }
     default:
       if (isLiteral(e) && valueAsString(e) == "auto") return CssLength(1.0, CssLengthUnit::kAuto);
       return std::nullopt;
