@@ -28,10 +28,39 @@ const AppLocalizations& textsOf(ui::BuildContext& context) {
 
 }  // namespace
 
+std::optional<TextRegExt::LinkMatch> TextContent::findContentUri(std::string_view text,
+                                                                 std::size_t from) {
+  // A word of ASCII letters, digits or "_", ":", "/", then everything up to the next white space
+  // (at least one character after the first "/", which may be a second "/"). The earliest link
+  // starts where its word starts, so whole words are tried one after another.
+  const auto isWord = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  };
+  const auto isSpace = [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+  };
+  const std::size_t n = text.size();
+  std::size_t i = from;
+  while (i < n) {
+    if (!isWord(text[i])) {
+      ++i;
+      continue;
+    }
+    const std::size_t start = i;
+    while (i < n && isWord(text[i])) ++i;
+    if (i + 2 < n && text[i] == ':' && text[i + 1] == '/' && !isSpace(text[i + 2])) {
+      std::size_t end = i + 2;
+      while (end < n && !isSpace(text[end])) ++end;
+      return TextRegExt::LinkMatch{start, end - start};
+    }
+  }
+  return std::nullopt;
+}
+
 const TextRegExt::Pattern& TextContent::contentUriRegex() {
-  // Built once: the pattern is constant and shared read-only by every card of every instance.
+  // Built once: the finder is constant and shared read-only by every card of every instance.
   static const TextRegExt::Pattern kPattern =
-      std::make_shared<const std::regex>(R"(\w+:(//?)[^\s]+)", std::regex::ECMAScript);
+      std::make_shared<const TextRegExt::LinkFinder>(&TextContent::findContentUri);
   return kPattern;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "component/card/text_reg_ext.h"
 #include "ui/widgets/framework.h"
@@ -30,6 +31,9 @@ class TextContent : public ui::StatelessWidget {
 
   // An address in a card's text: a word, ":", one or two "/", then up to the next white space.
   static const TextRegExt::Pattern& contentUriRegex();
+  // The scanner behind it: the first address at or after byte `from`.
+  static std::optional<TextRegExt::LinkMatch> findContentUri(std::string_view text,
+                                                             std::size_t from);
 
   // The countdown's big text for `days` in `mode`, and the font size it gets in `width`.
   static std::string countdownText(int64_t days, int mode, const class AppLocalizations& texts);

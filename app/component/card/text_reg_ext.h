@@ -3,8 +3,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <string>
+#include <string_view>
 
 #include "ui/painting/color.h"
 #include "ui/painting/inline_span.h"
@@ -21,7 +21,16 @@ inline constexpr ui::Color kLightGreen{0xFF8BC34A};
 inline constexpr ui::Color kBlueAccent{0xFF448AFF};
 
 using LinkAction = std::function<void(const std::string& match)>;
-using Pattern = std::shared_ptr<const std::regex>;
+// Where a link starts in a text and how many bytes it takes.
+struct LinkMatch {
+  std::size_t start = 0;
+  std::size_t length = 0;
+};
+// Finds the first link at or after byte `from` of `text`. A hand-written scanner rather than a
+// regular expression: card text is whatever was copied, and a backtracking matcher recurses once
+// per character of a long run, which a copied megabyte without spaces turns into a stack overflow.
+using LinkFinder = std::function<std::optional<LinkMatch>(std::string_view text, std::size_t from)>;
+using Pattern = std::shared_ptr<const LinkFinder>;
 
 struct HighlightOptions {
   ui::Color highlightColor = kLightGreen;

@@ -33,14 +33,12 @@ ui::InlineSpanPtr createSpan(const std::string& text, const Pattern& pattern,
   if (pattern) {
     std::vector<ui::InlineSpanPtr> children;
     std::size_t last = 0;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), *pattern);
-         it != std::sregex_iterator(); ++it) {
-      const auto& m = *it;
-      if (m.length(0) == 0) continue;
-      const auto at = static_cast<std::size_t>(m.position(0));
-      if (at > last) children.push_back(ui::text_span(text.substr(last, at - last), style));
-      children.push_back(linkSpan(m.str(0), action, linkStyle));
-      last = at + static_cast<std::size_t>(m.length(0));
+    for (std::optional<LinkMatch> m = (*pattern)(text, 0); m && m->length > 0;
+         m = (*pattern)(text, m->start + m->length)) {
+      if (m->start > last)
+        children.push_back(ui::text_span(text.substr(last, m->start - last), style));
+      children.push_back(linkSpan(text.substr(m->start, m->length), action, linkStyle));
+      last = m->start + m->length;
     }
     if (!children.empty()) {
       if (last < text.size()) children.push_back(ui::text_span(text.substr(last), style));

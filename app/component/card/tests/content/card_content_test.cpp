@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,49 @@ TEST(HighlightText, MarksTheKeywordWithoutCaseAndKeepsLinks) {
   for (const Case& c : cases) {
     EXPECT_EQ(pieces(TextRegExt::highlightText(c.text, c.keyword, style, links)), c.want) << c.text;
   }
+}
+
+// The scanner finds exactly what the address pattern a word, ":", "//?", then non-space would
+// find; std::regex serves only as the oracle here, on short texts.
+TEST(ContentUri, FindsWhatTheAddressPatternFinds) {
+  const std::regex oracle(R"(\w+:(//?)[^\s]+)", std::regex::ECMAScript);
+  const char* cases[] = {
+      "see https://a.org/x?q=1 now",
+      "mailto:x and file:/c",
+      "a:/ b:// c:/x d://",
+      "x:/",
+      "a://",
+      "(http://x) [ftp://h/p]",
+      "ab:x cd:/ ef",
+      "中文http://例子.com/路径 尾",
+      "1:/2 _:/_",
+      "http:\t//x https:/\n/y",
+      "no links at all",
+      "",
+      "::// a:://b",
+      "a-b://c",
+  };
+  for (const char* text : cases) {
+    std::vector<std::string> want, got;
+    const std::string s(text);
+    for (auto it = std::sregex_iterator(s.begin(), s.end(), oracle); it != std::sregex_iterator();
+         ++it)
+      want.push_back(std::to_string(it->position(0)) + ":" + it->str(0));
+    const TextRegExt::LinkFinder& find = *TextContent::contentUriRegex();
+    for (auto m = find(s, 0); m; m = find(s, m->start + m->length))
+      got.push_back(std::to_string(m->start) + ":" + s.substr(m->start, m->length));
+    EXPECT_EQ(got, want) << text;
+  }
+}
+
+// A copied megabyte without white space after an address is one link, not a stack overflow.
+TEST(ContentUri, AHugeAddressIsOneLink) {
+  const std::string text = "go http://" + std::string(1 << 20, 'x') + " end";
+  const auto m = TextContent::findContentUri(text, 0);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->start, 3u);
+  EXPECT_EQ(m->length, 7u + (1u << 20));
+  EXPECT_FALSE(TextContent::findContentUri(text, m->start + m->length));
 }
 
 TEST(HighlightText, WithoutAPatternEverythingIsPlain) {
