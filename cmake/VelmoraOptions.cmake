@@ -30,3 +30,20 @@ if(CCACHE_PROGRAM)
   set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
 endif()
+
+# Keeps debug info out of a shipped Windows binary: Wine loads an image whose sections are not
+# page-aligned in the file by reading all of it into memory, debug sections included, which made
+# them most of the program's resident memory. The debug info goes to build/<preset>/debug/<name>.debug,
+# which the binary names (.gnu_debuglink) for a debugger.
+function(velmora_split_debug target)
+  if(NOT WIN32 OR NOT CMAKE_OBJCOPY)
+    return()
+  endif()
+  set(debug_dir ${CMAKE_BINARY_DIR}/debug)
+  set(debug_file ${debug_dir}/$<TARGET_FILE_NAME:${target}>.debug)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${debug_dir}
+    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${target}> ${debug_file}
+    COMMAND ${CMAKE_OBJCOPY} --strip-debug --add-gnu-debuglink=${debug_file} $<TARGET_FILE:${target}>
+    VERBATIM)
+endfunction()

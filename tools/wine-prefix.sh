@@ -22,3 +22,16 @@ fi
 if wineserver -p 60 </dev/null >/dev/null 2>&1 9>&-; then
   wine cmd /c exit </dev/null >/dev/null 2>&1 9>&-
 fi
+# Wine waits up to 2 s for a window manager on every show and hide of a managed window; on a
+# display without one (Xvfb) nothing answers, so the windows are made unmanaged there. The setting
+# is written (through the running server) only when the display's kind changes.
+managed=N
+if [ -n "${DISPLAY:-}" ] &&
+  xprop -display "$DISPLAY" -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+  managed=Y
+fi
+if [ "$(cat "$prefix/.velmora-managed" 2>/dev/null)" != "$managed" ]; then
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d "$managed" /f \
+    </dev/null >/dev/null 2>&1 9>&-
+  echo "$managed" >"$prefix/.velmora-managed"
+fi

@@ -14,6 +14,12 @@ void UrlLauncher::launch(std::string_view target) const {
   channel.invokeMethod("launch", codec::Value(std::string(target)));
 }
 
+void UrlLauncher::openPath(std::string_view path) const {
+  if (path.empty()) return;
+  MethodChannel channel(*messenger_, std::string(kUrlLauncherChannel));
+  channel.invokeMethod("openPath", codec::Value(std::string(path)));
+}
+
 void UrlLauncher::launchWeb(std::string_view url) const {
   if (isWebAddress(url)) launch(url);
 }

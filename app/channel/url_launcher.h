@@ -15,13 +15,17 @@ class UrlLauncher {
  public:
   explicit UrlLauncher(BinaryMessenger& messenger) : messenger_(&messenger) {}
 
-  // Returns at once; the plug-in answers later and its answer is ignored.
+  // Opens a web address; returns at once; the plug-in answers later and its answer is ignored.
   void launch(std::string_view target) const;
 
   // Opens `url` only when it is an http or https address. Links inside card content and source
   // addresses come from whatever program was copied from, so a tap on one must never start a
   // local program, open a share or run another scheme's handler.
   void launchWeb(std::string_view url) const;
+
+  // Opens an existing local path (a file or folder) with its default handler. Only a file
+  // card's own Open action and its path use it; the plug-in's "launch" opens web addresses only.
+  void openPath(std::string_view path) const;
 
   // Whether `url` starts with "http://" or "https://" (the scheme in any case) and names a host.
   static bool isWebAddress(std::string_view url);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/painting/platform_table.h"
+
 namespace velmora::app {
 namespace {
 
@@ -70,6 +72,10 @@ InputKey inputKeyOf(ui::LogicalKey key) {
   for (const KeyPair& pair : kNamedKeys) {
     if (pair.toolkit == key) return InputKey::fromId(pair.stored);
   }
+  // The toolkit names no print-screen key; the platform table does.
+  if (key == ui::from_platform_key(VUI_KEY_NAMED | VUI_KEY_PRINT_SCREEN)) {
+    return InputKey::fromId(keys::kSpecial + 0x115);
+  }
   return InputKey{static_cast<int64_t>(key), ui::key_label(key)};
 }
 
@@ -77,6 +83,8 @@ bool isValidHotkey(const std::vector<InputKey>& keys) {
   bool modifier = false;
   bool character = false;
   for (const InputKey& key : keys) {
+    // The host reads a hotkey by its labels: a key without one could never be registered.
+    if (key.keyLabel.empty()) return false;
     if (isModifier(key.keyId)) {
       modifier = true;
     } else if (codePoints(key.keyLabel) == 1) {

@@ -12,8 +12,9 @@ namespace velmora::app {
 // settings have no name for keeps the toolkit's id and gets no label.
 InputKey inputKeyOf(ui::LogicalKey key);
 
-// Whether the keys may be stored as a hotkey: a named key (F5, Enter, a key without a label), or a
-// character key together with a modifier. A character key alone or modifiers alone are not.
+// Whether the keys may be stored as a hotkey: a named key (F5, Enter), or a character key together
+// with a modifier. A character key alone or modifiers alone are not, and neither is any key without
+// a label, which the host could not read back.
 bool isValidHotkey(const std::vector<InputKey>& keys);
 
 }  // namespace velmora::app

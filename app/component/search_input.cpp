@@ -48,6 +48,13 @@ const FilterInfo& info(FilterType type) {
 
 class SearchInputState : public ui::State<SearchInput> {
  public:
+  // A page built to answer a search request opens the field at once.
+  void init_state() override {
+    if (widget().args.request == 0) return;
+    expanded_ = true;
+    focusAfterLayout();
+  }
+
   void did_update_widget(const ui::Widget& old) override {
     const int before = static_cast<const SearchInput&>(old).args.request;
     const int request = widget().args.request;
@@ -77,6 +84,10 @@ class SearchInputState : public ui::State<SearchInput> {
         expanded_ = true;
       }
     }
+    focusAfterLayout();
+  }
+
+  void focusAfterLayout() {
     std::weak_ptr<bool> alive = alive_;
     context().owner()->scheduler->add_post_frame_callback([this, alive] {
       if (!alive.expired()) fieldFocus_.request_focus();

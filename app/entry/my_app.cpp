@@ -80,14 +80,17 @@ void MyAppState::init_state() {
   windowEventCancel_ =
       windowManager_->listenWindow([this](const std::string& event) { onWindowEvent(event); });
   std::weak_ptr<bool> alive = alive_;
-  windowManager_->isWindowZoomed().then([this, alive](const bool& zoomed) {
+  auto zoomedIs = [this, alive](bool zoomed) {
     if (alive.expired()) return;
     if (mounted()) {
       set_state([&] { compact_ = !zoomed; });
     } else {
       compact_ = !zoomed;
     }
-  });
+  };
+  // A host that cannot say counts as not zoomed: the panel must still show.
+  windowManager_->isWindowZoomed().then(zoomedIs,
+                                        [zoomedIs](const ChannelError&) { zoomedIs(false); });
   controller();
 }
 
@@ -105,8 +108,22 @@ void MyAppState::onWindowEvent(const std::string& event) {
     });
     controller().reverse();
   } else if (event == "beforeHide") {
-    controller().forward();
+    if (hidden_) {
+      // Nothing to slide: the host still waits for its hide.
+      windowManager_->hideWindow();
+    } else {
+      controller().forward();
+    }
+  } else if (event == "search" || event == "focusSearch") {
+    // The page listens from its start; without a panel height it has not been built yet.
+    if (panelHeight_ <= 0) missedSearch_ = event;
   }
+}
+
+std::optional<std::string> MyAppState::takeMissedSearch() {
+  std::optional<std::string> missed = std::move(missedSearch_);
+  missedSearch_.reset();
+  return missed;
 }
 
 Pending<Done> MyAppState::expandPanel() {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "channel/event_stream.h"
 #include "channel/pending.h"
@@ -52,6 +53,10 @@ class MyAppState : public ui::State<MyApp> {
   ui::FocusNode& focusNode() { return focus_; }
   // Expires when the state is disposed.
   std::weak_ptr<bool> liveness() const { return alive_; }
+  // The last "search" or "focusSearch" that came while no panel page stood there to hear it
+  // (the host shows the window and asks for the search in one go, before the page is built);
+  // handed out once.
+  std::optional<std::string> takeMissedSearch();
 
   void init_state() override;
   void dispose() override;
@@ -72,6 +77,7 @@ class MyAppState : public ui::State<MyApp> {
   bool compact_ = false;
   double panelHeight_ = 0;
   bool hidden_ = true;
+  std::optional<std::string> missedSearch_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

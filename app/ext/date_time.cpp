@@ -140,6 +140,10 @@ std::optional<DateTime> parseIso8601(std::string_view s) {
   if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 24 || minute > 59 || second > 59) {
     return std::nullopt;
   }
+  // A day the month does not have (2024-02-31, 2023-02-29) is no date, not the next valid day.
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (day > kDays[month - 1] + (month == 2 && leap ? 1 : 0)) return std::nullopt;
   if (utc) {
     return fromUtcFields(year, month, day, hour, minute - offsetMinutes, second, micros);
   }

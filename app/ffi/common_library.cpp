@@ -14,9 +14,10 @@ const char* commonSymbolName(CommonSymbol symbol) {
 
 void* CommonLibrary::resolve(CommonSymbol symbol) {
   Slot& slot = slots_[static_cast<size_t>(symbol)];
-  if (slot.address) return slot.address;
-  // A failed lookup is tried again on the next call: the failure belongs to that call only.
-  slot.error.clear();
+  // Looked up once: a missing function stays missing for the binding's life (the host loaded
+  // the library before any UI ran), and every call of it fails with the same lookup error.
+  if (slot.address || slot.lookedUp) return slot.address;
+  slot.lookedUp = true;
   std::string error;
   slot.address = lookup_ ? lookup_(commonSymbolName(symbol), error) : nullptr;
   if (!slot.address) {

@@ -15,9 +15,9 @@ namespace velmora::app {
 // the process: far below the library's own failure codes.
 inline constexpr int32_t kCommonSymbolMissing = std::numeric_limits<int32_t>::min();
 
-// The UI's binding of the storage library. Each function is looked up at its first call and kept
-// for the object's life; a function the process lacks fails only its own calls (they answer none
-// and lookupError() tells why), every other one stays usable.
+// The UI's binding of the storage library. Each function is looked up at its first call and the
+// outcome kept for the object's life; a function the process lacks fails only its own calls
+// (they answer none and lookupError() tells why), every other one stays usable.
 class CommonLibrary {
  public:
   explicit CommonLibrary(SymbolLookup lookup) : lookup_(std::move(lookup)) {}
@@ -57,7 +57,7 @@ class CommonLibrary {
   bool isBound(CommonSymbol symbol) const {
     return slots_[static_cast<size_t>(symbol)].address != nullptr;
   }
-  // Why the last lookup of the symbol failed; empty when it did not.
+  // Why the lookup of the symbol failed; empty when it did not (or was not made yet).
   const std::string& lookupError(CommonSymbol symbol) const {
     return slots_[static_cast<size_t>(symbol)].error;
   }
@@ -65,6 +65,7 @@ class CommonLibrary {
  private:
   struct Slot {
     void* address = nullptr;
+    bool lookedUp = false;
     std::string error;
   };
   void* resolve(CommonSymbol symbol);

@@ -7,6 +7,7 @@
 #include "channel/window_manager.h"
 #include "component/access_key_input_keys.h"
 #include "component/search_input.h"
+#include "entry/my_app.h"
 #include "ext/hotkey_parse_ext.h"
 #include "ext/key_ext.h"
 #include "fragment/card/card_list_controller.h"
@@ -82,6 +83,11 @@ class HomeState : public ui::State<HomePage>, public HotkeyManager {
     });
     windowEventCancel_ =
         windowManager_->listenWindow([this](const std::string& event) { onWindowEvent(event); });
+    // The quick-search hotkey shows the panel and asks for the search at once, so on the first
+    // show the request comes before this page exists: the search input opens with the page.
+    if (auto* app = context().find_ancestor_state_of_type<MyAppState>()) {
+      if (app->takeMissedSearch()) searchRequest_ = -1;
+    }
     ownListener_ = std::make_shared<Listener>([this](HotkeyPreferenceKeys key) {
       if (key == HotkeyPreferenceKeys::openClose) {
         windowManager_->hideWindow();

@@ -14,7 +14,8 @@ std::variant<AppVersionInfo, std::string> AppVersionInfo::fromJsonText(std::stri
   };
   for (const char* key : {"createTime", "modifyTime", "name", "title", "description", "summary"}) {
     const auto* v = member(key);
-    if (v && !v->is_null() && !v->is_string()) return std::string(key) + " is no text";
+    // A member is a text or missing; a null is neither.
+    if (v && !v->is_string()) return std::string(key) + " is no text";
   }
   const auto* id = member("id");
   if (!id || !id->is_string()) return std::string("id is no text");

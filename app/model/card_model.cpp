@@ -51,13 +51,9 @@ CardModel CardModel::copy(const CardChanges& c) const {
   if (c.description) f.description = *c.description;
   if (c.hotkey) f.hotkey = *c.hotkey;
   if (c.sort) f.sort = *c.sort;
-  if (c.notifyTime) {
-    if (toUnixMillis(*c.notifyTime) == 0) {
-      f.notifyTime.reset();
-    } else {
-      f.notifyTime = *c.notifyTime;
-    }
-  }
+  // A target date at the epoch is a date like any other; only the library's 0 means none, and
+  // a copy is given a time, not the library's code.
+  if (c.notifyTime) f.notifyTime = *c.notifyTime;
   return CardModel(std::move(f));
 }
 

@@ -34,6 +34,25 @@ std::vector<std::string> makeWords() {
   return words;
 }
 
+// The signature, header and end of a PNG of that size: what the image cards carry (the sizes are
+// what the views read first; the pixels are not decoded by the headless backend).
+std::string pngHeader(uint32_t width, uint32_t height) {
+  auto be32 = [](std::string& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
+  };
+  std::string png("\x89PNG\r\n\x1a\n", 8);
+  be32(png, 13);
+  png += "IHDR";
+  be32(png, width);
+  be32(png, height);
+  png += std::string("\x08\x06\x00\x00\x00", 5);
+  be32(png, 0);  // CRC, not checked by the readers
+  be32(png, 0);
+  png += "IEND";
+  be32(png, 0xAE426082);
+  return png;
+}
+
 void check(int rc, sqlite3* db, const char* what) {
   if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
     throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
@@ -94,14 +113,14 @@ void fill(const std::string& path, uint32_t cards, const std::vector<std::string
                            nullptr),
         db, "prepare data");
   std::mt19937 random(42);
-  std::string png(64, '\x89');
+  const std::string png = pngHeader(3840, 2160);
   int64_t start_ms = 1700000000000;
   for (uint32_t i = 0; i < cards; ++i) {
-    std::string content;
+    std::string words_text;
     int count = 4 + static_cast<int>(random() % 9);
     for (int k = 0; k < count; ++k) {
-      if (k) content += ' ';
-      content += words[random() % words.size()];
+      if (k) words_text += ' ';
+      words_text += words[random() % words.size()];
     }
     uint32_t kind = random() % 20;
     const char* format = kind < 14   ? "text/plain"
@@ -109,6 +128,18 @@ void fill(const std::string& path, uint32_t cards, const std::vector<std::string
                          : kind < 18 ? "image/png"
                          : kind < 19 ? "file/txt"
                                      : "dir/";
+    // Contents as the host stores them: HTML markup, a path for a file or folder.
+    std::string content;
+    if (kind < 14) {
+      content = words_text;
+    } else if (kind < 16) {
+      content = "<p>" + words_text + " <b>" + words[random() % words.size()] + "</b></p>";
+    } else if (kind >= 18) {
+      content = "C:\\Users\\user\\Documents\\" + words_text.substr(0, words_text.find(' '));
+      if (kind == 18) content += ".txt";
+    } else {
+      content = words_text;
+    }
     // Tags: about a third of the cards, the first tag taking the largest share.
     std::string tag;
     uint32_t t = random() % 100;

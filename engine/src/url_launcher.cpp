@@ -53,7 +53,8 @@ void handleCall(VelmoraMessengerRef, const char*, const uint8_t* message, size_t
                 VelmoraResponseHandle* response, void*) {
   if (response == nullptr) return;
   auto call = codec::decode_method_call({message, size});
-  const bool known = call && (call->method == "launch" || call->method == "canLaunch");
+  const bool known = call && (call->method == "launch" || call->method == "canLaunch" ||
+                              call->method == "openPath");
   if (!known) {
     EngineCore::respond(response, nullptr, 0);
     return;
@@ -64,8 +65,13 @@ void handleCall(VelmoraMessengerRef, const char*, const uint8_t* message, size_t
   }
   bool ok = false;
   if (target != nullptr) {
-    ok = call->method == "launch" ? launchTarget(*target)
-                                  : classifyLaunchTarget(*target) != LaunchKind::kRefused;
+    if (call->method == "launch") {
+      ok = launchTarget(*target, LaunchKind::kWebAddress);
+    } else if (call->method == "openPath") {
+      ok = launchTarget(*target, LaunchKind::kLocalPath);
+    } else {
+      ok = classifyLaunchTarget(*target) == LaunchKind::kWebAddress;
+    }
   }
   auto bytes = codec::encode_success_reply(codec::Value(ok));
   if (bytes) {
@@ -87,9 +93,11 @@ LaunchKind classifyLaunchTarget(std::string_view target) {
   return localPathOf(target).empty() ? LaunchKind::kRefused : LaunchKind::kLocalPath;
 }
 
-bool launchTarget(std::string_view target) {
+bool launchTarget(std::string_view target, LaunchKind wanted) {
+  const LaunchKind kind = classifyLaunchTarget(target);
+  if (kind != wanted) return false;
   std::wstring what;
-  switch (classifyLaunchTarget(target)) {
+  switch (kind) {
     case LaunchKind::kRefused:
       return false;
     case LaunchKind::kWebAddress:

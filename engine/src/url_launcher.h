@@ -9,13 +9,16 @@ class EngineCore;
 
 inline constexpr char kUrlLauncherChannel[] = "velmora/url_launcher";
 
-// What a launch of `target` would open; kRefused for everything the launcher does not open:
-// only http and https addresses, file: URLs and absolute local paths that exist.
+// What `target` names for the launcher: an http or https address, a local path (an absolute
+// drive or UNC path, or a file: URL, that exists), or nothing it opens.
 enum class LaunchKind { kRefused, kWebAddress, kLocalPath };
 LaunchKind classifyLaunchTarget(std::string_view target);
 
-// Opens the target with the shell; false when it is refused or the shell fails.
-bool launchTarget(std::string_view target);
+// Opens the target with the shell when it is of the kind asked for; false when it is not, or the
+// shell fails. "launch" opens web addresses only: addresses in copied content come from any
+// program, and must never start a local program or open a share. Only a file card's own Open
+// action asks for a local path ("openPath").
+bool launchTarget(std::string_view target, LaunchKind wanted);
 
 // Answers the channel's method calls on the instance.
 int registerUrlLauncher(EngineCore& core);

@@ -209,7 +209,7 @@ TEST(EngineTest, HostMessagesReachTheProgramOnlyOnChannelsItListensTo) {
   EXPECT_GT(stop, one);
 }
 
-TEST(EngineTest, UrlLauncherOpensOnlyWebAddressesAndExistingLocalPaths) {
+TEST(EngineTest, UrlLauncherOpensOnlyWebAddressesAndOpenPathOnlyExistingLocalPaths) {
   struct Case {
     const char* target;
     bool launchable;
@@ -217,8 +217,8 @@ TEST(EngineTest, UrlLauncherOpensOnlyWebAddressesAndExistingLocalPaths) {
   const Case cases[] = {
       {"https://example.org/a?b=c", true},
       {"HTTP://example.org", true},
-      {"C:\\windows", true},
-      {"file:///C:/windows", true},
+      {"C:\\windows", false},
+      {"file:///C:/windows", false},
       {"ftp://example.org", false},
       {"javascript:alert(1)", false},
       {"C:\\no\\such\\place", false},
@@ -240,8 +240,12 @@ TEST(EngineTest, UrlLauncherOpensOnlyWebAddressesAndExistingLocalPaths) {
     }
     script += "\"\n";
   }
-  // A refused launch does not reach the shell.
+  // A refused launch does not reach the shell; neither does a web address or a missing path
+  // asked to be opened as a local path.
   script += "call velmora/url_launcher launch \"cmd.exe /c exit\"\n";
+  script += "call velmora/url_launcher launch \"file:///C:/windows\"\n";
+  script += "call velmora/url_launcher openPath \"https://example.org\"\n";
+  script += "call velmora/url_launcher openPath \"C:\\\\no\\\\such\\\\place\"\n";
   ProbeRun run(script);
   ASSERT_TRUE(run.start());
   VelmoraUrlLauncherRegisterWithRegistrar(
@@ -251,13 +255,16 @@ TEST(EngineTest, UrlLauncherOpensOnlyWebAddressesAndExistingLocalPaths) {
   for (const auto& line : run.lines()) {
     if (line.rfind("reply ", 0) == 0) replies.push_back(line);
   }
-  ASSERT_EQ(replies.size(), std::size(cases) + 1);
+  ASSERT_EQ(replies.size(), std::size(cases) + 4);
   for (size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(replies[i],
               std::string("reply canLaunch success ") + (cases[i].launchable ? "true" : "false"))
         << cases[i].target;
   }
-  EXPECT_EQ(replies.back(), "reply launch success false");
+  const std::vector<std::string> refused(replies.end() - 4, replies.end());
+  EXPECT_EQ(refused, (std::vector<std::string>{
+                         "reply launch success false", "reply launch success false",
+                         "reply openPath success false", "reply openPath success false"}));
 }
 
 TEST(EngineTest, TopLevelMessagesOfTheHostAreNeverTakenAway) {

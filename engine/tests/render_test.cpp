@@ -202,6 +202,12 @@ TEST(RenderTest, TableFunctionsWorkAsTheProgramSeesThem) {
   EXPECT_GT(light, 190);
   EXPECT_TRUE(similar(shot.at(250, 20), kImageColor));
   EXPECT_GT(countInk(shot, 0xFFFFFFFF, 10, 50, 120, 75), 80) << "the paragraph";
+  // Layers drawn offscreen over their own bounds only, composited where they belong.
+  EXPECT_TRUE(similar(shot.at(212, 85), 0xFFFB8C00)) << "inside the rounded clip";
+  EXPECT_FALSE(similar(shot.at(201, 71), 0xFFFB8C00)) << "its rounded corner";
+  EXPECT_FALSE(similar(shot.at(245, 85), 0xFFFB8C00)) << "outside the clip";
+  EXPECT_TRUE(similar(shot.at(230, 85), 0xFF1E88E5)) << "the inner layer";
+  EXPECT_TRUE(similar(shot.at(222, 85), 0xFFFB8C00)) << "beside the inner layer";
   EXPECT_TRUE(probe::savePng(shot, "render_probe.png"));
 
   // A resized view tells the program its new logical size.

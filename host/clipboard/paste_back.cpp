@@ -156,8 +156,11 @@ void applyRecord(const CardRecord* record, void* opaque) {
     return;
   }
   if (context.delayMs > 0) Sleep(static_cast<DWORD>(context.delayMs));
-  // Keys sent while another window is in front would land in that window instead.
-  if (context.target == nullptr || rootOf(GetForegroundWindow()) != rootOf(context.target)) {
+  // Keys sent while another window is in front would land in that window instead, and keys
+  // typed into the panel would act on the panel itself.
+  const HWND target = rootOf(context.target);
+  if (target == nullptr || target == rootOf(context.owner) ||
+      rootOf(GetForegroundWindow()) != target) {
     context.outcome = PasteOutcome::KeysWithheld;
     return;
   }
@@ -178,7 +181,10 @@ HWND PasteBack::prepareTarget(HWND target, int delayMs) const {
   if (delayMs < 0) return target;
   if (target == nullptr) target = GetForegroundWindow();
   // Bringing the target up deactivates the panel, which hides itself when auto-hide is on.
-  if (target != nullptr && target != panelWindow_) BringWindowToTop(target);
+  if (target != nullptr && rootOf(target) != rootOf(panelWindow_)) {
+    BringWindowToTop(target);
+    SetForegroundWindow(target);
+  }
   return target;
 }
 

@@ -29,7 +29,8 @@ class PasteBack {
   PasteBack(uint64_t database, std::string cardsDirectory, HWND panelWindow);
 
   // `target` null: the current foreground window. `delayMs` negative writes the clipboard only;
-  // otherwise the target is brought to the top and the keys follow after `delayMs`.
+  // otherwise the target is brought to the top and the keys follow after `delayMs`. Keys go
+  // only to a target in front that is not the panel.
   PasteOutcome pasteCard(const std::string& cardId, bool plainText, HWND target, int delayMs);
   // The card at a 0-based position of the unfiltered card list.
   PasteOutcome pastePosition(uint32_t position, bool plainText, HWND target, int delayMs);

@@ -42,7 +42,8 @@ void activateRunningInstance() {
   if (window != nullptr) PostMessageW(window, kActivateMessage, 0, 0);
 }
 
-int runHost(HINSTANCE instance, const wchar_t* commandLine, const PrimaryWindowFactory& factory) {
+int runHost(HINSTANCE instance, const wchar_t* commandLine, const PrimaryWindowFactory& factory,
+            void (*resyncEngineStreams)()) {
   const HANDLE mutex = CreateMutexW(nullptr, TRUE, kInstanceMutexName);
   const DWORD mutexError = GetLastError();
   // Access denied means the mutex exists but belongs to an instance we may not open.
@@ -53,7 +54,7 @@ int runHost(HINSTANCE instance, const wchar_t* commandLine, const PrimaryWindowF
   }
 
   const HWINEVENTHOOK foregroundHook = installForegroundHook();
-  openDebugConsoleIfDebugging(nullptr);
+  openDebugConsoleIfDebugging(resyncEngineStreams);
 
   // S_FALSE (already initialised) still counts as an initialisation that must be balanced; a
   // failed one must not be.

@@ -30,7 +30,9 @@ using PrimaryWindowFactory = std::function<std::unique_ptr<HostPrimaryWindow>(
 // The whole life of the process: the single-instance check, start-up, the message loop and the
 // tear-down. Returns the exit code: 1 when another instance runs or the primary window cannot be
 // created, else 0.
-int runHost(HINSTANCE instance, const wchar_t* commandLine, const PrimaryWindowFactory& factory);
+// `resyncEngineStreams` (may be null) lets the UI engine take up the debug console's streams.
+int runHost(HINSTANCE instance, const wchar_t* commandLine, const PrimaryWindowFactory& factory,
+            void (*resyncEngineStreams)() = nullptr);
 
 // Asks the running instance to show its panel: posts the activation message to the top-level
 // window titled with this executable's full path, when there is one.

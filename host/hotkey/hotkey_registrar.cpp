@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "hotkey/hotkey_ids.h"
 #include "hotkey/hotkey_text.h"
+#include "hotkey/layout_key.h"
 
 namespace velmora::host {
 namespace {
@@ -44,7 +45,7 @@ std::optional<CardHotkey> readCard(uint64_t database, const std::string& cardId)
 }  // namespace
 
 bool HotkeyRegistrar::registerHotkey(std::string_view text, int id) {
-  const auto combination = hotkeyCombination(text);
+  const auto combination = hotkeyCombination(text, &layoutKeyOfCharacter);
   UnregisterHotKey(window_, id);
   if (!combination) return false;
   return RegisterHotKey(window_, id, combination->modifiers | kNoRepeat, combination->key) != 0;

@@ -64,6 +64,10 @@ std::map<std::string, uint32_t, std::less<>> buildKeyTable() {
       {"Home", 36},
       {"Insert", 45},
       {"Print", 42},
+      // What the recorder writes for these keys.
+      {"Print Screen", 44},
+      {"=", 187},
+      {"*", 106},
       {"Delete", 46},
       {"Page Down", 34},
       {"Page Up", 33},
@@ -88,7 +92,8 @@ std::map<std::string, uint32_t, std::less<>> buildKeyTable() {
       {"Media Track Next", 176},
       {"Media Track Previous", 177},
       {";", 186},
-      {"+", 187},
+      // The recorder names the key of "=" and "+" by "=", and "+" is the numpad's add key.
+      {"+", 107},
       {"-", 189},
       {",", 188},
       {".", 190},
@@ -111,7 +116,7 @@ const std::map<std::string, uint32_t, std::less<>>& hotkeyKeyTable() {
   return table;
 }
 
-std::vector<uint32_t> parseHotkeyText(std::string_view text) {
+std::vector<uint32_t> parseHotkeyText(std::string_view text, CharacterKeyLookup characterKey) {
   std::vector<uint32_t> codes;
   if (text.empty()) return codes;
   const auto& table = hotkeyKeyTable();
@@ -126,7 +131,11 @@ std::vector<uint32_t> parseHotkeyText(std::string_view text) {
       if (const auto found = table.find(label); found != table.end()) {
         codes.push_back(found->second);
       } else if (const auto code = singleCharacterCode(label)) {
-        codes.push_back(*code);
+        const bool alphanumeric = (*code >= '0' && *code <= '9') ||
+                                  (*code >= 'A' && *code <= 'Z') || (*code >= 'a' && *code <= 'z');
+        const auto key = characterKey != nullptr && !alphanumeric ? characterKey(*code)
+                                                                  : std::optional<uint32_t>();
+        codes.push_back(key.value_or(*code));
       }
     }
     if (end == text.size()) break;
@@ -157,9 +166,10 @@ uint32_t hotkeyModifierFlag(uint32_t code) {
   }
 }
 
-std::optional<HotkeyCombination> hotkeyCombination(std::string_view text) {
+std::optional<HotkeyCombination> hotkeyCombination(std::string_view text,
+                                                   CharacterKeyLookup characterKey) {
   HotkeyCombination combination;
-  for (const uint32_t code : parseHotkeyText(text)) {
+  for (const uint32_t code : parseHotkeyText(text, characterKey)) {
     if (const uint32_t flag = hotkeyModifierFlag(code)) {
       combination.modifiers |= flag;
     } else if (combination.key == 0) {

@@ -125,8 +125,10 @@ void PrimaryWindow::handleMethodCall(const codec::MethodCall& call,
     applySync(readSettingsSection(config_.settingsPath, kSyncSection), true);
     result->success();
   } else if (method == "restartApp") {
-    restartApplication();
+    // Closing the editing windows runs a loop of its own, which must not run inside the engine's
+    // channel callback: the restart goes through this window's queue.
     result->success();
+    if (windowHandle_ != nullptr) PostMessageW(windowHandle_, kRestartMessage, 0, 0);
   } else {
     EngineWindow::handleMethodCall(call, std::move(result));
   }

@@ -4,6 +4,7 @@
 
 #include "core/module_path.h"
 #include "core/settings.h"
+#include "primary/paste_target.h"
 #include "primary/primary_drivers.h"
 #include "primary/strip_geometry.h"
 #include "velmora/engine/engine.h"
@@ -27,6 +28,7 @@ PrimaryWindow::~PrimaryWindow() {
     KillTimer(windowHandle_, kUpdateTimer);
     KillTimer(windowHandle_, kSyncTimer);
     KillTimer(windowHandle_, kHideFallbackTimer);
+    KillTimer(windowHandle_, kCaptureRetryTimer);
   }
   tagMenuIds_.clear();
   releaseSecondaryWindows();
@@ -42,9 +44,9 @@ HWND PrimaryWindow::createWindowHandle(const wchar_t* className, const std::wstr
       CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, className, title.c_str(), WS_POPUP, 0, 0, 1,
                       1, nullptr, nullptr, GetModuleHandleW(nullptr), this);
   if (window == nullptr) return nullptr;
-  // A second instance finds the running one by this title.
-  const std::wstring path = executablePath().substr(0, MAX_PATH);
-  SetWindowTextW(window, path.c_str());
+  // A second instance finds the running one by this title: the whole path, however long, since
+  // a cut one would not match what the second instance looks for.
+  SetWindowTextW(window, executablePath().c_str());
   // Nothing shows until the first strip layout.
   SetWindowRgn(window, CreateRectRgn(0, 0, 0, 0), FALSE);
 
@@ -79,10 +81,13 @@ void PrimaryWindow::installClipboardWork(HWND window) {
     request.sourceWindow = source;
     request.onInserted = [this](const std::string& cardId) { sendCapturedCard(cardId); };
     // Another program (or the system's own clipboard bridge) may hold the clipboard for a moment
-    // right after the change: try again briefly rather than lose the copy.
-    for (int attempt = 0; attempt < 20; ++attempt) {
-      if (capture_->capture(request) != clipboard::CaptureOutcome::ClipboardBusy) break;
-      Sleep(10);
+    // right after the change. Rather than lose the copy, try again a few times from a timer, so
+    // the loop (hotkeys, the panel) runs in between; the sequence number keeps a change that was
+    // captured meanwhile from being captured twice.
+    const bool busy = capture_->capture(request) == clipboard::CaptureOutcome::ClipboardBusy;
+    if (busy && captureRetries_ < kCaptureRetries) {
+      ++captureRetries_;
+      SetTimer(windowHandle_, kCaptureRetryTimer, kCaptureRetryMs, nullptr);
     }
   };
   if (!hooks_.setCaptureSound) {
@@ -90,14 +95,24 @@ void PrimaryWindow::installClipboardWork(HWND window) {
   }
 }
 
-HWND PrimaryWindow::pasteTarget() const {
-  return lastForeground_ != nullptr ? lastForeground_ : GetForegroundWindow();
+void PrimaryWindow::setLastForeground(HWND window) {
+  if (const HWND other = otherProgramWindow(window)) lastForeground_ = other;
+}
+
+HWND PrimaryWindow::pasteTarget() {
+  if (lastForeground_ != nullptr && !IsWindow(lastForeground_)) lastForeground_ = nullptr;
+  if (lastForeground_ != nullptr) return lastForeground_;
+  return otherProgramWindow(GetForegroundWindow());
 }
 
 bool PrimaryWindow::show(const RECT*) {
   if (windowHandle_ == nullptr) return false;
   KillTimer(windowHandle_, kHideFallbackTimer);
-  const MonitorArea area = monitorRect(GetForegroundWindow(), POINT{0, 0}, false);
+  const HWND foreground = GetForegroundWindow();
+  // The foreground hook is not told of every activation (it misses many under Wine): the window
+  // the user called the panel from is the one a paste must reach.
+  setLastForeground(foreground);
+  const MonitorArea area = monitorRect(foreground, POINT{0, 0}, false);
   const RECT place{area.rect.left, area.rect.top, area.rect.right - area.rect.left,
                    area.rect.bottom - area.rect.top};
   return Win32Window::show(&place);
@@ -250,6 +265,9 @@ LRESULT PrimaryWindow::handleMessage(HWND window, UINT message, WPARAM wParam, L
         // One-shot: the update driver re-arms it after its check.
         KillTimer(window, kUpdateTimer);
         if (hooks_.updateCheck) hooks_.updateCheck();
+      } else if (wParam == kCaptureRetryTimer) {
+        KillTimer(window, kCaptureRetryTimer);
+        if (!paused_ && hooks_.capture) hooks_.capture(pasteTarget(), captureStatus());
       } else if (wParam == kSyncTimer) {
         KillTimer(window, kSyncTimer);
         applySync(readSettingsSection(config_.settingsPath, kSyncSection), true);
@@ -266,6 +284,11 @@ LRESULT PrimaryWindow::handleMessage(HWND window, UINT message, WPARAM wParam, L
       return 0;
     case WM_CLIPBOARDUPDATE:
       if (paused_ || !hooks_.capture) break;
+      // The program in front made the copy: it names the source and is the latest window of
+      // another program, which the foreground hook may not have reported.
+      setLastForeground(GetForegroundWindow());
+      captureRetries_ = 0;
+      KillTimer(window, kCaptureRetryTimer);
       hooks_.capture(pasteTarget(), captureStatus());
       return 0;
     case TrayIcon::kCallbackMessage:
@@ -281,6 +304,9 @@ LRESULT PrimaryWindow::handleMessage(HWND window, UINT message, WPARAM wParam, L
       break;
     case kActivationMessage:
       if (!guideWindowExists()) show();
+      return 0;
+    case kRestartMessage:
+      restartApplication();
       return 0;
     default:
       if (message != 0 && message == releaseRetiredMessage_) {

@@ -44,9 +44,15 @@ class PrimaryWindow : public EngineWindow, public HostPrimaryWindow {
   static constexpr UINT_PTR kSyncTimer = 2;
   // Ends a hide handshake the UI never completed.
   static constexpr UINT_PTR kHideFallbackTimer = 3;
+  // Captures again a change the clipboard was too busy to give.
+  static constexpr UINT_PTR kCaptureRetryTimer = 4;
+  static constexpr int kCaptureRetries = 4;
+  static constexpr UINT kCaptureRetryMs = 150;
   static constexpr UINT kFirstUpdateCheckMs = 60000;
   static constexpr UINT kHideFallbackMs = 1500;
   static constexpr UINT kActivationMessage = WM_APP + 2;
+  // Posted by restartApp: the restart runs from the message loop, not from a channel callback.
+  static constexpr UINT kRestartMessage = WM_APP + 3;
 
   PrimaryWindow(const HostConfig& config, std::vector<std::string> entryArguments);
   ~PrimaryWindow() override;
@@ -56,7 +62,8 @@ class PrimaryWindow : public EngineWindow, public HostPrimaryWindow {
   bool create(const std::wstring& title) override;
   void setQuitOnClose(bool quit) override { Win32Window::setQuitOnClose(quit); }
   void openGuideWindow(std::function<void()> completion) override;
-  void setLastForeground(HWND window) override { lastForeground_ = window; }
+  // The foreground hook's report; only a window of another program is kept.
+  void setLastForeground(HWND window) override;
 
   // The rectangle is ignored: the window always covers the monitor of the foreground window.
   bool show(const RECT* rect = nullptr) override;
@@ -77,8 +84,10 @@ class PrimaryWindow : public EngineWindow, public HostPrimaryWindow {
   void closeEditingWindows();
 
   HWND lastForeground() const { return lastForeground_; }
-  // Where a paste goes: the last foreground window of another program, else the current one.
-  HWND pasteTarget() const;
+  // Where a paste goes: the last foreground window of another program (dropped once it is
+  // closed), else the current foreground window when it is another program's; null when there
+  // is none, which leaves the paste on the clipboard.
+  HWND pasteTarget();
   bool paused() const { return paused_; }
   bool autoHide() const { return autoHide_; }
   const TrayIcon* trayIcon() const { return tray_.get(); }
@@ -157,6 +166,7 @@ class PrimaryWindow : public EngineWindow, public HostPrimaryWindow {
   UINT taskbarCreatedMessage_ = 0;
   bool autoHide_ = true;
   bool paused_ = false;
+  int captureRetries_ = 0;
   unsigned lastDpi_ = 0;
   std::map<UINT, std::string> tagMenuIds_;
   std::unique_ptr<TrayIcon> tray_;

@@ -1,6 +1,7 @@
 #include "ui/widgets/drag_and_drop.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "ui/rendering/hit_test.h"
 #include "ui/rendering/pipeline_owner.h"
@@ -109,6 +110,35 @@ class DraggableState : public State<Draggable> {
       };
       g.on_long_press_end = [this](const LongPressDetails&) { end(); };
       g.long_press_buttons = a.buttons;
+    } else if (a.vertical_start) {
+      // The vertical recogniser also wins when it is the last one left in the arena, after a
+      // sideways movement: the drag lifts only when the pointer has gone more up or down than
+      // sideways from where it was pressed, and then follows it freely.
+      g.on_vertical_drag_start = [this](const DragStartDetails& d) {
+        origin_ = d.global_position;
+        deciding_ = true;
+      };
+      g.on_vertical_drag_update = [this](const DragUpdateDetails& d) {
+        if (deciding_) {
+          const Offset moved = d.global_position - origin_;
+          if (std::abs(moved.dy) <= std::abs(moved.dx)) {
+            if (std::abs(moved.dx) > 0) deciding_ = false;  // sideways: no drag this time
+            return;
+          }
+          deciding_ = false;
+          start(origin_);
+        }
+        if (dragging_) update(d.global_position);
+      };
+      g.on_vertical_drag_end = [this](const DragEndDetails&) {
+        deciding_ = false;
+        if (dragging_) end();
+      };
+      g.on_drag_cancel = [this] {
+        deciding_ = false;
+        cancel();
+      };
+      g.drag_buttons = a.buttons;
     } else {
       g.on_pan_start = [this](const DragStartDetails& d) { start(d.global_position); };
       g.on_pan_update = [this](const DragUpdateDetails& d) { update(d.global_position); };
@@ -186,6 +216,8 @@ class DraggableState : public State<Draggable> {
   }
 
   bool dragging_ = false;
+  bool deciding_ = false;  // a vertical-start drag whose first movement is not known yet
+  Offset origin_;
   Offset position_;
   OverlayEntryPtr entry_;
   DragTargetState* over_ = nullptr;

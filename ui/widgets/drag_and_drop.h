@@ -25,6 +25,9 @@ class Draggable : public StatefulWidget {
     Offset feedback_offset;                        // of the feedback's top-left from the pointer
     std::uint32_t buttons = 1;                     // VUI_BUTTON_* that may start the drag
     bool after_long_press = false;
+    // The drag starts only when the pointer first moves up or down (a sideways movement is left
+    // to the scrolling or reordering around the child).
+    bool vertical_start = false;
     std::function<void()> on_drag_started;
     std::function<void(bool accepted)> on_drag_end;
     Key key;

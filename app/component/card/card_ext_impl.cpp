@@ -8,17 +8,18 @@
 namespace velmora::app {
 
 void LaunchExt::launchAsLocalPath(const UrlLauncher& launcher, std::string_view path) {
-  launcher.launch(path);
+  launcher.openPath(path);
 }
 
 void CardExt::launch(const CardModel& card, const UrlLauncher& launcher, CommonLibrary* library,
                      const std::optional<std::string>& cardDataPath) {
+  // Addresses come from whatever program was copied from: only web ones are opened.
   if (CardFormat::holdsLink(card.format())) {
-    launcher.launch(card.content());
+    launcher.launchWeb(card.content());
     return;
   }
   if (card.sourceUrl() && !card.sourceUrl()->empty()) {
-    launcher.launch(*card.sourceUrl());
+    launcher.launchWeb(*card.sourceUrl());
     return;
   }
   if (CardFormat::isHtml(card.format()) && library != nullptr) {
@@ -29,9 +30,7 @@ void CardExt::launch(const CardModel& card, const UrlLauncher& launcher, CommonL
       if (!bytes) return;
       const auto header = ContentExt::parseHtmlContent(bytes->bytes()).second;
       const auto source = header.find("SourceURL");
-      if (source != header.end() && source->second.find(":/") != std::string::npos) {
-        launcher.launch(source->second);
-      }
+      if (source != header.end()) launcher.launchWeb(source->second);
     };
     CommonLibraryExt::loadCard(
         *library, card.id(), [](const CardModel&) {}, options);

@@ -453,8 +453,9 @@ ui::WidgetPtr DisplayCardView::build(ui::BuildContext& context) const {
   std::optional<UrlLauncher> launcher;
   if (const auto* scope = context.get_inherited<DataBridgeScope>())
     launcher = scope->bridge().urlLauncher();
+  // A link tapped in the card's text or header: web addresses only, never a local path.
   auto openAddress = [launcher](const std::string& address) {
-    if (launcher) launcher->launch(address);
+    if (launcher) launcher->launchWeb(address);
   };
 
   // Title.

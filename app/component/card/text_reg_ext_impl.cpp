@@ -4,21 +4,13 @@
 #include <string_view>
 #include <vector>
 
+#include "ext/case_fold.h"
 #include "ui/painting/platform_table.h"
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/text_widgets.h"
 
 namespace velmora::app::TextRegExt {
 namespace {
-
-// Lower-cases ASCII letters only, so byte offsets stay the same and a UTF-8 sequence is never cut.
-std::string asciiLower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 // A link is a view of its own in the text, so that its press wins over the card's tap around it.
 ui::InlineSpanPtr linkSpan(const std::string& match, const LinkAction& action,
@@ -66,21 +58,26 @@ ui::WidgetPtr highlightText(const std::string& text, const std::optional<std::st
   if (keyword && !keyword->empty()) {
     ui::TextStyle highlight = style;
     highlight.color = options.highlightColor;
-    const std::string lowerText = asciiLower(text);
-    const std::string lowerKey = asciiLower(*keyword);
-    std::size_t from = 0;
-    while (from < text.size()) {
-      const std::size_t at = lowerText.find(lowerKey, from);
+    // Matched lower-cased in every script; the found places are mapped back to the original
+    // text, whose letters may take more or fewer bytes than their small forms.
+    const LoweredText lowered = lowerForMatching(text);
+    const std::string lowerKey = lowerForMatching(*keyword).text;
+    std::size_t from = 0;  // in the lowered text
+    while (from < lowered.text.size()) {
+      const std::size_t at = lowered.text.find(lowerKey, from);
+      const std::size_t start = lowered.origin[from];
       if (at == std::string::npos) {
         spans.push_back(
-            createSpan(text.substr(from), options.matchReg, options.onAction, linkStyle, style));
+            createSpan(text.substr(start), options.matchReg, options.onAction, linkStyle, style));
         break;
       }
-      if (at > from) {
-        spans.push_back(createSpan(text.substr(from, at - from), options.matchReg, options.onAction,
-                                   linkStyle, style));
+      const std::size_t matchStart = lowered.origin[at];
+      const std::size_t matchEnd = lowered.origin[at + lowerKey.size()];
+      if (matchStart > start) {
+        spans.push_back(createSpan(text.substr(start, matchStart - start), options.matchReg,
+                                   options.onAction, linkStyle, style));
       }
-      spans.push_back(createSpan(text.substr(at, lowerKey.size()), options.matchReg,
+      spans.push_back(createSpan(text.substr(matchStart, matchEnd - matchStart), options.matchReg,
                                  options.onAction, linkStyle, highlight));
       from = at + lowerKey.size();
     }

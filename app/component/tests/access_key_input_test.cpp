@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/painting/platform_table.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -138,6 +140,8 @@ TEST(AccessKeyInputKeys, ToolkitKeysBecomeStoredKeysWithHostLabels) {
       {uk::kEscape, keys::escape, "Escape"},
       {uk::kArrowLeft, keys::arrowLeft, "Arrow Left"},
       {uk::kPageDown, keys::kSpecial + 0x113, "Page Down"},
+      {ui::from_platform_key(VUI_KEY_NAMED | VUI_KEY_PRINT_SCREEN), keys::kSpecial + 0x115,
+       "Print Screen"},
       {uk::kF1 + 4, keys::f1 + 4, "F5"},
       {uk::kControlRight, keys::controlRight, "Control Right"},
       {uk::kShift, keys::shift, "Shift"},
@@ -163,7 +167,8 @@ TEST(AccessKeyInputKeys, OnlyNamedKeysOrCharactersWithAModifierMakeAHotkey) {
       {{K(keys::control), K(keys::keyA)}, true},
       {{K(keys::alt), K(keys::shift), K(keys::digit(1))}, true},
       {{K(keys::control), K(keys::enter)}, true},
-      {{unnamed}, true},
+      {{unnamed}, false},
+      {{K(keys::control), unnamed}, false},
       {{K(keys::keyA)}, false},
       {{K(keys::space)}, false},
       {{K(keys::shift)}, false},

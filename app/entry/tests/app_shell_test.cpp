@@ -209,6 +209,37 @@ TEST(MyApp, FirstShowIsImmediateAndEveryHideEndsInOneHideWindow) {
   EXPECT_EQ(s.calls("hideWindow"), 1);
 }
 
+TEST(MyApp, ABeforeHideWhileHiddenStillEndsInHideWindow) {
+  // Before the first show, and again after a finished hide.
+  Shell s;
+  HomeProbe home;
+  s.show(ui::make<MyApp>({.home = home.builder()}));
+  s.event("beforeHide");
+  EXPECT_EQ(s.calls("hideWindow"), 1);
+  EXPECT_EQ(s.host.lastHideForced, true);
+
+  s.event("afterShow");
+  s.event("beforeHide");
+  for (int i = 0; i < 12; ++i) {
+    s.t.wait_us(20'000);
+    s.settle();
+  }
+  ASSERT_EQ(s.calls("hideWindow"), 2);
+  s.event("beforeHide");
+  EXPECT_EQ(s.calls("hideWindow"), 3);
+  EXPECT_NEAR(s.opacity(), 0.01, 1e-9);
+}
+
+TEST(MyApp, AZoomQueryThatFailsCountsAsNotZoomed) {
+  Shell s;
+  s.host.answerError("isWindowZoomed", "UNAVAILABLE", "isWindowZoomed");
+  HomeProbe home;
+  s.show(ui::make<MyApp>({.home = home.builder()}));
+  s.event("afterShow");
+  ASSERT_NE(home.context, nullptr) << "the panel shows";
+  EXPECT_TRUE(MyApp::of(*home.context).compact());
+}
+
 TEST(MyApp, DialogZoomsTheWindowAndClosingItFoldsThePanelAndReturnsTheKeys) {
   Shell s;
   HomeProbe home;

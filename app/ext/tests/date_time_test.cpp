@@ -49,8 +49,13 @@ TEST(DateTime, TextWithoutZoneIsLocalTime) {
 
 TEST(DateTime, RejectsOtherTexts) {
   for (const char* text : {"", "yesterday", "2024-13-01", "2024-05-01T", "2024-05-01X08:00",
-                           "24-05-01", "2024-05-01T08:30:00Zjunk", "2024-05-01T08:30:00."}) {
+                           "24-05-01", "2024-05-01T08:30:00Zjunk", "2024-05-01T08:30:00.",
+                           "2024-02-31", "2023-02-29", "2100-02-29", "2024-04-31T10:00:00Z"}) {
     EXPECT_FALSE(parseIso8601(text)) << text;
+  }
+  // The days that do exist at the edges.
+  for (const char* text : {"2024-02-29", "2000-02-29", "2024-12-31", "2024-04-30T10:00:00Z"}) {
+    EXPECT_TRUE(parseIso8601(text)) << text;
   }
 }
 

@@ -92,8 +92,10 @@ TEST(CommonLibrary, AMissingFunctionFailsOnlyItsOwnCalls) {
                                                &RecordCallback<CardRecord>::invoke),
             std::nullopt);
   EXPECT_EQ(lib.lookupError(CommonSymbol::card_by_id), "hidden by the test");
-  lib.call<CommonSymbol::card_by_id>(db.handle(), "1", nullptr, nullptr, nullptr);
-  EXPECT_EQ(hiddenLookups, 2);  // each call fails on its own lookup
+  EXPECT_EQ(lib.call<CommonSymbol::card_by_id>(db.handle(), "1", nullptr, nullptr, nullptr),
+            std::nullopt);
+  EXPECT_EQ(hiddenLookups, 1);  // looked up once, and the failure remembered
+  EXPECT_EQ(lib.lookupError(CommonSymbol::card_by_id), "hidden by the test");
 
   // Every other function stays usable.
   NativeArgs args;

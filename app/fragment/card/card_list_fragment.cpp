@@ -5,6 +5,7 @@
 #include <set>
 
 #include "component/card/display_card.h"
+#include "ext/sort_order.h"
 #include "fragment/card/library_ext.h"
 #include "hook/data_bridge_scope.h"
 #include "l10n/app_localizations.h"
@@ -339,7 +340,15 @@ void CardListState::onNotice(const std::string& notice) {
     }
   }
   bool toHead = false;
-  if (listed >= 0 || !tagged()) {
+  const auto& args = widget().args;
+  const bool filtered =
+      (args.keyword && !args.keyword->empty()) || (args.filters && !args.filters->empty());
+  if (listed < 0 && !tagged() && filtered) {
+    // Only the library knows whether a card it did not list matches the keyword and kinds:
+    // the first page is asked for again and holds the card only when it does.
+    offset_ = 0;
+    loadPage();
+  } else if (listed >= 0 || !tagged()) {
     std::optional<CardModel> loaded;
     const int32_t result =
         ext::loadCard(library(), id, [&](const CardModel& card) { loaded = card; },
@@ -508,9 +517,16 @@ void CardListState::dropRemovals() {
   std::vector<CardModel> items;
   for (const CardModel& c : page_->items())
     if (!gone.count(c.id())) items.push_back(c);
+  dropFromPage(std::move(items));
+}
+
+void CardListState::dropFromPage(std::vector<CardModel> items) {
   const int64_t removed = static_cast<int64_t>(page_->items().size() - items.size());
-  if (removed > 0)
-    storePage(page_->copy({.count = page_->count() - removed, .items = std::move(items)}));
+  if (removed <= 0) return;
+  // The listed cards are the head of the library's order; with some of them gone from it, the
+  // next page starts right after the ones still listed, or a card would be skipped.
+  const int64_t left = static_cast<int64_t>(items.size());
+  storePage(Page(0, left, std::max<int64_t>(page_->count() - removed, left), std::move(items)));
 }
 
 void CardListState::applyTagChange() {
@@ -551,17 +567,19 @@ void CardListState::onReorder(int from, int to) {
   const int n = static_cast<int>(items.size());
   if (from < 0 || from >= n || to < 0 || to > n || from == to) return;
   const int low = std::min(from, to);
-  int64_t sort = items[static_cast<size_t>(low)].sort();
+  const int64_t first = items[static_cast<size_t>(low)].sort();
   CardModel moving = items[static_cast<size_t>(from)];
   items.erase(items.begin() + from);
   items.insert(items.begin() + (from < to ? to - 1 : to), std::move(moving));
   const int high = from < to ? to - 1 : from;
+  std::vector<int64_t> values;
+  for (const CardModel& c : items) values.push_back(c.sort());
   std::vector<std::pair<std::string, int32_t>> sorts;
-  for (int i = low; i <= high; ++i) {
-    CardModel& c = items[static_cast<size_t>(i)];
-    c = c.copy({.sort = sort});
-    sorts.emplace_back(c.id(), static_cast<int32_t>(sort));
-    sort -= 1;
+  for (const SortChange& change :
+       renumber(values, static_cast<size_t>(low), static_cast<size_t>(high), first)) {
+    CardModel& c = items[change.index];
+    c = c.copy({.sort = change.sort});
+    sorts.emplace_back(c.id(), change.sort);
   }
   storePage(page_->copy({.items = std::move(items)}));
   ext::sortCard(library(), sorts, widget().args.tagId);
@@ -574,7 +592,7 @@ void CardListState::dropListed(const std::string& id) {
   std::vector<CardModel> items;
   for (const CardModel& c : page_->items())
     if (c.id() != id) items.push_back(c);
-  if (items.size() != page_->items().size()) storePage(page_->copy({.items = std::move(items)}));
+  dropFromPage(std::move(items));
 }
 
 void CardListState::changeListed(const std::string& id,
@@ -662,7 +680,7 @@ void CardListState::carryOut(const CardModel& card, const CardMenuResult& result
       &launcher);
   if (result.item == CardMenuItem::setTag) {
     const std::optional<std::string>& to = result.tagId;
-    ext::setCardTag(library(), card.id(), to);
+    if (!ext::setCardTag(library(), card.id(), to)) return;
     CardTags tags = *cardTags_;
     tags.erase(card.id());
     if (to) {
@@ -701,8 +719,10 @@ void CardListState::onRename(
   if (!edit) return;
   const CardModel& card = edit->first;
   const std::optional<std::string>& text = edit->second;
-  ext::updateCardDescription(library(), card.id(), text,
-                             card.status() == 127 ? std::optional<int64_t>(0) : std::nullopt);
+  // A title the library refused is not shown: the tile keeps what is stored.
+  if (!ext::updateCardDescription(library(), card.id(), text,
+                                  card.status() == 127 ? std::optional<int64_t>(0) : std::nullopt))
+    return;
   changeListed(card.id(), [&](const CardModel& c) {
     CardFields f = c.fields();
     f.description = text;
@@ -711,14 +731,14 @@ void CardListState::onRename(
 }
 
 void CardListState::onHotkey(const CardModel& card, const std::vector<InputKey>& keys) {
-  ext::setCardHotkey(library(), card.id(), keys);
+  if (!ext::setCardHotkey(library(), card.id(), keys)) return;
   changeListed(card.id(), [&](const CardModel& c) { return c.copy({.hotkey = keys}); });
   windows().reloadCardHotkey(card.id());
 }
 
 void CardListState::setCardNotifyTime(const CardModel& card, bool remove) {
   if (remove) {
-    ext::removeCardNotifyTime(library(), card.id());
+    if (!ext::removeCardNotifyTime(library(), card.id())) return;
     changeListed(card.id(), [](const CardModel& c) {
       CardFields f = c.fields();
       f.notifyTime.reset();
@@ -733,12 +753,15 @@ void CardListState::setCardNotifyTime(const CardModel& card, bool remove) {
   }
   std::weak_ptr<bool> alive = alive_;
   const std::string id = card.id();
-  ui::show_date_picker(context(), {.initial_date = initial, .locale = "zh"})
+  ui::show_date_picker(context(), {.initial_date = initial,
+                                   .first_date = {ext::kFirstTargetYear, 1, 1},
+                                   .last_date = {ext::kLastTargetYear, 12, 31},
+                                   .locale = "zh"})
       ->then([this, alive, id](const std::any& picked) {
         const auto* date = std::any_cast<ui::CivilDate>(&picked);
         if (!date || alive.expired() || !*alive.lock()) return;
         const DateTime at = fromLocalFields(date->year, date->month, date->day);
-        ext::setCardNotifyTime(library(), id, at);
+        if (!ext::setCardNotifyTime(library(), id, at)) return;
         changeListed(id, [&](const CardModel& c) {
           CardFields f = c.fields();
           f.notifyTime = at;

@@ -123,8 +123,10 @@ class CardListState : public ui::State<CardListFragment> {
   bool placeCard(const CardModel& card, int64_t listedIndex);
   void dropRemovals();
   void applyTagChange();
-  // Every listed card with the id leaves the page; the total stays.
+  // Every listed card with the id leaves the page and the library's order for this view.
   void dropListed(const std::string& id);
+  // Stores `items`, the page without the cards that left the library's order.
+  void dropFromPage(std::vector<CardModel> items);
   void insertBefore(const CardModel& anchor, const CardModel& created);
   void changeListed(const std::string& id, const std::function<CardModel(const CardModel&)>& f);
   void carryOut(const CardModel& card, const CardMenuResult& result);

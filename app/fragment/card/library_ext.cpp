@@ -141,8 +141,13 @@ bool setCardHotkey(CommonLibrary& lib, const std::string& cardId,
 }
 
 bool setCardNotifyTime(CommonLibrary& lib, const std::string& cardId, DateTime time) {
+  // Only days of the years 1970 to 9999 are target dates; the library also reads 0 ms as "no
+  // date", so that one instant is refused rather than stored as a removal.
+  const int year = toLocalFields(time).year;
+  const int64_t millis = toUnixMillis(time);
+  if (year < kFirstTargetYear || year > kLastTargetYear || millis == 0) return false;
   NativeArgs args;
-  return stored(lib.callOnDatabase<S::set_card_notify_time>(args.text(cardId), toUnixMillis(time)));
+  return stored(lib.callOnDatabase<S::set_card_notify_time>(args.text(cardId), millis));
 }
 
 bool removeCardNotifyTime(CommonLibrary& lib, const std::string& cardId) {

@@ -73,6 +73,9 @@ bool updateCardDescription(CommonLibrary& lib, const std::string& cardId,
 // No keys clear the card's hotkey.
 bool setCardHotkey(CommonLibrary& lib, const std::string& cardId,
                    const std::vector<InputKey>& keys);
+// The years a target date may fall in (local time); other times are refused.
+inline constexpr int kFirstTargetYear = 1970;
+inline constexpr int kLastTargetYear = 9999;
 bool setCardNotifyTime(CommonLibrary& lib, const std::string& cardId, DateTime time);
 bool removeCardNotifyTime(CommonLibrary& lib, const std::string& cardId);
 

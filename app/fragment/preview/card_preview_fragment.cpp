@@ -144,8 +144,10 @@ ui::WidgetPtr CardPreviewFragmentState::content(ui::BuildContext& context) {
   } else {
     body = ui::text(card_->content());
   }
+  // The controller lets a "#id" link of the markup scroll its anchor into view.
   return ui::single_child_scroll_view(
-      {.child = ui::make<ui::Padding>({.padding = ui::EdgeInsets::all(10), .child = body})});
+      {.controller = &scroll_,
+       .child = ui::make<ui::Padding>({.padding = ui::EdgeInsets::all(10), .child = body})});
 }
 
 ui::WidgetPtr CardPreviewFragmentState::build(ui::BuildContext& context) {

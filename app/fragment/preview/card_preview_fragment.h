@@ -9,6 +9,7 @@
 #include "model/card_model.h"
 #include "ui/painting/image_provider.h"
 #include "ui/widgets/framework.h"
+#include "ui/widgets/scroll_controller.h"
 
 namespace velmora::app {
 
@@ -63,6 +64,7 @@ class CardPreviewFragmentState : public ui::State<CardPreviewFragment> {
   std::optional<CardModel> card_;
   std::shared_ptr<const ui::ImageProvider> picture_;
   std::optional<ByteBuffer> raw_;
+  ui::ScrollController scroll_;
 };
 
 }  // namespace velmora::app

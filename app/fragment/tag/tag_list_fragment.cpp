@@ -238,15 +238,17 @@ class TagListState : public ui::State<TagListFragment>, public TagMoveReceiver {
     return true;
   }
 
+  // The notice goes out only for a change the library kept: on it other windows and the card
+  // list read the tag again, and a refused change would show them nothing new.
   void save(const TagModel& tag) {
+    if (!LibraryTagExt::updateTag(*library_, tag)) return;
     windows_->notifyDataChanged(tag.id(), {.type = kTagNotice});
-    LibraryTagExt::updateTag(*library_, tag);
     windows_->reloadTag({.updated = std::vector<std::string>{tag.id()}});
   }
 
   void remove(const TagModel& tag) {
+    if (!LibraryTagExt::markTagRemoved(*library_, tag)) return;
     windows_->notifyDataChanged(tag.id(), {.type = kTagNotice, .action = kRemovedNotice});
-    LibraryTagExt::markTagRemoved(*library_, tag);
     windows_->reloadTag({.removed = std::vector<std::string>{tag.id()}});
   }
 
@@ -317,9 +319,13 @@ class TagListState : public ui::State<TagListFragment>, public TagMoveReceiver {
       return;
     }
     if (!isRootRow()) return;
+    // A root tag takes its own sub-tags along under the new parent: they move too, and an open
+    // sub-tag row of the new parent shows them.
+    std::vector<std::string> moved{item.ids.front()};
+    const ListModel<TagModel> children = LibraryTagExt::loadTag(*library_, item.ids.front());
+    for (const TagModel& child : children.items()) moved.push_back(child.id());
     // A refused move (the target is no root tag any more, the tag is gone) changes no row.
     if (!CommonLibraryExt::setTagParent(*library_, item.ids.front(), tag.id())) return;
-    const std::vector<std::string> moved{item.ids.front()};
     requestMove(moved, tag.id());
     if (widget().args.onTagMove) widget().args.onTagMove(moved, tag.id());
   }
@@ -398,7 +404,8 @@ class TagListState : public ui::State<TagListFragment>, public TagMoveReceiver {
                                                        .child = chip,
                                                        .feedback = tagDragImage(tag),
                                                        .feedback_offset = {8, 8},
-                                                       .buttons = VUI_BUTTON_SECONDARY});
+                                                       .buttons = VUI_BUTTON_SECONDARY,
+                                                       .vertical_start = true});
     return ui::make<ui::DragTarget>(
         {.builder = [draggable](ui::BuildContext&, const std::vector<std::any>&,
                                 const std::vector<std::any>&) { return draggable; },

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ext/sort_order.h"
+
 namespace velmora::app::TagRowEdits {
 namespace {
 
@@ -38,11 +40,13 @@ Reorder reorder(const std::vector<TagModel>& tags, int oldIndex, int newIndex) {
   out.tags.erase(out.tags.begin() + oldIndex);
   out.tags.insert(out.tags.begin() + insertAt, std::move(moved));
   const int high = right ? newIndex - 1 : oldIndex;
-  for (int i = low; i <= high; ++i) {
-    const auto sort = static_cast<int32_t>(first - (i - low));
-    TagModel& tag = out.tags[static_cast<size_t>(i)];
-    tag = tag.copy({.sort = sort});
-    out.sorts.emplace_back(tag.id(), sort);
+  std::vector<int64_t> sorts;
+  for (const TagModel& tag : out.tags) sorts.push_back(tag.sort());
+  for (const SortChange& change :
+       renumber(sorts, static_cast<size_t>(low), static_cast<size_t>(high), first)) {
+    TagModel& tag = out.tags[change.index];
+    tag = tag.copy({.sort = change.sort});
+    out.sorts.emplace_back(tag.id(), change.sort);
   }
   return out;
 }

@@ -194,6 +194,17 @@ TEST_F(CardLibraryExtTest, ChangesAreStoredAndFailuresReported) {
   EXPECT_EQ(toUnixMillis(*reload().notifyTime()), 1798761600123);
   EXPECT_TRUE(ext::removeCardNotifyTime(lib, id));
   EXPECT_EQ(reload().notifyTime(), std::nullopt);
+  // Days outside the years 1970 to 9999 never reach the library, and neither does the one
+  // instant it would read as "no date"; the first and last days themselves are dates.
+  ASSERT_TRUE(ext::setCardNotifyTime(lib, id, target));
+  for (const DateTime refused : {fromLocalFields(1969, 12, 31), fromLocalFields(10000, 1, 1),
+                                 fromLocalFields(-5, 3, 1), DateTime{}}) {
+    EXPECT_FALSE(ext::setCardNotifyTime(lib, id, refused));
+    EXPECT_EQ(toUnixMillis(*reload().notifyTime()), 1798761600123);
+  }
+  EXPECT_TRUE(ext::setCardNotifyTime(lib, id, fromLocalFields(9999, 12, 31)));
+  EXPECT_EQ(*reload().notifyTime(), fromLocalFields(9999, 12, 31));
+  EXPECT_TRUE(ext::setCardNotifyTime(lib, id, fromLocalFields(1970, 1, 2)));
 
   const std::string other = capture("other");
   EXPECT_TRUE(ext::sortCard(lib, {{id, 500}, {other, 400}}));

@@ -332,6 +332,43 @@ TEST_F(HomePageTest, SearchEventResetsThePanelWhileFocusSearchKeepsIt) {
   EXPECT_EQ(focused(), "search field");
 }
 
+TEST_F(HomePageTest, ASearchAskedBeforeThePageWasBuiltOpensTheFieldWithIt) {
+  for (const std::string request : {"search", "focusSearch"}) {
+    ui::testing::TestUi ui;
+    capture("apple pie");
+    capture("banana");
+    // The host shows the 1 by 1 pixel window and asks for the search in the same turn: the
+    // page is built only once the window has its size.
+    ui.platform.set_size({1, 1});
+    ui.pump(std::make_shared<const DataBridgeScope>(
+        bridge, ui::make<MyApp>({.home = HomePage::builder()})));
+    ASSERT_TRUE(host.sendEvent(std::string(kWindowEventChannel), "afterShow"));
+    ASSERT_TRUE(host.sendEvent(std::string(kWindowEventChannel), request));
+    host.pump();
+    ui.platform.set_size({800, 600});
+    ui.ui.handle_metrics_changed();
+    for (int i = 0; i < 4; ++i) {
+      host.pump();
+      ui.frame();
+    }
+    auto* f = ui.ui.focus().primary_focus();
+    EXPECT_EQ(f ? f->debug_label : "", "search field") << request;
+    for (char c : std::string("pie")) {
+      ui::KeyEvent e;
+      e.logical = ui::keys::character(char32_t(c));
+      e.character = std::string(1, c);
+      ui.ui.handle_key(e);
+    }
+    for (int i = 0; i < 3; ++i) {
+      host.pump();
+      ui.frame();
+    }
+    const std::string painted = ui.platform.painted_text();
+    EXPECT_NE(painted.find("apple pie"), std::string::npos) << request;
+    EXPECT_EQ(painted.find("banana"), std::string::npos) << request << " narrows the strip";
+  }
+}
+
 TEST_F(HomePageTest, ChoosingTheChosenTagAgainScrollsHomeAndKeepsTheSubTag) {
   const TagModel work = makeTag("work");
   const TagModel home = makeTag("home");

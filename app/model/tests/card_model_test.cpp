@@ -141,7 +141,8 @@ TEST(CardModelCopy, ReplacesOnlyGivenFields) {
   EXPECT_EQ(renamed.sort(), 9);
   EXPECT_EQ(renamed.content(), card.content());
   EXPECT_EQ(renamed.notifyTime(), card.notifyTime());
-  EXPECT_EQ(card.copy({.notifyTime = DateTime{}}).notifyTime(), std::nullopt);
+  // A target date at the epoch stays a date.
+  EXPECT_EQ(card.copy({.notifyTime = DateTime{}}).notifyTime(), DateTime{});
   EXPECT_EQ(card.copy({.hotkey = std::vector<InputKey>{}}).hotkey(), std::vector<InputKey>{});
 }
 

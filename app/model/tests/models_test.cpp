@@ -76,13 +76,15 @@ TEST(ListModel, CopyAndEmpty) {
 }
 
 TEST(AppVersionInfo, ReadsOnlyWellTypedObjects) {
-  const auto ok = AppVersionInfo::fromJsonText(
-      R"({"id":"u1","code":3,"name":"2.0","description":"fixes","title":null})");
+  const auto ok =
+      AppVersionInfo::fromJsonText(R"({"id":"u1","code":3,"name":"2.0","description":"fixes"})");
   ASSERT_TRUE(std::holds_alternative<AppVersionInfo>(ok));
   EXPECT_EQ(std::get<AppVersionInfo>(ok), (AppVersionInfo{"2.0", "fixes"}));
-  for (const char* bad : {"", "[1]", "not json", R"({"code":3})", R"({"id":"u1","code":"3"})",
-                          R"({"id":"u1","code":3.5})", R"({"id":"u1","code":3,"name":1})",
-                          R"({"id":"u1","code":3,"modifyTime":false})"}) {
+  for (const char* bad :
+       {"", "[1]", "not json", R"({"code":3})", R"({"id":"u1","code":"3"})",
+        R"({"id":"u1","code":3.5})", R"({"id":"u1","code":3,"name":1})",
+        R"({"id":"u1","code":3,"modifyTime":false})", R"({"id":"u1","code":3,"title":null})",
+        R"({"id":"u1","code":3,"name":null,"description":"fixes"})"}) {
     EXPECT_TRUE(std::holds_alternative<std::string>(AppVersionInfo::fromJsonText(bad))) << bad;
   }
 }

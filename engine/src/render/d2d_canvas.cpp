@@ -20,7 +20,7 @@ D2D1_RECT_F rectOf(const vui_rect& r) {
 }
 
 void apply(vui_canvas* c) {
-  c->target->SetTransform(c->transform);
+  c->target->SetTransform(c->transform * D2D1::Matrix3x2F::Translation(-c->origin.x, -c->origin.y));
 }
 
 // A brush for a paint: solid, or its gradient. Null when the target cannot make it.
@@ -179,37 +179,76 @@ void save(vui_canvas* c) {
   c->saves.push_back({c->transform, c->pushed.size()});
 }
 
-void pushLayer(vui_canvas* c, ID2D1Geometry* mask, float opacity, bool /*antiAlias*/) {
+// The frame's pixels that a layer can touch: `bounds` (in the canvas's space; none: all of them)
+// within the current target, rounded out to whole pixels. Empty when nothing would show.
+D2D1_RECT_F layerArea(vui_canvas* c, const D2D1_RECT_F* bounds) {
+  const D2D1_SIZE_F size = c->target->GetSize();
+  D2D1_RECT_F area =
+      D2D1::RectF(c->origin.x, c->origin.y, c->origin.x + size.width, c->origin.y + size.height);
+  if (bounds != nullptr) {
+    const D2D1_POINT_2F corners[4] = {
+        c->transform.TransformPoint(D2D1::Point2F(bounds->left, bounds->top)),
+        c->transform.TransformPoint(D2D1::Point2F(bounds->right, bounds->top)),
+        c->transform.TransformPoint(D2D1::Point2F(bounds->left, bounds->bottom)),
+        c->transform.TransformPoint(D2D1::Point2F(bounds->right, bounds->bottom))};
+    float left = corners[0].x, top = corners[0].y, right = left, bottom = top;
+    for (const D2D1_POINT_2F& p : corners) {
+      left = std::min(left, p.x);
+      top = std::min(top, p.y);
+      right = std::max(right, p.x);
+      bottom = std::max(bottom, p.y);
+    }
+    area.left = std::max(area.left, std::floor(left));
+    area.top = std::max(area.top, std::floor(top));
+    area.right = std::min(area.right, std::ceil(right));
+    area.bottom = std::min(area.bottom, std::ceil(bottom));
+  }
+  if (area.right < area.left) area.right = area.left;
+  if (area.bottom < area.top) area.bottom = area.top;
+  return area;
+}
+
+void pushLayer(vui_canvas* c, ID2D1Geometry* mask, float opacity, const D2D1_RECT_F* bounds) {
+  D2D1_RECT_F area = layerArea(c, bounds);
+  // A layer that shows nothing still takes its drawing, on the smallest target there is.
+  const float width = std::max(area.right - area.left, 1.0f);
+  const float height = std::max(area.bottom - area.top, 1.0f);
   ID2D1BitmapRenderTarget* offscreen = nullptr;
-  if (FAILED(c->target->CreateCompatibleRenderTarget(&offscreen))) {
+  if (FAILED(c->target->CreateCompatibleRenderTarget(D2D1::SizeF(width, height), &offscreen))) {
     releaseCom(mask);
     return;
   }
   offscreen->BeginDraw();
   offscreen->Clear(D2D1::ColorF(0, 0, 0, 0));
-  offscreen->SetTransform(c->transform);
-  c->pushed.push_back(
-      {vui_canvas::Push::kLayer, offscreen, c->target, mask, c->transform, opacity});
+  const D2D1_POINT_2F origin = D2D1::Point2F(area.left, area.top);
+  c->pushed.push_back({vui_canvas::Push::kLayer, offscreen, c->target, mask, c->transform, opacity,
+                       origin, c->origin});
   c->target = offscreen;
+  c->origin = origin;
+  apply(c);
 }
 
 void compose(vui_canvas::Pushed& p) {
   p.offscreen->EndDraw();
   ID2D1Bitmap* bitmap = nullptr;
   if (SUCCEEDED(p.offscreen->GetBitmap(&bitmap))) {
+    // From the layer's pixels to the parent's.
+    const D2D1::Matrix3x2F toParent =
+        D2D1::Matrix3x2F::Translation(p.origin.x - p.parentOrigin.x, p.origin.y - p.parentOrigin.y);
     if (p.mask == nullptr) {
-      p.parent->SetTransform(D2D1::Matrix3x2F::Identity());
+      p.parent->SetTransform(toParent);
       p.parent->DrawBitmap(bitmap, nullptr, p.opacity, D2D1_BITMAP_INTERPOLATION_MODE_LINEAR,
                            nullptr);
     } else {
       ID2D1BitmapBrush* brush = nullptr;
       if (SUCCEEDED(p.parent->CreateBitmapBrush(bitmap, &brush))) {
-        // The mask is in the layer's space; the pixels are in device space.
+        // The mask is in the layer's space; the brush maps the layer's pixels into that space.
         D2D1::Matrix3x2F inverse = p.maskTransform;
         if (inverse.Invert()) {
-          brush->SetTransform(inverse);
+          brush->SetTransform(D2D1::Matrix3x2F::Translation(p.origin.x, p.origin.y) * inverse);
           brush->SetOpacity(p.opacity);
-          p.parent->SetTransform(p.maskTransform);
+          p.parent->SetTransform(p.maskTransform * D2D1::Matrix3x2F::Translation(
+                                                       -p.parentOrigin.x, -p.parentOrigin.y));
           p.parent->SetAntialiasMode(D2D1_ANTIALIAS_MODE_PER_PRIMITIVE);
           p.parent->FillGeometry(p.mask, brush);
         }
@@ -222,9 +261,10 @@ void compose(vui_canvas::Pushed& p) {
   releaseCom(p.mask);
 }
 
-void saveLayerAlpha(vui_canvas* c, const vui_rect* /*bounds*/, uint8_t alpha) {
+void saveLayerAlpha(vui_canvas* c, const vui_rect* bounds, uint8_t alpha) {
   save(c);
-  pushLayer(c, nullptr, static_cast<float>(alpha) / 255.0f, true);
+  const D2D1_RECT_F area = bounds != nullptr ? rectOf(*bounds) : D2D1_RECT_F{};
+  pushLayer(c, nullptr, static_cast<float>(alpha) / 255.0f, bounds != nullptr ? &area : nullptr);
 }
 
 void popTo(vui_canvas* c, size_t count) {
@@ -235,6 +275,7 @@ void popTo(vui_canvas* c, size_t count) {
       c->target->PopAxisAlignedClip();
     } else {
       c->target = p.parent;
+      c->origin = p.parentOrigin;
       compose(p);
     }
   }
@@ -279,13 +320,17 @@ void clipRect(vui_canvas* c, const vui_rect* r, int32_t antiAlias) {
   }
   ID2D1RectangleGeometry* g = nullptr;
   if (SUCCEEDED(c->services->d2d()->CreateRectangleGeometry(rectOf(*r), &g))) {
-    pushLayer(c, g, 1.0f, antiAlias != 0);
+    const D2D1_RECT_F bounds = rectOf(*r);
+    pushLayer(c, g, 1.0f, &bounds);
   }
 }
 
 void clipRRect(vui_canvas* c, const vui_rrect* r, int32_t antiAlias) {
   if (r == nullptr) return;
-  if (ID2D1Geometry* g = rrectGeometry(c, *r)) pushLayer(c, g, 1.0f, antiAlias != 0);
+  if (ID2D1Geometry* g = rrectGeometry(c, *r)) {
+    const D2D1_RECT_F bounds = rectOf(r->rect);
+    pushLayer(c, g, 1.0f, &bounds);
+  }
 }
 
 // ---- shapes ----
@@ -481,6 +526,7 @@ void beginCanvas(vui_canvas& canvas, ID2D1RenderTarget* target, RenderServices& 
   canvas.target = target;
   canvas.services = &services;
   canvas.transform = D2D1::Matrix3x2F::Scale(devicePixelRatio, devicePixelRatio);
+  canvas.origin = D2D1::Point2F(0, 0);
   canvas.pushed.clear();
   canvas.saves.clear();
   apply(&canvas);

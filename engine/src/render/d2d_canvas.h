@@ -12,10 +12,14 @@
 struct vui_canvas {
   ID2D1RenderTarget* target = nullptr;
   velmora::engine::render::RenderServices* services = nullptr;
+  // From the canvas's space to the frame's pixels; `origin` is where the current target's top
+  // left corner lies in the frame (not 0 inside a layer).
   D2D1::Matrix3x2F transform = D2D1::Matrix3x2F::Identity();
+  D2D1_POINT_2F origin{0, 0};
   enum class Push { kAxisClip, kLayer };
-  // A layer draws into an offscreen target of the same size, composited on restore through its
-  // mask with its opacity (Direct2D's own layers are not honoured by every implementation).
+  // A layer draws into an offscreen target that covers only the layer's own bounds (its mask's,
+  // or the bounds it was given) within its parent, composited on restore through its mask with
+  // its opacity (Direct2D's own layers are not honoured by every implementation).
   struct Pushed {
     Push kind;
     ID2D1BitmapRenderTarget* offscreen;
@@ -23,6 +27,8 @@ struct vui_canvas {
     ID2D1Geometry* mask;
     D2D1::Matrix3x2F maskTransform;
     float opacity;
+    D2D1_POINT_2F origin;        // the offscreen target's corner in the frame
+    D2D1_POINT_2F parentOrigin;  // the parent's
   };
   std::vector<Pushed> pushed;
   struct Saved {

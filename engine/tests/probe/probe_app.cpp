@@ -10,6 +10,7 @@
 // runs a script of its own; when VELMORA_PROBE_FAIL_ROUTE names its kind it refuses to start.
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <fstream>
 #include <list>
 #include <memory>
@@ -111,8 +112,24 @@ class Probe {
     self->log(line);
     if (self->waitingFor_ && self->waitChannel_ == channel && self->waitText_ == text) {
       self->waitingFor_ = false;
+      self->unclaimed_.clear();
       self->schedule(0);
+    } else {
+      // An event may come before the step that waits for it (a start reported while its call
+      // was still on its way back): the next waitEvent finds it here.
+      self->unclaimed_.emplace_back(channel, text);
     }
+  }
+
+  // Takes an event that arrived since the last wait ended; the ones before it are dropped.
+  bool claimEarlierEvent(const std::string& channel, const std::string& text) {
+    for (auto it = unclaimed_.begin(); it != unclaimed_.end(); ++it) {
+      if (it->first == channel && it->second == text) {
+        unclaimed_.erase(unclaimed_.begin(), std::next(it));
+        return true;
+      }
+    }
+    return false;
   }
 
   void runNext() {
@@ -154,6 +171,11 @@ class Probe {
         schedule(static_cast<uint32_t>(step.number));
         return;
       case Step::Kind::kWaitEvent:
+        if (claimEarlierEvent(step.channel, step.text)) {
+          schedule(0);
+          return;
+        }
+        unclaimed_.clear();
         waitingFor_ = true;
         waitChannel_ = step.channel;
         waitText_ = step.text;
@@ -188,6 +210,7 @@ class Probe {
   bool waitingFor_ = false;
   std::string waitChannel_;
   std::string waitText_;
+  std::deque<std::pair<std::string, std::string>> unclaimed_;
   std::string waitFile_;
   std::list<Pending> pending_;
 };

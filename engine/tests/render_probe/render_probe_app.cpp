@@ -330,6 +330,24 @@ class RenderProbe {
       t_->text->paragraph_layout(shown_, 300);
     }
     k.draw_paragraph(c, shown_, 10, 50);
+    // Layers away from the frame's corner, one inside the other: an orange square cut by a
+    // rounded clip, and a blue bar in an opacity layer given its bounds. Each lands where it was
+    // drawn, though its offscreen target covers only itself.
+    k.save(c);
+    k.translate(c, 200, 70);
+    vui_rrect round{};
+    round.rect = {0, 0, 40, 30};
+    for (float& r : round.radii) r = 10;
+    k.clip_rrect(c, &round, 1);
+    paint.color = 0xFFFB8C00;
+    const vui_rect orange{-10, -10, 60, 50};
+    k.draw_rect(c, &orange, &paint);
+    const vui_rect bar{25, 5, 35, 25};
+    k.save_layer_alpha(c, &bar, 255);
+    paint.color = 0xFF1E88E5;
+    k.draw_rect(c, &bar, &paint);
+    k.restore(c);
+    k.restore(c);
     log("frame " + std::to_string(++frames_));
   }
 

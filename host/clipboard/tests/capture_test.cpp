@@ -119,6 +119,47 @@ TEST_F(Capture, FormatsBecomeTheExpectedCards) {
   }
 }
 
+TEST_F(Capture, IllFormedTextIsKeptWithReplacementCharacters) {
+  const std::wstring high(1, wchar_t(0xD83D)), low(1, wchar_t(0xDE00));
+  const std::string replacement = "\xEF\xBF\xBD";
+  const std::wstring path = *folder / (L"bad" + high + L".txt");
+  const std::string pathUtf8 = utf16ToUtf8(*folder / L"bad") + replacement + ".txt";
+  const struct {
+    const char* name;
+    std::vector<ClipItem> items;
+    std::string format;
+    std::string content;
+  } cases[] = {
+      {"lone high surrogate",
+       {{CF_UNICODETEXT, L"", utf16Bytes(L"a" + high + L"b")}},
+       "text/plain",
+       "a" + replacement + "b"},
+      {"lone low surrogate at the end",
+       {{CF_UNICODETEXT, L"", utf16Bytes(L"ab" + low)}},
+       "text/plain",
+       "ab" + replacement},
+      {"reversed pair",
+       {{CF_UNICODETEXT, L"", utf16Bytes(low + high)}},
+       "text/plain",
+       replacement + replacement},
+      {"dropped path", {{CF_HDROP, L"", dropBlock(path)}}, "file/txt", pathUtf8},
+      {"file name", {{0, L"FileNameW", utf16Bytes(path)}}, "file/txt", pathUtf8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    putOnClipboard(c.items);
+    const StoredCard stored = card(captureOnce());
+    EXPECT_EQ(stored.format, c.format);
+    EXPECT_EQ(stored.content, c.content);
+  }
+  // A title with a lone surrogate still names the source application.
+  const HWND source = makeWindow((L"Doc - Ed" + high + L"it").c_str());
+  putOnClipboard({{CF_UNICODETEXT, L"", utf16Bytes(L"titled")}});
+  EXPECT_EQ(card(captureOnce(CaptureOutcome::Inserted, false, source)).appName,
+            "Ed" + replacement + "it");
+  DestroyWindow(source);
+}
+
 TEST_F(Capture, LoneDeviceIndependentBitmapIsStoredAsPng) {
   putOnClipboard({{CF_DIB, L"", dib2x2()}});
   const StoredCard stored = card(captureOnce());

@@ -133,6 +133,30 @@ TEST_F(Paste, EachKindWritesItsFormats) {
        false,
        {{named(L"Velmora Custom"), textBytes("raw")}, {CF_UNICODETEXT, utf16Bytes(L"label")}},
        false},
+      // Content that is not valid UTF-8 still pastes, with U+FFFD in place of each bad part.
+      {"stray continuation byte",
+       insert("a\x80"
+              "b",
+              "text/plain"),
+       false,
+       {{CF_UNICODETEXT, utf16Bytes(L"a\uFFFD"
+                                    L"b")}},
+       false},
+      {"truncated sequence",
+       insert("x\xE5\x89", "text/plain"),
+       false,
+       {{CF_UNICODETEXT, utf16Bytes(L"x\uFFFD")}},
+       false},
+      {"encoded surrogate",
+       insert("\xED\xA0\x80z", "text/plain"),
+       false,
+       {{CF_UNICODETEXT, utf16Bytes(L"\uFFFD\uFFFD\uFFFDz")}},
+       false},
+      {"ill-formed path",
+       insert(pathUtf8 + "\xFF", "file/gz", textBytes("drop block")),
+       false,
+       {{fileNameId, utf16Bytes(path + L"\uFFFD")}, {CF_HDROP, dropBlock(path + L"\uFFFD")}},
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -22,7 +22,7 @@ TEST(HotkeyText, ParsesLabelsInOrder) {
       {"control/17, A/65", {65}},  // letter case matters for names
       {"a/65", {97}},              // one character: its own code
       {"7/55", {55}},
-      {"Print Screen/44, =/187", {61}},  // not in the table; "=" falls back to its character
+      {"Print Screen/4294967573, =/61", {44, 187}},  // the keys the recorder writes so
       {"  F12 / 123 ,Numpad 3/99", {}},  // ", " is the only separator: one unknown piece
       {"  F12 / 123 , Numpad 3/99", {123, 99}},
       {"F1/112, F24/135, Numpad 0/96", {112, 135, 96}},
@@ -39,7 +39,7 @@ TEST(HotkeyText, ParsesLabelsInOrder) {
 
 TEST(HotkeyText, TableHoldsEveryRow) {
   const auto& table = hotkeyKeyTable();
-  EXPECT_EQ(table.size(), 55u + 24u + 10u);
+  EXPECT_EQ(table.size(), 58u + 24u + 10u);
   EXPECT_EQ(table.at("Super"), 91u);
   EXPECT_EQ(table.at("Meta Right"), 92u);
   EXPECT_EQ(table.at("'"), 222u);

@@ -107,10 +107,10 @@ TEST_F(CardActionTest, TileActionsPasteEditAndRemove) {
   ASSERT_EQ(calls("openCardEditWindow").size(), 1u);
   EXPECT_EQ(calls("openCardEditWindow")[0].as_string(), ids[1]);
 
-  // Dropped at once, without a reload; the total is left as it was.
+  // Dropped at once, without a reload; the total follows, so the next page starts right.
   tiles.at(ids[1]).onAction(card, CardMenuItem::remove);
   EXPECT_EQ(listed(), (std::vector<std::string>{ids[0], ids[2]}));
-  EXPECT_EQ(total(), 3);
+  EXPECT_EQ(total(), 2);
   EXPECT_EQ(stored(ids[1])->status(), -1);
 
   // A removal the library refuses (the card is already gone from it) keeps the card listed.
@@ -190,8 +190,9 @@ TEST_F(CardActionTest, MovingACardToAnotherTagKeepsItOnlyWithinTheShownRoot) {
   menu(ids[2], "setTag");
   EXPECT_EQ(tagOf(ids[2]), std::nullopt);
   EXPECT_EQ(listed(), (std::vector<std::string>{ids[0], ids[2]}));
+  // A tag the library refuses leaves the tile as it was.
   menu(ids[0], "setTag:no-such-tag");
-  EXPECT_EQ(tagOf(ids[0]), std::nullopt);
+  EXPECT_EQ(tagOf(ids[0]), root);
   EXPECT_EQ(listed(), (std::vector<std::string>{ids[0], ids[2]}));
 
   // What the library holds now.

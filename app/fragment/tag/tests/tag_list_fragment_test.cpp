@@ -591,6 +591,36 @@ TEST_F(TagRowTest, TagDroppedOnARootTagMovesUnderItAndIntoTheOpenSubTagRow) {
   EXPECT_EQ(stored(home.id())->parentId(), work.id());
 }
 
+TEST_F(TagRowTest, ARootTagDroppedOnAnotherBringsItsSubTagsIntoTheOpenRow) {
+  const TagModel work = makeTag("Work");
+  const TagModel home = makeTag("Home");
+  const TagModel garden = makeTag("Garden", home.id());
+  showSub = true;
+  sub.parentId = work.id();
+  root.chosenId = work.id();
+  show();
+  ASSERT_EQ(texts(1), (std::vector<std::string>{"All", "No category"}));
+
+  // A sideways movement first does not pick the chip up.
+  t.pointer(PointerPhase::kDown, centreOf("Home"), VUI_BUTTON_SECONDARY);
+  t.pointer(PointerPhase::kMove, centreOf("Home") + Offset{30, 0}, VUI_BUTTON_SECONDARY);
+  t.pointer(PointerPhase::kMove, centreOf("Work"), VUI_BUTTON_SECONDARY);
+  t.frame();
+  t.pointer(PointerPhase::kUp, centreOf("Work"));
+  settle();
+  EXPECT_TRUE(tagMoves.empty());
+  EXPECT_EQ(stored(home.id())->parentId(), std::nullopt);
+
+  secondaryDrag(centreOf("Home"), centreOf("Work"));
+  ASSERT_EQ(tagMoves.size(), 1u);
+  EXPECT_EQ(tagMoves[0].first, (std::vector<std::string>{home.id(), garden.id()}));
+  EXPECT_EQ(stored(garden.id())->parentId(), work.id());
+  EXPECT_EQ(texts(0), (std::vector<std::string>{"History", "Work"}));
+  const auto shown = texts(1);
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), "Garden"), 1) << "the moved sub-tag is shown";
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), "Home"), 1);
+}
+
 TEST_F(TagRowTest, WheelTurnsTheStripSidewaysAndANewTagScrollsItHome) {
   for (int i = 0; i < 30; ++i) makeTag("Tag" + std::to_string(100 + i));
   show();
@@ -615,6 +645,25 @@ TEST_F(TagRowTest, RefusedTagMoveKeepsTheRowAsItIs) {
   EXPECT_TRUE(tagMoves.empty());
   EXPECT_EQ(texts(0), (std::vector<std::string>{"History", "Home", "Work"}));
   EXPECT_TRUE(LibraryTagExt::loadTag(lib, work.id()).items().empty());
+}
+
+TEST_F(TagRowTest, ARefusedRenameOrRemovalTellsNoOne) {
+  hidden.insert("update_tag");
+  hidden.insert("mark_tag_removed");
+  const TagModel work = makeTag("Work");
+  show();
+  secondaryClick(centreOf("Work"));
+  tap(centreOf("Rename", -1));
+  ASSERT_TRUE(editing());
+  for (int i = 0; i < 4; ++i) press(ui::keys::kBackspace);
+  type("Office");
+  press(ui::keys::kEnter);
+  secondaryClick(centreOf("Work"));
+  tap(centreOf("Remove", -1));
+  EXPECT_TRUE(tagCalls().empty());
+  EXPECT_EQ(stored(work.id())->name(), "Work");
+  EXPECT_TRUE(live(work.id()));
+  EXPECT_EQ(texts(0), (std::vector<std::string>{"History", "Work"}));
 }
 
 TEST_F(TagRowTest, TagNoticesReloadInsertAndDropChips) {

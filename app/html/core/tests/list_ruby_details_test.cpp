@@ -141,7 +141,8 @@ TEST(RubyTest, AnnotationCentredAboveTheBase) {
     EXPECT_EQ(ruby.get_dry_layout({0, 300, 0, kInfinity}), c.expectSize);
     EXPECT_EQ(ruby.get_distance_to_actual_baseline(ui::TextBaseline::kAlphabetic), 25);
     EXPECT_EQ(ruby.get_max_intrinsic_width(kInfinity), 100);
-    EXPECT_EQ(ruby.get_min_intrinsic_width(kInfinity), 40);  // the smaller of the two
+    // Narrower than the wider child the ruby can never be.
+    EXPECT_EQ(ruby.get_min_intrinsic_width(kInfinity), 100);
     EXPECT_EQ(ruby.get_min_intrinsic_height(kInfinity), 30);
   }
   // The annotation only gets the height the base leaves.

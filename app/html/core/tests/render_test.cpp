@@ -7,6 +7,7 @@
 #include "html/core/widgets/css_sizing.h"
 #include "html/core/widgets/html_flex.h"
 #include "html/core/widgets/html_list_marker.h"
+#include "html/core/widgets/html_ruby.h"
 #include "html/core/widgets/html_table.h"
 #include "rendered.h"
 #include "ui/rendering/render_paragraph.h"
@@ -215,7 +216,7 @@ TEST(Render, TagOpsAddTheirText) {
       {"<q><b>bold</b> rest</q>",
        "\xE2\x80\x9C"
        "bold rest\xE2\x80\x9D"},
-      {"<ruby>base<rp>(</rp><rt>note</rt><rp>)</rp></ruby>", "note\nbase"},
+      {"<ruby>base<rp>(</rp><rt>note</rt><rp>)</rp></ruby>", "base\nnote"},
       {"<details open><p>inside</p></details>", "Details\ninside"},
       {"<details><summary>more</summary><p>inside</p></details>", "more"},
       {"<p>a<script>hidden()</script>b</p>", "ab"},
@@ -301,6 +302,30 @@ TEST(Render, HorizontalRuleIsAOnePixelLineAcrossTheWidth) {
 TEST(Render, InvalidBase64ImageFallsBackToItsAltText) {
   Rendered r("<p>x<img src=\"data:image/png;base64,@@@\" alt=\"broken\"></p>");
   EXPECT_EQ(r.text(), "xbroken");
+}
+
+TEST(Render, RubyStandsOnTheLineWithItsAnnotationAbove) {
+  Rendered r("<p>x <ruby id=\"r\">base<rt>note</rt></ruby> y</p>");
+  auto rubies = ui::testing::find_boxes<RenderRuby>(r.t->ui.render_view());
+  ASSERT_EQ(rubies.size(), 1u);
+  RenderRuby& ruby = *rubies[0];
+  ASSERT_EQ(ruby.child_count(), 2u);
+  // The annotation sits above the base; the ruby's baseline is the base's.
+  EXPECT_LT(ruby.child_at(1).offset().dy, ruby.child_at(0).offset().dy);
+  EXPECT_EQ(ruby.get_distance_to_actual_baseline(ui::TextBaseline::kAlphabetic),
+            ruby.child_at(0).offset().dy +
+                *ruby.child_at(0).get_distance_to_actual_baseline(ui::TextBaseline::kAlphabetic));
+  const std::string once = r.text();
+  // Building the view again adds nothing to the base or the annotation.
+  r.t->ui.run_app(ui::make<HtmlWidget>({.html = "<p>other</p>"}));
+  r.t->frame();
+  r.t->pump(ui::make<HtmlWidget>({.html = "<p>x <ruby id=\"r\">base<rt>note</rt></ruby> y</p>"}));
+  EXPECT_EQ(r.text(), once);
+  for (int i = 0; i < 3; ++i) {
+    r.t->ui.handle_metrics_changed();
+    r.t->frame();
+  }
+  EXPECT_EQ(r.text(), once);
 }
 
 TEST(Render, MalformedMarkupNeverCrashes) {

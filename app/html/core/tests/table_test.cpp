@@ -131,13 +131,19 @@ TEST(HtmlTableTest, RowSpansCaptionsAndExtraHeight) {
   // The border starts below the caption.
   EXPECT_EQ(table.borderRect(), ui::Rect::from_ltwh(0, 10, table.size().width, 58));
 
-  // A taller incoming minimum makes every cell taller but moves no row.
+  // A taller incoming minimum is shared over the rows: each row grows by its share and the
+  // rows below move down by the shares above them; a spanning cell gets the shares it spans.
   RenderHtmlTable stretched;
   auto* a = addCell(stretched, std::make_unique<FixedBox>(Size{20, 10}), {.row = 0});
   auto* b = addCell(stretched, std::make_unique<FixedBox>(Size{20, 10}), {.row = 1});
+  auto* both = addCell(stretched, std::make_unique<FixedBox>(Size{20, 10}),
+                       {.row = 0, .col = 1, .rowSpan = 2});
   stretched.layout({0, 500, 40, 40}, true);
   EXPECT_EQ(a->size().height, 20);
-  EXPECT_EQ(b->offset().dy, 10);
+  EXPECT_EQ(b->offset().dy, 20);
+  EXPECT_EQ(b->size().height, 20);
+  EXPECT_EQ(both->size().height, 40);
+  EXPECT_EQ(b->offset().dy + b->size().height, stretched.size().height);
 }
 
 TEST(HtmlTableTest, BaselineIsTheHighestOfTheFirstRow) {

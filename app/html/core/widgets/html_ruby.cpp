@@ -47,7 +47,8 @@ Size RenderRuby::compute_dry_layout(const BoxConstraints& c) {
 double RenderRuby::compute_min_intrinsic_width(double h) {
   if (!base()) return 0;
   const double v = base()->get_min_intrinsic_width(h);
-  return annotation() ? std::min(v, annotation()->get_min_intrinsic_width(h)) : v;
+  // Base and annotation stack, so the ruby is never narrower than the wider of the two.
+  return annotation() ? std::max(v, annotation()->get_min_intrinsic_width(h)) : v;
 }
 double RenderRuby::compute_max_intrinsic_width(double h) {
   if (!base()) return 0;

@@ -184,9 +184,17 @@ RenderHtmlTable::Result RenderHtmlTable::compute(const BoxConstraints& c,
   if (!(allPreferred && (!available || sumM <= *available))) {
     std::vector<bool> measured(grid.cells.size(), false);
     std::vector<std::optional<double>> minWidth(grid.cells.size());
+    // Natural sizes are measured in the first pass. Minimum widths are then measured, in one
+    // pass, for every cell that needs one under the widths of that pass (rather than one cell
+    // per pass, which made a long table quadratic), and the widths are shared out again.
     bool measuredSomething = true;
+    bool naturalPass = true;
     while (measuredSomething) {
       measuredSomething = false;
+      const auto& w = current();
+      double wAll = 0;
+      for (double v : w) wAll += v;
+      const bool overfull = available && (wAll > *available || std::isnan(wAll));
       for (std::size_t i = 0; i < grid.cells.size(); ++i) {
         const Cell& cell = grid.cells[i];
         if (!preferred[i] && !measured[i]) {
@@ -200,17 +208,11 @@ RenderHtmlTable::Result RenderHtmlTable::compute(const BoxConstraints& c,
           measuredSomething = true;
           continue;
         }
-        if (measuredSomething || minWidth[i]) continue;
-        const auto& w = current();
+        if ((naturalPass && measuredSomething) || minWidth[i]) continue;
         const double wCell = sum(w, cell.col, cell.colSpan);
         const double mCell = sum(M, cell.col, cell.colSpan);
         bool needed = wCell < mCell;
-        if (!needed && available) {
-          double wAll = 0;
-          for (double v : w) wAll += v;
-          if (wAll > *available || std::isnan(wAll))
-            needed = mCell < sum(m, cell.col, cell.colSpan);
-        }
+        if (!needed && overfull) needed = mCell < sum(m, cell.col, cell.colSpan);
         if (!needed) continue;
         double value;
         try {
@@ -228,17 +230,29 @@ RenderHtmlTable::Result RenderHtmlTable::compute(const BoxConstraints& c,
         spread(cell, value, m);
         measuredSomething = true;
       }
+      naturalPass = false;
       if (available) W = redistribute(*available);
     }
   }
   const std::vector<double> widths = current();
+
+  // Running sums, so that placing n cells stays linear in n.
+  auto prefixOf = [](const std::vector<double>& v) {
+    std::vector<double> p(v.size() + 1, 0.0);
+    for (std::size_t i = 0; i < v.size(); ++i) p[i + 1] = p[i] + v[i];
+    return p;
+  };
+  const std::vector<double> widthSums = prefixOf(widths);
+  auto span = [](const std::vector<double>& sums, int from, int count) {
+    return sums[std::size_t(from + count)] - sums[std::size_t(from)];
+  };
 
   // ---- step 4: cell sizes and row heights ----
   std::vector<double> rowHeights(static_cast<std::size_t>(grid.rows), 0.0);
   std::vector<Size> sizes(grid.cells.size());
   for (std::size_t i = 0; i < grid.cells.size(); ++i) {
     const Cell& cell = grid.cells[i];
-    const double width = sum(widths, cell.col, cell.colSpan) + colGaps(cell);
+    const double width = span(widthSums, cell.col, cell.colSpan) + colGaps(cell);
     sizes[i] = layoutChild(*cell.box, BoxConstraints{width, width, 0, kInfinity});
     if (logger_.is_loggable(ui::LogLevel::kFine)) {
       logger_.fine("Got child#" + std::to_string(i) +
@@ -252,15 +266,20 @@ RenderHtmlTable::Result RenderHtmlTable::compute(const BoxConstraints& c,
   }
 
   // ---- step 5: offsets ----
-  const double H = g.top + sum(rowHeights, 0, grid.rows) + (grid.rows + 1) * g.row + g.bottom;
-  const double T = g.left + sum(widths, 0, grid.columns) + (grid.columns + 1) * g.column + g.right;
+  const std::vector<double> rowSums = prefixOf(rowHeights);
+  const double H = g.top + span(rowSums, 0, grid.rows) + (grid.rows + 1) * g.row + g.bottom;
+  const double T =
+      g.left + span(widthSums, 0, grid.columns) + (grid.columns + 1) * g.column + g.right;
   double extra = (c.constrain_height(H) - H) / grid.rows;
   if (!(extra > 0)) extra = 0;
   double captionBottom = 0;
   for (std::size_t i = 0; i < grid.cells.size(); ++i) {
     const Cell& cell = grid.cells[i];
-    const double height = sum(rowHeights, cell.row, cell.rowSpan) + rowGaps(cell) + extra;
-    const double width = sum(widths, cell.col, cell.colSpan) + colGaps(cell);
+    // The extra height goes to every row, so a cell grows by its rows' share and every row
+    // moves down by the shares of the rows above it.
+    const double height =
+        span(rowSums, cell.row, cell.rowSpan) + rowGaps(cell) + extra * cell.rowSpan;
+    const double width = span(widthSums, cell.col, cell.colSpan) + colGaps(cell);
     if (height != sizes[i].height) {
       sizes[i] = layoutChild(*cell.box, BoxConstraints::tight({width, height}));
       if (logger_.is_loggable(ui::LogLevel::kFine)) {
@@ -268,10 +287,10 @@ RenderHtmlTable::Result RenderHtmlTable::compute(const BoxConstraints& c,
                      "x" + cssNumberToString(height));
       }
     }
-    const double top =
-        (cell.data->isCaption ? 0 : g.top) + sum(rowHeights, 0, cell.row) + (cell.row + 1) * g.row;
+    const double top = (cell.data->isCaption ? 0 : g.top) + span(rowSums, 0, cell.row) +
+                       (cell.row + 1) * g.row + cell.row * extra;
     if (placeChildren) {
-      const double x0 = g.left + sum(widths, 0, cell.col) + (cell.col + 1) * g.column;
+      const double x0 = g.left + span(widthSums, 0, cell.col) + (cell.col + 1) * g.column;
       const double x =
           config_.textDirection == ui::TextDirection::kRtl ? T - sizes[i].width - x0 : x0;
       cell.data->offset = {x, top};

@@ -17,6 +17,9 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+// A target may name seeds of its own (shapes that once crashed or hung); they run first, whole,
+// and join the samples.
+__attribute__((weak)) void velmora_fuzz_seeds(std::vector<std::string>& out);
 
 namespace {
 
@@ -112,6 +115,7 @@ int main() {
   const long iterations = env_number("VELMORA_FUZZ_ITERATIONS", 1000000);
   const auto seed = static_cast<std::uint32_t>(env_number("VELMORA_FUZZ_SEED", 1));
   std::vector<std::string> samples = load_samples();
+  if (velmora_fuzz_seeds != nullptr) velmora_fuzz_seeds(samples);
   for (const auto& s : samples) {
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
   }

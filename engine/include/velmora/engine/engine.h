@@ -122,8 +122,9 @@ VELMORA_ENGINE_API int VelmoraMessengerSendResponse(VelmoraResponseHandle* respo
 /* ---- plug-ins ---- */
 
 /* The URL launcher: channel "velmora/url_launcher", methods "canLaunch" and "launch" with the
- * address as a string argument, reply bool. Opens http and https addresses and existing local
- * paths (or file: URLs) with the shell; everything else is refused. */
+ * address as a string argument, reply bool: opens http and https addresses with the shell and
+ * refuses everything else. "openPath" (same argument and reply) opens an existing local path (or
+ * file: URL) and refuses everything else; only a file card's own Open action uses it. */
 VELMORA_ENGINE_API int VelmoraUrlLauncherRegisterWithRegistrar(VelmoraPluginRegistrarRef registrar);
 
 /* ---- process-wide helpers ---- */

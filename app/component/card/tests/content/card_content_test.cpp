@@ -118,6 +118,19 @@ TEST(HighlightText, MarksTheKeywordWithoutCaseAndKeepsLinks) {
       {"中文Ab中文ab",
        "AB",
        {{"中文", P::kPlain}, {"Ab", P::kHighlight}, {"中文", P::kPlain}, {"ab", P::kHighlight}}},
+      // Every script with cases, and letters whose small form is shorter in UTF-8 ("İ" is two
+      // bytes, "i" one; "ẞ" three, "ß" two): the pieces are cut in the original text.
+      {"Привет ПРИВЕТ",
+       "привет",
+       {{"Привет", P::kHighlight}, {" ", P::kPlain}, {"ПРИВЕТ", P::kHighlight}}},
+      {"ΣΟΦΙΑ σοφία",
+       "σοφ",
+       {{"ΣΟΦ", P::kHighlight}, {"ΙΑ ", P::kPlain}, {"σοφ", P::kHighlight}, {"ία", P::kPlain}}},
+      {"İstanbul", "ist", {{"İst", P::kHighlight}, {"anbul", P::kPlain}}},
+      {"STRAẞE", "straß", {{"STRAẞ", P::kHighlight}, {"E", P::kPlain}}},
+      {"ÉCOLE école",
+       "ÉCO",
+       {{"ÉCO", P::kHighlight}, {"LE ", P::kPlain}, {"éco", P::kHighlight}, {"le", P::kPlain}}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(pieces(TextRegExt::highlightText(c.text, c.keyword, style, links)), c.want) << c.text;
@@ -347,7 +360,8 @@ TEST(FileContent, ShowsTheNameOverItsFoldersAndOpensEither) {
   EXPECT_TRUE(h.launched().empty());
   h.tap("Users");
   h.tap("C:");
-  EXPECT_EQ(h.launched(), (std::vector<std::string>{"C:\\Users", "C:\\"}));
+  EXPECT_EQ(h.launched("openPath"), (std::vector<std::string>{"C:\\Users", "C:\\"}));
+  EXPECT_TRUE(h.launched().empty()) << "a path is never opened as an address";
   EXPECT_EQ(opened, 1);
 }
 

@@ -28,7 +28,8 @@ class CardLaunch : public testing::LibraryTest {
     host.pump();
     std::vector<std::string> out;
     for (const auto& c : host.calls()) {
-      if (c.channel == kUrlLauncherChannel) out.emplace_back(*c.argument.as_string());
+      if (c.channel == kUrlLauncherChannel)
+        out.emplace_back(c.method + " " + std::string(*c.argument.as_string()));
     }
     return out;
   }
@@ -41,14 +42,22 @@ const char kHtmlWithSource[] =
 
 TEST_F(CardLaunch, OpensWhatEachKindPointsTo) {
   using V = std::vector<std::string>;
-  EXPECT_EQ(launch(load(capture("https://a.example/x", "text/uri"))), V{"https://a.example/x"});
-  EXPECT_EQ(launch(load(capture("C:\\Users\\a\\b.txt", "file/txt"))), V{"C:\\Users\\a\\b.txt"});
-  EXPECT_EQ(launch(load(capture("C:\\Users\\a", "dir/"))), V{"C:\\Users\\a"});
+  EXPECT_EQ(launch(load(capture("https://a.example/x", "text/uri"))),
+            V{"launch https://a.example/x"});
+  // A file or folder card opens its own path: the only local opening there is.
+  EXPECT_EQ(launch(load(capture("C:\\Users\\a\\b.txt", "file/txt"))),
+            V{"openPath C:\\Users\\a\\b.txt"});
+  EXPECT_EQ(launch(load(capture("C:\\Users\\a", "dir/"))), V{"openPath C:\\Users\\a"});
   EXPECT_EQ(launch(load(capture("plain words", "text/plain"))), V{});
+  // A link or source address that is not a web address is never opened.
+  EXPECT_EQ(launch(load(capture("file:///C:/Windows/notepad.exe", "text/uri"))), V{});
+  CardFields local = load(capture("words", "text/plain")).fields();
+  local.sourceUrl = "\\\\host\\share\\run.exe";
+  EXPECT_EQ(launch(CardModel(local)), V{});
 
   // An HTML card opens the page it was copied from, read from its clipboard header.
   const CardModel html = load(capture("hi", "text/html", bytes(kHtmlWithSource)));
-  EXPECT_EQ(launch(html), V{"https://news.example/item?id=3"});
+  EXPECT_EQ(launch(html), V{"launch https://news.example/item?id=3"});
   EXPECT_EQ(launch(html, false), V{});  // without the storage binding nothing is read
 }
 
@@ -57,14 +66,17 @@ TEST_F(CardLaunch, AnHtmlHeaderWithoutAnAddressOpensNothing) {
   const std::string noSource = "Version:0.9\r\nStartFragment:-1\r\nEndFragment:-1\r\n<i>x</i>";
   const std::string notAnAddress =
       "Version:0.9\r\nStartFragment:-1\r\nEndFragment:-1\r\nSourceURL:about_blank\r\n<i>x</i>";
+  const std::string localSource =
+      "Version:0.9\r\nStartFragment:-1\r\nEndFragment:-1\r\nSourceURL:file:///C:/x.hta\r\n<i>x</i>";
   EXPECT_EQ(launch(load(capture("x", "text/html", bytes(noSource)))), V{});
   EXPECT_EQ(launch(load(capture("x", "text/html", bytes(notAnAddress)))), V{});
+  EXPECT_EQ(launch(load(capture("x", "text/html", bytes(localSource)))), V{});
 }
 
 TEST_F(CardLaunch, OwnSourceAddressComesBeforeTheHeader) {
   CardFields f = load(capture("hi", "text/html", bytes(kHtmlWithSource))).fields();
   f.sourceUrl = "https://own.example/";
-  EXPECT_EQ(launch(CardModel(f)), std::vector<std::string>{"https://own.example/"});
+  EXPECT_EQ(launch(CardModel(f)), std::vector<std::string>{"launch https://own.example/"});
 }
 
 TEST(CardExtTime, UsesTheUpdateTimeElseTheCreationTime) {

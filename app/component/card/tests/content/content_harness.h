@@ -53,11 +53,12 @@ struct ContentHarness {
     t.click(p->local_to_global({size.width / 2, size.height / 2}));
     settle();
   }
-  // What was handed to the launcher plug-in, in order.
-  std::vector<std::string> launched() const {
+  // What was handed to the launcher plug-in to open, in order: web addresses ("launch") or,
+  // with `method` "openPath", local paths.
+  std::vector<std::string> launched(const std::string& method = "launch") const {
     std::vector<std::string> out;
     for (const auto& c : host.calls()) {
-      if (c.channel == kUrlLauncherChannel && c.method == "launch") {
+      if (c.channel == kUrlLauncherChannel && c.method == method) {
         out.emplace_back(*c.argument.as_string());
       }
     }

@@ -161,18 +161,16 @@ const BuildOpPtr& tagRuby() {
           for (BuildBit* b : pending) base->append(b);
           pending.clear();
           CoreBuildTree* rt = sub;
+          // Base and annotation are built into placeholders once, at the first build, so
+          // rebuilding the view adds no spacers or anchors to their trees again.
+          auto built = std::make_shared<std::optional<std::pair<PlaceholderPtr, PlaceholderPtr>>>();
           auto p = WidgetPlaceholder::make(
-              nullptr, "ruby", [base, rt](ui::BuildContext& c, ui::WidgetPtr) -> ui::WidgetPtr {
-                PlaceholderPtr b = base->build();
-                PlaceholderPtr a = rt->build();
-                std::vector<ui::WidgetPtr> kids;
-                if (a) kids.push_back(a->buildNow(c));
-                if (b) kids.push_back(b->buildNow(c));
-                return ui::make<ui::Flex>(
-                    {.direction = ui::Axis::kVertical,
-                     .children = std::move(kids),
-                     .main_axis_size = ui::MainAxisSize::kMin,
-                     .cross_axis_alignment = ui::CrossAxisAlignment::kCenter});
+              nullptr, "ruby",
+              [base, rt, built](ui::BuildContext& c, ui::WidgetPtr) -> ui::WidgetPtr {
+                if (!*built) *built = std::make_pair(base->build(), rt->build());
+                const auto& [b, a] = **built;
+                if (!b) return a ? a->buildNow(c) : widget0();
+                return ui::make<HtmlRuby>({b->buildNow(c), a ? a->buildNow(c) : nullptr});
               });
           result->append(WidgetBit::inline_(*result, p));
           continue;

@@ -1,0 +1,341 @@
+// The panel as the user waits for it, on the headless backend over real storage: the home page's
+// first frame, a keystroke in the search field to the frame that shows the new first page,
+// scrolling through 2 000 tiles (every page load included), switching the tag, and one tile of
+// each kind built, laid out and painted. Histories of 10k, 100k and 1M cards of mixed kinds
+// (text, HTML, 4K images, files, folders), generated once and cached.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "channel/testing/fake_host_messenger.h"
+#include "channel/window_channels.h"
+#include "component/card/display_card.h"
+#include "entry/my_app.h"
+#include "ext/key_ext.h"
+#include "fragment/card/card_list_fragment.h"
+#include "fragment/card/library_ext.h"
+#include "history_generator.h"
+#include "home/home_page.h"
+#include "hook/data_bridge.h"
+#include "hook/data_bridge_scope.h"
+#include "l10n/app_localizations.h"
+#include "ui/tests/test_ui.h"
+#include "ui/theme/theme.h"
+#include "ui/widgets/layout_widgets.h"
+#include "velmora/common.h"
+
+namespace velmora::app {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// One open history per size for the whole run; the panels find it as the host's database.
+struct Opened {
+  History history;
+  uint64_t handle = 0;
+};
+
+Opened& opened(uint32_t cards) {
+  static std::map<uint32_t, std::unique_ptr<Opened>> cache;
+  auto& slot = cache[cards];
+  if (!slot) {
+    slot = std::make_unique<Opened>();
+    slot->history = generateHistory(VELMORA_BENCH_DATA_DIR, cards);
+    slot->handle = open_database(slot->history.path.c_str());
+  }
+  return *slot;
+}
+
+// Makes `cards` the database that open_database(null) answers.
+void useHistory(uint32_t cards) {
+  Opened& db = opened(cards);
+  close_database(db.handle);
+  db.handle = open_database(db.history.path.c_str());
+}
+
+class Samples {
+ public:
+  void add(Clock::duration d) {
+    us_.push_back(std::chrono::duration<double, std::micro>(d).count());
+  }
+  void report(benchmark::State& state, const char* prefix = "") {
+    if (us_.empty()) return;
+    std::sort(us_.begin(), us_.end());
+    auto at = [&](double q) { return us_[static_cast<size_t>(q * (us_.size() - 1))]; };
+    state.counters[std::string(prefix) + "p50_us"] = at(0.5);
+    state.counters[std::string(prefix) + "p95_us"] = at(0.95);
+    state.counters[std::string(prefix) + "max_us"] = us_.back();
+  }
+
+ private:
+  std::vector<double> us_;
+};
+
+std::string hotkeyText(std::vector<int64_t> ids) {
+  std::vector<InputKey> keys;
+  for (int64_t id : ids) keys.push_back(InputKey::fromId(id));
+  return KeyListExt::asTextLine(KeyListExt::sortByKeyId(keys));
+}
+
+// The primary window's panel: the shell with the home page and its real tiles, over the
+// in-process host, 1920 by 340 pixels.
+struct Panel {
+  app::testing::FakeHostMessenger host;
+  DataBridge bridge{host};
+  ui::testing::TestUi t{{1920, 340}};  // last: the panel goes before what it uses
+
+  Panel() {
+    host.sections["hotkey"] = {
+        {"next_tag", hotkeyText({keys::control, keys::keyQ})},
+        {"prev_tag", hotkeyText({keys::control, keys::alt, keys::keyQ})},
+    };
+  }
+  void start() {
+    t.ui.run_app(std::make_shared<const DataBridgeScope>(
+        bridge, ui::make<MyApp>({.home = HomePage::builder()})));
+    frame();
+  }
+  void frame() {
+    host.pump();
+    t.frame();
+  }
+  void settle() {
+    for (int i = 0; i < 3; ++i) frame();
+  }
+  void event(const std::string& text) {
+    host.sendEvent(std::string(kWindowEventChannel), text);
+    settle();
+  }
+  CardListState* list() {
+    CardListState* found = nullptr;
+    std::function<void(ui::Element&)> walk = [&](ui::Element& e) {
+      if (auto* se = dynamic_cast<ui::StatefulElement*>(&e)) {
+        if (auto* s = dynamic_cast<CardListState*>(&se->state())) found = s;
+      }
+      if (!found) e.visit_children(walk);
+    };
+    walk(*t.ui.root_element());
+    return found;
+  }
+  const void* page() {
+    CardListState* l = list();
+    return l ? l->page().get() : nullptr;
+  }
+  size_t loaded() {
+    CardListState* l = list();
+    return l && l->page() ? l->page()->items().size() : 0;
+  }
+  // Draws frames until the list holds a page other than `before` (at most 10); answers whether
+  // one came.
+  bool framesUntilNewPage(const void* before) {
+    for (int i = 0; i < 10; ++i) {
+      frame();
+      if (page() != nullptr && page() != before) return true;
+    }
+    return false;
+  }
+  void key(ui::LogicalKey k, ui::KeyPhase phase, std::string character = {}) {
+    ui::KeyEvent e;
+    e.phase = phase;
+    e.logical = k;
+    e.character = std::move(character);
+    t.ui.handle_key(e);
+  }
+};
+
+void sizes(benchmark::internal::Benchmark* b) {
+  int64_t max = 1000000;
+  if (const char* env = std::getenv("VELMORA_BENCH_MAX_CARDS")) max = std::atoll(env);
+  for (int64_t n : {10000, 100000, 1000000})
+    if (n <= max) b->Arg(n);
+  b->Unit(benchmark::kMillisecond);
+}
+
+// From an empty window to the frame that shows the first page of cards.
+void BM_HomeFirstFrame(benchmark::State& state) {
+  useHistory(static_cast<uint32_t>(state.range(0)));
+  Samples samples;
+  for (auto _ : state) {
+    Panel panel;
+    const Clock::time_point start = Clock::now();
+    panel.start();
+    if (!panel.framesUntilNewPage(nullptr)) state.SkipWithError("no first page");
+    samples.add(Clock::now() - start);
+  }
+  samples.report(state);
+}
+
+// Typing a word into the search field and deleting it again, one key at a time: each key to the
+// frame that shows the new first page. The words are of the history, so every length of
+// keyword (1, 2, 3+ characters) comes up.
+void BM_KeystrokeToFirstPage(benchmark::State& state) {
+  auto cards = static_cast<uint32_t>(state.range(0));
+  useHistory(cards);
+  const std::vector<std::string>& words = opened(cards).history.words;
+  Panel panel;
+  panel.start();
+  panel.settle();
+  panel.event("afterShow");
+  panel.event("focusSearch");
+  Samples samples;
+  size_t word = 0, at = 0;
+  bool typing = true;
+  std::string typed;
+  for (auto _ : state) {
+    const std::string& w = words[(word * 311) % 5000];
+    const void* before = panel.page();
+    const Clock::time_point start = Clock::now();
+    if (typing) {
+      const std::string c(1, w[at]);
+      panel.key(ui::keys::character(char32_t(w[at])), ui::KeyPhase::kDown, c);
+      panel.key(ui::keys::character(char32_t(w[at])), ui::KeyPhase::kUp);
+    } else {
+      panel.key(ui::keys::kBackspace, ui::KeyPhase::kDown);
+      panel.key(ui::keys::kBackspace, ui::KeyPhase::kUp);
+    }
+    if (!panel.framesUntilNewPage(before)) {
+      state.SkipWithError("no new page");
+      break;
+    }
+    samples.add(Clock::now() - start);
+    if (typing && ++at == 4) typing = false;
+    if (!typing && at-- == 1) {
+      typing = true;
+      at = 0;
+      ++word;
+    }
+  }
+  samples.report(state);
+}
+
+// Scrolling the strip through 2 000 tiles, half a tile per frame, loading every page on the way.
+void BM_Scroll2000Tiles(benchmark::State& state) {
+  useHistory(static_cast<uint32_t>(state.range(0)));
+  Samples frames;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto panel = std::make_unique<Panel>();
+    panel->start();
+    panel->settle();
+    panel->event("afterShow");
+    CardListState* list = panel->list();
+    CardListController& controller = *list->widget().args.controller;
+    state.ResumeTiming();
+    // The width of a tile and its gap, from how far the strip scrolls for the first page.
+    double tile = 0;
+    int guard = 0;
+    while (panel->loaded() < 2000 && ++guard < 20000) {
+      if (tile == 0 && controller.max_scroll_extent() > 0)
+        tile = (controller.max_scroll_extent() + 1920) / std::max<size_t>(panel->loaded(), 1);
+      const double step = tile > 0 ? tile / 2 : 100;
+      const Clock::time_point start = Clock::now();
+      controller.jump_to(std::min(controller.offset() + step, controller.max_scroll_extent()));
+      panel->frame();
+      frames.add(Clock::now() - start);
+    }
+    if (panel->loaded() < 2000) state.SkipWithError("fewer than 2 000 tiles loaded");
+    state.counters["tiles"] = static_cast<double>(panel->loaded());
+    state.PauseTiming();
+    panel.reset();
+    state.ResumeTiming();
+  }
+  frames.report(state, "frame_");
+}
+
+// The next root tag (the in-panel hotkey), each to the frame that shows its first page; the
+// history comes round after the last tag.
+void BM_TagSwitch(benchmark::State& state) {
+  useHistory(static_cast<uint32_t>(state.range(0)));
+  Panel panel;
+  panel.start();
+  panel.settle();
+  panel.event("afterShow");
+  Samples samples;
+  for (auto _ : state) {
+    const void* before = panel.page();
+    const Clock::time_point start = Clock::now();
+    panel.key(ui::keys::kControlLeft, ui::KeyPhase::kDown);
+    panel.key(ui::keys::character(U'q'), ui::KeyPhase::kDown);
+    panel.key(ui::keys::character(U'q'), ui::KeyPhase::kUp);
+    panel.key(ui::keys::kControlLeft, ui::KeyPhase::kUp);
+    if (!panel.framesUntilNewPage(before)) {
+      state.SkipWithError("the tag did not change");
+      break;
+    }
+    samples.add(Clock::now() - start);
+  }
+  samples.report(state);
+}
+
+// One tile, as a new tree each time: built, laid out and painted in one frame.
+void BM_Tile(benchmark::State& state, const std::string& kind) {
+  useHistory(10000);
+  app::testing::FakeHostMessenger host;
+  DataBridge bridge{host};
+  ui::testing::TestUi t{{800, 600}};
+  std::optional<CardModel> card;
+  OrderedSet apps;
+  CommonLibraryExt::loadCardList(
+      bridge.defaultCommonLibrary(),
+      [&](std::vector<CardModel> cards, int64_t) {
+        if (!cards.empty()) card = cards.front();
+      },
+      apps, 0, std::nullopt, std::nullopt, OrderedSet{kind});
+  if (!card) {
+    state.SkipWithError("no card of that kind");
+    return;
+  }
+  // Image cards draw their bytes, which a page leaves out.
+  if (card->type() == CardType::image) {
+    CommonLibraryExt::loadCard(bridge.defaultCommonLibrary(), card->id(),
+                               [&](const CardModel& c) { card = c; });
+  }
+  int generation = 0;
+  auto tree = [&] {
+    return std::make_shared<const DataBridgeScope>(
+        bridge, ui::make<AppLocalizationsScope>(
+                    {.localizations = std::make_shared<AppLocalizationsEn>(),
+                     .child = ui::make<ui::Theme>(
+                         {.data = ui::ThemeData::light(),
+                          .child = ui::make<ui::Align>(
+                              {.alignment = ui::Alignment::top_left(),
+                               .child = ui::make<ui::SizedBox>(
+                                   {.width = 307,
+                                    .height = 320,
+                                    .child = ui::make<DisplayCard>({.card = *card}),
+                                    .key = ui::Key::value(++generation)})})})}));
+  };
+  t.ui.run_app(tree());
+  t.frame();
+  Samples samples;
+  for (auto _ : state) {
+    auto next = tree();
+    const Clock::time_point start = Clock::now();
+    t.ui.run_app(std::move(next));
+    t.frame();
+    samples.add(Clock::now() - start);
+  }
+  samples.report(state);
+}
+
+BENCHMARK(BM_HomeFirstFrame)->Apply(sizes)->Iterations(20);
+BENCHMARK(BM_KeystrokeToFirstPage)->Apply(sizes)->Iterations(200);
+BENCHMARK(BM_Scroll2000Tiles)->Apply(sizes)->Iterations(1);
+BENCHMARK(BM_TagSwitch)->Apply(sizes)->Iterations(100);
+BENCHMARK_CAPTURE(BM_Tile, text, std::string("text/plain"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Tile, html, std::string("text/html"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Tile, image, std::string("image/"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Tile, file, std::string("file/"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Tile, dir, std::string("dir/"))->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace velmora::app
+
+BENCHMARK_MAIN();

@@ -1,0 +1,228 @@
+// Measures the real velmora.exe with its shipped data\app.so as a user meets it under Wine: cold
+// start to the tray icon, the open-close hotkey to the panel's first frame on the screen, resident
+// memory after start, after the first show and after 50 show/hide cycles, and CPU time over 60 idle
+// seconds. Prints the figures; it is a measurement, not a test, and fails only when it cannot run.
+// Run by tools/measure-wine.sh.
+#include <windows.h>
+// After windows.h, whose types it uses.
+#include <psapi.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/text_util.h"
+#include "desktop_helpers.h"
+#include "probe_fixture.h"
+#include "view_capture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using velmora::host::utf8ToUtf16;
+
+double msSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// A portable copy of the installed layout beside this program's folder, with a user.data that is
+// past the first run and binds the open-close hotkey to Ctrl+Alt+O.
+struct Installation {
+  velmora::probe::TempFolder folder;
+  std::wstring exe;
+
+  Installation() {
+    namespace fs = std::filesystem;
+    const fs::path from =
+        fs::path(utf8ToUtf16(velmora::probe::programFolder())).parent_path().parent_path();
+    const fs::path to(utf8ToUtf16(folder.path()));
+    for (const wchar_t* file : {L"velmora.exe", L"common.dll", L"engine.dll"})
+      fs::copy_file(from / file, to / file);
+    fs::copy(from / L"data", to / L"data", fs::copy_options::recursive);
+    fs::create_directory(to / L"user.data");
+    velmora::probe::writeFile(folder.file("user.data\\.flag"), "");
+    velmora::probe::writeFile(folder.file("user.data\\settings.ini"),
+                              "[hotkey]\r\nopen_close=Control/17, Alt/18, O/79\r\n");
+    exe = (to / L"velmora.exe").wstring();
+  }
+};
+
+struct Memory {
+  double resident_mb = 0, private_mb = 0;
+};
+
+Memory memoryOf(HANDLE process) {
+  PROCESS_MEMORY_COUNTERS_EX counters{};
+  counters.cb = sizeof counters;
+  Memory m;
+  if (GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                           sizeof counters)) {
+    m.resident_mb = counters.WorkingSetSize / 1048576.0;
+    m.private_mb = counters.PrivateUsage / 1048576.0;
+  }
+  return m;
+}
+
+double cpuMs(HANDLE process) {
+  FILETIME created, exited, kernel, user;
+  if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return -1;
+  auto value = [](const FILETIME& t) {
+    return (static_cast<unsigned long long>(t.dwHighDateTime) << 32 | t.dwLowDateTime) / 1e4;
+  };
+  return value(kernel) + value(user);
+}
+
+// The part of the screen the panel shows (its window cut to its region).
+RECT shownArea(HWND window) {
+  RECT area{};
+  GetClientRect(window, &area);
+  MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&area), 2);
+  RECT region{}, frame{};
+  GetWindowRect(window, &frame);
+  HRGN shape = CreateRectRgn(0, 0, 0, 0);
+  if (GetWindowRgn(window, shape) != ERROR && GetRgnBox(shape, &region) != ERROR) {
+    OffsetRect(&region, frame.left, frame.top);
+    IntersectRect(&area, &area, &region);
+  }
+  DeleteObject(shape);
+  const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  IntersectRect(&area, &area, &screen);
+  return area;
+}
+
+// A drawn frame of the panel: a light background with dark text on it (an unpainted window is
+// black, the desktop behind it is not light).
+bool drawnFrame(HWND window) {
+  if (!IsWindowVisible(window)) return false;
+  const RECT area = shownArea(window);
+  if (area.right - area.left < 200 || area.bottom - area.top < 50) return false;
+  const velmora::probe::Screenshot s = velmora::probe::captureScreen(area);
+  const int light = s.count([](uint32_t p) {
+    return ((p >> 16) & 0xFF) >= 0xE0 && ((p >> 8) & 0xFF) >= 0xE0 && (p & 0xFF) >= 0xE0;
+  });
+  const int dark = s.count([](uint32_t p) {
+    return ((p >> 16) & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60;
+  });
+  return light > static_cast<int>(s.pixels.size() / 2) && dark >= 50 &&
+         dark < static_cast<int>(s.pixels.size() / 4);
+}
+
+void openClose() {
+  velmora::probe::pressKeys({VK_CONTROL, VK_MENU, 'O'});
+}
+
+struct Sorted {
+  std::vector<double> v;
+  double at(double q) const {
+    if (v.empty()) return -1;
+    return v[static_cast<size_t>(q * (v.size() - 1))];
+  }
+};
+
+}  // namespace
+
+int main() {
+  Installation app;
+  const Clock::time_point started = Clock::now();
+  std::wstring line = L"\"" + app.exe + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(app.exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    std::printf("cannot start %ls\n", app.exe.c_str());
+    return 2;
+  }
+  // The primary window adds the tray icon as it is created and takes the program's path as its
+  // title; its engine view is the second stage of the start.
+  HWND primary = nullptr;
+  velmora::probe::pumpUntil(
+      [&] {
+        primary = FindWindowW(L"ENGINE_HOST_WINDOW", app.exe.c_str());
+        return primary != nullptr;
+      },
+      60s);
+  const double to_tray = msSince(started);
+  int status = 0;
+  if (primary == nullptr) {
+    std::printf("no primary window after 60 s\n");
+    status = 2;
+  } else {
+    velmora::probe::pumpFor(5s);  // start-up work settles
+    const Memory at_start = memoryOf(process.hProcess);
+
+    auto show = [&](double& ms) {
+      const Clock::time_point pressed = Clock::now();
+      openClose();
+      const bool drawn = velmora::probe::pumpUntil([&] { return drawnFrame(primary); }, 10s);
+      ms = msSince(pressed);
+      return drawn;
+    };
+    auto hide = [&] {
+      openClose();
+      return velmora::probe::pumpUntil([&] { return !IsWindowVisible(primary); }, 10s);
+    };
+    double first_show = 0;
+    const bool shown = show(first_show);
+    if (!shown) {
+      // What the screen showed instead, for a person to look at.
+      const RECT area = shownArea(primary);
+      std::printf("panel visible %d, area %ldx%ld; picture in test-output\\measure_panel.png\n",
+                  IsWindowVisible(primary) ? 1 : 0, area.right - area.left, area.bottom - area.top);
+      velmora::probe::savePng(velmora::probe::captureScreen(area), "measure_panel.png");
+    }
+    velmora::probe::pumpFor(2s);
+    const bool hidden = shown && hide();
+    velmora::probe::pumpFor(3s);
+    const Memory after_first = memoryOf(process.hProcess);
+
+    Sorted shows;
+    int failed = 0;
+    for (int i = 0; i < 50 && hidden; ++i) {
+      double ms = 0;
+      if (!show(ms) || !hide()) {
+        ++failed;
+        continue;
+      }
+      shows.v.push_back(ms);
+      velmora::probe::pumpFor(100ms);
+    }
+    std::sort(shows.v.begin(), shows.v.end());
+    velmora::probe::pumpFor(3s);
+    const Memory after_cycles = memoryOf(process.hProcess);
+
+    const double cpu_before = cpuMs(process.hProcess);
+    velmora::probe::pumpFor(60s);
+    const double idle_cpu = cpuMs(process.hProcess) - cpu_before;
+
+    std::printf("cold start to the tray icon (primary window):  %.0f ms\n", to_tray);
+    std::printf("hotkey to the panel's first frame, first show:  %s%.0f ms\n",
+                shown ? "" : "NOT SHOWN after ", first_show);
+    std::printf(
+        "hotkey to the first frame, shows 2-51:          median %.0f ms, p95 %.0f ms,"
+        " max %.0f ms (%d failed)\n",
+        shows.at(0.5), shows.at(0.95), shows.at(1.0), failed);
+    std::printf("resident memory after start:                   %.1f MB (private %.1f MB)\n",
+                at_start.resident_mb, at_start.private_mb);
+    std::printf("resident memory after the first show and hide: %.1f MB (private %.1f MB)\n",
+                after_first.resident_mb, after_first.private_mb);
+    std::printf(
+        "resident memory after 50 more show/hide cycles: %.1f MB (private %.1f MB),"
+        " growth %+.1f MB\n",
+        after_cycles.resident_mb, after_cycles.private_mb,
+        after_cycles.resident_mb - after_first.resident_mb);
+    std::printf("CPU time over 60 idle seconds:                 %.0f ms\n", idle_cpu);
+    if (!shown || failed) status = 1;
+    PostMessageW(primary, WM_COMMAND, 410, 0);  // the tray menu's exit
+  }
+  if (WaitForSingleObject(process.hProcess, 20000) != WAIT_OBJECT_0)
+    TerminateProcess(process.hProcess, 99);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  std::fflush(stdout);
+  return status;
+}
