@@ -51,21 +51,20 @@ ui::WidgetPtr CardPreviewFragment::buildHtmlBody(const ByteBuffer& raw,
                                                  const std::function<void()>& onClose,
                                                  const std::optional<std::string>& cardsFolder) {
   auto [markup, header] = ContentExt::parseHtmlContent(raw.bytes());
-  std::optional<std::string> source = sourceUrl;
-  if (!source || source->empty()) {
-    auto it = header.find("SourceURL");
-    source = it != header.end() ? std::optional(it->second) : std::nullopt;
+  // The card's own address, else the header's; an empty one is none.
+  std::string source = sourceUrl.value_or("");
+  if (source.empty()) {
+    if (auto it = header.find("SourceURL"); it != header.end()) source = it->second;
   }
-  if (source && source->empty()) source.reset();
 
   ui::WidgetPtr sourceLine;
-  if (!source) {
+  if (source.empty()) {
     sourceLine = ui::make<ui::SizedBox>({.height = 20});
   } else {
     std::function<void()> open;
     // The address comes from whatever program was copied from: only a web page is opened.
-    if (UrlLauncher::isWebAddress(*source)) {
-      open = [launcher, onClose, address = *source] {
+    if (UrlLauncher::isWebAddress(source)) {
+      open = [launcher, onClose, address = source] {
         if (onClose) onClose();
         launcher.launchWeb(address);
       };
@@ -74,7 +73,7 @@ ui::WidgetPtr CardPreviewFragment::buildHtmlBody(const ByteBuffer& raw,
         {.children = {ui::text(std::string(texts.sourceUrl)),
                       ui::make<ui::Flexible>(
                           {.child = ui::make<ui::TextButton>(
-                               {.child = ui::text(*source), .on_pressed = std::move(open)})})},
+                               {.child = ui::text(source), .on_pressed = std::move(open)})})},
          .main_axis_size = ui::MainAxisSize::kMin});
   }
   return ui::column({.children = {sourceLine, ui::make<ui::SizedBox>({.height = 10}),

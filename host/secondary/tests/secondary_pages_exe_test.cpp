@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -30,31 +29,14 @@ using probe::pumpUntil;
 constexpr UINT kActivation = WM_APP + 2;
 constexpr WPARAM kTrayPreference = 401;
 constexpr WPARAM kTrayCreateCards = 404;
-constexpr WPARAM kTrayExit = 410;
 
-// A portable copy of the installed program (data\app.so and its assets) whose user.data is not
-// on its first run. The test program runs from the probe's folder, one below the installed
-// layout.
+// A portable copy of the installed program with the shipped UI, past its first run, and what
+// it stores: the cards of its database and its settings file.
 struct Installation {
-  probe::TempFolder folder;
-  std::string exe = folder.file("velmora.exe");
-  std::string data = folder.file("user.data");
-  std::string database = data + "\\pasteboard.db";
-  std::string settings = data + "\\settings.ini";
-
-  Installation() {
-    namespace fs = std::filesystem;
-    const fs::path from = fs::path(utf8ToUtf16(probe::programFolder())).parent_path().parent_path();
-    const fs::path to(utf8ToUtf16(folder.path()));
-    std::error_code error;
-    for (const wchar_t* file : {L"velmora.exe", L"common.dll", L"engine.dll"}) {
-      EXPECT_TRUE(fs::copy_file(from / file, to / file, error)) << error.message();
-    }
-    fs::copy(from / L"data", to / L"data", fs::copy_options::recursive, error);
-    EXPECT_FALSE(error) << error.message();
-    fs::create_directory(to / L"user.data", error);
-    probe::writeFile(data + "\\.flag", "");
-  }
+  test::VelmoraCopy copy{test::CopyOptions{.ui = test::Ui::kShipped}};
+  std::string exe = copy.exe();
+  std::string database = copy.database();
+  std::string settings = copy.data() + "\\settings.ini";
 
   // Stores a card before the program starts; answers its id.
   std::string insert(const std::string& content, const std::string& format,
@@ -238,9 +220,7 @@ POINT centre(const RECT& r) {
 
 class Program {
  public:
-  explicit Program(Installation& app) : app_(app), process_(app.exe) {
-    primary_ = process_.primary();
-  }
+  explicit Program(const Installation& app) : process_(app.exe) { primary_ = process_.primary(); }
   HWND primary() const { return primary_; }
   test::RunningVelmora& process() { return process_; }
 
@@ -277,13 +257,9 @@ class Program {
     return process_.newSecondary(before);
   }
 
-  void exit() {
-    PostMessageW(primary_, WM_COMMAND, kTrayExit, 0);
-    EXPECT_EQ(process_.wait(), 0u);
-  }
+  void exit() { EXPECT_EQ(process_.exitThroughTray(), 0u); }
 
  private:
-  Installation& app_;
   test::RunningVelmora process_;
   HWND primary_ = nullptr;
 };
