@@ -38,6 +38,36 @@ DateTime fromUtcFields(int64_t year, int64_t month, int64_t day, int64_t hour, i
                   minutes{minute} + seconds{second} + microseconds{micros}};
 }
 
+// The C runtime's local time covers only part of the years a date can take (on Windows 1970 to
+// 3000, no negative times). Outside it, the zone's offset on a day it covers stands in, without
+// daylight saving, instead of the runtime's error value being taken for a date.
+int64_t referenceOffsetSeconds() {
+  std::tm tm{};
+  tm.tm_year = 100;  // 2000-01-15 12:00 local
+  tm.tm_mday = 15;
+  tm.tm_hour = 12;
+  tm.tm_isdst = -1;
+  const std::time_t t = std::mktime(&tm);
+  constexpr int64_t kReferenceUtc = 947937600;  // 2000-01-15 12:00 UTC
+  return t == static_cast<std::time_t>(-1) ? 0 : kReferenceUtc - static_cast<int64_t>(t);
+}
+
+LocalFields shiftedUtcFields(int64_t secs, int64_t frac) {
+  using namespace std::chrono;
+  const sys_seconds local{seconds{secs + referenceOffsetSeconds()}};
+  const sys_days day = floor<days>(local);
+  const year_month_day date{day};
+  const hh_mm_ss<seconds> time{local - day};
+  return LocalFields{static_cast<int>(date.year()),
+                     static_cast<int>(static_cast<unsigned>(date.month())),
+                     static_cast<int>(static_cast<unsigned>(date.day())),
+                     static_cast<int>(time.hours().count()),
+                     static_cast<int>(time.minutes().count()),
+                     static_cast<int>(time.seconds().count()),
+                     static_cast<int>(weekday{day}.c_encoding()),
+                     frac};
+}
+
 }  // namespace
 
 DateTime nowDateTime() {
@@ -52,9 +82,9 @@ LocalFields toLocalFields(DateTime time) {
   const std::time_t t = static_cast<std::time_t>(secs);
   std::tm tm{};
 #ifdef _WIN32
-  if (localtime_s(&tm, &t) != 0) return {};
+  if (localtime_s(&tm, &t) != 0) return shiftedUtcFields(secs, frac);
 #else
-  if (localtime_r(&t, &tm) == nullptr) return {};
+  if (localtime_r(&t, &tm) == nullptr) return shiftedUtcFields(secs, frac);
 #endif
   return LocalFields{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
                      tm.tm_min,         tm.tm_sec,     tm.tm_wday, frac};
@@ -71,6 +101,10 @@ DateTime fromLocalFields(int year, int month, int day, int hour, int minute, int
   tm.tm_sec = second;
   tm.tm_isdst = -1;
   const std::time_t t = std::mktime(&tm);
+  if (t == static_cast<std::time_t>(-1)) {
+    return fromUtcFields(year, month, day, hour, minute, second, microsecond) -
+           std::chrono::seconds{referenceOffsetSeconds()};
+  }
   return DateTime{std::chrono::seconds{static_cast<int64_t>(t)} + microseconds{microsecond}};
 }
 

@@ -103,8 +103,8 @@ bool writeSettingsSection(const std::wstring& settingsPath, std::wstring_view se
   const std::wstring sectionName(section);
   bool allStored = true;
   for (const auto& [key, value] : values) {
-    const std::wstring wideKey = utf8ToUtf16(key);
-    if (wideKey.empty() && !key.empty()) {
+    const std::optional<std::wstring> wideKey = strictUtf8ToUtf16(key);
+    if (!wideKey) {
       printDiagnostic("setting not saved: invalid key. \r\n");
       allStored = false;
       continue;
@@ -120,13 +120,13 @@ bool writeSettingsSection(const std::wstring& settingsPath, std::wstring_view se
       }
       stored = std::move(*protectedValue);
     }
-    const std::wstring wideValue = utf8ToUtf16(stored);
-    if (wideValue.empty() && !stored.empty()) {
+    const std::optional<std::wstring> wideValue = strictUtf8ToUtf16(stored);
+    if (!wideValue) {
       printDiagnostic("setting %s not saved: invalid text. \r\n", key.c_str());
       allStored = false;
       continue;
     }
-    if (!WritePrivateProfileStringW(sectionName.c_str(), wideKey.c_str(), wideValue.c_str(),
+    if (!WritePrivateProfileStringW(sectionName.c_str(), wideKey->c_str(), wideValue->c_str(),
                                     settingsPath.c_str())) {
       printDiagnostic("setting %s not saved, code = %lu \r\n", key.c_str(), GetLastError());
       allStored = false;

@@ -171,6 +171,15 @@ std::wstring utf8ToUtf16(std::string_view text) {
   return std::wstring(reinterpret_cast<const wchar_t*>(converted.data()), converted.size());
 }
 
+std::optional<std::wstring> strictUtf8ToUtf16(std::string_view text) {
+  const size_t nul = text.find('\0');
+  if (nul != std::string_view::npos) text = text.substr(0, nul);
+  std::wstring wide = utf8ToUtf16(text);
+  // Well formed exactly when the text comes back unchanged: every bad part became U+FFFD.
+  if (utf16ToUtf8(std::wstring_view(wide)) != text) return std::nullopt;
+  return wide;
+}
+
 std::string clipboardTextToUtf8(const wchar_t* text, size_t byteSize) {
   return clipboardTextToUtf8(reinterpret_cast<const char16_t*>(text), byteSize);
 }

@@ -31,6 +31,9 @@ std::string utf16ToUtf8(const wchar_t* text);
 std::optional<std::string> strictUtf16ToUtf8(const wchar_t* text);
 std::string utf16ToUtf8(std::wstring_view text);
 std::wstring utf8ToUtf16(std::string_view text);
+// The same, but nothing when the text is not well-formed UTF-8 (what goes into the settings file,
+// where a replaced character would silently change a stored value).
+std::optional<std::wstring> strictUtf8ToUtf16(std::string_view text);
 std::string clipboardTextToUtf8(const wchar_t* text, size_t byteSize);
 #endif
 
