@@ -1,5 +1,7 @@
 #include "ext/case_fold.h"
 
+#include "ext/utf8_text.h"
+
 namespace velmora::app {
 namespace {
 
@@ -94,24 +96,6 @@ bool decode(std::string_view s, size_t at, char32_t& cp, size_t& size) {
   return true;
 }
 
-void encode(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
 }  // namespace
 
 char32_t lowerCodePoint(char32_t cp) {
@@ -144,7 +128,7 @@ LoweredText lowerForMatching(std::string_view text) {
     size_t size = 1;
     const size_t before = out.text.size();
     if (decode(text, at, cp, size)) {
-      encode(out.text, lowerCodePoint(cp));
+      appendUtf8(out.text, lowerCodePoint(cp));
     } else {
       out.text.push_back(text[at]);
     }

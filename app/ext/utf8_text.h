@@ -12,6 +12,9 @@ namespace velmora::app {
 // Decodes leniently: every malformed sequence becomes U+FFFD, so the result is valid UTF-8.
 std::string sanitizeUtf8(std::string_view text);
 
+// Appends the UTF-8 form of one code point.
+void appendUtf8(std::string& out, char32_t cp);
+
 // Length in UTF-16 code units of the (leniently decoded) text.
 int64_t utf16Length(std::string_view text);
 

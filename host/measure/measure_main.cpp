@@ -76,29 +76,11 @@ double cpuMs(HANDLE process) {
   return value(kernel) + value(user);
 }
 
-// The part of the screen the panel shows (its window cut to its region).
-RECT shownArea(HWND window) {
-  RECT area{};
-  GetClientRect(window, &area);
-  MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&area), 2);
-  RECT region{}, frame{};
-  GetWindowRect(window, &frame);
-  HRGN shape = CreateRectRgn(0, 0, 0, 0);
-  if (GetWindowRgn(window, shape) != ERROR && GetRgnBox(shape, &region) != ERROR) {
-    OffsetRect(&region, frame.left, frame.top);
-    IntersectRect(&area, &area, &region);
-  }
-  DeleteObject(shape);
-  const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  IntersectRect(&area, &area, &screen);
-  return area;
-}
-
 // A drawn frame of the panel: a light background with dark text on it (an unpainted window is
 // black, the desktop behind it is not light).
 bool drawnFrame(HWND window) {
   if (!IsWindowVisible(window)) return false;
-  const RECT area = shownArea(window);
+  const RECT area = velmora::probe::shownArea(window);
   if (area.right - area.left < 200 || area.bottom - area.top < 50) return false;
   const velmora::probe::Screenshot s = velmora::probe::captureScreen(area);
   const int light = s.count([](uint32_t p) {
@@ -170,7 +152,7 @@ int main() {
     const bool shown = show(first_show);
     if (!shown) {
       // What the screen showed instead, for a person to look at.
-      const RECT area = shownArea(primary);
+      const RECT area = velmora::probe::shownArea(primary);
       std::printf("panel visible %d, area %ldx%ld; picture in test-output\\measure_panel.png\n",
                   IsWindowVisible(primary) ? 1 : 0, area.right - area.left, area.bottom - area.top);
       velmora::probe::savePng(velmora::probe::captureScreen(area), "measure_panel.png");

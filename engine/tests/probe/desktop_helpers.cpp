@@ -34,6 +34,23 @@ bool OtherProgram::copy(const std::wstring& text) {
   return placed;
 }
 
+RECT shownArea(HWND window) {
+  RECT area{};
+  GetClientRect(window, &area);
+  MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&area), 2);
+  RECT region{}, frame{};
+  GetWindowRect(window, &frame);
+  HRGN shape = CreateRectRgn(0, 0, 0, 0);
+  if (GetWindowRgn(window, shape) != ERROR && GetRgnBox(shape, &region) != ERROR) {
+    OffsetRect(&region, frame.left, frame.top);
+    IntersectRect(&area, &area, &region);
+  }
+  DeleteObject(shape);
+  const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  IntersectRect(&area, &area, &screen);
+  return area;
+}
+
 void pressKeys(const std::vector<WORD>& keys) {
   std::vector<INPUT> inputs;
   for (WORD key : keys) {

@@ -23,6 +23,10 @@ class OtherProgram {
   HWND window_ = nullptr;
 };
 
+// What the window shows on the screen (screen coordinates): its client area, cut to its window
+// region when it has one (the panel shows only a strip of itself) and to the screen.
+RECT shownArea(HWND window);
+
 // Presses the keys in order and lets them go in reverse, as one SendInput.
 void pressKeys(const std::vector<WORD>& keys);
 

@@ -68,23 +68,6 @@ std::vector<std::string> tagsOf(const std::string& database, const std::string& 
   return tags;
 }
 
-// The panel's strip on the screen: its client area cut to its window region.
-RECT shownArea(HWND window) {
-  RECT area{}, region{}, frame{};
-  GetClientRect(window, &area);
-  MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&area), 2);
-  GetWindowRect(window, &frame);
-  HRGN shape = CreateRectRgn(0, 0, 0, 0);
-  if (GetWindowRgn(window, shape) != ERROR && GetRgnBox(shape, &region) != ERROR) {
-    OffsetRect(&region, frame.left, frame.top);
-    IntersectRect(&area, &area, &region);
-  }
-  DeleteObject(shape);
-  const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  IntersectRect(&area, &area, &screen);
-  return area;
-}
-
 int darkPixels(const probe::Screenshot& s) {
   return s.count([](uint32_t p) {
     return ((p >> 16) & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60;
@@ -114,7 +97,7 @@ probe::Screenshot settledShot(HWND panel, const std::string& name,
   probe::Screenshot shot, before;
   const bool ok = pumpUntil(
       [&] {
-        before = std::exchange(shot, probe::captureScreen(shownArea(panel)));
+        before = std::exchange(shot, probe::captureScreen(probe::shownArea(panel)));
         return IsWindowVisible(panel) && samePicture(before, shot) && drawn(shot) && ready(shot);
       },
       15s);
@@ -217,7 +200,7 @@ TEST(PanelExeTest, TheCardMenuMovesACardToATagAndAFileLinkOpensNothing) {
   ASSERT_TRUE(pumpUntil([&] { return IsWindowVisible(primary) != FALSE; }, 10s));
   const probe::Screenshot shot =
       settledShot(primary, "panel_cards.png", [](const auto& s) { return darkPixels(s) > 300; });
-  const RECT area = shownArea(primary);
+  const RECT area = probe::shownArea(primary);
 
   // The newest card (the plum one) is the first tile: the strip stands centred, so its place is
   // found by the leftmost pixel of the tiles' coloured headers, below the 56 pixel app bar.

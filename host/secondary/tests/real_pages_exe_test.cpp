@@ -39,20 +39,7 @@ using test::VelmoraCopy;
 // What the window shows on the screen: its client area, cut to the window's region when it has
 // one (the panel shows only a strip of itself).
 probe::Screenshot shownBy(HWND window) {
-  RECT area{};
-  GetClientRect(window, &area);
-  MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&area), 2);
-  RECT region{}, frame{};
-  GetWindowRect(window, &frame);
-  HRGN shape = CreateRectRgn(0, 0, 0, 0);
-  if (GetWindowRgn(window, shape) != ERROR && GetRgnBox(shape, &region) != ERROR) {
-    OffsetRect(&region, frame.left, frame.top);
-    IntersectRect(&area, &area, &region);
-  }
-  DeleteObject(shape);
-  const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  IntersectRect(&area, &area, &screen);
-  return probe::captureScreen(area);
+  return probe::captureScreen(probe::shownArea(window));
 }
 
 // The picture's most common colour and the share of the pixels it takes.

@@ -84,25 +84,8 @@ RECT clientOnScreen(HWND window) {
   return area;
 }
 
-// What the window shows on the screen (screen coordinates): its client area, cut to the window's
-// region when it has one (the panel shows only a strip of itself).
-RECT shownArea(HWND window) {
-  RECT area = clientOnScreen(window);
-  RECT region{}, frame{};
-  GetWindowRect(window, &frame);
-  HRGN shape = CreateRectRgn(0, 0, 0, 0);
-  if (GetWindowRgn(window, shape) != ERROR && GetRgnBox(shape, &region) != ERROR) {
-    OffsetRect(&region, frame.left, frame.top);
-    IntersectRect(&area, &area, &region);
-  }
-  DeleteObject(shape);
-  const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  IntersectRect(&area, &area, &screen);
-  return area;
-}
-
 probe::Screenshot shownBy(HWND window) {
-  return probe::captureScreen(shownArea(window));
+  return probe::captureScreen(probe::shownArea(window));
 }
 
 bool isDark(uint32_t p) {
@@ -234,7 +217,7 @@ class Program {
   // The card menu of the panel's only tile, which sits in the middle of the strip (a secondary
   // click on it), answered with `keys`.
   void cardMenu(const std::vector<WORD>& keys) {
-    click(centre(shownArea(primary_)), true);
+    click(centre(probe::shownArea(primary_)), true);
     HWND menu = nullptr;
     EXPECT_TRUE(pumpUntil(
         [&] {
@@ -378,7 +361,7 @@ TEST(SecondaryPagesExeTest, ThePreviewOfAnHtmlCardRendersIt) {
       15s);
   probe::savePng(probe::captureScreen(screen), "pages_preview.png");
   EXPECT_TRUE(drew) << shot.count(isDark) << " dark pixels in the dialog";
-  EXPECT_EQ(shownArea(program.primary()).top, 0) << "the panel was not enlarged";
+  EXPECT_EQ(probe::shownArea(program.primary()).top, 0) << "the panel was not enlarged";
   program.exit();
 }
 
