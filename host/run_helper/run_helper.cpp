@@ -107,19 +107,18 @@ HGLOBAL htmlFormat(const std::string& fragment, const std::string& sourceUrl) {
   return globalCopy(whole.c_str(), whole.size() + 1);
 }
 
-// A small picture: a sky-to-sea gradient with a sun, drawn into a bitmap.
-HBITMAP picture() {
+// A small picture: a sky-to-sea gradient with a sun, as a packed device-independent bitmap
+// (CF_DIB), the form image programs put on the clipboard.
+HGLOBAL picture() {
   constexpr int kWidth = 320, kHeight = 200;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = kWidth;
-  info.bmiHeader.biHeight = -kHeight;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (bitmap == nullptr) return nullptr;
-  auto* pixels = static_cast<uint32_t*>(bits);
+  BITMAPINFOHEADER info{};
+  info.biSize = sizeof info;
+  info.biWidth = kWidth;
+  info.biHeight = -kHeight;  // top row first
+  info.biPlanes = 1;
+  info.biBitCount = 32;
+  info.biCompression = BI_RGB;
+  std::vector<uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight);
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       const int dx = x - 220, dy = y - 70;
@@ -133,10 +132,12 @@ HBITMAP picture() {
         colour = (20u << 16) | (static_cast<uint32_t>(90 + (y - 120)) << 8) |
                  static_cast<uint32_t>(140 + (y - 120));
       }
-      pixels[y * kWidth + x] = colour;
+      pixels[static_cast<size_t>(y) * kWidth + x] = colour;
     }
   }
-  return bitmap;
+  std::string bytes(reinterpret_cast<const char*>(&info), sizeof info);
+  bytes.append(reinterpret_cast<const char*>(pixels.data()), pixels.size() * sizeof(uint32_t));
+  return globalCopy(bytes.data(), bytes.size());
 }
 
 // CF_HDROP for the files, wide paths.
@@ -218,7 +219,7 @@ int demo(const std::wstring& exe, const std::wstring& folder) {
              unicodeText(L"Release notes\r\nCards now sync over WebDAV, FTP or a folder.")}};
       },
       [] {
-        return std::vector<Entry>{{CF_BITMAP, picture()}};
+        return std::vector<Entry>{{CF_DIB, picture()}};
       },
       [&] {
         return std::vector<Entry>{{CF_HDROP, droppedFiles({notes})}};
