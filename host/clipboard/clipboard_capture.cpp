@@ -47,9 +47,13 @@ class LockedBlock {
 class ClipboardSession {
  public:
   explicit ClipboardSession(HWND owner) {
-    // The writer may still be busy with the clipboard: two tries, each after a short wait.
+    // The writer may still be busy with the clipboard: two tries, each after a short wait. While
+    // another window holds it open, OpenClipboard is not tried at all: under Wine it first waits
+    // (seconds) on the clipboard owner, which is that busy program, and the loop would stall.
     for (int attempt = 0; attempt < 2 && !open_; ++attempt) {
       Sleep(100);
+      const HWND holder = GetOpenClipboardWindow();
+      if (holder != nullptr && holder != owner) continue;
       open_ = OpenClipboard(owner) != FALSE;
     }
   }

@@ -1,0 +1,42 @@
+// Another program that copies a text and keeps the clipboard open without pumping its messages,
+// as a program busy with a long copy does. Arguments: "during" (the copy made while holding) or
+// "before" (copied and closed, then opened again at once), the text, the hold in milliseconds,
+// and the name of an event set once the clipboard is held. Exit code 0 when it held the clipboard.
+#include <windows.h>
+
+#include <cstring>
+#include <cwchar>
+#include <string>
+
+namespace {
+
+void setText(const std::wstring& text) {
+  EmptyClipboard();
+  const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  std::memcpy(GlobalLock(block), text.c_str(), bytes);
+  GlobalUnlock(block);
+  if (SetClipboardData(CF_UNICODETEXT, block) == nullptr) GlobalFree(block);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc != 5) return 2;
+  const bool during = std::wcscmp(argv[1], L"during") == 0;
+  const std::wstring text = argv[2];
+  const DWORD hold = static_cast<DWORD>(_wtoi(argv[3]));
+  const HANDLE held = OpenEventW(EVENT_MODIFY_STATE, FALSE, argv[4]);
+  const HWND window = CreateWindowExW(0, L"STATIC", L"clipboard holder", WS_OVERLAPPED, 0, 0, 10,
+                                      10, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (held == nullptr || window == nullptr || !OpenClipboard(window)) return 1;
+  setText(text);
+  if (!during) {
+    CloseClipboard();
+    if (!OpenClipboard(window)) return 1;
+  }
+  SetEvent(held);
+  Sleep(hold);
+  CloseClipboard();
+  return 0;
+}
