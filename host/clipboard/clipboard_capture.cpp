@@ -44,14 +44,33 @@ class LockedBlock {
   size_t size_ = 0;
 };
 
+// Spends `waitMs` (the writer's grace time) and tells whether the clipboard's owner answered a
+// message within it; a clipboard without an owner, or owned by this thread, counts as answering.
+bool writerAnswersWithin(DWORD waitMs) {
+  const DWORD start = GetTickCount();
+  const HWND writer = GetClipboardOwner();
+  bool answered = true;
+  if (writer != nullptr && GetWindowThreadProcessId(writer, nullptr) != GetCurrentThreadId()) {
+    DWORD_PTR ignored = 0;
+    answered = SendMessageTimeoutW(writer, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, waitMs,
+                                   &ignored) != 0;
+  }
+  const DWORD spent = GetTickCount() - start;
+  if (spent < waitMs) Sleep(waitMs - spent);
+  return answered;
+}
+
 class ClipboardSession {
  public:
+  static constexpr DWORD kWaitMs = 100;
+
   explicit ClipboardSession(HWND owner) {
-    // The writer may still be busy with the clipboard: two tries, each after a short wait. While
-    // another window holds it open, OpenClipboard is not tried at all: under Wine it first waits
-    // (seconds) on the clipboard owner, which is that busy program, and the loop would stall.
+    // The writer may still be busy with the clipboard: two tries, each after a short wait. The
+    // clipboard is left alone while another window holds it open, or while the program that
+    // wrote it does not answer a message: under Wine OpenClipboard first waits (seconds) on
+    // that program, and reading a format it renders late waits on it everywhere.
     for (int attempt = 0; attempt < 2 && !open_; ++attempt) {
-      Sleep(100);
+      if (!writerAnswersWithin(kWaitMs)) continue;
       const HWND holder = GetOpenClipboardWindow();
       if (holder != nullptr && holder != owner) continue;
       open_ = OpenClipboard(owner) != FALSE;

@@ -1,6 +1,7 @@
-// The real velmora.exe with its shipped UI program while another program holds the clipboard
-// open: the panel keeps answering window messages, the change made just before the hold is
-// captured at most once (a busy clipboard may drop it), and the next copy becomes a card.
+// The real velmora.exe with its shipped UI program while another program holds the clipboard open
+// or, having copied, stops answering: the panel keeps answering window messages, the busy
+// program's change is captured at most once (a busy clipboard may drop it), and the next copy
+// becomes a card.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -112,8 +113,8 @@ bool copyText(const std::wstring& text) {
   return true;
 }
 
-// A copy made just before the hold, and one made while holding (on Windows and Wine the change is
-// announced when the clipboard closes).
+// A copy made just before the hold, one made while holding (announced when the clipboard closes),
+// and a writer that closed the clipboard but answers no message (Wine's OpenClipboard waits on it).
 class BusyClipboardExeTest : public testing::TestWithParam<const wchar_t*> {};
 
 TEST_P(BusyClipboardExeTest, TheLoopAnswersThroughoutAHoldAndNoChangeIsCapturedTwice) {
@@ -173,7 +174,7 @@ TEST_P(BusyClipboardExeTest, TheLoopAnswersThroughoutAHoldAndNoChangeIsCapturedT
 }
 
 INSTANTIATE_TEST_SUITE_P(CopiedAndHeld, BusyClipboardExeTest,
-                         testing::Values(L"before", L"during"));
+                         testing::Values(L"before", L"during", L"closed"));
 
 }  // namespace
 }  // namespace velmora::host

@@ -1,7 +1,8 @@
-// Another program that copies a text and keeps the clipboard open without pumping its messages,
-// as a program busy with a long copy does. Arguments: "during" (the copy made while holding) or
-// "before" (copied and closed, then opened again at once), the text, the hold in milliseconds,
-// and the name of an event set once the clipboard is held. Exit code 0 when it held the clipboard.
+// Another program that copies a text and then stops pumping its messages, as a program busy with a
+// long copy does. Arguments: "during" (the clipboard held open while copying), "before" (copied
+// and closed, then opened again at once and held) or "closed" (copied and closed, then busy), the
+// text, the time in milliseconds, and the name of an event set once it is busy. Exit code 0 when
+// it stayed busy for the whole time.
 #include <windows.h>
 
 #include <cstring>
@@ -33,6 +34,11 @@ int wmain(int argc, wchar_t** argv) {
   setText(text);
   if (!during) {
     CloseClipboard();
+    if (std::wcscmp(argv[1], L"closed") == 0) {
+      SetEvent(held);
+      Sleep(hold);
+      return 0;
+    }
     if (!OpenClipboard(window)) return 1;
   }
   SetEvent(held);
