@@ -129,10 +129,10 @@ TEST_P(BusyClipboardExeTest, TheLoopAnswersThroughoutAHoldAndNoChangeIsCapturedT
 
   ClipboardHolder holder(GetParam(), L"held", 2500ms);
   ASSERT_TRUE(holder.holding()) << "the helper could not hold the clipboard";
-  // Round trips of a message sent to the panel during the first second of the hold.
+  // Round trips of a message sent to the panel while the held-up capture and its retries run.
   std::chrono::milliseconds slowest{0};
   int answered = 0;
-  const Clock::time_point end = Clock::now() + 1s;
+  const Clock::time_point end = Clock::now() + 1800ms;
   while (Clock::now() < end) {
     const Clock::time_point sent = Clock::now();
     DWORD_PTR result = 0;
@@ -143,6 +143,7 @@ TEST_P(BusyClipboardExeTest, TheLoopAnswersThroughoutAHoldAndNoChangeIsCapturedT
   }
   // A posted message (as the hotkeys and the input are) is handled while the clipboard is still
   // held: sent ones alone would not show a stall, since a thread waiting in a send answers them.
+  // A capture that waited on the busy program would hold it back until the end of the hold.
   const bool stillHeld = !holder.done();
   const Clock::time_point posted = Clock::now();
   PostMessageW(panel, kActivationMessage, 0, 0);
@@ -152,7 +153,7 @@ TEST_P(BusyClipboardExeTest, TheLoopAnswersThroughoutAHoldAndNoChangeIsCapturedT
   std::printf("hold %ls: %d answers, slowest %lld ms\n", GetParam(), answered,
               static_cast<long long>(slowest.count()));
   EXPECT_LT(slowest, 250ms);
-  EXPECT_GT(answered, 10);
+  EXPECT_GT(answered, 20);
   std::printf("panel shown %lld ms after the post\n", static_cast<long long>(toShow.count()));
   ASSERT_TRUE(stillHeld) << "the hold ended before the post";
   EXPECT_TRUE(shown);
