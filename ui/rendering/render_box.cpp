@@ -78,6 +78,7 @@ void RenderBox::detach() {
 void RenderBox::clear_caches() {
   caches_.intrinsics.clear();
   caches_.dry.clear();
+  caches_.measured.clear();
   caches_.baselines.clear();
 }
 
@@ -134,6 +135,18 @@ void RenderBox::layout_from_owner() {
 
 void RenderBox::perform_layout() {
   if (!sized_by_parent()) set_size(constraints_.smallest());
+}
+
+Size RenderBox::get_measured_layout(const BoxConstraints& c) {
+  for (const auto& [k, v] : caches_.measured) {
+    if (k == c) return v;
+  }
+  layout(c, true);
+  // A box laid out under ever new widths (a window being resized) keeps only its recent trials.
+  constexpr std::size_t kKept = 8;
+  if (caches_.measured.size() >= kKept) caches_.measured.erase(caches_.measured.begin());
+  caches_.measured.emplace_back(c, size_);
+  return size_;
 }
 
 Size RenderBox::get_dry_layout(const BoxConstraints& c) {

@@ -4,8 +4,8 @@
 //
 // Children are owned by their parent (unique_ptr). Changing what affects layout calls
 // mark_needs_layout, which walks up to the nearest relayout boundary and queues it with the
-// pipeline owner; mark_needs_paint asks for a frame. Caches of dry layouts, intrinsic sizes and
-// baselines live until the next mark_needs_layout.
+// pipeline owner; mark_needs_paint asks for a frame. Caches of dry layouts, measured layouts,
+// intrinsic sizes and baselines live until the next mark_needs_layout.
 #pragma once
 
 #include <functional>
@@ -80,6 +80,12 @@ class RenderBox {
   void mark_needs_paint();
   // Runs the layout queued for this relayout boundary (called by the pipeline owner).
   void layout_from_owner();
+  // For a parent that sizes a child under trial constraints before its real layout (a table
+  // cell's natural and column widths): lays the box out under `c` and returns its size,
+  // remembered per constraints until the next mark_needs_layout. Without it, each nesting level
+  // repeats its trials for every trial of the level above, exponential in the depth. The parent
+  // must still call layout() with the final constraints before placing the child.
+  Size get_measured_layout(const BoxConstraints& c);
 
   // The size this box would have under `c`, without laying anything out.
   Size get_dry_layout(const BoxConstraints& c);
@@ -154,8 +160,11 @@ class RenderBox {
   struct Caches {
     std::map<std::pair<int, double>, double> intrinsics;
     std::vector<std::pair<BoxConstraints, Size>> dry;
+    std::vector<std::pair<BoxConstraints, Size>> measured;
     std::map<int, std::optional<double>> baselines;
-    bool empty() const { return intrinsics.empty() && dry.empty() && baselines.empty(); }
+    bool empty() const {
+      return intrinsics.empty() && dry.empty() && measured.empty() && baselines.empty();
+    }
   };
   Caches caches_;
 

@@ -146,6 +146,59 @@ TEST(HtmlTableTest, RowSpansCaptionsAndExtraHeight) {
   EXPECT_EQ(b->offset().dy + b->size().height, stretched.size().height);
 }
 
+// A leaf whose natural size can change, counting its real layouts.
+class ResizableBox : public ui::RenderBox {
+ public:
+  explicit ResizableBox(Size s) : natural_(s) {}
+  void resize(Size s) {
+    natural_ = s;
+    mark_needs_layout();
+  }
+  int layouts = 0;
+
+ protected:
+  void perform_layout() override {
+    ++layouts;
+    set_size(constraints().constrain(natural_));
+  }
+  Size compute_dry_layout(const BoxConstraints& c) override { return c.constrain(natural_); }
+
+ private:
+  Size natural_;
+};
+
+TEST(HtmlTableTest, NestedTablesLayTheirCellsOutOncePerConstraints) {
+  // Each level holds the next table beside a cell one pixel taller than the level below, so
+  // every nested table is measured, laid out at its natural height and then stretched. Each
+  // level tries its cell under a few constraints; without remembering the trials the innermost
+  // cell would be laid out some 2^30 times.
+  constexpr int kDepth = 30;
+  RenderHtmlTable outer;
+  RenderHtmlTable* table = &outer;
+  for (int level = 0; level < kDepth; ++level) {
+    auto next = std::make_unique<RenderHtmlTable>();
+    RenderHtmlTable* inner = next.get();
+    addCell(*table, std::move(next), {.col = 0});
+    addCell(*table, std::make_unique<FixedBox>(Size{5, 10.0 + kDepth - level}), {.col = 1});
+    table = inner;
+  }
+  auto* leaf = addCell(*table, std::make_unique<ResizableBox>(Size{40, 5}));
+  outer.layout({0, 1000, 0, kInfinity}, true);
+  // Every level is stretched to the outermost row, the tallest.
+  EXPECT_EQ(leaf->size(), (Size{40, 10.0 + kDepth}));
+  EXPECT_EQ(outer.size(), (Size{40 + 5.0 * kDepth, 10.0 + kDepth}));
+  EXPECT_LE(leaf->layouts, 2 * kDepth);
+
+  // The remembered trials go with the change of a cell: the whole chain measures again.
+  leaf->resize({60, 5});
+  EXPECT_TRUE(outer.needs_layout());
+  leaf->layouts = 0;
+  outer.layout({0, 1000, 0, kInfinity}, true);
+  EXPECT_EQ(leaf->size(), (Size{60, 10.0 + kDepth}));
+  EXPECT_EQ(outer.size().width, 60 + 5.0 * kDepth);
+  EXPECT_LE(leaf->layouts, 2 * kDepth);
+}
+
 TEST(HtmlTableTest, BaselineIsTheHighestOfTheFirstRow) {
   RenderHtmlTable table;
   addCell(table, std::make_unique<FixedBox>(Size{20, 20}, 15.0), {.col = 0});

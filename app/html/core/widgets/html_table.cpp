@@ -280,12 +280,20 @@ RenderHtmlTable::Result RenderHtmlTable::compute(const BoxConstraints& c,
     const double height =
         span(rowSums, cell.row, cell.rowSpan) + rowGaps(cell) + extra * cell.rowSpan;
     const double width = span(widthSums, cell.col, cell.colSpan) + colGaps(cell);
-    if (height != sizes[i].height) {
-      sizes[i] = layoutChild(*cell.box, BoxConstraints::tight({width, height}));
-      if (logger_.is_loggable(ui::LogLevel::kFine)) {
-        logger_.fine("Laid out child#" + std::to_string(i) + " at " + cssNumberToString(width) +
-                     "x" + cssNumberToString(height));
-      }
+    const bool stretched = height != sizes[i].height;
+    const BoxConstraints final = stretched ? BoxConstraints::tight({width, height})
+                                           : BoxConstraints{width, width, 0, kInfinity};
+    if (placeChildren) {
+      // The trials above only measured; the cell is placed as laid out under its final
+      // constraints (no work when the last trial had them).
+      cell.box->layout(final, true);
+      sizes[i] = cell.box->size();
+    } else if (stretched) {
+      sizes[i] = layoutChild(*cell.box, final);
+    }
+    if (stretched && logger_.is_loggable(ui::LogLevel::kFine)) {
+      logger_.fine("Laid out child#" + std::to_string(i) + " at " + cssNumberToString(width) + "x" +
+                   cssNumberToString(height));
     }
     const double top = (cell.data->isCaption ? 0 : g.top) + span(rowSums, 0, cell.row) +
                        (cell.row + 1) * g.row + cell.row * extra;
@@ -305,8 +313,7 @@ void RenderHtmlTable::perform_layout() {
   Result r = compute(
       c,
       [](RenderBox& child, const BoxConstraints& inner) {
-        child.layout(inner, true);
-        return child.size();
+        return child.get_measured_layout(inner);
       },
       true);
   borderRect_ = r.rect;
