@@ -90,7 +90,8 @@ TEST(SecondaryExeTest, FirstRunShowsTheGuideAloneUntilItClosesAndNeverAgain) {
     EXPECT_TRUE(pumpUntil([&] { return IsWindowVisible(primary) != FALSE; }, 10s));
     EXPECT_TRUE(pumpUntil([&] { return isHiddenFile(app.data() + "\\.flag"); }, 10s));
     EXPECT_TRUE(hasLine(app.lines("guide"), kWindowEvent + "\"close\""));
-    EXPECT_FALSE(IsWindow(guide));
+    // The window goes once its page has answered the close, which can come after the panel shows.
+    EXPECT_TRUE(pumpUntil([&] { return !IsWindow(guide); }, 10s)) << "the guide stayed";
     PostMessageW(primary, WM_COMMAND, kTrayExit, 0);
     EXPECT_EQ(first.wait(), 0u);
   }
