@@ -66,36 +66,6 @@ constexpr char32_t kNextIsSmall[] = {0x0182, 0x0184, 0x0187, 0x018B, 0x0191, 0x0
                                      0x01B8, 0x01BC, 0x01C5, 0x01C8, 0x01CB, 0x01F2, 0x01F4,
                                      0x023B, 0x0241, 0x0376, 0x03F7, 0x03FA};
 
-// Reads one code point; a malformed byte answers false and leaves `size` at 1.
-bool decode(std::string_view s, size_t at, char32_t& cp, size_t& size) {
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
-  const unsigned char b0 = byte(at);
-  size = 1;
-  if (b0 < 0x80) {
-    cp = b0;
-    return true;
-  }
-  size_t extra = 0;
-  char32_t min = 0;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    extra = 1, cp = b0 & 0x1F, min = 0x80;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    extra = 2, cp = b0 & 0x0F, min = 0x800;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    extra = 3, cp = b0 & 0x07, min = 0x10000;
-  } else {
-    return false;
-  }
-  if (at + extra >= s.size()) return false;
-  for (size_t k = 1; k <= extra; ++k) {
-    if ((byte(at + k) & 0xC0) != 0x80) return false;
-    cp = (cp << 6) | (byte(at + k) & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-  size = extra + 1;
-  return true;
-}
-
 }  // namespace
 
 char32_t lowerCodePoint(char32_t cp) {
@@ -124,16 +94,17 @@ LoweredText lowerForMatching(std::string_view text) {
   out.origin.reserve(text.size() + 1);
   size_t at = 0;
   while (at < text.size()) {
-    char32_t cp = 0;
-    size_t size = 1;
     const size_t before = out.text.size();
-    if (decode(text, at, cp, size)) {
-      appendUtf8(out.text, lowerCodePoint(cp));
+    DecodedCodePoint d = decodeUtf8(text, at);
+    if (d.valid) {
+      appendUtf8(out.text, lowerCodePoint(d.cp));
     } else {
+      // A malformed byte is kept as it is, so offsets still map back one to one.
       out.text.push_back(text[at]);
+      d.size = 1;
     }
     out.origin.insert(out.origin.end(), out.text.size() - before, at);
-    at += size;
+    at += d.size;
   }
   out.origin.push_back(text.size());
   return out;

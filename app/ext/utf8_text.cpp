@@ -5,15 +5,24 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-// Reads one code point at `pos` and advances it; malformed bytes yield U+FFFD and consume the
-// longest invalid prefix (at least one byte).
 char32_t nextCodePoint(std::string_view s, size_t& pos) {
+  const DecodedCodePoint d = decodeUtf8(s, pos);
+  pos += d.size;
+  return d.valid ? d.cp : kReplacement;
+}
+
+bool isSpace(char32_t cp) {
+  return cp == ' ' || (cp >= 0x09 && cp <= 0x0D) || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
+         (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F ||
+         cp == 0x205F || cp == 0x3000 || cp == 0xFEFF;
+}
+
+}  // namespace
+
+DecodedCodePoint decodeUtf8(std::string_view s, size_t at) {
   const auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
-  const unsigned char b0 = byte(pos);
-  if (b0 < 0x80) {
-    ++pos;
-    return b0;
-  }
+  const unsigned char b0 = byte(at);
+  if (b0 < 0x80) return {b0, 1, true};
   int extra = 0;
   char32_t cp = 0;
   char32_t min = 0;
@@ -24,29 +33,16 @@ char32_t nextCodePoint(std::string_view s, size_t& pos) {
   } else if (b0 >= 0xF0 && b0 <= 0xF4) {
     extra = 3, cp = b0 & 0x07, min = 0x10000;
   } else {
-    ++pos;
-    return kReplacement;
+    return {0, 1, false};
   }
-  size_t i = pos + 1;
+  size_t i = at + 1;
   for (int k = 0; k < extra; ++k, ++i) {
-    if (i >= s.size() || (byte(i) & 0xC0) != 0x80) {
-      pos = i;
-      return kReplacement;
-    }
+    if (i >= s.size() || (byte(i) & 0xC0) != 0x80) return {0, i - at, false};
     cp = (cp << 6) | (byte(i) & 0x3F);
   }
-  pos = i;
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kReplacement;
-  return cp;
+  const bool valid = cp >= min && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+  return {valid ? cp : 0, i - at, valid};
 }
-
-bool isSpace(char32_t cp) {
-  return cp == ' ' || (cp >= 0x09 && cp <= 0x0D) || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
-         (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F ||
-         cp == 0x205F || cp == 0x3000 || cp == 0xFEFF;
-}
-
-}  // namespace
 
 void appendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -8,6 +9,15 @@ namespace velmora::app {
 
 // Texts stay UTF-8 in memory, but lengths and cuts the pages show are counted in UTF-16 code units,
 // as the view toolkit measures them.
+
+// One UTF-8 sequence read at a byte offset. `size` is the bytes it spans; a malformed sequence is
+// not `valid` and spans its longest invalid prefix (at least one byte).
+struct DecodedCodePoint {
+  char32_t cp;
+  size_t size;
+  bool valid;
+};
+DecodedCodePoint decodeUtf8(std::string_view s, size_t at);
 
 // Decodes leniently: every malformed sequence becomes U+FFFD, so the result is valid UTF-8.
 std::string sanitizeUtf8(std::string_view text);

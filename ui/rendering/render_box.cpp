@@ -85,6 +85,12 @@ void RenderBox::clear_caches() {
 void RenderBox::mark_needs_layout() {
   bool had_caches = !caches_.empty();
   clear_caches();
+  // A box marked from inside its own layout (a descendant changed by it) lays that child out
+  // again before it finishes: the boxes above it have nothing new to measure.
+  if (in_layout_) {
+    needs_layout_ = true;
+    return;
+  }
   if (needs_layout_ && !had_caches) return;
   needs_layout_ = true;
   if (parent_ && (!is_relayout_boundary_ || had_caches)) {

@@ -1,6 +1,6 @@
 // Build ops: the renderer's unit of behaviour. A tag, an attribute or a CSS property registers an
 // op on an element's tree; its callbacks run at fixed points of the pipeline, in ascending
-// priority (ties by identity, fixed for the op's life).
+// priority (ties in the order they were registered on the tree).
 #pragma once
 
 #include <cstdint>

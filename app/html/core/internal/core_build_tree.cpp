@@ -14,9 +14,11 @@ bool isHtmlSpace(char c) {
   return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
 }
 
+// Priority alone: a registration goes after every one of equal priority (upper_bound), so ties
+// run in the order they were registered. Ordering ties by address would let the allocator decide
+// and render one document differently from run to run.
 bool opBefore(const CoreBuildOp& a, const CoreBuildOp& b) {
-  if (a.op->priority != b.op->priority) return a.op->priority < b.op->priority;
-  return std::less<const BuildOp*>()(a.op.get(), b.op.get());
+  return a.op->priority < b.op->priority;
 }
 
 }  // namespace

@@ -58,7 +58,14 @@ TEST(HtmlFlexTest, MainAxisTable) {
        300,
        {0, 120},
        {120, 180}},
-      {"less than a pixel over is left alone", {}, 300, {300.5}, 300, {0}, {300.5}},
+      {"less than a pixel over is shrunk too", {}, 300, {300.5}, 300, {0}, {300}},
+      {"a fraction over shares with a child far over",
+       {},
+       300,
+       {300.5, 400.5},
+       300,
+       {0, 0.5 * 300 / 101},
+       {0.5 * 300 / 101, 300 - 0.5 * 300 / 101}},
       {"unbounded main axis shrinks nothing",
        {},
        kInfinity,
@@ -156,13 +163,16 @@ TEST(HtmlFlexTest, MainAxisTable) {
   }
 }
 
-TEST(HtmlFlexTest, OverflowingChildCountsNowhereAcross) {
-  // The 300.5-wide child is 50 tall but the box only takes the 10 of the other child.
+TEST(HtmlFlexTest, ChildOverflowingByAFractionCountsAcross) {
+  // The 300.5-wide child is shrunk into the box, so its 50 of height counts.
   Built b{std::make_unique<RenderHtmlFlex>(), {}};
-  b.flex->add(std::make_unique<FixedBox>(Size{300.5, 50}));
+  auto* wide = static_cast<FixedBox*>(b.flex->add(std::make_unique<FixedBox>(Size{300.5, 50})));
   b.flex->add(std::make_unique<FixedBox>(Size{0, 10}));
   b.flex->layout({0, 300, 0, 100}, true);
-  EXPECT_EQ(b.flex->size(), (Size{300, 10}));
+  EXPECT_EQ(b.flex->size(), (Size{300, 50}));
+  EXPECT_EQ(wide->size().width, 300);
+  EXPECT_EQ(b.flex->overflow(), 0);
+  EXPECT_EQ(b.flex->get_dry_layout({0, 300, 0, 100}), b.flex->size());
 }
 
 TEST(HtmlFlexTest, CrossAxisTable) {

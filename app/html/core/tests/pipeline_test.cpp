@@ -79,9 +79,32 @@ TEST(BuildTree, RegistersAnOpOnceAndOrdersByPriority) {
   f.root->registerOp(c);
   ASSERT_EQ(f.root->buildOps().size(), 3u);
   EXPECT_EQ(f.root->buildOps()[0].op->debugLabel, "b");
-  // Equal priorities keep one fixed order, whichever was registered first.
-  std::string second = f.root->buildOps()[1].op->debugLabel;
-  EXPECT_TRUE(second == "a" || second == "c");
+  EXPECT_EQ(f.root->buildOps()[1].op->debugLabel, "a");
+  EXPECT_EQ(f.root->buildOps()[2].op->debugLabel, "c");
+}
+
+TEST(BuildTree, EqualPrioritiesRunInTheOrderTheyWereRegistered) {
+  Fixture f("x");
+  std::vector<std::string> ran;
+  std::vector<BuildOpPtr> made;
+  for (int i = 0; i < 32; ++i) {
+    made.push_back(std::make_shared<const BuildOp>(
+        BuildOp{.debugLabel = std::to_string(i),
+                .onRenderedChildren =
+                    [&ran, i](BuildTree&, const std::vector<PlaceholderPtr>&) {
+                      ran.push_back(std::to_string(i));
+                      return PlaceholderPtr();
+                    },
+                .priority = 7}));
+  }
+  // Registered against the order they were made in (and so against their addresses, mostly).
+  std::vector<std::string> expected;
+  for (int i = 31; i >= 0; --i) {
+    f.root->registerOp(made[std::size_t(i)]);
+    expected.push_back(std::to_string(i));
+  }
+  f.root->build();
+  EXPECT_EQ(ran, expected);
 }
 
 TEST(BuildTree, StyleAttributeWinsOverDefaultStylesAndLastDisplayCounts) {

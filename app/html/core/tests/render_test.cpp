@@ -366,6 +366,27 @@ TEST(Render, RubyStandsOnTheLineWithItsAnnotationAbove) {
   EXPECT_EQ(r.text(), once);
 }
 
+TEST(Render, BaselineCellsOfATableShareTheirBaselineFromTheFirstFrame) {
+  Rendered r(
+      "<table><tr><td style=\"vertical-align: baseline\">small</td>"
+      "<td style=\"vertical-align: baseline; font-size: 40px\">big</td></tr></table>");
+  auto baselines = [&] {
+    std::vector<double> out;
+    for (auto* p : r.paragraphs())
+      out.push_back(r.topOf(p) +
+                    *p->get_distance_to_actual_baseline(ui::TextBaseline::kAlphabetic));
+    return out;
+  };
+  const std::vector<double> first = baselines();
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first[0], first[1]);
+  for (int i = 0; i < 3; ++i) {
+    r.paragraphs()[0]->mark_needs_layout();
+    r.t->frame();
+    EXPECT_EQ(baselines(), first);
+  }
+}
+
 TEST(Render, MalformedMarkupNeverCrashes) {
   const char* inputs[] = {
       "<p><b>unclosed <i>tags",

@@ -18,13 +18,16 @@ struct Rendered {
       std::make_unique<ui::testing::TestUi>(ui::Size{400, 2000});
   std::vector<std::string> taps;
 
+  // `wrap` puts the renderer under other widgets (a text scale, a default text style).
   explicit Rendered(const std::string& html,
-                    const std::function<void(HtmlWidget::Args&)>& setup = {}) {
+                    const std::function<void(HtmlWidget::Args&)>& setup = {},
+                    const std::function<ui::WidgetPtr(ui::WidgetPtr)>& wrap = {}) {
     HtmlWidget::Args a;
     a.html = html;
     a.onTapUrl = [this](const std::string& url) { taps.push_back(url); };
     if (setup) setup(a);
-    t->pump(ui::make<HtmlWidget>(std::move(a)));
+    ui::WidgetPtr w = ui::make<HtmlWidget>(std::move(a));
+    t->pump(wrap ? wrap(std::move(w)) : std::move(w));
     // A long text is parsed on the worker first.
     while (t->platform.run_pending_work() > 0) t->frame();
   }

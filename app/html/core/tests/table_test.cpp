@@ -277,31 +277,53 @@ TEST(HtmlTableTest, PaintsTheTableBorderThenEachCellWithItsBorder) {
   EXPECT_NEAR(strokes[1].rect.center().dy, 12, 1e-5);
 }
 
-// Cells whose first baselines lie at different depths end up aligned after one more layout.
-TEST(HtmlTableTest, BaselineCellsLineUp) {
+// Cells whose first baselines lie at different depths line up in the first frame, per row,
+// and stay where they are however often the table is laid out and painted again.
+TEST(HtmlTableTest, BaselineCellsLineUpDuringLayout) {
   ui::testing::TestUi t({400, 300});
-  auto cell = [](int col, Size size, double baseline) {
+  auto cell = [](int row, int col, Size size, double baseline) {
     return std::make_shared<HtmlTableCell>(HtmlTableCell::Args{
         .columnStart = col,
-        .child = ui::make<ValignBaseline>({0, testing::fixed(size, baseline)})});
+        .rowStart = row,
+        .child = ui::make<ValignBaseline>({row, testing::fixed(size, baseline)})});
   };
   t.pump(ui::make<ui::Align>(
       {ui::Alignment::top_left(),
        {},
        {},
        ui::make<ValignBaselineContainer>({std::make_shared<HtmlTable>(
-           HtmlTable::Args{{}, {cell(0, {20, 10}, 8), cell(1, {20, 20}, 16)}})})}));
-  auto cells = ui::testing::find_boxes<RenderValignBaseline>(t.ui.render_view());
-  ASSERT_EQ(cells.size(), 2u);
-  // The first paint finds the second cell's baseline lower and makes the first one grow.
+           HtmlTable::Args{{},
+                           {cell(0, 0, {20, 10}, 8), cell(0, 1, {20, 20}, 16),
+                            cell(1, 0, {20, 10}, 2), cell(1, 1, {20, 10}, 9)}})})}));
+  auto& root = t.ui.render_view();
+  auto cells = ui::testing::find_boxes<RenderValignBaseline>(root);
+  ASSERT_EQ(cells.size(), 4u);
+  auto table = ui::testing::find_boxes<RenderHtmlTable>(root);
+  ASSERT_EQ(table.size(), 1u);
+  // Where each cell's content and its baseline are on the screen.
+  auto geometry = [&] {
+    std::vector<double> g;
+    for (auto* c : cells) {
+      const double top = c->child()->local_to_global({0, 0}).dy;
+      g.push_back(top);
+      g.push_back(top +
+                  *c->child()->get_distance_to_actual_baseline(ui::TextBaseline::kAlphabetic));
+    }
+    g.push_back(table[0]->size().height);
+    return g;
+  };
+  // Row 0: the first cell moves 8 down to the baseline at 16; row 1 starts below the 20 of
+  // row 0 and its first cell moves 7 down to the baseline at 29.
+  const std::vector<double> settled = {8, 16, 0, 16, 27, 29, 20, 29, 37};
+  EXPECT_EQ(geometry(), settled);
   EXPECT_EQ(cells[0]->paddingTop(), 8);
-  EXPECT_EQ(cells[0]->child()->offset().dy, 0);
-  t.frame();
-  t.frame();
-  EXPECT_EQ(cells[0]->child()->offset().dy, 8);
-  EXPECT_EQ(cells[0]->paddingTop(), 8);
-  EXPECT_EQ(cells[0]->lastBaseline(), cells[1]->lastBaseline());
-  EXPECT_EQ(*cells[1]->lastBaseline(), 16);
+  EXPECT_EQ(cells[1]->paddingTop(), 0);
+  for (int i = 0; i < 3; ++i) {
+    table[0]->mark_needs_layout();
+    cells[i]->mark_needs_layout();
+    t.frame();
+    EXPECT_EQ(geometry(), settled) << "after layout " << i;
+  }
 }
 
 // A map that no container clears keeps each cell once, however often it paints.
@@ -310,14 +332,14 @@ TEST(HtmlTableTest, UnclearedBaselineRowsDoNotGrow) {
   auto rows = std::make_shared<ValignBaselineRows>();
   RenderValignBaseline cell(3, rows);
   cell.set_child(std::make_unique<FixedBox>(Size{20, 10}, 8.0));
-  cell.layout({0, 100, 0, 100}, true);
   for (int i = 0; i < 3; ++i) {
+    cell.layout({0, 100, 0, 100.0 - i}, true);
     ui::Canvas canvas(platform.begin_recording(), *platform.table()->canvas);
     ui::PaintingContext context(canvas);
     cell.paint(context, {0, 0});
   }
   ASSERT_EQ(rows->rows[3].size(), 1u);
-  EXPECT_EQ(cell.lastBaseline(), 8);
+  EXPECT_EQ(cell.unpaddedBaseline(), 8);
   EXPECT_EQ(cell.paddingTop(), 0);
 }
 

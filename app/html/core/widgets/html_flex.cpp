@@ -55,7 +55,9 @@ RenderHtmlFlex::Sizes RenderHtmlFlex::computeSizes(const BoxConstraints& c,
     const Size cs = layoutChild(child, make(0, kInfinity, stretch ? maxCross : 0, maxCross));
     const double childMain = mainOf(cs);
     if (canFlex && childMain > maxMain) {
-      const double flex = std::trunc(childMain - maxMain);
+      // The overflow itself, not its whole pixels: a child a fraction of a pixel too long
+      // would otherwise get no share at all and be left out of the box's size.
+      const double flex = childMain - maxMain;
       flexOf[&child] = flex;
       totalFlex += flex;
       lastFlexible = &child;

@@ -1,23 +1,33 @@
 #include "html/core/widgets/valign_baseline.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "ui/rendering/painting_context.h"
-#include "ui/rendering/pipeline_owner.h"
 
 namespace velmora::html {
 
 using ui::BoxConstraints;
 using ui::Offset;
+using ui::RenderBox;
 using ui::Size;
 
+void ValignBaselineRows::add(RenderValignBaseline* box, int index) {
+  rows[index].push_back(box);
+}
+
 void ValignBaselineRows::forget(RenderValignBaseline* box) {
-  for (auto& [index, list] : rows)
-    list.erase(std::remove(list.begin(), list.end(), box), list.end());
+  auto it = rows.find(box->index());
+  if (it == rows.end()) return;
+  std::erase(it->second, box);
+  if (it->second.empty()) rows.erase(it);
 }
 
 RenderValignBaseline::RenderValignBaseline(int index, std::shared_ptr<ValignBaselineRows> rows)
-    : index_(index), rows_(rows ? std::move(rows) : std::make_shared<ValignBaselineRows>()) {}
+    : index_(index), rows_(rows ? std::move(rows) : std::make_shared<ValignBaselineRows>()) {
+  rows_->add(this, index_);
+}
 
 RenderValignBaseline::~RenderValignBaseline() {
   rows_->forget(this);
@@ -25,7 +35,9 @@ RenderValignBaseline::~RenderValignBaseline() {
 
 void RenderValignBaseline::setIndex(int index) {
   if (index == index_) return;
+  rows_->forget(this);
   index_ = index;
+  rows_->add(this, index_);
   mark_needs_layout();
 }
 
@@ -34,7 +46,19 @@ void RenderValignBaseline::setRows(std::shared_ptr<ValignBaselineRows> rows) {
   if (rows == rows_) return;
   rows_->forget(this);
   rows_ = std::move(rows);
+  rows_->add(this, index_);
   mark_needs_layout();
+}
+
+void RenderValignBaseline::setPaddingTop(double padding) {
+  if (padding == paddingTop_) return;
+  paddingTop_ = padding;
+  mark_needs_layout();
+}
+
+double RenderValignBaseline::unpaddedBaseline() {
+  if (!child_) return 0;
+  return child_->get_distance_to_actual_baseline(ui::TextBaseline::kAlphabetic).value_or(0);
 }
 
 BoxConstraints RenderValignBaseline::childConstraints(const BoxConstraints& c) const {
@@ -42,6 +66,9 @@ BoxConstraints RenderValignBaseline::childConstraints(const BoxConstraints& c) c
 }
 
 void RenderValignBaseline::perform_layout() {
+  // A relayout the container did not drive (content changed under a table that is its own
+  // relayout boundary) may move this row's baselines: the container settles them again.
+  if (rows_->settler && !rows_->settling) rows_->settler->mark_needs_layout();
   const BoxConstraints& c = constraints();
   if (!child_) {
     set_size(c.constrain({0, paddingTop_}));
@@ -58,60 +85,17 @@ Size RenderValignBaseline::compute_dry_layout(const BoxConstraints& c) {
   return c.constrain({s.width, s.height + paddingTop_});
 }
 
-void RenderValignBaseline::growBy(double dy, double baseline) {
-  paddingTop_ += dy;
-  baseline_ = baseline;
-  if (!owner()) return;
-  // A layout during paint is not allowed: ask for one once this frame is on screen.
-  owner()->add_post_frame_callback([alive = liveness(), this] {
-    if (!alive.expired()) mark_needs_layout();
-  });
+double RenderValignBaseline::compute_min_intrinsic_width(double h) {
+  return child_ ? child_->get_min_intrinsic_width(std::max(0.0, h - paddingTop_)) : 0;
 }
-
-void RenderValignBaseline::paint(ui::PaintingContext& context, Offset offset) {
-  if (!child_) return;
-  const Offset at = offset + Offset{0, paddingTop_};
-  const double y =
-      at.dy + child_->get_distance_to_actual_baseline(ui::TextBaseline::kAlphabetic).value_or(0);
-  baseline_ = y;
-
-  auto it = rows_->rows.find(index_);
-  if (it == rows_->rows.end()) {
-    rows_->rows[index_].push_back(this);
-    context.paint_child(*child_, at);
-    return;
-  }
-  auto& list = it->second;
-  double lowest = y;
-  bool any = false;
-  for (auto* other : list) {
-    if (other == this || !other->baseline_) continue;
-    lowest = any ? std::max(lowest, *other->baseline_) : *other->baseline_;
-    any = true;
-  }
-  // A map nobody clears (no container above) must not grow with every paint.
-  if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
-  if (!any) {
-    context.paint_child(*child_, at);
-    return;
-  }
-
-  if (y < lowest) {
-    const double dy = lowest - y;
-    if (dy <= size().height - child_->size().height) {
-      context.paint_child(*child_, at + Offset{0, dy});
-    } else {
-      growBy(dy, lowest);
-    }
-    return;
-  }
-  if (y > lowest) {
-    for (auto* other : list) {
-      if (other == this || !other->baseline_ || *other->baseline_ == y) continue;
-      other->growBy(y - *other->baseline_, y);
-    }
-  }
-  context.paint_child(*child_, at);
+double RenderValignBaseline::compute_max_intrinsic_width(double h) {
+  return child_ ? child_->get_max_intrinsic_width(std::max(0.0, h - paddingTop_)) : 0;
+}
+double RenderValignBaseline::compute_min_intrinsic_height(double w) {
+  return (child_ ? child_->get_min_intrinsic_height(w) : 0) + paddingTop_;
+}
+double RenderValignBaseline::compute_max_intrinsic_height(double w) {
+  return (child_ ? child_->get_max_intrinsic_height(w) : 0) + paddingTop_;
 }
 
 namespace {
@@ -126,35 +110,88 @@ class ValignBaselineScope : public ui::InheritedWidget {
   }
 };
 
-// Empties the row map before the table below it paints.
-class RenderValignBaselineClearer : public ui::RenderProxyBox {
+// Lays the table out, pads each baseline-aligned cell down to the lowest unpadded baseline of
+// its row, and lays the table out again when a padding changed.
+class RenderValignBaselineSettler : public ui::RenderProxyBox {
  public:
-  explicit RenderValignBaselineClearer(std::shared_ptr<ValignBaselineRows> rows)
-      : rows_(std::move(rows)) {}
+  explicit RenderValignBaselineSettler(std::shared_ptr<ValignBaselineRows> rows) {
+    adopt(std::move(rows));
+  }
+  ~RenderValignBaselineSettler() override {
+    if (rows_->settler == this) rows_->settler = nullptr;
+  }
   void setRows(std::shared_ptr<ValignBaselineRows> rows) {
     if (rows == rows_) return;
-    rows_ = std::move(rows);
-    mark_needs_paint();
+    if (rows_->settler == this) rows_->settler = nullptr;
+    adopt(std::move(rows));
+    mark_needs_layout();
   }
-  void paint(ui::PaintingContext& context, Offset offset) override {
-    rows_->rows.clear();
-    RenderProxyBox::paint(context, offset);
+
+ protected:
+  void perform_layout() override {
+    if (!child_) {
+      set_size(constraints().smallest());
+      return;
+    }
+    rows_->settling = true;
+    struct Reset {
+      bool& flag;
+      ~Reset() { flag = false; }
+    } reset{rows_->settling};
+    child_->layout(constraints(), true);
+    // Paddings depend on unpadded baselines only, so one more layout settles them; the bound
+    // keeps content whose baseline follows its own padding from looping.
+    for (int round = 0; round < 2 && settle(); ++round) child_->layout(constraints(), true);
+    set_size(constraints().constrain(child_->size()));
   }
 
  private:
+  void adopt(std::shared_ptr<ValignBaselineRows> rows) {
+    rows_ = std::move(rows);
+    rows_->settler = this;
+  }
+  bool below(const RenderBox& box) const {
+    for (const RenderBox* b = box.parent(); b; b = b->parent()) {
+      if (b == this) return true;
+    }
+    return false;
+  }
+  // True when a padding changed.
+  bool settle() {
+    bool changed = false;
+    std::vector<std::pair<RenderValignBaseline*, double>> row;
+    for (auto& [index, boxes] : rows_->rows) {
+      row.clear();
+      double lowest = -std::numeric_limits<double>::infinity();
+      for (auto* box : boxes) {
+        if (!box->has_size() || box->needs_layout() || !below(*box)) continue;
+        const double y = box->local_to_global({0, 0}, this).dy + box->unpaddedBaseline();
+        row.emplace_back(box, y);
+        lowest = std::max(lowest, y);
+      }
+      for (auto& [box, y] : row) {
+        const double padding = lowest - y;
+        if (std::abs(padding - box->paddingTop()) <= 1e-9) continue;
+        box->setPaddingTop(padding);
+        changed = true;
+      }
+    }
+    return changed;
+  }
+
   std::shared_ptr<ValignBaselineRows> rows_;
 };
 
-class ValignBaselineClearer : public ui::SingleChildRenderObjectWidget {
+class ValignBaselineSettler : public ui::SingleChildRenderObjectWidget {
  public:
-  ValignBaselineClearer(std::shared_ptr<ValignBaselineRows> rows, ui::WidgetPtr child)
+  ValignBaselineSettler(std::shared_ptr<ValignBaselineRows> rows, ui::WidgetPtr child)
       : SingleChildRenderObjectWidget({}, std::move(child)), rows(std::move(rows)) {}
   std::shared_ptr<ValignBaselineRows> rows;
   std::unique_ptr<ui::RenderBox> create_render_object(ui::BuildContext&) const override {
-    return std::make_unique<RenderValignBaselineClearer>(rows);
+    return std::make_unique<RenderValignBaselineSettler>(rows);
   }
   void update_render_object(ui::BuildContext&, ui::RenderBox& r) const override {
-    static_cast<RenderValignBaselineClearer&>(r).setRows(rows);
+    static_cast<RenderValignBaselineSettler&>(r).setRows(rows);
   }
 };
 
@@ -162,7 +199,7 @@ class ValignBaselineContainerState : public ui::State<ValignBaselineContainer> {
  public:
   ui::WidgetPtr build(ui::BuildContext&) override {
     return std::make_shared<ValignBaselineScope>(
-        rows_, std::make_shared<ValignBaselineClearer>(rows_, widget().child));
+        rows_, std::make_shared<ValignBaselineSettler>(rows_, widget().child));
   }
 
  private:

@@ -1,7 +1,9 @@
-// Baseline alignment of table cells: each baseline-aligned cell remembers where its first
-// baseline was painted; a cell painted above the lowest baseline of its row moves down (within
-// its own free space, or by growing its top padding and laying out again after the frame) and
-// one painted below it makes the earlier cells of the row grow instead.
+// Baseline alignment of table cells. Each baseline-aligned cell pads its content at the top;
+// the container around the table settles those paddings while it lays the table out: after a
+// layout of the table it finds, per row, the lowest baseline the cells would have without
+// padding and pads every cell of the row down to it, then lays the table out once more. The
+// result depends only on the content and constraints, so repeated layouts and paints give the
+// same geometry.
 #pragma once
 
 #include <map>
@@ -16,9 +18,13 @@ namespace velmora::html {
 
 class RenderValignBaseline;
 
-// The baseline-aligned cells painted so far in one paint of a table, by row index.
+// The baseline-aligned cells below one container, by row index, and the box that settles them
+// (none without a container).
 struct ValignBaselineRows {
   std::map<int, std::vector<RenderValignBaseline*>> rows;
+  ui::RenderBox* settler = nullptr;
+  bool settling = false;
+  void add(RenderValignBaseline* box, int index);
   void forget(RenderValignBaseline* box);
 };
 
@@ -29,24 +35,29 @@ class RenderValignBaseline : public ui::RenderShiftedBox {
   void setIndex(int index);
   void setRows(std::shared_ptr<ValignBaselineRows> rows);
 
+  int index() const { return index_; }
   double paddingTop() const { return paddingTop_; }
-  std::optional<double> lastBaseline() const { return baseline_; }
-  void paint(ui::PaintingContext& context, ui::Offset offset) override;
+  // Lays out again on the next layout when the padding changes.
+  void setPaddingTop(double padding);
+  // The child's first baseline below this box's top when unpadded (0 without one).
+  double unpaddedBaseline();
 
  protected:
   void perform_layout() override;
   ui::Size compute_dry_layout(const ui::BoxConstraints& c) override;
+  double compute_min_intrinsic_width(double h) override;
+  double compute_max_intrinsic_width(double h) override;
+  double compute_min_intrinsic_height(double w) override;
+  double compute_max_intrinsic_height(double w) override;
 
  private:
   ui::BoxConstraints childConstraints(const ui::BoxConstraints& c) const;
-  void growBy(double dy, double baseline);
   int index_;
   std::shared_ptr<ValignBaselineRows> rows_;
-  std::optional<double> baseline_;
   double paddingTop_ = 0;
 };
 
-// Shares one row map with the cells below it and empties it whenever the table paints.
+// Shares one row map with the cells below it and settles their paddings in its layout.
 class ValignBaselineContainer : public ui::StatefulWidget {
  public:
   struct Args {
