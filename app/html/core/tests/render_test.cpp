@@ -316,6 +316,60 @@ TEST(Render, TablesFitTheViewOrScrollSideways) {
   EXPECT_NE(r.text().find(word), std::string::npos);
 }
 
+// Where a table's cell "x" sits: the inset of its text in the cell and the cell's border width.
+struct CellLook {
+  double inset = -1, border = -1;
+  bool operator==(const CellLook&) const = default;
+};
+void PrintTo(const CellLook& l, std::ostream* os) {
+  *os << "inset " << l.inset << ", border " << l.border;
+}
+
+CellLook lookOfCell(Rendered& r, const std::string& text) {
+  CellLook look;
+  // Tables come outermost first: the last cell holding the text is the nearest around it.
+  for (auto* table : ui::testing::find_boxes<RenderHtmlTable>(r.t->ui.render_view())) {
+    for (const auto& cell : table->children()) {
+      for (auto* p : ui::testing::find_boxes<ui::RenderParagraph>(*cell)) {
+        std::string shown;
+        p->text().collect_plain_text(shown);
+        if (shown != text) continue;
+        const auto& d = cell->parent_data_as<HtmlTableCellData>();
+        look = {p->local_to_global({}).dx - cell->local_to_global({}).dx,
+                d.border ? d.border->left.painted_width() : 0};
+      }
+    }
+  }
+  return look;
+}
+
+// The nearest table's cellpadding and border decide its cells; an outer table's never reach
+// the cells of a table inside one of its own.
+TEST(Render, NestedTablesCellsTakeTheNearestTablesPaddingAndBorder) {
+  const char* inner[] = {
+      "<table><tr><td>x</table>",
+      "<table cellpadding=4><tr><td>x</table>",
+      "<table border=2><tr><td>x</table>",
+      "<table border=0 cellpadding=0><tr><td>x</table>",
+      "<table style=\"border: 2px solid\"><tr><td>x</table>",
+  };
+  const char* outer[] = {"<table cellpadding=9 border=3><tr><td>o<td>",
+                         "<table cellpadding=9 border=3><tr><td>o<td><div>"};
+  Rendered alone("<table cellpadding=9 border=3><tr><td>o</table>");
+  const CellLook outerLook = lookOfCell(alone, "o");
+  EXPECT_EQ(outerLook, (CellLook{9 + 3, 3}));
+  for (const char* in : inner) {
+    Rendered single(in);
+    const CellLook own = lookOfCell(single, "x");
+    ASSERT_GE(own.inset, 0) << in;
+    for (const char* out : outer) {
+      Rendered nested(std::string(out) + in + "</table>");
+      EXPECT_EQ(lookOfCell(nested, "x"), own) << out << in;
+      EXPECT_EQ(lookOfCell(nested, "o"), outerLook) << out << in;
+    }
+  }
+}
+
 TEST(Render, MissingAnchorLogsAndDoesNothing) {
   Rendered r("<a href=\"#nowhere\">x</a>");
   r.t->click(r.paragraphs()[0]->local_to_global({3, 5}));

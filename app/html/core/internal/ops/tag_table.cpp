@@ -118,6 +118,17 @@ bool isDirectChild(const CoreBuildTree& parent, const CoreBuildTree& child) {
   return child.element().parent() == static_cast<const Node*>(&parent.element());
 }
 
+// Whether `cell` is a td or th of `table` itself: in one of its rows, or in a row of one of its
+// row groups. The cells of a table nested inside take that table's attributes, not these.
+bool isOwnCell(const CoreBuildTree& table, const CoreBuildTree& cell) {
+  const Element& e = cell.element();
+  if (!e.is_html("td") && !e.is_html("th")) return false;
+  const Node* row = e.parent();
+  const Node* up = row ? row->parent() : nullptr;
+  const Node* t = &table.element();
+  return up == t || (up && up->parent() == t);
+}
+
 std::shared_ptr<TableData> dataOf(CoreBuildTree& table) {
   if (auto* d = table.getNonInherited<std::shared_ptr<TableData>>()) return *d;
   auto data = std::make_shared<TableData>();
@@ -328,8 +339,7 @@ BuildOpPtr& tableBorderOp(WidgetFactory& factory) {
     return out;
   };
   op.onVisitChild = [](CoreBuildTree& table, CoreBuildTree& child) {
-    const std::string& tag = child.tagName();
-    if ((tag == "td" || tag == "th") && attributeNumber(table.element(), "border", 0) > 0) {
+    if (isOwnCell(table, child) && attributeNumber(table.element(), "border", 0) > 0) {
       child.registerOp(kChild);
     }
   };
@@ -344,8 +354,7 @@ BuildOpPtr& tableCellPaddingOp(WidgetFactory& factory) {
   op.debugLabel = "table--cellpadding";
   op.priority = priority::kTableCellPadding;
   op.onVisitChild = [](CoreBuildTree& table, CoreBuildTree& child) {
-    const std::string& tag = child.tagName();
-    if (tag != "td" && tag != "th") return;
+    if (!isOwnCell(table, child)) return;
     double padding = attributeNumber(table.element(), "cellpadding", 1);
     BuildOp childOp;
     childOp.debugLabel = "table--cellpadding--child";
