@@ -4,7 +4,8 @@
 //
 // Environment: VELMORA_FUZZ_SECONDS (default 10), VELMORA_FUZZ_ITERATIONS (default 1000000),
 // VELMORA_FUZZ_SEED (default 1). The sample files are the ones matching the extension given by
-// VELMORA_FUZZ_SAMPLE_EXT under VELMORA_FUZZ_SAMPLE_DIR (compile definitions).
+// VELMORA_FUZZ_SAMPLE_EXT under VELMORA_FUZZ_SAMPLE_DIR (compile definitions). Files named on
+// the command line are run once each instead, with the time each took (to replay an input).
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -110,7 +111,25 @@ class Mutator {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    for (int i = 1; i < argc; ++i) {
+      std::ifstream in(argv[i], std::ios::binary);
+      if (!in) {
+        std::fprintf(stderr, "fuzz: cannot read %s\n", argv[i]);
+        return 1;
+      }
+      std::ostringstream s;
+      s << in.rdbuf();
+      const std::string input = s.str();
+      const auto start = std::chrono::steady_clock::now();
+      LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
+      const std::chrono::duration<double, std::milli> took =
+          std::chrono::steady_clock::now() - start;
+      std::printf("fuzz: %s in %.0f ms\n", argv[i], took.count());
+    }
+    return 0;
+  }
   const long seconds = env_number("VELMORA_FUZZ_SECONDS", 10);
   const long iterations = env_number("VELMORA_FUZZ_ITERATIONS", 1000000);
   const auto seed = static_cast<std::uint32_t>(env_number("VELMORA_FUZZ_SEED", 1));

@@ -58,16 +58,21 @@ class SlotRow {
   void take(int start, int end) {
     auto it = taken_.upper_bound(start);
     if (it != taken_.begin() && std::prev(it)->second >= start) {
-      --it;
-      start = it->first;
-      end = std::max(end, it->second);
-      it = taken_.erase(it);
+      // Grows the range it touches in place: a row span down a column of cells extends the
+      // same range row after row, with no node made or freed.
+      auto grown = std::prev(it);
+      grown->second = std::max(grown->second, end);
+      while (it != taken_.end() && it->first <= grown->second) {
+        grown->second = std::max(grown->second, it->second);
+        it = taken_.erase(it);
+      }
+      return;
     }
     while (it != taken_.end() && it->first <= end) {
       end = std::max(end, it->second);
       it = taken_.erase(it);
     }
-    taken_.emplace(start, end);
+    taken_.emplace_hint(it, start, end);
   }
 
  private:
@@ -241,7 +246,12 @@ void prepareGroup(CoreBuildTree& table, TableData& data, const RowGroup& group) 
       m = std::min(m, g);
       if (m > 1 && data.rowMarks + m > kRowMarkBudget) m = 1;
       data.rowMarks += m;
-      for (int rr = rowIndex; rr < rowIndex + m; ++rr) data.slots[rr].take(start, start + n);
+      auto slot = data.slots.lower_bound(rowIndex);
+      for (int rr = rowIndex; rr < rowIndex + m; ++rr, ++slot) {
+        if (slot == data.slots.end() || slot->first != rr)
+          slot = data.slots.emplace_hint(slot, rr, SlotRow{});
+        slot->second.take(start, start + n);
+      }
       cursor = start + n;
       data.rows = int(data.slots.size());
       data.columns = std::max(data.columns, start + 1);
