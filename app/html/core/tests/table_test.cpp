@@ -343,6 +343,9 @@ TEST(HtmlTableTest, UnclearedBaselineRowsDoNotGrow) {
   ASSERT_EQ(rows->rows[3].size(), 1u);
   EXPECT_EQ(cell.unpaddedBaseline(), 8);
   EXPECT_EQ(cell.paddingTop(), 0);
+  // A table sizes its columns from these: the content's, not nothing.
+  EXPECT_EQ(cell.get_min_intrinsic_width(kInfinity), 20);
+  EXPECT_EQ(cell.get_max_intrinsic_height(100), 10);
 }
 
 }  // namespace
