@@ -144,6 +144,8 @@ int main() {
       openClose();
       const bool drawn = velmora::probe::pumpUntil([&] { return panelShows(primary); }, 10s);
       ms = msSince(pressed);
+      // The slide runs on after its first frame; the hide comes once it stands.
+      velmora::probe::pumpFor(400ms);
       return drawn;
     };
     auto hide = [&] {
