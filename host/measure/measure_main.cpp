@@ -78,21 +78,23 @@ double cpuMs(HANDLE process) {
   return value(kernel) + value(user);
 }
 
-// A drawn frame of the panel: a light background with dark text on it (an unpainted window is
-// black, the desktop behind it is not light).
-bool drawnFrame(HWND window) {
+// The panel's first frame on the screen: its first visible pixels. The panel slides up from the
+// strip's bottom edge, so its first frame shows in the strip's bottom rows, in the panel's light
+// background; a window that has not drawn it yet shows black (nothing painted) or the view's
+// plain white. Only those rows are read: a capture of the whole strip takes tens of
+// milliseconds under Wine, which would blur the figure.
+bool panelShows(HWND window) {
   if (!IsWindowVisible(window)) return false;
-  const RECT area = velmora::probe::shownArea(window);
+  RECT area = velmora::probe::shownArea(window);
   if (area.right - area.left < 200 || area.bottom - area.top < 50) return false;
+  area.top = area.bottom - 8;
   const velmora::probe::Screenshot s = velmora::probe::captureScreen(area);
-  const int light = s.count([](uint32_t p) {
-    return ((p >> 16) & 0xFF) >= 0xE0 && ((p >> 8) & 0xFF) >= 0xE0 && (p & 0xFF) >= 0xE0;
+  const int panel = s.count([](uint32_t p) {
+    p &= 0xFFFFFF;
+    return p != 0xFFFFFF && ((p >> 16) & 0xFF) >= 0xE0 && ((p >> 8) & 0xFF) >= 0xE0 &&
+           (p & 0xFF) >= 0xE0;
   });
-  const int dark = s.count([](uint32_t p) {
-    return ((p >> 16) & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60;
-  });
-  return light > static_cast<int>(s.pixels.size() / 2) && dark >= 50 &&
-         dark < static_cast<int>(s.pixels.size() / 4);
+  return panel > static_cast<int>(s.pixels.size() / 2);
 }
 
 void openClose() {
@@ -155,8 +157,10 @@ int main() {
     auto show = [&](double& ms) {
       const Clock::time_point pressed = Clock::now();
       openClose();
-      const bool drawn = velmora::probe::pumpUntil([&] { return drawnFrame(primary); }, 10s);
+      const bool drawn = velmora::probe::pumpUntil([&] { return panelShows(primary); }, 10s);
       ms = msSince(pressed);
+      // The slide runs on after its first frame; the hide comes once it stands.
+      velmora::probe::pumpFor(400ms);
       return drawn;
     };
     auto hide = [&] {
