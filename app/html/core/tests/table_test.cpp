@@ -281,20 +281,32 @@ TEST(HtmlTableTest, PaintsTheTableBorderThenEachCellWithItsBorder) {
 // and stay where they are however often the table is laid out and painted again.
 TEST(HtmlTableTest, BaselineCellsLineUpDuringLayout) {
   ui::testing::TestUi t({400, 300});
-  auto cell = [](int row, int col, Size size, double baseline) {
-    return std::make_shared<HtmlTableCell>(HtmlTableCell::Args{
-        .columnStart = col,
-        .rowStart = row,
-        .child = ui::make<ValignBaseline>({row, testing::fixed(size, baseline)})});
+  // The cells' contents; a new key makes a new content box under the same cell.
+  struct Content {
+    Size size;
+    double baseline;
+    std::int64_t key = 0;
   };
-  t.pump(ui::make<ui::Align>(
-      {ui::Alignment::top_left(),
-       {},
-       {},
-       ui::make<ValignBaselineContainer>({std::make_shared<HtmlTable>(
-           HtmlTable::Args{{},
-                           {cell(0, 0, {20, 10}, 8), cell(0, 1, {20, 20}, 16),
-                            cell(1, 0, {20, 10}, 2), cell(1, 1, {20, 10}, 9)}})})}));
+  auto show = [&](std::vector<Content> contents) {
+    std::vector<ui::WidgetPtr> cells;
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+      const int row = int(i) / 2, col = int(i) % 2;
+      const Content& c = contents[i];
+      cells.push_back(std::make_shared<HtmlTableCell>(HtmlTableCell::Args{
+          .columnStart = col,
+          .rowStart = row,
+          .child = ui::make<ValignBaseline>(
+              {row, std::make_shared<testing::BoxWidget>(
+                        [c] { return std::make_unique<FixedBox>(c.size, c.baseline); },
+                        ui::Key::value(c.key))})}));
+    }
+    t.pump(ui::make<ui::Align>({ui::Alignment::top_left(),
+                                {},
+                                {},
+                                ui::make<ValignBaselineContainer>({std::make_shared<HtmlTable>(
+                                    HtmlTable::Args{{}, std::move(cells)})})}));
+  };
+  show({{{20, 10}, 8}, {{20, 20}, 16}, {{20, 10}, 2}, {{20, 10}, 9}});
   auto& root = t.ui.render_view();
   auto cells = ui::testing::find_boxes<RenderValignBaseline>(root);
   ASSERT_EQ(cells.size(), 4u);
@@ -324,6 +336,12 @@ TEST(HtmlTableTest, BaselineCellsLineUpDuringLayout) {
     t.frame();
     EXPECT_EQ(geometry(), settled) << "after layout " << i;
   }
+
+  // The deep baseline goes: the same cells give their padding back.
+  show({{{20, 10}, 8}, {{20, 10}, 8, 1}, {{20, 10}, 2}, {{20, 10}, 9}});
+  ASSERT_EQ(ui::testing::find_boxes<RenderValignBaseline>(root), cells);
+  EXPECT_EQ(geometry(), (std::vector<double>{0, 8, 0, 8, 17, 19, 10, 19, 27}));
+  EXPECT_EQ(cells[0]->paddingTop(), 0);
 }
 
 // A map that no container clears keeps each cell once, however often it paints.
@@ -341,6 +359,9 @@ TEST(HtmlTableTest, UnclearedBaselineRowsDoNotGrow) {
   ASSERT_EQ(rows->rows[3].size(), 1u);
   EXPECT_EQ(cell.unpaddedBaseline(), 8);
   EXPECT_EQ(cell.paddingTop(), 0);
+  // A table sizes its columns from these: the content's, not nothing.
+  EXPECT_EQ(cell.get_min_intrinsic_width(kInfinity), 20);
+  EXPECT_EQ(cell.get_max_intrinsic_height(100), 10);
 }
 
 }  // namespace
