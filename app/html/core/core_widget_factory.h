@@ -146,7 +146,8 @@ class WidgetFactory {
   std::optional<std::string> cardsFolder_;
   std::vector<TapRecognizerPtr> recognizers_;
   std::unique_ptr<AnchorRegistry> anchors_;
-  std::map<const Element*, std::vector<css::Declaration>> styleCache_;
+  // Parsed style attributes by their text: a highlighted listing repeats a handful of them.
+  std::map<std::string, std::vector<css::Declaration>, std::less<>> styleCache_;
   std::map<const ui::Element*, int> skipHeight_;
   std::map<std::string, BuildOpPtr> ops_;
   ui::Logger logHtmlWidget_, logBuildTree_, logFlattener_, logWidgetFactory_, logAnchor_;
