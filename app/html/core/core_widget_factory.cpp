@@ -133,6 +133,7 @@ void WidgetFactory::reset(const HtmlWidget* widget, ui::BuildContext* context) {
   dispose();
   widget_ = widget;
   styleCache_.clear();
+  textStyles_.clear();
   elementTree.clear();
   elementDepth.clear();
 }
