@@ -1,5 +1,7 @@
 #include "entry/my_app.h"
 
+#include <algorithm>
+#include <cmath>
 #include <typeinfo>
 
 #include "entry/root_frame.h"
@@ -17,6 +19,10 @@
 
 namespace velmora::app {
 namespace {
+
+// The share of the panel that its slide up shows in the first frame: one frame's share of the
+// slide.
+constexpr double kFirstSlideShare = 16'000.0 / MyAppState::kSlideUs;
 
 // Wraps a dialog's content and reports when the dialog is gone.
 class MyDialog : public ui::StatefulWidget {
@@ -106,7 +112,12 @@ void MyAppState::onWindowEvent(const std::string& event) {
       sliding_ = true;
       hidden_ = false;
     });
-    controller().reverse();
+    // The slide's first frame already shows the panel's top edge: a first frame with the whole
+    // panel still below the window shows nothing, yet it costs a whole frame before the user
+    // sees the panel.
+    // The panel stands at decelerate(value) of its height below, so the value of that share is
+    // 1 - sqrt(share).
+    controller().reverse(std::min(controller().value(), 1.0 - std::sqrt(kFirstSlideShare)));
   } else if (event == "beforeHide") {
     if (hidden_) {
       // Nothing to slide: the host still waits for its hide.

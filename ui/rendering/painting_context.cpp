@@ -16,13 +16,14 @@ void PaintingContext::push_clip_rrect(Offset offset, const RRect& clip, const Pa
   canvas_.restore();
 }
 
-void PaintingContext::push_opacity(Offset offset, int alpha, const Painter& painter) {
+void PaintingContext::push_opacity(Offset offset, int alpha, const Painter& painter,
+                                   const std::optional<Rect>& bounds) {
   if (alpha <= 0) return;
   if (alpha >= 255) {
     painter(*this, offset);
     return;
   }
-  canvas_.save_layer_alpha(std::nullopt, alpha);
+  canvas_.save_layer_alpha(bounds, alpha);
   painter(*this, offset);
   canvas_.restore();
 }

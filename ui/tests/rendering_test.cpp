@@ -412,7 +412,8 @@ TEST(RenderPaintTest, DecorationPaintsShadowBackgroundAndBorderInOrder) {
   std::vector<std::string> ops;
   for (const auto& c : hp.commands()) ops.push_back(c.to_string());
   std::vector<std::string> expected = {
-      "save_layer 0,0,0,0",
+      // The opacity layer covers the box and the shadow around it, not the whole window.
+      "save_layer -22,-22,142,82",
       "shadow 9,13,111,55 #80000000",
       "rrect 10,10,110,50 #ff112233 alpha=128",
       "rrect 11,11,109,49 #ff445566 stroke=2 alpha=128",

@@ -196,8 +196,10 @@ TEST(MyApp, FirstShowIsImmediateAndEveryHideEndsInOneHideWindow) {
   EXPECT_NEAR(s.opacity(), 0.01, 1e-9);
   EXPECT_EQ(s.slide()->fraction().dy, 0.0);
 
-  // Every later show slides up from one panel height below.
+  // Every later show slides up from one panel height below; its first frame already shows the
+  // panel's edge.
   s.event("afterShow");
+  EXPECT_NEAR(s.slide()->fraction().dy, 0.92, 0.01);
   s.t.wait_us(50'000);
   s.t.frame();
   EXPECT_GT(s.slide()->fraction().dy, 0.2);

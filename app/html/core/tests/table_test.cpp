@@ -44,13 +44,13 @@ ui::Border solid(double w) {
 }
 
 TEST(HtmlTableTest, EmptyTableTakesTheSmallestSize) {
-  RenderHtmlTable table({.maxWidth = 300});
+  RenderHtmlTable table;
   table.layout({20, 300, 5, 100}, true);
   EXPECT_EQ(table.size(), (Size{20, 5}));
 }
 
 TEST(HtmlTableTest, ColumnsShareTheAvailableWidthByWhatTheyLack) {
-  RenderHtmlTable table({.maxWidth = 200});
+  RenderHtmlTable table;
   auto* a = addCell(table, std::make_unique<WrapBox>(100, 20), {.col = 0});
   auto* b = addCell(table, std::make_unique<WrapBox>(300, 20), {.col = 1});
   table.layout({0, 200, 0, kInfinity}, true);
@@ -63,7 +63,7 @@ TEST(HtmlTableTest, ColumnsShareTheAvailableWidthByWhatTheyLack) {
   EXPECT_EQ(table.get_dry_layout({0, 200, 0, kInfinity}), table.size());
 
   // Without a limit every column takes its natural width.
-  RenderHtmlTable free({.maxWidth = kInfinity});
+  RenderHtmlTable free;
   auto* c = addCell(free, std::make_unique<WrapBox>(100, 20), {.col = 0});
   auto* d = addCell(free, std::make_unique<WrapBox>(300, 20), {.col = 1});
   free.layout({0, kInfinity, 0, kInfinity}, true);
@@ -71,8 +71,24 @@ TEST(HtmlTableTest, ColumnsShareTheAvailableWidthByWhatTheyLack) {
   EXPECT_EQ(d->size().width, 300);
 }
 
+TEST(HtmlTableTest, MinimumWidthKeepsEveryColumnAtItsCellsMinimum) {
+  RenderHtmlTable table({.border = solid(1), .borderSpacing = 2});
+  addCell(table, std::make_unique<WrapBox>(100, 30), {.col = 0});
+  addCell(table, std::make_unique<WrapBox>(100, 10), {.col = 1});
+  // Spans two columns and a gap: needs 22 + 2 + 22, more than the second column's 10.
+  addCell(table, std::make_unique<WrapBox>(100, 46), {.row = 1, .col = 1, .colSpan = 2});
+  const double least = table.get_min_intrinsic_width(kInfinity);
+  EXPECT_EQ(least, 1 + 30 + 22 + 22 + 4 * 2 + 1);
+  // Given just that width, no cell is squeezed below its minimum.
+  table.layout({0, least, 0, kInfinity}, true);
+  EXPECT_EQ(table.size().width, least);
+  for (const auto& cell : table.children()) {
+    EXPECT_GE(cell->size().width, cell->get_min_intrinsic_width(kInfinity));
+  }
+}
+
 TEST(HtmlTableTest, PreferredWidths) {
-  RenderHtmlTable table({.maxWidth = 400});
+  RenderHtmlTable table;
   auto* a = addCell(table, std::make_unique<FixedBox>(Size{10, 10}),
                     {.width = CssSizingValue::percentage(50)});
   auto* b = addCell(table, std::make_unique<FixedBox>(Size{10, 10}),
@@ -210,7 +226,7 @@ TEST(HtmlTableTest, BaselineIsTheHighestOfTheFirstRow) {
 
 TEST(HtmlTableTest, UnmeasurableMinimumWidthIsLoggedAndLayoutGoesOn) {
   LogCapture logs;
-  RenderHtmlTable table({.maxWidth = 100});
+  RenderHtmlTable table;
   table.setLogSink(logs.sink, ui::LogLevel::kAll);
   addCell(table, std::make_unique<ThrowingBox>(Size{150, 10}, true));
   addCell(table, std::make_unique<WrapBox>(150, 10), {.col = 1});
@@ -265,20 +281,32 @@ TEST(HtmlTableTest, PaintsTheTableBorderThenEachCellWithItsBorder) {
 // and stay where they are however often the table is laid out and painted again.
 TEST(HtmlTableTest, BaselineCellsLineUpDuringLayout) {
   ui::testing::TestUi t({400, 300});
-  auto cell = [](int row, int col, Size size, double baseline) {
-    return std::make_shared<HtmlTableCell>(HtmlTableCell::Args{
-        .columnStart = col,
-        .rowStart = row,
-        .child = ui::make<ValignBaseline>({row, testing::fixed(size, baseline)})});
+  // The cells' contents; a new key makes a new content box under the same cell.
+  struct Content {
+    Size size;
+    double baseline;
+    std::int64_t key = 0;
   };
-  t.pump(ui::make<ui::Align>(
-      {ui::Alignment::top_left(),
-       {},
-       {},
-       ui::make<ValignBaselineContainer>({std::make_shared<HtmlTable>(
-           HtmlTable::Args{{},
-                           {cell(0, 0, {20, 10}, 8), cell(0, 1, {20, 20}, 16),
-                            cell(1, 0, {20, 10}, 2), cell(1, 1, {20, 10}, 9)}})})}));
+  auto show = [&](std::vector<Content> contents) {
+    std::vector<ui::WidgetPtr> cells;
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+      const int row = int(i) / 2, col = int(i) % 2;
+      const Content& c = contents[i];
+      cells.push_back(std::make_shared<HtmlTableCell>(HtmlTableCell::Args{
+          .columnStart = col,
+          .rowStart = row,
+          .child = ui::make<ValignBaseline>(
+              {row, std::make_shared<testing::BoxWidget>(
+                        [c] { return std::make_unique<FixedBox>(c.size, c.baseline); },
+                        ui::Key::value(c.key))})}));
+    }
+    t.pump(ui::make<ui::Align>({ui::Alignment::top_left(),
+                                {},
+                                {},
+                                ui::make<ValignBaselineContainer>({std::make_shared<HtmlTable>(
+                                    HtmlTable::Args{{}, std::move(cells)})})}));
+  };
+  show({{{20, 10}, 8}, {{20, 20}, 16}, {{20, 10}, 2}, {{20, 10}, 9}});
   auto& root = t.ui.render_view();
   auto cells = ui::testing::find_boxes<RenderValignBaseline>(root);
   ASSERT_EQ(cells.size(), 4u);
@@ -308,6 +336,12 @@ TEST(HtmlTableTest, BaselineCellsLineUpDuringLayout) {
     t.frame();
     EXPECT_EQ(geometry(), settled) << "after layout " << i;
   }
+
+  // The deep baseline goes: the same cells give their padding back.
+  show({{{20, 10}, 8}, {{20, 10}, 8, 1}, {{20, 10}, 2}, {{20, 10}, 9}});
+  ASSERT_EQ(ui::testing::find_boxes<RenderValignBaseline>(root), cells);
+  EXPECT_EQ(geometry(), (std::vector<double>{0, 8, 0, 8, 17, 19, 10, 19, 27}));
+  EXPECT_EQ(cells[0]->paddingTop(), 0);
 }
 
 // A map that no container clears keeps each cell once, however often it paints.
@@ -325,6 +359,9 @@ TEST(HtmlTableTest, UnclearedBaselineRowsDoNotGrow) {
   ASSERT_EQ(rows->rows[3].size(), 1u);
   EXPECT_EQ(cell.unpaddedBaseline(), 8);
   EXPECT_EQ(cell.paddingTop(), 0);
+  // A table sizes its columns from these: the content's, not nothing.
+  EXPECT_EQ(cell.get_min_intrinsic_width(kInfinity), 20);
+  EXPECT_EQ(cell.get_max_intrinsic_height(100), 10);
 }
 
 }  // namespace

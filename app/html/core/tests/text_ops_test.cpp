@@ -88,6 +88,16 @@ TEST(TextOps, PropertiesReachTheirText) {
          EXPECT_EQ(styleOf(r, "a").font_size, 20.0);
          EXPECT_EQ(styleOf(r, "b").font_size, 20.0);
        }},
+      {"a weight that is not a multiple of 100 changes nothing, 700 is bold",
+       {},
+       "<b><span style=\"font-weight: 650\">o</span></b>"
+       "x<span style=\"font-weight: 650\">p</span><span style=\"font-weight: 700\">s</span>",
+       [](Rendered& r) {
+         EXPECT_EQ(styleOf(r, "o").font_weight, ui::FontWeight::bold());
+         // Styled like the text before it, so the two make one span.
+         EXPECT_TRUE(r.span("xp")) << describe(r);
+         EXPECT_EQ(styleOf(r, "s").font_weight, ui::FontWeight::bold());
+       }},
       {"a number and a length both become a multiple of the font size",
        {},
        "<div style=\"font-size: 20px\"><span style=\"line-height: 1.5\">n</span>"
