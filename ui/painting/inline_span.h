@@ -22,10 +22,34 @@ enum class PlaceholderAlignment {
   kMiddle
 };
 
+// A span's style, read like an optional but shared: spans given the same pointer share one
+// style (a highlighted listing has thousands of spans and a handful of styles).
+class SpanStyle {
+ public:
+  SpanStyle() = default;
+  SpanStyle(std::nullopt_t) {}
+  SpanStyle(TextStyle s) : style_(std::make_shared<const TextStyle>(std::move(s))) {}
+  SpanStyle(std::optional<TextStyle> s) {
+    if (s) style_ = std::make_shared<const TextStyle>(std::move(*s));
+  }
+  SpanStyle(std::shared_ptr<const TextStyle> s) : style_(std::move(s)) {}
+
+  bool has_value() const { return style_ != nullptr; }
+  explicit operator bool() const { return has_value(); }
+  const TextStyle& operator*() const { return *style_; }
+  const TextStyle* operator->() const { return style_.get(); }
+  bool operator==(const SpanStyle& o) const {
+    return style_ == o.style_ || (style_ && o.style_ && *style_ == *o.style_);
+  }
+
+ private:
+  std::shared_ptr<const TextStyle> style_;
+};
+
 class InlineSpan {
  public:
   virtual ~InlineSpan() = default;
-  std::optional<TextStyle> style;
+  SpanStyle style;
   // Plain text of this span and its children; a placeholder is U+FFFC.
   virtual void collect_plain_text(std::string& out) const = 0;
   virtual bool equals(const InlineSpan& other) const = 0;
@@ -36,8 +60,7 @@ using InlineSpanPtr = std::shared_ptr<const InlineSpan>;
 class TextSpan : public InlineSpan {
  public:
   TextSpan() = default;
-  explicit TextSpan(std::string t, std::optional<TextStyle> s = {},
-                    std::vector<InlineSpanPtr> c = {})
+  explicit TextSpan(std::string t, SpanStyle s = {}, std::vector<InlineSpanPtr> c = {})
       : text(std::move(t)), children(std::move(c)) {
     style = std::move(s);
   }

@@ -133,6 +133,7 @@ void WidgetFactory::reset(const HtmlWidget* widget, ui::BuildContext* context) {
   dispose();
   widget_ = widget;
   styleCache_.clear();
+  textStyles_.clear();
   elementTree.clear();
   elementDepth.clear();
 }
@@ -299,13 +300,12 @@ std::vector<css::Declaration> WidgetFactory::parseDefaultStyles(const StyleMap& 
 
 const std::vector<css::Declaration>& WidgetFactory::styleAttributeDeclarations(
     const Element& element) {
-  auto it = styleCache_.find(&element);
+  static const std::vector<css::Declaration> kNone;
+  const std::string* style = element.attribute("style");
+  if (!style) return kNone;
+  auto it = styleCache_.find(*style);
   if (it != styleCache_.end()) return it->second;
-  std::vector<css::Declaration> decls;
-  if (const std::string* style = element.attribute("style")) {
-    decls = css::parse_declarations(*style);
-  }
-  return styleCache_.emplace(&element, std::move(decls)).first->second;
+  return styleCache_.emplace(*style, css::parse_declarations(*style)).first->second;
 }
 
 void WidgetFactory::parseStyle(CoreBuildTree& tree, const css::Declaration& d) {

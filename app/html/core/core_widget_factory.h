@@ -16,6 +16,7 @@
 #include "html/core/data/css_color.h"
 #include "html/core/data/inherited_properties.h"
 #include "html/core/internal/tap_recognizer.h"
+#include "html/core/internal/text_style_pool.h"
 #include "html/core/widgets/widget_placeholder.h"
 #include "html/css/declaration.h"
 #include "html/dom/node.h"
@@ -147,8 +148,10 @@ class WidgetFactory {
   std::optional<std::string> cardsFolder_;
   std::vector<TapRecognizerPtr> recognizers_;
   std::unique_ptr<AnchorRegistry> anchors_;
-  std::map<const Element*, std::vector<css::Declaration>> styleCache_;
+  // Parsed style attributes by their text: a highlighted listing repeats a handful of them.
+  std::map<std::string, std::vector<css::Declaration>, std::less<>> styleCache_;
   std::map<const ui::Element*, int> skipHeight_;
+  mutable TextStylePool textStyles_;  // spans share their styles
   std::map<std::string, BuildOpPtr> ops_;
   ui::Logger logHtmlWidget_, logBuildTree_, logFlattener_, logWidgetFactory_, logAnchor_;
 };

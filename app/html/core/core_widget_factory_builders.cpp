@@ -378,7 +378,7 @@ ui::InlineSpanPtr WidgetFactory::buildTextSpan(const TapRecognizerPtr& recognize
     if (children.empty()) return nullptr;
     if (children.size() == 1) return children.front();
   }
-  auto span = std::make_shared<ui::TextSpan>(text, style, std::move(children));
+  auto span = std::make_shared<ui::TextSpan>(text, textStyles_.shared(style), std::move(children));
   if (recognizer) span->on_tap = [recognizer] { recognizer->tap(); };
   return span;
 }

@@ -184,11 +184,14 @@ void Flattener::widget(PlaceholderPtr placeholder) {
 void Flattener::completeRun() {
   saveSpan();
   if (!run_) return;
-  std::vector<SpanBuilder> builders(run_->builders.rbegin(), run_->builders.rend());
+  // Shared, not copied: the placeholder's builder is copied with it, and a long run holds a
+  // builder per span.
+  auto builders = std::make_shared<std::vector<SpanBuilder>>(std::move(run_->builders));
+  std::reverse(builders->begin(), builders->end());
   Strings first = run_->firstStrings;
   ResolversPtr firstResolvers = run_->firstResolvers;
   run_.reset();
-  if (builders.empty() && first->empty()) return;
+  if (builders->empty() && first->empty()) return;
 
   std::string label = tree_.tagName() + "--text";
   WidgetFactory* factory = &factory_;
@@ -199,9 +202,9 @@ void Flattener::completeRun() {
     // The builders come last first; their spans are gathered so and turned round once, which
     // keeps a run of many spans (a highlighted listing) linear.
     std::vector<ui::InlineSpanPtr> children;
-    children.reserve(builders.size());
+    children.reserve(builders->size());
     bool gotLast = false;
-    for (const auto& b : builders) {
+    for (const auto& b : *builders) {
       if (auto span = b(context, !gotLast)) {
         children.push_back(std::move(span));
         gotLast = true;
