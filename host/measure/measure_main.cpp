@@ -11,11 +11,13 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/text_util.h"
 #include "desktop_helpers.h"
+#include "kernel_view.h"
 #include "probe_fixture.h"
 #include "view_capture.h"
 
@@ -99,6 +101,12 @@ void openClose() {
   velmora::probe::pressKeys({VK_CONTROL, VK_MENU, 'O'});
 }
 
+void printParts(const char* when, const std::optional<velmora::measure::ResidentParts>& parts) {
+  if (!parts) return;
+  std::printf("  %s, %.1f MB resident by the kernel's count:\n", when, parts->totalMb);
+  for (const auto& part : parts->parts) std::printf("    %6.1f MB  %s\n", part.mb, part.what);
+}
+
 struct Sorted {
   std::vector<double> v;
   double at(double q) const {
@@ -138,6 +146,13 @@ int main() {
   } else {
     velmora::probe::pumpFor(5s);  // start-up work settles
     const Memory at_start = memoryOf(process.hProcess);
+    const std::optional<int> unix = velmora::measure::unixProcessOf(app.exe);
+    const std::string own = std::filesystem::path(app.exe).parent_path().filename().string();
+    auto parts = [&] {
+      return unix ? velmora::measure::residentParts(*unix, own)
+                  : std::optional<velmora::measure::ResidentParts>{};
+    };
+    const auto parts_at_start = parts();
 
     auto show = [&](double& ms) {
       const Clock::time_point pressed = Clock::now();
@@ -165,6 +180,7 @@ int main() {
     const bool hidden = shown && hide();
     velmora::probe::pumpFor(3s);
     const Memory after_first = memoryOf(process.hProcess);
+    const auto parts_after_first = parts();
 
     Sorted shows;
     int failed = 0;
@@ -180,10 +196,16 @@ int main() {
     std::sort(shows.v.begin(), shows.v.end());
     velmora::probe::pumpFor(3s);
     const Memory after_cycles = memoryOf(process.hProcess);
+    const auto parts_after_cycles = parts();
 
-    const double cpu_before = cpuMs(process.hProcess);
+    // The kernel's count covers every thread of the process; Wine's answer for another process
+    // is printed beside it for comparison only.
+    const double wine_before = cpuMs(process.hProcess);
+    const std::optional<double> unix_before = unix ? velmora::measure::unixCpuMs(*unix) : 0;
     velmora::probe::pumpFor(60s);
-    const double idle_cpu = cpuMs(process.hProcess) - cpu_before;
+    const double wine_idle = cpuMs(process.hProcess) - wine_before;
+    const std::optional<double> unix_after = unix ? velmora::measure::unixCpuMs(*unix) : 0;
+    const double idle_cpu = unix_before && unix_after ? *unix_after - *unix_before : -1;
 
     std::printf("cold start to the tray icon (primary window):  %.0f ms\n", to_tray);
     std::printf("hotkey to the panel's first frame, first show:  %s%.0f ms\n",
@@ -201,7 +223,18 @@ int main() {
         " growth %+.1f MB\n",
         after_cycles.resident_mb, after_cycles.private_mb,
         after_cycles.resident_mb - after_first.resident_mb);
-    std::printf("CPU time over 60 idle seconds:                 %.0f ms\n", idle_cpu);
+    printParts("after start", parts_at_start);
+    printParts("after the first show and hide", parts_after_first);
+    printParts("after 50 more show/hide cycles", parts_after_cycles);
+    if (unix) {
+      std::printf(
+          "CPU time over 60 idle seconds:                 %.0f ms (kernel, 10 ms steps;"
+          " Wine's GetProcessTimes said %.0f ms)\n",
+          idle_cpu, wine_idle);
+    } else {
+      std::printf("CPU time over 60 idle seconds:                 %.0f ms (Wine's count)\n",
+                  wine_idle);
+    }
     if (!shown || failed) status = 1;
     PostMessageW(primary, WM_COMMAND, 410, 0);  // the tray menu's exit
   }

@@ -88,7 +88,7 @@ struct RecordingCanvas {
     int alpha = 255;
   };
   std::vector<State> stack{State{}};
-  std::vector<Command> commands;
+  std::deque<Command> commands;  // a deque: a long document records many, never moved
 
   Rect map(const vui_rect& r) const {
     const Matrix& m = stack.back().m;
@@ -289,12 +289,12 @@ struct HeadlessPlatform::Impl {
       double w = std::isfinite(m.width) ? m.width : m.longest_line;
       Command& cmd = C(cv)->add("paragraph", {x, y, float(x + w), y + m.height});
       cmd.text = hp->shown_text();
-      for (const auto& run : hp->runs()) {
+      hp->for_each_run([&](HeadlessParagraph::Run&& run) {
         Command& rc = C(cv)->add("text_run", {float(x + run.left), float(y + run.top),
                                               float(x + run.right), float(y + run.bottom)});
         rc.color = hp->styles()[std::size_t(run.style)].color;
-        rc.text = run.text;
-      }
+        rc.text = std::move(run.text);
+      });
     };
   }
 };
@@ -439,7 +439,7 @@ vui_canvas* HeadlessPlatform::begin_recording() {
   return reinterpret_cast<vui_canvas*>(canvas_state_.get());
 }
 
-const std::vector<Command>& HeadlessPlatform::commands() const {
+const std::deque<Command>& HeadlessPlatform::commands() const {
   return canvas_state_->commands;
 }
 

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -72,7 +73,7 @@ class HeadlessPlatform {
   // ---- canvas ----
   // A canvas that records into `commands()`; valid until the next begin_recording.
   vui_canvas* begin_recording();
-  const std::vector<Command>& commands() const;
+  const std::deque<Command>& commands() const;
   // Commands whose op equals `op`.
   std::vector<Command> commands_of(const std::string& op) const;
   // All text of the paragraph commands, in order, joined by "\n".

@@ -32,33 +32,33 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
-// Decodes UTF-8; a malformed sequence gives U+FFFD for its first byte.
-std::vector<char32_t> decode_utf8(const char* s, std::size_t n) {
-  std::vector<char32_t> out;
+// Decodes UTF-8, calling `emit` for each code point; a malformed sequence gives U+FFFD for its
+// first byte.
+template <typename Emit>
+void decode_utf8(const char* s, std::size_t n, Emit&& emit) {
   std::size_t i = 0;
   auto cont = [&](std::size_t k) { return i + k < n && (std::uint8_t(s[i + k]) & 0xC0) == 0x80; };
   while (i < n) {
     auto b = std::uint8_t(s[i]);
     if (b < 0x80) {
-      out.push_back(b);
+      emit(b);
       i += 1;
     } else if ((b & 0xE0) == 0xC0 && cont(1)) {
-      out.push_back(char32_t(b & 0x1F) << 6 | (std::uint8_t(s[i + 1]) & 0x3F));
+      emit(char32_t(b & 0x1F) << 6 | (std::uint8_t(s[i + 1]) & 0x3F));
       i += 2;
     } else if ((b & 0xF0) == 0xE0 && cont(1) && cont(2)) {
-      out.push_back(char32_t(b & 0x0F) << 12 | char32_t(std::uint8_t(s[i + 1]) & 0x3F) << 6 |
-                    (std::uint8_t(s[i + 2]) & 0x3F));
+      emit(char32_t(b & 0x0F) << 12 | char32_t(std::uint8_t(s[i + 1]) & 0x3F) << 6 |
+           (std::uint8_t(s[i + 2]) & 0x3F));
       i += 3;
     } else if ((b & 0xF8) == 0xF0 && cont(1) && cont(2) && cont(3)) {
-      out.push_back(char32_t(b & 0x07) << 18 | char32_t(std::uint8_t(s[i + 1]) & 0x3F) << 12 |
-                    char32_t(std::uint8_t(s[i + 2]) & 0x3F) << 6 | (std::uint8_t(s[i + 3]) & 0x3F));
+      emit(char32_t(b & 0x07) << 18 | char32_t(std::uint8_t(s[i + 1]) & 0x3F) << 12 |
+           char32_t(std::uint8_t(s[i + 2]) & 0x3F) << 6 | (std::uint8_t(s[i + 3]) & 0x3F));
       i += 4;
     } else {
-      out.push_back(0xFFFD);
+      emit(char32_t(0xFFFD));
       i += 1;
     }
   }
-  return out;
 }
 
 ResolvedStyle apply(ResolvedStyle r, const vui_text_style& s) {
@@ -117,9 +117,8 @@ void HeadlessParagraphBuilder::pop() {
 
 void HeadlessParagraphBuilder::add_text(const char* utf8, std::size_t n) {
   if (!utf8) return;
-  text.append(utf8, n);
   int style = stack.back();
-  for (char32_t c : decode_utf8(utf8, n)) {
+  decode_utf8(utf8, n, [&](char32_t c) {
     Item it;
     it.cp = c;
     it.style = style;
@@ -128,7 +127,7 @@ void HeadlessParagraphBuilder::add_text(const char* utf8, std::size_t n) {
     it.advance = advance_of(c, styles[std::size_t(style)]);
     units16 += it.len16;
     items.push_back(it);
-  }
+  });
 }
 
 void HeadlessParagraphBuilder::add_placeholder(const Placeholder& p) {
@@ -141,7 +140,6 @@ void HeadlessParagraphBuilder::add_placeholder(const Placeholder& p) {
   units16 += 1;
   placeholders.push_back(p);
   items.push_back(it);
-  text += "\xEF\xBF\xBC";
 }
 
 // ---- paragraph --------------------------------------------------------------------------------
@@ -326,8 +324,8 @@ void HeadlessParagraph::layout(double width) {
       Line& last = lines_.back();
       int style = last.last > last.first ? items_[last.last - 1].style : 0;
       double ew = 0;
-      for (char32_t c : decode_utf8(ellipsis_.data(), ellipsis_.size()))
-        ew += advance_of(c, styles_[std::size_t(style)]);
+      decode_utf8(ellipsis_.data(), ellipsis_.size(),
+                  [&](char32_t c) { ew += advance_of(c, styles_[std::size_t(style)]); });
       std::size_t end = last.last;
       auto trim = [&] {
         while (end > last.first && (is_space(items_[end - 1].cp) || items_[end - 1].cp == '\n'))
@@ -512,15 +510,14 @@ std::size_t HeadlessParagraph::shown_end(const Line& l) const {
   return end;
 }
 
-std::vector<HeadlessParagraph::Run> HeadlessParagraph::runs() const {
-  std::vector<Run> out;
+void HeadlessParagraph::for_each_run(const std::function<void(Run&&)>& f) const {
   for (const Line& l : lines_) {
     double base = baseline(l);
     std::size_t end = shown_end(l);
     Run cur{};
     bool open = false;
     auto flush = [&] {
-      if (open) out.push_back(cur);
+      if (open) f(std::move(cur));
       open = false;
     };
     for (std::size_t k = l.first; k < end; ++k) {
@@ -542,11 +539,10 @@ std::vector<HeadlessParagraph::Run> HeadlessParagraph::runs() const {
     if (!l.ellipsis.empty()) {
       auto m = text_metrics(styles_[std::size_t(l.ellipsis_style)]);
       double left = l.left + l.width;
-      out.push_back({l.ellipsis, l.ellipsis_style, left, base - m.ascent, left + l.ellipsis_width,
-                     base + m.descent});
+      f({l.ellipsis, l.ellipsis_style, left, base - m.ascent, left + l.ellipsis_width,
+         base + m.descent});
     }
   }
-  return out;
 }
 
 std::string HeadlessParagraph::shown_text() const {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,15 +21,16 @@ struct ResolvedStyle {
   std::string family;
 };
 
+// One per code point of a paragraph, so its fields are packed: a long listing has millions.
 struct Item {
+  double advance = 0;
+  double x = 0;     // after layout
   char32_t cp = 0;  // U+FFFC for a placeholder
   int style = 0;
   int placeholder = -1;  // index into placeholders
-  int start16 = 0, len16 = 1;
-  double advance = 0;
-  // After layout:
-  int line = 0;
-  double x = 0;
+  int start16 = 0;
+  int line = 0;  // after layout
+  std::uint8_t len16 = 1;
   bool visible = true;  // false when cut by max lines
 };
 
@@ -59,7 +61,6 @@ class HeadlessParagraphBuilder {
   std::vector<int> stack;
   std::vector<Item> items;
   std::vector<Placeholder> placeholders;
-  std::string text;  // UTF-8 of everything added
   int32_t align, direction, max_lines;
   std::string ellipsis;
   int units16 = 0;
@@ -82,7 +83,8 @@ class HeadlessParagraph {
     int style;
     double left, top, right, bottom;
   };
-  std::vector<Run> runs() const;
+  // Calls `f(Run&&)` for each run in order, without gathering them (a long listing has many).
+  void for_each_run(const std::function<void(Run&&)>& f) const;
   std::string shown_text() const;
   const std::vector<ResolvedStyle>& styles() const { return styles_; }
 

@@ -22,6 +22,12 @@ void RenderScrollViewport::set_axis(Axis a) {
   mark_needs_layout();
 }
 
+void RenderScrollViewport::set_fit_child(bool fit) {
+  if (fit == fit_child_) return;
+  fit_child_ = fit;
+  mark_needs_layout();
+}
+
 Offset RenderScrollViewport::scroll() const {
   double o = off_.offset ? off_.offset() : 0;
   return axis_ == Axis::kHorizontal ? Offset{o, 0} : Offset{0, o};
@@ -34,10 +40,24 @@ void RenderScrollViewport::perform_layout() {
     if (off_.apply) off_.apply(0, main_of(axis_, size()));
     return;
   }
-  BoxConstraints cc = axis_ == Axis::kHorizontal
-                          ? BoxConstraints{0, kInfinity, c.min_height, c.max_height}
-                          : BoxConstraints{c.min_width, c.max_width, 0, kInfinity};
-  child_->layout(cc, true);
+  const bool horizontal = axis_ == Axis::kHorizontal;
+  auto along = [&](double max) {
+    return horizontal ? BoxConstraints{0, max, c.min_height, c.max_height}
+                      : BoxConstraints{c.min_width, c.max_width, 0, max};
+  };
+  const double extent = horizontal ? c.max_width : c.max_height;
+  if (fit_child_ && std::isfinite(extent)) {
+    child_->layout(along(extent), true);
+    // Only a child that fills the view may have been squeezed below what it can be; its
+    // minimum is asked for only then.
+    if (main_of(axis_, child_->size()) >= extent) {
+      const double least = horizontal ? child_->get_min_intrinsic_width(c.max_height)
+                                      : child_->get_min_intrinsic_height(c.max_width);
+      if (std::isfinite(least) && least > extent) child_->layout(along(least), true);
+    }
+  } else {
+    child_->layout(along(kInfinity), true);
+  }
   set_size(c.constrain(child_->size()));
   if (off_.apply)
     off_.apply(main_of(axis_, child_->size()) - main_of(axis_, size()), main_of(axis_, size()));

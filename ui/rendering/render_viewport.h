@@ -25,6 +25,9 @@ class RenderScrollViewport : public RenderProxyBox {
   RenderScrollViewport(Axis axis, ViewportOffset off) : axis_(axis), off_(std::move(off)) {}
   void set_axis(Axis a);
   void set_offset_source(ViewportOffset off) { off_ = std::move(off); }
+  // Lays the child out within the view's extent along the axis, widened to the child's
+  // minimum intrinsic extent when that is larger (see ScrollView::Args::fit_child).
+  void set_fit_child(bool fit);
   void paint(PaintingContext& context, Offset offset) override;
   void apply_paint_transform(const RenderBox& child, Matrix& m) const override;
 
@@ -37,6 +40,7 @@ class RenderScrollViewport : public RenderProxyBox {
   Offset scroll() const;
   Axis axis_;
   ViewportOffset off_;
+  bool fit_child_ = false;
 };
 
 class RenderLazyList : public RenderBox {

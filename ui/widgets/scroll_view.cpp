@@ -26,17 +26,24 @@ namespace {
 
 class ViewportWidget : public SingleChildRenderObjectWidget {
  public:
-  ViewportWidget(Axis axis, ViewportOffset off, WidgetPtr child)
-      : SingleChildRenderObjectWidget({}, std::move(child)), axis(axis), off(std::move(off)) {}
+  ViewportWidget(Axis axis, ViewportOffset off, WidgetPtr child, bool fit_child)
+      : SingleChildRenderObjectWidget({}, std::move(child)),
+        axis(axis),
+        off(std::move(off)),
+        fit_child(fit_child) {}
   Axis axis;
   ViewportOffset off;
+  bool fit_child;
   std::unique_ptr<RenderBox> create_render_object(BuildContext&) const override {
-    return std::make_unique<RenderScrollViewport>(axis, off);
+    auto v = std::make_unique<RenderScrollViewport>(axis, off);
+    v->set_fit_child(fit_child);
+    return v;
   }
   void update_render_object(BuildContext&, RenderBox& r) const override {
     auto& v = static_cast<RenderScrollViewport&>(r);
     v.set_axis(axis);
     v.set_offset_source(off);
+    v.set_fit_child(fit_child);
   }
 };
 
@@ -195,8 +202,9 @@ class ScrollViewState : public State<ScrollView>, public ScrollClient {
     ScrollController* c = controller_;
     ViewportOffset off{[c] { return c->offset(); },
                        [c](double max, double viewport) { c->apply_metrics(max, viewport); }};
-    WidgetPtr viewport = a.item_builder ? WidgetPtr(std::make_shared<LazyListWidget>(a, off))
-                                        : std::make_shared<ViewportWidget>(a.axis, off, a.child);
+    WidgetPtr viewport = a.item_builder
+                             ? WidgetPtr(std::make_shared<LazyListWidget>(a, off))
+                             : std::make_shared<ViewportWidget>(a.axis, off, a.child, a.fit_child);
     if (a.scrollbar.value_or(behavior.scrollbars))
       viewport = std::make_shared<ScrollbarWidget>(a.axis, c, viewport);
     auto drag = [c](const DragUpdateDetails& d) { c->jump_to(c->offset() - d.primary_delta); };

@@ -51,7 +51,11 @@ class ScrollView : public StatefulWidget {
     ItemBuilder item_builder;
     int item_count = 0;
     double item_extent = 0;
-    bool shrink_wrap = false;       // the list is only as long as its items
+    bool shrink_wrap = false;  // the list is only as long as its items
+    // The single child is laid out no longer along the axis than the view, or as short as it
+    // can be (its minimum intrinsic extent) when that is longer: only what cannot shrink
+    // scrolls. Otherwise the child is unbounded along the axis.
+    bool fit_child = false;
     std::optional<bool> scrollbar;  // default: the configuration's
     Key key;
   };

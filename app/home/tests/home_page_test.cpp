@@ -583,6 +583,46 @@ TEST_F(HomePageTest, TheProgramsHomeShowsTheCardTiles) {
   EXPECT_EQ(focused(), "primary window");
 }
 
+TEST_F(HomePageTest, ShowHideCyclesLeaveNothingRunningAndNothingBehind) {
+  for (int i = 0; i < 4; ++i) capture("copied line " + std::to_string(i));
+  start(/*realTiles=*/true);
+  const std::int64_t slide = MyAppState::kSlideUs + 100'000;
+  struct Left {
+    int elements = 0;
+    size_t boxes = 0;
+    bool operator==(const Left&) const = default;
+  };
+  auto cycle = [&] {
+    event("focusSearch");  // a focused field blinks its caret while shown
+    wait(slide);
+    event("beforeHide");
+    wait(slide);
+    // The hidden window's view loses the keyboard focus, as the engine reports it.
+    t.ui.focus().set_view_focused(false);
+    // Hidden: no timer is armed and nothing asks for a frame a while later.
+    const int requests = t.platform.frame_requests();
+    t.wait_us(5'000'000);
+    EXPECT_EQ(t.platform.active_timers(), 0u);
+    EXPECT_EQ(t.platform.frame_requests(), requests);
+    Left left;
+    std::function<void(ui::Element&)> count = [&](ui::Element& e) {
+      ++left.elements;
+      e.visit_children(count);
+    };
+    count(*t.ui.root_element());
+    left.boxes = ui::testing::find_boxes<ui::RenderBox>(t.ui.render_view()).size();
+    t.ui.focus().set_view_focused(true);
+    event("afterShow");
+    return left;
+  };
+  const Left first = cycle();
+  for (int i = 0; i < 10; ++i) cycle();
+  const Left last = cycle();
+  EXPECT_EQ(last.elements, first.elements);
+  EXPECT_EQ(last.boxes, first.boxes);
+  EXPECT_EQ(calls("hideWindow"), 12);
+}
+
 TEST(HotkeyManagerOf, OutsideAHomePageNamesTheMissingState) {
   ui::testing::TestUi t;
   std::string message;

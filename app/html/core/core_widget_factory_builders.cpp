@@ -260,9 +260,11 @@ TapRecognizerPtr WidgetFactory::buildGestureRecognizer(std::function<void()> onT
   return r;
 }
 
-ui::WidgetPtr WidgetFactory::buildHorizontalScrollView(ui::WidgetPtr child) const {
-  return ui::single_child_scroll_view(
-      {.axis = ui::Axis::kHorizontal, .child = std::move(child), .scrollbar = false});
+ui::WidgetPtr WidgetFactory::buildHorizontalScrollView(ui::WidgetPtr child, bool fitChild) const {
+  return ui::single_child_scroll_view({.axis = ui::Axis::kHorizontal,
+                                       .child = std::move(child),
+                                       .fit_child = fitChild,
+                                       .scrollbar = false});
 }
 
 std::shared_ptr<const ui::ImageProvider> WidgetFactory::imageProvider(

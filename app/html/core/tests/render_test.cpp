@@ -278,6 +278,44 @@ TEST(Render, FlexAndInlineBoxStyles) {
   EXPECT_EQ(bg.span("g")->style->background_color, ui::Color(0xFF00FF00));
 }
 
+// Each table is built once and measures its cells under its own constraints, so the cells'
+// remembered trials survive the trial widths of the tables around it: nested tables cost a
+// number of table measurements linear in the depth, not one rebuild per trial of every level.
+TEST(Render, NestedTablesAreMeasuredInLinearTime) {
+  constexpr int kDepth = 8;
+  std::string html;
+  for (int i = 0; i < kDepth; ++i) html += "<table><tr><td>some words<td>";
+  Rendered r(html + "leaf", [](HtmlWidget::Args& a) { a.logLevel = ui::LogLevel::kFine; });
+  EXPECT_EQ(ui::testing::find_boxes<RenderHtmlTable>(r.t->ui.render_view()).size(),
+            std::size_t(kDepth));
+  int measured = 0;
+  for (const auto& l : r.t->platform.logs) {
+    measured += l.logger == "trsk.HtmlTable" && l.message.rfind("Got child#", 0) == 0;
+  }
+  EXPECT_GT(measured, 0);
+  EXPECT_LE(measured, 16 * kDepth);
+  EXPECT_NE(r.text().find("leaf"), std::string::npos);
+}
+
+// A table is no wider than the view while its cells can shrink; one whose words cannot keeps
+// them whole and scrolls sideways within the view's width.
+TEST(Render, TablesFitTheViewOrScrollSideways) {
+  const std::string word(100, 'x');  // 700 px in the 400 px view
+  std::string words;
+  for (int i = 0; i < 40; ++i) words += "word ";
+  Rendered r("<table><tr><td>" + words + "</table><table><tr><td>a<td>" + word + "</table>");
+  auto tables = ui::testing::find_boxes<RenderHtmlTable>(r.t->ui.render_view());
+  auto views = ui::testing::find_boxes<ui::RenderScrollViewport>(r.t->ui.render_view());
+  ASSERT_EQ(tables.size(), 2u);
+  ASSERT_EQ(views.size(), 2u);
+  EXPECT_LE(tables[0]->size().width, 400);
+  EXPECT_GT(tables[0]->size().width, 390);
+  EXPECT_GT(tables[0]->size().height, 20);  // the words wrap
+  EXPECT_GE(tables[1]->size().width, 700 + 7);
+  EXPECT_EQ(views[1]->size().width, 400);
+  EXPECT_NE(r.text().find(word), std::string::npos);
+}
+
 TEST(Render, MissingAnchorLogsAndDoesNothing) {
   Rendered r("<a href=\"#nowhere\">x</a>");
   r.t->click(r.paragraphs()[0]->local_to_global({3, 5}));

@@ -44,13 +44,13 @@ ui::Border solid(double w) {
 }
 
 TEST(HtmlTableTest, EmptyTableTakesTheSmallestSize) {
-  RenderHtmlTable table({.maxWidth = 300});
+  RenderHtmlTable table;
   table.layout({20, 300, 5, 100}, true);
   EXPECT_EQ(table.size(), (Size{20, 5}));
 }
 
 TEST(HtmlTableTest, ColumnsShareTheAvailableWidthByWhatTheyLack) {
-  RenderHtmlTable table({.maxWidth = 200});
+  RenderHtmlTable table;
   auto* a = addCell(table, std::make_unique<WrapBox>(100, 20), {.col = 0});
   auto* b = addCell(table, std::make_unique<WrapBox>(300, 20), {.col = 1});
   table.layout({0, 200, 0, kInfinity}, true);
@@ -63,7 +63,7 @@ TEST(HtmlTableTest, ColumnsShareTheAvailableWidthByWhatTheyLack) {
   EXPECT_EQ(table.get_dry_layout({0, 200, 0, kInfinity}), table.size());
 
   // Without a limit every column takes its natural width.
-  RenderHtmlTable free({.maxWidth = kInfinity});
+  RenderHtmlTable free;
   auto* c = addCell(free, std::make_unique<WrapBox>(100, 20), {.col = 0});
   auto* d = addCell(free, std::make_unique<WrapBox>(300, 20), {.col = 1});
   free.layout({0, kInfinity, 0, kInfinity}, true);
@@ -71,8 +71,24 @@ TEST(HtmlTableTest, ColumnsShareTheAvailableWidthByWhatTheyLack) {
   EXPECT_EQ(d->size().width, 300);
 }
 
+TEST(HtmlTableTest, MinimumWidthKeepsEveryColumnAtItsCellsMinimum) {
+  RenderHtmlTable table({.border = solid(1), .borderSpacing = 2});
+  addCell(table, std::make_unique<WrapBox>(100, 30), {.col = 0});
+  addCell(table, std::make_unique<WrapBox>(100, 10), {.col = 1});
+  // Spans two columns and a gap: needs 22 + 2 + 22, more than the second column's 10.
+  addCell(table, std::make_unique<WrapBox>(100, 46), {.row = 1, .col = 1, .colSpan = 2});
+  const double least = table.get_min_intrinsic_width(kInfinity);
+  EXPECT_EQ(least, 1 + 30 + 22 + 22 + 4 * 2 + 1);
+  // Given just that width, no cell is squeezed below its minimum.
+  table.layout({0, least, 0, kInfinity}, true);
+  EXPECT_EQ(table.size().width, least);
+  for (const auto& cell : table.children()) {
+    EXPECT_GE(cell->size().width, cell->get_min_intrinsic_width(kInfinity));
+  }
+}
+
 TEST(HtmlTableTest, PreferredWidths) {
-  RenderHtmlTable table({.maxWidth = 400});
+  RenderHtmlTable table;
   auto* a = addCell(table, std::make_unique<FixedBox>(Size{10, 10}),
                     {.width = CssSizingValue::percentage(50)});
   auto* b = addCell(table, std::make_unique<FixedBox>(Size{10, 10}),
@@ -210,7 +226,7 @@ TEST(HtmlTableTest, BaselineIsTheHighestOfTheFirstRow) {
 
 TEST(HtmlTableTest, UnmeasurableMinimumWidthIsLoggedAndLayoutGoesOn) {
   LogCapture logs;
-  RenderHtmlTable table({.maxWidth = 100});
+  RenderHtmlTable table;
   table.setLogSink(logs.sink, ui::LogLevel::kAll);
   addCell(table, std::make_unique<ThrowingBox>(Size{150, 10}, true));
   addCell(table, std::make_unique<WrapBox>(150, 10), {.col = 1});

@@ -22,7 +22,6 @@ namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// The table loggers' running number, shared by every table of the process.
 // max() that, like the numbers it stands for, stays not-a-number once one side is.
 double nanMax(double a, double b) {
   if (std::isnan(a) || std::isnan(b)) return kNaN;
@@ -74,30 +73,30 @@ void RenderHtmlTable::setConfig(const HtmlTableConfig& c) {
   // Numbers compare by value; a change between two not-a-number values also counts.
   const bool changed = o.border != c.border || o.borderCollapse != c.borderCollapse ||
                        !sameNumber(o.borderSpacing, c.borderSpacing) ||
-                       !sameNumber(o.maxWidth, c.maxWidth) || o.textDirection != c.textDirection;
+                       o.textDirection != c.textDirection;
   config_ = c;
   if (changed) mark_needs_layout();
 }
 
-RenderHtmlTable::Result RenderHtmlTable::compute(const BoxConstraints& c,
-                                                 const ChildLayout& layoutChild,
-                                                 bool placeChildren) {
-  if (child_count() == 0) return {ui::Rect{}, c.smallest()};
+namespace {
 
-  // ---- step 1: the grid and the available width ----
-  const auto& B = config_.border;
+Gaps gapsOf(const HtmlTableConfig& config) {
+  const auto& B = config.border;
   Gaps g{};
   g.left = B ? B->left.painted_width() : 0;
   g.top = B ? B->top.painted_width() : 0;
   g.right = B ? B->right.painted_width() : 0;
   g.bottom = B ? B->bottom.painted_width() : 0;
-  const bool collapse = B && config_.borderCollapse;
-  g.column = collapse ? -g.left : config_.borderSpacing;
-  g.row = collapse ? -g.top : config_.borderSpacing;
+  const bool collapse = B && config.borderCollapse;
+  g.column = collapse ? -g.left : config.borderSpacing;
+  g.row = collapse ? -g.top : config.borderSpacing;
+  return g;
+}
 
+Grid gridOf(const RenderHtmlTable& table) {
   Grid grid;
-  for (const auto& cp : children()) {
-    auto& d = data(*cp);
+  for (const auto& cp : table.children()) {
+    auto& d = RenderHtmlTable::data(*cp);
     Cell cell{cp.get(),
               &d,
               std::max(0, d.columnStart),
@@ -108,7 +107,20 @@ RenderHtmlTable::Result RenderHtmlTable::compute(const BoxConstraints& c,
     grid.rows = std::max(grid.rows, cell.row + cell.rowSpan);
     grid.cells.push_back(cell);
   }
-  const double maxWidth = config_.maxWidth;
+  return grid;
+}
+
+}  // namespace
+
+RenderHtmlTable::Result RenderHtmlTable::compute(const BoxConstraints& c,
+                                                 const ChildLayout& layoutChild,
+                                                 bool placeChildren) {
+  if (child_count() == 0) return {ui::Rect{}, c.smallest()};
+
+  // ---- step 1: the grid and the available width ----
+  const Gaps g = gapsOf(config_);
+  const Grid grid = gridOf(*this);
+  const double maxWidth = c.max_width;
   std::optional<double> available;
   if (std::isfinite(maxWidth) && maxWidth > 0) {
     available = maxWidth - (g.left + (grid.columns + 1) * g.column + g.right);
@@ -328,6 +340,30 @@ Size RenderHtmlTable::compute_dry_layout(const BoxConstraints& c) {
              },
              false)
       .size;
+}
+
+double RenderHtmlTable::compute_min_intrinsic_width(double) {
+  if (child_count() == 0) return 0;
+  const Gaps g = gapsOf(config_);
+  const Grid grid = gridOf(*this);
+  // Shared out as the layout shares minimum widths, so that a table given this width keeps
+  // every column at its minimum or wider.
+  std::vector<double> m(static_cast<std::size_t>(grid.columns), 0.0);
+  for (const Cell& cell : grid.cells) {
+    double value = 0;
+    try {
+      value = cell.box->get_min_intrinsic_width(kInfinity);
+    } catch (const std::exception&) {
+      // Logged by the layout, which measures the same cell.
+    }
+    if (!std::isfinite(value)) continue;
+    const double share = (value - (cell.colSpan - 1) * g.column) / cell.colSpan;
+    for (int i = cell.col; i < cell.col + cell.colSpan; ++i) {
+      double& v = m[static_cast<std::size_t>(i)];
+      v = std::max(v, share);
+    }
+  }
+  return g.left + sum(m, 0, grid.columns) + (grid.columns + 1) * g.column + g.right;
 }
 
 std::optional<double> RenderHtmlTable::compute_distance_to_actual_baseline(ui::TextBaseline b) {

@@ -1,7 +1,7 @@
 // The table layout object: column widths from the cells' preferred, natural and minimum widths
-// fitted into the available width, row heights from the laid-out cells, then every cell placed
-// and the table's and cells' borders painted. Real and dry layouts run the same computation and
-// differ only in how a cell is laid out.
+// fitted into the available width (the constraints' maximum), row heights from the laid-out
+// cells, then every cell placed and the table's and cells' borders painted. Real and dry layouts
+// run the same computation and differ only in how a cell is laid out.
 #pragma once
 
 #include <functional>
@@ -32,7 +32,6 @@ struct HtmlTableConfig {
   std::optional<ui::Border> border;
   bool borderCollapse = false;
   double borderSpacing = 0;
-  double maxWidth = ui::kInfinity;
   ui::TextDirection textDirection = ui::TextDirection::kLtr;
 };
 
@@ -59,6 +58,8 @@ class RenderHtmlTable : public ui::ContainerRenderBox<HtmlTableCellData> {
  protected:
   void perform_layout() override;
   ui::Size compute_dry_layout(const ui::BoxConstraints& c) override;
+  // The width below which the cells' minimum widths no longer fit.
+  double compute_min_intrinsic_width(double height) override;
   std::optional<double> compute_distance_to_actual_baseline(ui::TextBaseline b) override;
   bool hit_test_children(ui::HitTestResult& result, ui::Offset position) override {
     return hit_test_children_in_reverse(result, position);

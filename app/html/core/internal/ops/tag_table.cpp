@@ -1,6 +1,5 @@
 // The table op: sorts a table's children into captions, row groups, rows and cells by their
-// display value, places every cell in the grid and builds one HtmlTable at layout time.
-#include <cmath>
+// display value, places every cell in the grid and builds one HtmlTable.
 #include <map>
 
 #include "html/core/core_widget_factory.h"
@@ -15,7 +14,6 @@
 #include "html/core/internal/parser/length.h"
 #include "html/core/widgets/html_table.h"
 #include "html/core/widgets/valign_baseline.h"
-#include "ui/widgets/layout_widgets.h"
 
 namespace velmora::html::tag_ops {
 
@@ -440,29 +438,27 @@ BuildOpPtr& tableOp(WidgetFactory& factory) {
       if (const css::Term* v = value(*d)) spacing = tryParseCssLength(*v);
     }
     CoreBuildTree* t = &tree;
+    // Built once per build, not per trial width: the table takes its width from its own
+    // constraints, so the measurements its cells remember survive the trials of the tables
+    // around it. A table whose cells cannot shrink to the width scrolls sideways.
     return WidgetPlaceholder::make(
-        nullptr, "table", [t, data, border, collapse, spacing](ui::BuildContext&, ui::WidgetPtr) {
-          return ui::make<ui::LayoutBuilder>(
-              {[t, data, border, collapse, spacing](ui::BuildContext& c,
-                                                    const ui::BoxConstraints& bc) -> ui::WidgetPtr {
-                PropertiesPtr p = t->inheritanceResolvers()->resolve(c);
-                auto* dirp = p->get<ui::TextDirection>();
-                HtmlTableConfig config;
-                config.textDirection = dirp ? *dirp : ui::TextDirection::kLtr;
-                config.border = border.getBorder(p->style(), config.textDirection);
-                config.borderCollapse = collapse == std::optional<std::string>("collapse");
-                config.borderSpacing = spacing ? spacing->getValue(p->style()).value_or(0) : 0;
-                config.maxWidth = bc.max_width;
-                std::vector<ui::WidgetPtr> children;
-                for (const auto& b : data->builders) {
-                  if (auto w = b(c)) children.push_back(std::move(w));
-                }
-                ui::WidgetPtr table = ui::make<ValignBaselineContainer>(
-                    {ui::make<HtmlTable>({config, std::move(children)})});
-                if (std::isfinite(bc.max_width))
-                  table = t->factory().buildHorizontalScrollView(table);
-                return table;
-              }});
+        nullptr, "table",
+        [t, data, border, collapse, spacing](ui::BuildContext& c, ui::WidgetPtr) -> ui::WidgetPtr {
+          PropertiesPtr p = t->inheritanceResolvers()->resolve(c);
+          auto* dirp = p->get<ui::TextDirection>();
+          HtmlTableConfig config;
+          config.textDirection = dirp ? *dirp : ui::TextDirection::kLtr;
+          config.border = border.getBorder(p->style(), config.textDirection);
+          config.borderCollapse = collapse == std::optional<std::string>("collapse");
+          config.borderSpacing = spacing ? spacing->getValue(p->style()).value_or(0) : 0;
+          std::vector<ui::WidgetPtr> children;
+          for (const auto& b : data->builders) {
+            if (auto w = b(c)) children.push_back(std::move(w));
+          }
+          return t->factory().buildHorizontalScrollView(
+              ui::make<ValignBaselineContainer>(
+                  {ui::make<HtmlTable>({config, std::move(children)})}),
+              true);
         });
   };
   slot = makeOp(std::move(op));
