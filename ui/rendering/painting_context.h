@@ -10,6 +10,10 @@
 
 namespace velmora::ui {
 
+// How far past its box a box may paint: enough for the blur of the toolkit's shadows, which a
+// card draws outside its own box.
+inline constexpr double kPaintOverflow = 32;
+
 class PaintingContext {
  public:
   explicit PaintingContext(Canvas& canvas) : canvas_(canvas) {}
@@ -26,8 +30,15 @@ class PaintingContext {
                     const std::optional<Rect>& bounds = std::nullopt);
   void push_transform(Offset offset, const Matrix& transform, const Painter& painter);
 
+  // Paints with `visible` (in the painter's space) as the only area that shows, as a scroll
+  // viewport does: children wholly outside it are not painted at all.
+  void push_visible_area(const Rect& visible, const Painter& painter, Offset offset);
+  // Whether a box at `rect` (in the painter's space) can show any of its painting.
+  bool may_show(const Rect& rect) const;
+
  private:
   Canvas& canvas_;
+  std::optional<Rect> visible_;  // none: everything may show
 };
 
 }  // namespace velmora::ui

@@ -159,12 +159,6 @@ Size RenderIntrinsicWidth::compute_dry_layout(const BoxConstraints& c) {
 
 // ---- opacity and clips ----------------------------------------------------------------------
 
-namespace {
-// How far past its box an opacity layer keeps what its child paints: enough for the blur of
-// the toolkit's shadows, which a card draws outside its own box.
-constexpr double kOpacityOverflow = 32;
-}  // namespace
-
 void RenderOpacity::set_opacity(double o) {
   if (o == opacity_) return;
   opacity_ = o;
@@ -175,7 +169,7 @@ void RenderOpacity::paint(PaintingContext& context, Offset offset) {
   if (!child_) return;
   int alpha = int(std::lround(std::clamp(opacity_, 0.0, 1.0) * 255));
   // The child's box and what may spill over its edges (shadows of cards).
-  const Rect bounds = Rect::from_offset_size(offset, size()).inflate(kOpacityOverflow);
+  const Rect bounds = Rect::from_offset_size(offset, size()).inflate(kPaintOverflow);
   context.push_opacity(
       offset, alpha, [this](PaintingContext& c, Offset o) { c.paint_child(*child_, o); }, bounds);
 }

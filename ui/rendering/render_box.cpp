@@ -244,7 +244,10 @@ bool RenderBox::hit_test_children_in_reverse(HitTestResult& result, Offset posit
 }
 
 void RenderBox::paint_children(PaintingContext& context, Offset offset) const {
-  visit_children([&](RenderBox& c) { context.paint_child(c, offset + c.offset()); });
+  visit_children([&](RenderBox& c) {
+    const Offset at = offset + c.offset();
+    if (context.may_show(Rect::from_offset_size(at, c.size()))) context.paint_child(c, at);
+  });
 }
 
 void RenderBox::apply_paint_transform(const RenderBox& child, Matrix& m) const {

@@ -65,9 +65,14 @@ void RenderScrollViewport::perform_layout() {
 
 void RenderScrollViewport::paint(PaintingContext& context, Offset offset) {
   if (!child_) return;
+  const Rect shown = Rect::from_offset_size(offset, size());
   context.push_clip_rect(
-      offset, Rect::from_offset_size({}, size()),
-      [this](PaintingContext& ctx, Offset o) { ctx.paint_child(*child_, o - scroll()); });
+      offset, Rect::from_offset_size({}, size()), [this, shown](PaintingContext& ctx, Offset o) {
+        // Of a long strip only what the viewport shows is painted.
+        ctx.push_visible_area(
+            shown, [this](PaintingContext& c, Offset at) { c.paint_child(*child_, at - scroll()); },
+            o);
+      });
 }
 
 void RenderScrollViewport::apply_paint_transform(const RenderBox&, Matrix& m) const {

@@ -49,6 +49,27 @@ TEST(Scroll, LazyListBuildsOnlyVisibleItemsAndClampsTheOffset) {
   EXPECT_DOUBLE_EQ(c.offset(), 0);
 }
 
+TEST(Scroll, AScrolledRowPaintsOnlyTheChildrenItsViewportShows) {
+  TestUi t;  // 800 wide
+  ScrollController c;
+  std::vector<WidgetPtr> boxes;
+  for (int i = 0; i < 100; ++i) {
+    boxes.push_back(make<Container>({.color = Color(0xff000000u + i), .width = 100, .height = 50}));
+  }
+  t.pump(single_child_scroll_view(
+      {.axis = Axis::kHorizontal, .controller = &c, .child = row({.children = boxes})}));
+  auto painted = [&] {
+    std::vector<int> out;
+    for (const auto& r : t.platform.commands_of("rect")) out.push_back(int(r.color & 0xFF));
+    return out;
+  };
+  // Also the box just past the right edge, whose shadow could reach in.
+  EXPECT_EQ(painted(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+  c.jump_to(5050);  // 5050..5850 shows boxes 50 to 58
+  t.frame();
+  EXPECT_EQ(painted(), (std::vector<int>{50, 51, 52, 53, 54, 55, 56, 57, 58}));
+}
+
 TEST(Scroll, ShrinkWrappedHorizontalListIsAsLongAsItsItems) {
   TestUi t;
   auto list = [](int n) {
