@@ -30,10 +30,12 @@ void MouseTracker::update(const PointerEvent& event, const HitTestResult& hits) 
       if (a->on_hover) a->on_hover(event);
   }
   inside_.assign(now.begin(), now.end());
+  // The deepest box that names a cursor at the pointer decides: a region, or a text's span.
   int cursor = VUI_CURSOR_BASIC;
-  for (auto& a : now) {
-    if (a->cursor) {
-      cursor = *a->cursor;
+  for (const HitTestEntry& e : hits.path()) {
+    if (e.alive.expired()) continue;
+    if (auto c = e.target->cursor_at(e.local_position)) {
+      cursor = *c;
       break;
     }
   }

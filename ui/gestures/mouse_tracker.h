@@ -1,5 +1,5 @@
 // Follows the mouse over hover regions: compares the regions under the pointer with the last
-// set, reports leaving and entering, and sets the cursor of the deepest region that names one.
+// set, reports leaving and entering, and sets the cursor of the deepest box that names one.
 #pragma once
 
 #include <functional>

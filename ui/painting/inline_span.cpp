@@ -12,7 +12,7 @@ bool TextSpan::equals(const InlineSpan& other) const {
   if (!o || o->text != text || o->style != style || o->children.size() != children.size()) {
     return false;
   }
-  if (bool(o->on_tap) != bool(on_tap)) return false;
+  if (bool(o->on_tap) != bool(on_tap) || o->mouse_cursor != mouse_cursor) return false;
   for (std::size_t i = 0; i < children.size(); ++i) {
     if (!children[i]->equals(*o->children[i])) return false;
   }

@@ -68,6 +68,9 @@ class TextSpan : public InlineSpan {
   std::vector<InlineSpanPtr> children;
   // Tapping the span (wired by the gesture layer); kept so a changed callback can be compared.
   std::function<void()> on_tap;
+  // The mouse cursor over this span's text (vui_cursor); none: the enclosing span's, and over
+  // text whose spans name none, whatever is below the paragraph decides.
+  std::optional<int> mouse_cursor;
 
   void collect_plain_text(std::string& out) const override;
   bool equals(const InlineSpan& other) const override;

@@ -101,6 +101,9 @@ class RenderBox {
   virtual void paint(PaintingContext& context, Offset offset) {}
   bool hit_test(HitTestResult& result, Offset position);
   virtual void handle_event(const PointerEvent& event, Offset local) {}
+  // The mouse cursor this box asks for at `local` (its own coordinates; vui_cursor); none: the
+  // boxes below it decide.
+  virtual std::optional<int> cursor_at(Offset local) { return std::nullopt; }
   // Transform from this box's coordinates to its parent's (default: the child offset).
   virtual void apply_paint_transform(const RenderBox& child, Matrix& m) const;
   // Position of `local` (this box's coordinates) in `ancestor`'s coordinates (null: the root).

@@ -26,6 +26,7 @@ class RenderMouseRegion : public RenderProxyBox {
   MouseRegionAnnotation& annotation() { return *annotation_; }
   const std::shared_ptr<MouseRegionAnnotation>& shared_annotation() const { return annotation_; }
   bool opaque = true;  // hit even where no child is
+  std::optional<int> cursor_at(Offset) override { return annotation_->cursor; }
 
  protected:
   bool hit_test_self(Offset) override { return opaque; }

@@ -15,6 +15,36 @@ void collect_placeholders(const InlineSpan& span, std::vector<const PlaceholderS
     for (const auto& c : t->children) collect_placeholders(*c, out);
   }
 }
+
+int utf16_length(const std::string& s) {
+  int n = 0;
+  for (unsigned char c : s) {
+    if ((c & 0xC0) != 0x80) n += c >= 0xF0 ? 2 : 1;
+  }
+  return n;
+}
+
+// The cursor of the text span holding the UTF-16 `offset` (its own, else the nearest enclosing
+// span's); `pos` is the running offset in text order. Done once the span is found.
+bool span_cursor_at(const InlineSpan& span, int offset, int& pos, std::optional<int> inherited,
+                    std::optional<int>& out) {
+  auto* t = dynamic_cast<const TextSpan*>(&span);
+  if (!t) {
+    ++pos;  // a placeholder is one code unit, and its box answers for itself
+    return offset < pos;
+  }
+  std::optional<int> cursor = t->mouse_cursor ? t->mouse_cursor : inherited;
+  int len = utf16_length(t->text);
+  if (offset < pos + len) {
+    out = cursor;
+    return true;
+  }
+  pos += len;
+  for (const auto& c : t->children) {
+    if (span_cursor_at(*c, offset, pos, cursor, out)) return true;
+  }
+  return false;
+}
 }  // namespace
 
 RenderParagraph::RenderParagraph(const Platform& platform, InlineSpanPtr text)
@@ -170,6 +200,28 @@ void RenderParagraph::paint(PaintingContext& context, Offset offset) {
   } else {
     draw(context, offset);
   }
+}
+
+}  // namespace velmora::ui
+
+namespace velmora::ui {
+
+std::optional<int> RenderParagraph::cursor_at(Offset local) {
+  if (!paragraph_) return std::nullopt;
+  // Only over a character's own box: past the end of a line the caret position still names
+  // the line's last character.
+  int caret = paragraph_->position_for_offset(local).offset;
+  for (int at : {caret, caret - 1}) {
+    if (at < 0) continue;
+    for (const TextBox& b : paragraph_->boxes_for_range(at, at + 1)) {
+      if (!b.rect.contains(local)) continue;
+      int pos = 0;
+      std::optional<int> cursor;
+      span_cursor_at(*text_, at, pos, std::nullopt, cursor);
+      return cursor;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace velmora::ui

@@ -32,6 +32,8 @@ class RenderParagraph : public ContainerRenderBox<TextParentData> {
   const Paragraph* paragraph() const { return paragraph_ ? &*paragraph_ : nullptr; }
   bool did_exceed_max_lines() const { return paragraph_ && paragraph_->did_exceed_max_lines(); }
   void paint(PaintingContext& context, Offset offset) override;
+  // The cursor of the span under `local`, when the pointer is over a character.
+  std::optional<int> cursor_at(Offset local) override;
 
  protected:
   void perform_layout() override;

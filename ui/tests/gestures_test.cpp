@@ -7,6 +7,7 @@
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/layout_widgets.h"
 #include "ui/widgets/paint_widgets.h"
+#include "ui/widgets/text_widgets.h"
 
 namespace velmora::ui {
 namespace {
@@ -167,6 +168,30 @@ TEST(Gestures, HoverRegionsReportEnterExitAndSetTheCursor) {
   t.pointer(PointerPhase::kLeave, {-1, -1});
   EXPECT_EQ(t.platform.cursor, VUI_CURSOR_BASIC);
   EXPECT_EQ(log, "in out ");
+}
+
+TEST(Gestures, TextSpansNameTheCursorOverTheirOwnCharacters) {
+  TestUi t;
+  // "ab" defers, "cd" asks for the hand, its child "ef" inherits it, "gh" defers again.
+  auto link = text_span("cd", {}, {text_span("ef")});
+  link->mouse_cursor = VUI_CURSOR_CLICK;
+  auto root = text_span("ab", {}, {link, text_span("gh")});
+  t.pump(make<MouseRegion>(
+      {.child = make<Align>({Alignment::top_left(), std::nullopt, std::nullopt,
+                             make<SizedBox>({300, 50, make<RichText>(RichText::Args{root})})}),
+       .cursor = VUI_CURSOR_TEXT}));
+  // The headless font advances 7 px per character.
+  for (auto [x, want] : {std::pair{3.0, VUI_CURSOR_TEXT},
+                         {17.0, VUI_CURSOR_CLICK},
+                         {31.0, VUI_CURSOR_CLICK},
+                         {45.0, VUI_CURSOR_TEXT},
+                         {24.0, VUI_CURSOR_CLICK}}) {
+    t.pointer(PointerPhase::kHover, {x, 5});
+    EXPECT_EQ(t.platform.cursor, want) << x;
+  }
+  // Past the end of the line the text asks for nothing, though the caret lands after "gh".
+  t.pointer(PointerPhase::kHover, {200, 5});
+  EXPECT_EQ(t.platform.cursor, VUI_CURSOR_TEXT);
 }
 
 TEST(Gestures, WheelSignalGoesToTheDeepestHandlerOnly) {

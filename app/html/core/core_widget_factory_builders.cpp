@@ -345,6 +345,7 @@ ui::WidgetPtr WidgetFactory::buildListMarker(const InheritedProperties& properti
                                                       : HtmlListMarkerType::kDisc;
     return ui::make<HtmlListMarker>({type, style});
   }
+  // The marker's span names no cursor: over it, whatever is around the item decides.
   return ui::make<HtmlRichText>(
       {.text = ui::text_span(text, style), .soft_wrap = false, .max_lines = 1});
 }
@@ -379,7 +380,11 @@ ui::InlineSpanPtr WidgetFactory::buildTextSpan(const TapRecognizerPtr& recognize
     if (children.size() == 1) return children.front();
   }
   auto span = std::make_shared<ui::TextSpan>(text, textStyles_.shared(style), std::move(children));
-  if (recognizer) span->on_tap = [recognizer] { recognizer->tap(); };
+  if (recognizer) {
+    span->on_tap = [recognizer] { recognizer->tap(); };
+    span->mouse_cursor = VUI_CURSOR_CLICK;
+  }
+  // Without a recognizer the span defers to its enclosing span's cursor.
   return span;
 }
 

@@ -162,6 +162,35 @@ TEST(Render, LinkTapCallsTheCallback) {
   EXPECT_EQ(r.taps.size(), 1u);
 }
 
+TEST(Render, HoveringALinkAsksForTheClickCursor) {
+  Rendered r(
+      "<p>go <a href=\"https://example.org/x\">th<b>er</b>e</a> now</p>"
+      "<a href=\"https://example.org/y\"><div>block</div></a><ol><li>item</li></ol>");
+  auto* p = r.paragraphs()[0];
+  auto hover = [&](ui::RenderBox* box, double x) {
+    r.t->pointer(ui::PointerPhase::kHover, box->local_to_global({x, 5}));
+    return r.t->platform.cursor;
+  };
+  // "go " is 21 px wide; "er" is bold inside the link and still asks for the hand.
+  EXPECT_EQ(hover(p, 3), VUI_CURSOR_BASIC);
+  EXPECT_EQ(hover(p, 24), VUI_CURSOR_CLICK);
+  EXPECT_EQ(hover(p, 38), VUI_CURSOR_CLICK);
+  EXPECT_EQ(hover(p, 66), VUI_CURSOR_BASIC);
+  // A link around a block shows the hand over all of it.
+  ui::RenderParagraph* block = nullptr;
+  ui::RenderParagraph* marker = nullptr;
+  for (auto* q : r.paragraphs()) {
+    std::string s;
+    q->text().collect_plain_text(s);
+    if (s == "block") block = q;
+    if (s == "1.") marker = q;
+  }
+  ASSERT_TRUE(block && marker);
+  EXPECT_EQ(hover(block, 3), VUI_CURSOR_CLICK);
+  // A list marker's text defers.
+  EXPECT_EQ(hover(marker, 3), VUI_CURSOR_BASIC);
+}
+
 TEST(Render, ImagesWithoutUsableSourceShowTheirAltText) {
   Rendered r(
       "<img src=\"rel/x.png\" alt=\"pic\"><img src=\"https://x/y.png\" title=\"t\">"
