@@ -1,5 +1,5 @@
 // The build queue of one UI instance and the instance services elements reach through their
-// context (platform, image cache, scheduler).
+// context (platform, image cache, scheduler, timeline).
 #pragma once
 
 #include <functional>
@@ -14,6 +14,7 @@ class FrameScheduler;
 class PipelineOwner;
 class GestureBinding;
 class FocusManager;
+class Timeline;
 
 class BuildOwner {
  public:
@@ -33,6 +34,7 @@ class BuildOwner {
   PipelineOwner* pipeline = nullptr;
   GestureBinding* gestures = nullptr;
   FocusManager* focus = nullptr;
+  Timeline* timeline = nullptr;
 
  private:
   std::function<void()> on_build_scheduled_;

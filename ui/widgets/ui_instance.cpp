@@ -74,6 +74,7 @@ UiInstance::UiInstance(const vui_platform* table)
   build_owner_.images = &images_;
   build_owner_.scheduler = &scheduler_;
   build_owner_.pipeline = &pipeline_;
+  build_owner_.timeline = &timeline_;
   vui_window_metrics m = platform_.metrics();
   auto view = std::make_unique<RenderView>(Size{m.width, m.height});
   view_ = view.get();

@@ -11,6 +11,7 @@
 
 #include "ui/editing/text_input_client.h"
 #include "ui/foundation/logger.h"
+#include "ui/foundation/timeline.h"
 #include "ui/gestures/gesture_binding.h"
 #include "ui/gestures/mouse_tracker.h"
 #include "ui/painting/canvas.h"
@@ -74,6 +75,8 @@ class UiInstance {
   GestureBinding& gestures() { return gestures_; }
   MouseTracker& mouse() { return mouse_; }
   FocusManager& focus() { return focus_; }
+  // Off until a sink is set.
+  Timeline& timeline() { return timeline_; }
   RenderView& render_view() { return *view_; }
   Element* root_element() const;
   MediaQueryData media_query_data() const;
@@ -94,6 +97,7 @@ class UiInstance {
   GestureBinding gestures_;
   MouseTracker mouse_;
   FocusManager focus_;
+  Timeline timeline_;
   RenderView* view_ = nullptr;
   std::unique_ptr<RootElement> root_;
   WidgetPtr app_;

@@ -82,6 +82,10 @@ bool HtmlWidget::sameTriggers(const HtmlWidget& o) const {
   return args.html == o.args.html && sameMode && args.cardsFolder == o.args.cardsFolder;
 }
 
+std::string HtmlWidget::describe() const {
+  return "HtmlWidget";
+}
+
 bool HtmlWidget::isAsync() const {
   return utf16Length(args.html) > kSyncLimit;
 }
@@ -153,7 +157,15 @@ ui::WidgetPtr HtmlWidgetState::buildBody(std::unique_ptr<Node> document) {
   return std::make_shared<const BodyHolder>(std::move(arena), placeholder);
 }
 
+ui::Timeline::Scope HtmlWidgetState::traceBuild(const char* how) {
+  ui::BuildOwner* owner = context().owner();
+  if (!owner || !owner->timeline) return {};
+  return owner->timeline->section(
+      [&] { return "Build " + widget().describe() + " (" + how + ")"; });
+}
+
 ui::WidgetPtr HtmlWidgetState::buildSync() {
+  ui::Timeline::Scope section = traceBuild("sync");
   try {
     return buildBody(parseHtml(widget().args.html));
   } catch (const std::exception& e) {
@@ -184,6 +196,7 @@ void HtmlWidgetState::startAsync() {
     if (!error->empty() || !*result) {
       view = factory_->onErrorBuilder(*error, *error);
     } else {
+      ui::Timeline::Scope section = traceBuild("async");
       try {
         view = buildBody(std::move(*result));
       } catch (const std::exception& e) {

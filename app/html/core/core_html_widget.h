@@ -13,6 +13,7 @@
 #include "html/core/modes/render_mode.h"
 #include "html/dom/node.h"
 #include "ui/foundation/logger.h"
+#include "ui/foundation/timeline.h"
 #include "ui/widgets/framework.h"
 
 namespace velmora::html {
@@ -45,6 +46,8 @@ class HtmlWidget : public ui::StatefulWidget {
 
   bool sameTriggers(const HtmlWidget& other) const;
   bool isAsync() const;
+  // The view's name in the timeline's build sections.
+  std::string describe() const;
   std::unique_ptr<ui::StateBase> create_state() const override;
 };
 
@@ -79,6 +82,8 @@ class HtmlWidgetState : public ui::State<HtmlWidget> {
   };
   void startAsync();
   ui::WidgetPtr buildSync();
+  // A timeline section for one build ("sync" or "async"); nothing unless the timeline records.
+  ui::Timeline::Scope traceBuild(const char* how);
   ui::WidgetPtr wrap(ui::WidgetPtr child);
 
   std::unique_ptr<WidgetFactory> factory_;

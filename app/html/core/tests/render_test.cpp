@@ -237,6 +237,25 @@ TEST(Render, SameTextKeepsTheBuiltBody) {
   EXPECT_EQ(t.platform.painted_text(), "other");
 }
 
+TEST(Render, EachBuildIsOneTimelineSectionWhileTheTimelineRecords) {
+  for (bool async : {false, true}) {
+    TestUi t;
+    std::vector<std::string> sections;
+    t.ui.timeline().set_sink([&](const ui::Timeline::Section& s) { sections.push_back(s.name); });
+    std::string html = "<p>x</p>";
+    if (async) html += std::string(HtmlWidget::kSyncLimit, ' ');
+    t.pump(ui::make<HtmlWidget>({.html = html}));
+    while (t.platform.run_pending_work() > 0) t.frame();
+    t.pump(ui::make<HtmlWidget>({.html = html}));  // cached: no second build
+    EXPECT_EQ(t.platform.painted_text(), "x");
+    EXPECT_EQ(sections, std::vector<std::string>{async ? "Build HtmlWidget (async)"
+                                                       : "Build HtmlWidget (sync)"});
+    t.ui.timeline().set_sink(nullptr);
+    t.pump(ui::make<HtmlWidget>({.html = "<p>y</p>"}));
+    EXPECT_EQ(sections.size(), 1u);
+  }
+}
+
 TEST(Render, TagOpsAddTheirText) {
   struct Case {
     const char* html;
