@@ -208,6 +208,8 @@ TEST(RenderTest, TableFunctionsWorkAsTheProgramSeesThem) {
   EXPECT_FALSE(similar(shot.at(245, 85), 0xFFFB8C00)) << "outside the clip";
   EXPECT_TRUE(similar(shot.at(230, 85), 0xFF1E88E5)) << "the inner layer";
   EXPECT_TRUE(similar(shot.at(222, 85), 0xFFFB8C00)) << "beside the inner layer";
+  EXPECT_TRUE(similar(shot.at(262, 85), 0xFF43A047)) << "a later layer of the same size";
+  EXPECT_FALSE(similar(shot.at(272, 85), 0xFFFB8C00)) << "nothing of the earlier layer";
   EXPECT_TRUE(probe::savePng(shot, "render_probe.png"));
 
   // A resized view tells the program its new logical size.

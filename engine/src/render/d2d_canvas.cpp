@@ -208,13 +208,35 @@ D2D1_RECT_F layerArea(vui_canvas* c, const D2D1_RECT_F* bounds) {
   return area;
 }
 
+ID2D1BitmapRenderTarget* takeSpare(vui_canvas* c, D2D1_SIZE_F size) {
+  for (auto it = c->spares.begin(); it != c->spares.end(); ++it) {
+    if (it->size.width == size.width && it->size.height == size.height) {
+      ID2D1BitmapRenderTarget* target = it->target;
+      c->spares.erase(it);
+      return target;
+    }
+  }
+  return nullptr;
+}
+
+// Keeps a finished layer's target for a later layer of its size.
+void putSpare(vui_canvas* c, ID2D1BitmapRenderTarget* target, D2D1_SIZE_F size) {
+  constexpr size_t kMostSpares = 32;
+  if (c->spares.size() >= kMostSpares) {
+    c->spares.front().target->Release();
+    c->spares.erase(c->spares.begin());
+  }
+  c->spares.push_back({target, size, true});
+}
+
 void pushLayer(vui_canvas* c, ID2D1Geometry* mask, float opacity, const D2D1_RECT_F* bounds) {
   D2D1_RECT_F area = layerArea(c, bounds);
   // A layer that shows nothing still takes its drawing, on the smallest target there is.
   const float width = std::max(area.right - area.left, 1.0f);
   const float height = std::max(area.bottom - area.top, 1.0f);
-  ID2D1BitmapRenderTarget* offscreen = nullptr;
-  if (FAILED(c->target->CreateCompatibleRenderTarget(D2D1::SizeF(width, height), &offscreen))) {
+  ID2D1BitmapRenderTarget* offscreen = takeSpare(c, D2D1::SizeF(width, height));
+  if (offscreen == nullptr &&
+      FAILED(c->target->CreateCompatibleRenderTarget(D2D1::SizeF(width, height), &offscreen))) {
     releaseCom(mask);
     return;
   }
@@ -222,7 +244,7 @@ void pushLayer(vui_canvas* c, ID2D1Geometry* mask, float opacity, const D2D1_REC
   offscreen->Clear(D2D1::ColorF(0, 0, 0, 0));
   const D2D1_POINT_2F origin = D2D1::Point2F(area.left, area.top);
   c->pushed.push_back({vui_canvas::Push::kLayer, offscreen, c->target, mask, c->transform, opacity,
-                       origin, c->origin});
+                       origin, c->origin, D2D1::SizeF(width, height)});
   c->target = offscreen;
   c->origin = origin;
   apply(c);
@@ -257,7 +279,6 @@ void compose(vui_canvas::Pushed& p) {
     }
     bitmap->Release();
   }
-  releaseCom(p.offscreen);
   releaseCom(p.mask);
 }
 
@@ -277,6 +298,7 @@ void popTo(vui_canvas* c, size_t count) {
       c->target = p.parent;
       c->origin = p.parentOrigin;
       compose(p);
+      putSpare(c, p.offscreen, p.size);
     }
   }
 }
@@ -529,6 +551,9 @@ void beginCanvas(vui_canvas& canvas, ID2D1RenderTarget* target, RenderServices& 
   canvas.origin = D2D1::Point2F(0, 0);
   canvas.pushed.clear();
   canvas.saves.clear();
+  // Spares of an earlier target's device do not draw on this one.
+  if (canvas.sparesGeneration != services.targetGeneration()) releaseSpares(canvas);
+  canvas.sparesGeneration = services.targetGeneration();
   apply(&canvas);
 }
 
@@ -536,6 +561,19 @@ void endCanvas(vui_canvas& canvas) {
   popTo(&canvas, 0);
   canvas.saves.clear();
   canvas.target->SetTransform(D2D1::Matrix3x2F::Identity());
+  std::erase_if(canvas.spares, [](vui_canvas::Spare& spare) {
+    if (spare.used) {
+      spare.used = false;
+      return false;
+    }
+    spare.target->Release();
+    return true;
+  });
+}
+
+void releaseSpares(vui_canvas& canvas) {
+  for (vui_canvas::Spare& spare : canvas.spares) spare.target->Release();
+  canvas.spares.clear();
 }
 
 }  // namespace velmora::engine::render

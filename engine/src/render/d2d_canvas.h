@@ -29,6 +29,7 @@ struct vui_canvas {
     float opacity;
     D2D1_POINT_2F origin;        // the offscreen target's corner in the frame
     D2D1_POINT_2F parentOrigin;  // the parent's
+    D2D1_SIZE_F size;            // the offscreen target's, as asked for
   };
   std::vector<Pushed> pushed;
   struct Saved {
@@ -36,6 +37,17 @@ struct vui_canvas {
     size_t pushedCount;
   };
   std::vector<Saved> saves;
+  // Offscreen targets of finished layers, kept for the next layer of the same size: the tiles of
+  // a strip take one each per frame, and a new target (a texture and a device context of its
+  // own) for each of them every frame keeps the graphics driver's heap churning. Only those a
+  // frame used stay for the next one; all belong to `sparesGeneration`'s device.
+  struct Spare {
+    ID2D1BitmapRenderTarget* target;
+    D2D1_SIZE_F size;
+    bool used;
+  };
+  std::vector<Spare> spares;
+  uint64_t sparesGeneration = 0;
 };
 
 namespace velmora::engine::render {
@@ -45,7 +57,10 @@ const vui_canvas_api* canvasApi();
 // Starts a frame's canvas on `target`, scaled by the device pixel ratio.
 void beginCanvas(vui_canvas& canvas, ID2D1RenderTarget* target, RenderServices& services,
                  float devicePixelRatio);
-// Undoes whatever the program left pushed (unbalanced saves) before the target's EndDraw.
+// Undoes whatever the program left pushed (unbalanced saves) before the target's EndDraw, and
+// lets go of the spare layer targets this frame did not use.
 void endCanvas(vui_canvas& canvas);
+// Lets go of every spare layer target (before the view goes).
+void releaseSpares(vui_canvas& canvas);
 
 }  // namespace velmora::engine::render

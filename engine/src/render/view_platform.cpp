@@ -158,6 +158,7 @@ ViewPlatform::ViewPlatform(EngineCore& core, HWND view)
 
 ViewPlatform::~ViewPlatform() {
   stop();
+  releaseSpares(canvas_);
 }
 
 void ViewPlatform::stop() {

@@ -348,6 +348,15 @@ class RenderProbe {
     k.draw_rect(c, &bar, &paint);
     k.restore(c);
     k.restore(c);
+    // A second rounded clip of the same size, half filled: the other half shows what is behind
+    // it, not what the first layer left on an offscreen target.
+    k.save(c);
+    k.translate(c, 250, 70);
+    k.clip_rrect(c, &round, 1);
+    paint.color = 0xFF43A047;
+    const vui_rect half{0, 0, 20, 30};
+    k.draw_rect(c, &half, &paint);
+    k.restore(c);
     log("frame " + std::to_string(++frames_));
   }
 
