@@ -290,15 +290,16 @@ TEST(Dropdown, ALongMenuScrollsToTheHighlightedEntry) {
   f.value = "0";
   f.show();
   f.tap("Item 0");
-  // The menu fits the 600 px window and scrolls; the 26th entry starts below it.
+  // The menu fits the 600 px window and scrolls; the 26th entry starts below it, where the
+  // menu's viewport does not paint it.
   auto entry = [&](const std::string& label) {
-    Rect last;
+    Rect last;  // empty: not painted
     for (const auto& c : f.t.platform.commands_of("paragraph")) {
       if (c.text == label) last = c.rect;  // the menu's, painted after the button
     }
     return last;
   };
-  EXPECT_GT(entry("Item 25").top, 600);
+  EXPECT_TRUE(entry("Item 25").is_empty());
   for (int i = 0; i < 25; ++i) f.t.ui.handle_key(key(keys::kArrowDown));
   f.t.frame();
   EXPECT_LE(entry("Item 25").bottom, 600);
