@@ -373,22 +373,38 @@ void PrintTo(const CellLook& l, std::ostream* os) {
   *os << "inset " << l.inset << ", border " << l.border;
 }
 
-CellLook lookOfCell(Rendered& r, const std::string& text) {
-  CellLook look;
+// The nearest table cell around the paragraph whose text is `text`, with that paragraph.
+struct FoundCell {
+  ui::RenderBox* box = nullptr;
+  const HtmlTableCellData* data = nullptr;
+  ui::RenderParagraph* text = nullptr;
+  double x() const { return box->local_to_global({}).dx; }
+  double y() const { return box->local_to_global({}).dy; }
+  // The text's inset from the cell's left and top, and its gap to the cell's bottom.
+  double left() const { return text->local_to_global({}).dx - x(); }
+  double top() const { return text->local_to_global({}).dy - y(); }
+  double bottom() const { return box->size().height - top() - text->size().height; }
+};
+
+FoundCell cellOf(Rendered& r, const std::string& text) {
+  FoundCell found;
   // Tables come outermost first: the last cell holding the text is the nearest around it.
   for (auto* table : ui::testing::find_boxes<RenderHtmlTable>(r.t->ui.render_view())) {
     for (const auto& cell : table->children()) {
       for (auto* p : ui::testing::find_boxes<ui::RenderParagraph>(*cell)) {
         std::string shown;
         p->text().collect_plain_text(shown);
-        if (shown != text) continue;
-        const auto& d = cell->parent_data_as<HtmlTableCellData>();
-        look = {p->local_to_global({}).dx - cell->local_to_global({}).dx,
-                d.border ? d.border->left.painted_width() : 0};
+        if (shown == text) found = {cell.get(), &cell->parent_data_as<HtmlTableCellData>(), p};
       }
     }
   }
-  return look;
+  return found;
+}
+
+CellLook lookOfCell(Rendered& r, const std::string& text) {
+  FoundCell c = cellOf(r, text);
+  if (!c.box) return {};
+  return {c.left(), c.data->border ? c.data->border->left.painted_width() : 0};
 }
 
 // The nearest table's cellpadding and border decide its cells; an outer table's never reach
@@ -415,6 +431,89 @@ TEST(Render, NestedTablesCellsTakeTheNearestTablesPaddingAndBorder) {
       EXPECT_EQ(lookOfCell(nested, "x"), own) << out << in;
       EXPECT_EQ(lookOfCell(nested, "o"), outerLook) << out << in;
     }
+  }
+}
+
+// What the table op makes of a table's markup: where rows and cells go and what the legacy
+// attributes and row styles become.
+TEST(Render, TableMarkupBecomesCells) {
+  struct Case {
+    const char* name;
+    std::string html;
+    std::function<void(Rendered&)> check;
+  };
+  auto gap = [](Rendered& r) {
+    FoundCell a = cellOf(r, "a"), b = cellOf(r, "b");
+    return b.x() - (a.x() + a.box->size().width);
+  };
+  const std::string tall = "<td>1<br>2<br>3<br>4";
+  const Case cases[] = {
+      {"header rows first and footer rows last",
+       "<table><tfoot><tr><td>f</tfoot><tbody><tr><td>b</tbody><thead><tr><td>h</thead></table>",
+       [](Rendered& r) {
+         FoundCell h = cellOf(r, "h"), b = cellOf(r, "b"), f = cellOf(r, "f");
+         ASSERT_TRUE(h.box && b.box && f.box);
+         EXPECT_EQ(h.data->rowStart, 0);
+         EXPECT_EQ(b.data->rowStart, 1);
+         EXPECT_EQ(f.data->rowStart, 2);
+         EXPECT_LT(h.y(), b.y());
+         EXPECT_LT(b.y(), f.y());
+       }},
+      {"two pixels between cells without cellspacing", "<table><tr><td>a<td>b</table>",
+       [&](Rendered& r) { EXPECT_EQ(gap(r), 2); }},
+      {"cellspacing 0", "<table cellspacing=0><tr><td>a<td>b</table>",
+       [&](Rendered& r) { EXPECT_EQ(gap(r), 0); }},
+      {"cellspacing 7", "<table cellspacing=\"7\"><tr><td>a<td>b</table>",
+       [&](Rendered& r) { EXPECT_EQ(gap(r), 7); }},
+      {"one pixel of padding without cellpadding", "<table><tr><td>a</table>",
+       [](Rendered& r) { EXPECT_EQ(cellOf(r, "a").left(), 1); }},
+      {"cellpadding 5", "<table cellpadding=5><tr><td>a</table>",
+       [](Rendered& r) {
+         EXPECT_EQ(cellOf(r, "a").left(), 5);
+         EXPECT_EQ(cellOf(r, "a").top(), 5);
+       }},
+      {"valign bottom", "<table><tr>" + tall + "<td valign=bottom>a</table>",
+       [](Rendered& r) {
+         EXPECT_EQ(cellOf(r, "a").bottom(), 1);
+         EXPECT_GT(cellOf(r, "a").top(), 1);
+       }},
+      {"valign top", "<table><tr>" + tall + "<td valign=TOP>a</table>",
+       [](Rendered& r) { EXPECT_EQ(cellOf(r, "a").top(), 1); }},
+      {"cells are middle aligned by default", "<table><tr>" + tall + "<td>a</table>",
+       [](Rendered& r) {
+         FoundCell a = cellOf(r, "a");
+         EXPECT_GT(a.top(), 1);
+         EXPECT_DOUBLE_EQ(a.top(), a.bottom());
+       }},
+      {"a row's declarations go to each of its cells",
+       "<table><tr style=\"background-color: #00ff00\"><td>a<td>bb</table>",
+       [](Rendered& r) {
+         std::vector<double> green;
+         for (const auto& c : r.t->platform.commands()) {
+           if (c.color == 0xFF00FF00u) green.push_back(c.rect.width());
+         }
+         ASSERT_EQ(green.size(), 2u);
+         EXPECT_LT(green[0], green[1]);  // each cell's own box, not one over the row
+       }},
+      {"display values make a table of other elements",
+       "<div style=\"display: table\"><div style=\"display: table-row\">"
+       "<div style=\"display: table-cell\">a</div><div style=\"display: table-cell\">b</div>"
+       "</div><div style=\"display: table-row\"><div style=\"display: table-cell\">c</div>"
+       "</div></div>",
+       [](Rendered& r) {
+         FoundCell a = cellOf(r, "a"), b = cellOf(r, "b"), c = cellOf(r, "c");
+         ASSERT_TRUE(a.box && b.box && c.box);
+         EXPECT_EQ(std::pair(a.data->rowStart, a.data->columnStart), std::pair(0, 0));
+         EXPECT_EQ(std::pair(b.data->rowStart, b.data->columnStart), std::pair(0, 1));
+         EXPECT_EQ(std::pair(c.data->rowStart, c.data->columnStart), std::pair(1, 0));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A text after the table keeps the view's height from stretching the table's rows.
+    Rendered r(c.html + "<p>after</p>");
+    ASSERT_TRUE(cellOf(r, "a").box || cellOf(r, "h").box) << c.html;
+    c.check(r);
   }
 }
 
