@@ -292,7 +292,7 @@ struct HeadlessPlatform::Impl {
       hp->for_each_run([&](HeadlessParagraph::Run&& run) {
         Command& rc = C(cv)->add("text_run", {float(x + run.left), float(y + run.top),
                                               float(x + run.right), float(y + run.bottom)});
-        rc.color = hp->styles()[std::size_t(run.style)].color;
+        rc.color = hp->style(run.style).color;
         rc.text = std::move(run.text);
       });
     };

@@ -101,14 +101,38 @@ HeadlessParagraphBuilder::HeadlessParagraphBuilder(const vui_paragraph_style& s)
     : align(s.text_align), direction(s.text_direction), max_lines(s.max_lines) {
   ResolvedStyle base;
   if (s.height > 0) base.height = s.height;
-  styles.push_back(apply(base, s.default_style));
-  stack.push_back(0);
+  add_style(apply(base, s.default_style));
   if (s.ellipsis.data) ellipsis.assign(s.ellipsis.data, s.ellipsis.length);
 }
 
 void HeadlessParagraphBuilder::push(const vui_text_style& s) {
-  styles.push_back(apply(styles[std::size_t(stack.back())], s));
-  stack.push_back(int(styles.size() - 1));
+  add_style(apply(styles[std::size_t(push_style[std::size_t(stack.back())])], s));
+}
+
+void HeadlessParagraphBuilder::add_style(ResolvedStyle r) {
+  std::size_t h = std::hash<std::string>{}(r.family);
+  for (std::size_t v :
+       {std::size_t(r.color), std::size_t(std::hash<float>{}(r.font_size)), std::size_t(r.weight),
+        std::size_t(r.italic), std::size_t(std::hash<float>{}(r.letter_spacing)),
+        std::size_t(std::hash<float>{}(r.word_spacing)), std::size_t(std::hash<float>{}(r.height)),
+        std::size_t(r.decoration), std::size_t(r.background)}) {
+    h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+  }
+  std::vector<int>& bucket = by_hash[h];
+  int index = -1;
+  for (int i : bucket) {
+    if (styles[std::size_t(i)] == r) index = i;
+  }
+  if (index < 0 && bucket.size() < 8) {  // a NaN never matches: keep its bucket short
+    index = int(styles.size());
+    styles.push_back(std::move(r));
+    bucket.push_back(index);
+  } else if (index < 0) {
+    index = int(styles.size());
+    styles.push_back(std::move(r));
+  }
+  push_style.push_back(index);
+  stack.push_back(int(push_style.size() - 1));
 }
 
 void HeadlessParagraphBuilder::pop() {
@@ -118,13 +142,14 @@ void HeadlessParagraphBuilder::pop() {
 void HeadlessParagraphBuilder::add_text(const char* utf8, std::size_t n) {
   if (!utf8) return;
   int style = stack.back();
+  const ResolvedStyle& resolved = styles[std::size_t(push_style[std::size_t(style)])];
   decode_utf8(utf8, n, [&](char32_t c) {
     Item it;
     it.cp = c;
     it.style = style;
     it.start16 = units16;
     it.len16 = c >= 0x10000 ? 2 : 1;
-    it.advance = advance_of(c, styles[std::size_t(style)]);
+    it.advance = advance_of(c, resolved);
     units16 += it.len16;
     items.push_back(it);
   });
@@ -146,12 +171,16 @@ void HeadlessParagraphBuilder::add_placeholder(const Placeholder& p) {
 
 HeadlessParagraph::HeadlessParagraph(HeadlessParagraphBuilder&& b)
     : styles_(std::move(b.styles)),
+      push_style_(std::move(b.push_style)),
       items_(std::move(b.items)),
       placeholders_(std::move(b.placeholders)),
       align_(b.align),
       direction_(b.direction),
       max_lines_(b.max_lines),
-      ellipsis_(std::move(b.ellipsis)) {}
+      ellipsis_(std::move(b.ellipsis)) {
+  // The paragraph keeps its items while it is shown; the builder's growth room would stay too.
+  items_.shrink_to_fit();
+}
 
 namespace {
 struct TextMetrics {
@@ -165,7 +194,7 @@ TextMetrics text_metrics(const ResolvedStyle& s) {
 }  // namespace
 
 double HeadlessParagraph::item_ascent(const Item& it, const Line& line) const {
-  if (it.placeholder < 0) return text_metrics(styles_[std::size_t(it.style)]).ascent;
+  if (it.placeholder < 0) return text_metrics(style(it.style)).ascent;
   const Placeholder& p = placeholders_[std::size_t(it.placeholder)];
   double a = line.ascent, d = line.descent, h = p.height;
   switch (p.alignment) {
@@ -185,7 +214,7 @@ double HeadlessParagraph::item_ascent(const Item& it, const Line& line) const {
 }
 
 double HeadlessParagraph::item_descent(const Item& it, const Line& line) const {
-  if (it.placeholder < 0) return text_metrics(styles_[std::size_t(it.style)]).descent;
+  if (it.placeholder < 0) return text_metrics(style(it.style)).descent;
   const Placeholder& p = placeholders_[std::size_t(it.placeholder)];
   return p.height - item_ascent(it, line);
 }
@@ -206,18 +235,18 @@ void HeadlessParagraph::finish_line(Line& line) {
   bool any_text = false;
   for (std::size_t i = line.first; i < line.last; ++i) {
     if (items_[i].placeholder >= 0) continue;
-    auto m = text_metrics(styles_[std::size_t(items_[i].style)]);
+    auto m = text_metrics(style(items_[i].style));
     line.ascent = std::max(line.ascent, m.ascent);
     line.descent = std::max(line.descent, m.descent);
     line.unscaled_ascent = std::max(line.unscaled_ascent, m.unscaled);
     any_text = true;
   }
   if (!any_text) {
-    int style = line.first < items_.size() ? items_[line.first].style
-                : items_.empty()           ? 0
-                                           : items_.back().style;
+    int push = line.first < items_.size() ? items_[line.first].style
+               : items_.empty()           ? 0
+                                          : items_.back().style;
     // An empty line, or placeholders alone, take the metrics of the style they are in.
-    auto m = text_metrics(styles_[std::size_t(style)]);
+    auto m = text_metrics(style(push));
     line.ascent = m.ascent;
     line.descent = m.descent;
     line.unscaled_ascent = m.unscaled;
@@ -322,10 +351,10 @@ void HeadlessParagraph::layout(double width) {
     for (std::size_t k = lines_.back().last; k < n; ++k) items_[k].visible = false;
     if (!ellipsis_.empty()) {
       Line& last = lines_.back();
-      int style = last.last > last.first ? items_[last.last - 1].style : 0;
+      int push = last.last > last.first ? items_[last.last - 1].style : 0;
       double ew = 0;
       decode_utf8(ellipsis_.data(), ellipsis_.size(),
-                  [&](char32_t c) { ew += advance_of(c, styles_[std::size_t(style)]); });
+                  [&](char32_t c) { ew += advance_of(c, style(push)); });
       std::size_t end = last.last;
       auto trim = [&] {
         while (end > last.first && (is_space(items_[end - 1].cp) || items_[end - 1].cp == '\n'))
@@ -340,7 +369,7 @@ void HeadlessParagraph::layout(double width) {
       for (std::size_t k = end; k < last.last; ++k) items_[k].visible = false;
       last.width = end > last.first ? items_[end - 1].x + items_[end - 1].advance : 0;
       last.ellipsis = ellipsis_;
-      last.ellipsis_style = style;
+      last.ellipsis_style = push;
       last.ellipsis_width = ew;
     }
   }
@@ -527,7 +556,7 @@ void HeadlessParagraph::for_each_run(const std::function<void(Run&&)>& f) const 
         continue;
       }
       if (open && cur.style != it.style) flush();
-      auto m = text_metrics(styles_[std::size_t(it.style)]);
+      auto m = text_metrics(style(it.style));
       if (!open) {
         cur = Run{{}, it.style, l.left + it.x, base - m.ascent, l.left + it.x, base + m.descent};
         open = true;
@@ -537,7 +566,7 @@ void HeadlessParagraph::for_each_run(const std::function<void(Run&&)>& f) const 
     }
     flush();
     if (!l.ellipsis.empty()) {
-      auto m = text_metrics(styles_[std::size_t(l.ellipsis_style)]);
+      auto m = text_metrics(style(l.ellipsis_style));
       double left = l.left + l.width;
       f({l.ellipsis, l.ellipsis_style, left, base - m.ascent, left + l.ellipsis_width,
          base + m.descent});

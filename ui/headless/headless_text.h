@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ui/painting/platform_table.h"
@@ -19,6 +20,7 @@ struct ResolvedStyle {
   std::uint32_t decoration = 0;
   std::uint32_t background = 0;
   std::string family;
+  bool operator==(const ResolvedStyle&) const = default;
 };
 
 // One per code point of a paragraph, so its fields are packed: a long listing has millions.
@@ -56,9 +58,14 @@ class HeadlessParagraphBuilder {
   void pop();
   void add_text(const char* utf8, std::size_t n);
   void add_placeholder(const Placeholder& p);
+  void add_style(ResolvedStyle r);
 
+  // Each push gets its own number (runs break between pushes) but pushes that resolve alike
+  // share one entry of `styles`: a listing pushes once per token and uses a handful of styles.
   std::vector<ResolvedStyle> styles;
-  std::vector<int> stack;
+  std::vector<int> push_style;  // push number -> index into styles
+  std::unordered_map<std::size_t, std::vector<int>> by_hash;
+  std::vector<int> stack;  // push numbers
   std::vector<Item> items;
   std::vector<Placeholder> placeholders;
   int32_t align, direction, max_lines;
@@ -86,7 +93,10 @@ class HeadlessParagraph {
   // Calls `f(Run&&)` for each run in order, without gathering them (a long listing has many).
   void for_each_run(const std::function<void(Run&&)>& f) const;
   std::string shown_text() const;
-  const std::vector<ResolvedStyle>& styles() const { return styles_; }
+  // The style of a push number (an item's `style`).
+  const ResolvedStyle& style(int push) const {
+    return styles_[std::size_t(push_style_[std::size_t(push)])];
+  }
 
  private:
   double item_ascent(const Item& it, const Line& line) const;
@@ -97,6 +107,7 @@ class HeadlessParagraph {
   std::size_t shown_end(const Line& l) const;
 
   std::vector<ResolvedStyle> styles_;
+  std::vector<int> push_style_;
   std::vector<Item> items_;
   std::vector<Placeholder> placeholders_;
   std::vector<Line> lines_;
