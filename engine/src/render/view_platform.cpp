@@ -282,6 +282,9 @@ void ViewPlatform::onIme(const vui_ime_event& e) {
   if (hasApp_ && app_.on_ime != nullptr) app_.on_ime(app_.app_ctx, &e);
 }
 void ViewPlatform::onFocus(bool focused) {
+  // A view that loses the keyboard focus is mostly one that is being hidden: the layer targets
+  // kept for its next frame wait for nothing.
+  if (!focused) releaseSpares(canvas_);
   if (hasApp_ && app_.on_focus != nullptr) app_.on_focus(app_.app_ctx, focused ? 1 : 0);
 }
 
