@@ -1,6 +1,7 @@
 #include "fragment/card/card_list.h"
 
 #include <set>
+#include <unordered_map>
 
 #include "ext/drag_item.h"
 #include "ui/animation/animation_controller.h"
@@ -154,6 +155,22 @@ class CardListStripState : public ui::State<CardList> {
   }
 
  private:
+  void did_update_widget(const ui::Widget& old) override {
+    const auto& was = static_cast<const CardList&>(old).args;
+    const auto& now = widget().args;
+    // What every tile is built from besides its own card, app and tag. The tile builder counts
+    // as one for the strip's life.
+    if (was.selection != now.selection || was.keyword != now.keyword ||
+        was.cardDataPath != now.cardDataPath || was.renamingId != now.renamingId ||
+        was.untagged != now.untagged ||
+        // A selected tile drags every selected card of the page.
+        (now.selection && was.page != now.page)) {
+      tiles_.clear();
+    }
+    const size_t count = now.page ? now.page->items().size() : 0;
+    if (tiles_.size() > 2 * count) tiles_.clear();  // mostly cards of other pages
+  }
+
   ui::WidgetPtr item(int index, bool lifted = false) {
     const auto& a = widget().args;
     const CardModel& card = a.page->items()[static_cast<size_t>(index)];
@@ -162,6 +179,11 @@ class CardListStripState : public ui::State<CardList> {
       if (auto it = a.apps->find(*card.appId()); it != a.apps->end()) t.app = &it->second;
     }
     if (auto it = a.cardTags->find(card.id()); it != a.cardTags->end()) t.tag = &it->second;
+    // A tile whose card, app, tag and place are as before is the same widget: a page load then
+    // builds only its new tiles instead of every loaded one again.
+    auto cached = lifted ? tiles_.end() : tiles_.find(card.id());
+    if (cached != tiles_.end() && cached->second.same(card, t.app, t.tag, index))
+      return cached->second.widget;
     t.keyword = a.keyword;
     t.cardDataPath = a.cardDataPath;
     t.index = index;
@@ -202,10 +224,28 @@ class CardListStripState : public ui::State<CardList> {
     }
     if (canDrag(card.id()) && !lifted) tile = dragSource(t, tile);
     tile = ui::make<ui::AspectRatio>({CardList::kAspectRatio, tile});
-    return ui::make<ui::Padding>({ui::EdgeInsets::only(index == 0 ? CardList::kLeadingGap : 0, 0,
-                                                       CardList::kGapAfter, CardList::kGapBelow),
-                                  tile, ui::Key::value(card.id())});
+    ui::WidgetPtr built =
+        ui::make<ui::Padding>({ui::EdgeInsets::only(index == 0 ? CardList::kLeadingGap : 0, 0,
+                                                    CardList::kGapAfter, CardList::kGapBelow),
+                               tile, ui::Key::value(card.id())});
+    if (!lifted) {
+      BuiltTile entry{card, t.app ? std::optional<AppModel>(*t.app) : std::nullopt,
+                      t.tag ? std::optional<TagModel>(*t.tag) : std::nullopt, index, built};
+      tiles_.insert_or_assign(card.id(), std::move(entry));
+    }
+    return built;
   }
+
+  struct BuiltTile {
+    CardModel card;
+    std::optional<AppModel> app;
+    std::optional<TagModel> tag;
+    int index = 0;
+    ui::WidgetPtr widget;
+    bool same(const CardModel& c, const AppModel* a, const TagModel* g, int i) const {
+      return i == index && c == card && (a ? app == *a : !app) && (g ? tag == *g : !tag);
+    }
+  };
 
   std::optional<bool> selectedFlag(const std::string& id) const {
     const auto& selection = widget().args.selection;
@@ -248,10 +288,21 @@ class CardListStripState : public ui::State<CardList> {
         .child = tile,
         .feedback = std::make_shared<DraggingCard>(feedback),
         .buttons = VUI_BUTTON_SECONDARY,
-        .on_drag_started = [this, id] { set_state([&] { dragging_ = id; }); },
+        .on_drag_started =
+            [this, id] {
+              set_state([&] {
+                dragging_ = id;
+                tiles_.clear();
+              });
+            },
         .on_drag_end =
             [this](bool) {
-              if (mounted()) set_state([&] { dragging_.reset(); });
+              if (mounted()) {
+                set_state([&] {
+                  dragging_.reset();
+                  tiles_.clear();
+                });
+              }
             },
     });
   }
@@ -300,6 +351,7 @@ class CardListStripState : public ui::State<CardList> {
   std::weak_ptr<void> rememberedAlive_;
   bool leftWithWindow_ = false;
   std::optional<std::string> dragging_;
+  std::unordered_map<std::string, BuiltTile> tiles_;  // by card id
 };
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <map>
 
 #include "fragment/card/tests/card_list_fixture.h"
 #include "ui/services/keyboard_key.h"
@@ -43,6 +44,33 @@ TEST_F(CardListTest, LoadsPagesNearTheEndUntilTheTotalAndKeepsTwentyBackAtTheSta
   controller.jump_to(controller.max_scroll_extent());
   settle();
   EXPECT_EQ(listed(), ids);
+}
+
+TEST_F(CardListTest, APageLoadBuildsOnlyItsNewTilesAndAChangedCardsAgain) {
+  const auto ids = captureMany(25);
+  std::map<std::string, int> builds;
+  current.tile.build = [&, inner = current.tile.build](const CardTileArgs& a) {
+    if (a.onAction) ++builds[a.card.id()];
+    return inner(a);
+  };
+  show();
+  const std::map<std::string, int> first = builds;
+  controller.jump_to(controller.max_scroll_extent() - 79);
+  settle();
+  ASSERT_EQ(listed(), ids);
+  for (size_t i = 0; i < ids.size(); ++i) {
+    EXPECT_EQ(builds[ids[i]] - (i < 20 ? first.at(ids[i]) : 0), i < 20 ? 0 : 1) << i;
+  }
+
+  // The changed card moves to the head: it and the cards it passed are built again.
+  ASSERT_TRUE(CommonLibraryExt::updateCardDescription(lib, ids[3], "changed"));
+  const std::map<std::string, int> before = builds;
+  notice(ids[3] + ":card");
+  finishAnimations();
+  ASSERT_EQ(firstOf(listed(), 2), (std::vector<std::string>{ids[3], ids[0]}));
+  EXPECT_GT(builds[ids[3]], before.at(ids[3]));
+  EXPECT_GT(builds[ids[0]], before.at(ids[0]));
+  EXPECT_EQ(builds[ids[4]], before.at(ids[4]));
 }
 
 TEST_F(CardListTest, OneScrollLoadsOnePageUntilTheStripWasLaidOutAgain) {
