@@ -10,15 +10,32 @@ ImageResult ImageCache::resolve(const ImageProvider& provider) {
     return it->second.result;
   }
   ImageResult r = provider.load(platform_);
+  put(key, r);
+  return r;
+}
+
+std::optional<ImageResult> ImageCache::find(const std::string& key) {
+  auto it = entries_.find(key);
+  if (it == entries_.end()) return std::nullopt;
+  lru_.splice(lru_.begin(), lru_, it->second.lru);
+  return it->second.result;
+}
+
+void ImageCache::put(const std::string& key, ImageResult result) {
+  auto it = entries_.find(key);
+  if (it != entries_.end()) {
+    it->second.result = std::move(result);
+    lru_.splice(lru_.begin(), lru_, it->second.lru);
+    return;
+  }
   lru_.push_front(key);
   auto& e = entries_[key];
-  e.result = std::move(r);
+  e.result = std::move(result);
   e.lru = lru_.begin();
   while (entries_.size() > max_entries_ && lru_.size() > 1) {
     entries_.erase(lru_.back());
     lru_.pop_back();
   }
-  return entries_.at(key).result;
 }
 
 void ImageCache::evict(const std::string& key) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <list>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -17,6 +18,10 @@ class ImageCache {
       : platform_(platform), max_entries_(max_entries) {}
 
   ImageResult resolve(const ImageProvider& provider);
+  // The kept result for a key, without loading (none when not kept).
+  std::optional<ImageResult> find(const std::string& key);
+  // Keeps a result loaded elsewhere (bytes read in the background, say).
+  void put(const std::string& key, ImageResult result);
   void evict(const std::string& key);
   void clear();
   std::size_t size() const { return entries_.size(); }

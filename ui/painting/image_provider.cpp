@@ -21,14 +21,19 @@ std::string MemoryImage::cache_key() const {
   return std::string("memory:") + buf + size_suffix(*this);
 }
 
-ImageResult MemoryImage::load(const Platform& platform) const {
+ImageResult decode_image_bytes(const Platform& platform, const std::uint8_t* data, std::size_t size,
+                               int target_width, int target_height) {
+  if (!data || size == 0) return {nullptr, VUI_ERR_INVALID_ARGUMENT};
   vui_image* h = nullptr;
   const auto& api = platform.image();
-  if (!bytes_ || bytes_->empty()) return {nullptr, VUI_ERR_INVALID_ARGUMENT};
-  vui_result rc = api.decode_bytes(platform.ctx(), bytes_->data(), bytes_->size(), target_width,
-                                   target_height, &h);
+  vui_result rc = api.decode_bytes(platform.ctx(), data, size, target_width, target_height, &h);
   if (rc != VUI_OK || !h) return {nullptr, rc != VUI_OK ? rc : VUI_ERR_DECODE};
   return {std::make_shared<Image>(&api, h), VUI_OK};
+}
+
+ImageResult MemoryImage::load(const Platform& platform) const {
+  if (!bytes_) return {nullptr, VUI_ERR_INVALID_ARGUMENT};
+  return decode_image_bytes(platform, bytes_->data(), bytes_->size(), target_width, target_height);
 }
 
 bool MemoryImage::read_size(const Platform& platform, int& width, int& height) const {

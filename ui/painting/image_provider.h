@@ -2,6 +2,7 @@
 // folder. A provider has a cache key; the instance's ImageCache decodes each key once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +18,10 @@ struct ImageResult {
   ImagePtr image;  // null on failure
   int error = 0;   // vui_result of the failed step
 };
+
+// Decodes an encoded image held in memory, at a target size (0: natural).
+ImageResult decode_image_bytes(const Platform& platform, const std::uint8_t* data, std::size_t size,
+                               int target_width, int target_height);
 
 class ImageProvider {
  public:
@@ -51,6 +56,8 @@ class FileImage : public ImageProvider {
   ImageResult load(const Platform& platform) const override;
   bool read_size(const Platform& platform, int& width, int& height) const override;
   const std::string& path() const { return path_; }
+  // The file actually read (an asset's path under the asset folder).
+  std::string file_path(const Platform& platform) const { return resolved_path(platform); }
 
  protected:
   virtual std::string resolved_path(const Platform&) const { return path_; }

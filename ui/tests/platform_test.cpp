@@ -7,9 +7,11 @@
 #include "test_ui.h"
 #include "ui/painting/image_cache.h"
 #include "ui/painting/image_size.h"
+#include "ui/rendering/render_semantics.h"
 #include "ui/widgets/image_widgets.h"
 #include "ui/widgets/layout_widgets.h"
 #include "ui/widgets/paint_widgets.h"
+#include "ui/widgets/text_widgets.h"
 
 namespace velmora::ui {
 namespace {
@@ -111,6 +113,62 @@ TEST(ImageWidgetTest, AssetImageIsSizedByItsPixelsAndShowsAnErrorViewWhenMissing
   ASSERT_EQ(images.size(), 1u);
   EXPECT_EQ(images[0].rect, (Rect{0, 0, 64, 32}));
   EXPECT_EQ(errors, 1);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(ImageWidgetTest, FileReadInTheBackgroundShowsItsProgressThenTheLabelledImage) {
+  auto dir =
+      std::filesystem::temp_directory_path() / ("velmora_ui_chunks_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  auto bytes = png_header(64, 32);
+  const std::int64_t total = (5 << 20) / 2;  // two full chunks and a half
+  bytes.resize(std::size_t(total));
+  std::ofstream(dir / "big.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  testing::TestUi t({300, 300});
+  std::vector<std::optional<ImageChunkEvent>> seen;
+  auto image = [&](std::string name, bool exclude) {
+    ImageView::Args a{std::make_shared<FileImage>((dir / name).string())};
+    a.loading_builder = [&seen](BuildContext&, WidgetPtr child,
+                                const std::optional<ImageChunkEvent>& progress) {
+      seen.push_back(progress);
+      return child;
+    };
+    a.error_builder = [](BuildContext&, int) { return text("broken"); };
+    a.semantic_label = "big";
+    a.exclude_from_semantics = exclude;
+    return make<Align>({Alignment::top_left(), std::nullopt, std::nullopt, make<ImageView>(a)});
+  };
+  t.pump(image("big.png", false));
+  for (int i = 0; i < 3; ++i) t.frame();
+  ASSERT_EQ(seen.size(), 4u);
+  const std::int64_t mb = 1 << 20;
+  for (std::size_t i = 0; i < 3; ++i) {
+    ASSERT_TRUE(seen[i]) << i;
+    EXPECT_EQ(seen[i]->loaded, std::int64_t(i) * mb);
+    EXPECT_EQ(seen[i]->expected_total, total);
+  }
+  EXPECT_FALSE(seen[3]);
+  auto images = t.platform.commands_of("image");
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_EQ(images[0].rect, (Rect{0, 0, 64, 32}));
+  auto described = semantics_of(t.ui.render_view());
+  ASSERT_EQ(described.size(), 1u);
+  EXPECT_EQ(described[0].data.label, "big");
+  EXPECT_TRUE(described[0].data.image);
+  EXPECT_EQ(described[0].rect, (Rect{0, 0, 64, 32}));
+
+  // Shown again, the image comes from the cache at once; excluded, it is not described.
+  t.pump(SizedBox::shrink());
+  seen.clear();
+  t.pump(image("big.png", true));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_FALSE(seen[0]);
+  EXPECT_EQ(t.platform.commands_of("image").size(), 1u);
+  EXPECT_TRUE(semantics_of(t.ui.render_view()).empty());
+  // A file that is not there shows the error view.
+  t.pump(image("none.png", false));
+  EXPECT_EQ(t.platform.painted_text(), "broken");
   std::filesystem::remove_all(dir);
 }
 

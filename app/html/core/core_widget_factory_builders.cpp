@@ -313,13 +313,27 @@ ui::WidgetPtr WidgetFactory::buildImageWidget(const std::shared_ptr<const ImageM
   auto provider = imageProvider(source.url);
   if (!provider) return nullptr;
   const WidgetFactory* self = this;
-  std::string url = source.url;
-  return ui::make<ui::ImageView>({.image = provider,
-                                  .fit = ui::BoxFit::kFill,
-                                  .error_builder = [self, meta, url](ui::BuildContext&, int error) {
-                                    return self->onErrorBuilder(
-                                        "image error " + std::to_string(error), url, meta.get());
-                                  }});
+  std::string label;
+  if (meta) label = !meta->alt.empty() ? meta->alt : meta->title;
+  return ui::make<ui::ImageView>(
+      {.image = provider,
+       .fit = ui::BoxFit::kFill,
+       .error_builder =
+           [self, meta, url = source.url](ui::BuildContext&, int error) {
+             return self->onErrorBuilder("image error " + std::to_string(error), url, meta.get());
+           },
+       .loading_builder =
+           [self](ui::BuildContext&, ui::WidgetPtr image,
+                  const std::optional<ui::ImageChunkEvent>& progress) {
+             if (!progress) return image;
+             std::optional<double> fraction;
+             if (progress->expected_total >= 1) {
+               fraction = double(progress->loaded) / double(progress->expected_total);
+             }
+             return self->onLoadingBuilder(fraction);
+           },
+       .semantic_label = label,
+       .exclude_from_semantics = label.empty()});
 }
 
 ui::WidgetPtr WidgetFactory::buildImage(const std::shared_ptr<const ImageMetadata>& meta) const {
@@ -394,7 +408,14 @@ ui::WidgetPtr WidgetFactory::buildTooltip(ui::WidgetPtr child, const std::string
 
 ui::WidgetPtr WidgetFactory::onErrorBuilder(const std::string& error, const std::string& data,
                                             const ImageMetadata* metadata) const {
-  logWidgetFactory_.warning("Could not render data=" + data + ": " + error);
+  // A data URI can be megabytes long: the log gets its start.
+  std::size_t kept = std::min<std::size_t>(data.size(), 256);
+  while (kept < data.size() && kept > 0 &&
+         (static_cast<unsigned char>(data[kept]) & 0xC0) == 0x80) {
+    --kept;  // not inside a character
+  }
+  std::string shown = kept < data.size() ? data.substr(0, kept) + "\xE2\x80\xA6" : data;
+  logWidgetFactory_.warning("Could not render data=" + shown + ": " + error);
   std::string text = "\xE2\x9D\x8C";
   if (metadata) {
     if (!metadata->alt.empty()) {

@@ -1,16 +1,22 @@
 // HTML fragments rendered headless: the text, spans and boxes they become.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <random>
+
+#include <unistd.h>
 
 #include "html/core/core_html_widget.h"
 #include "html/core/widgets/css_sizing.h"
 #include "html/core/widgets/html_flex.h"
 #include "html/core/widgets/html_list_marker.h"
+#include "html/core/widgets/html_misc_widgets.h"
 #include "html/core/widgets/html_ruby.h"
 #include "html/core/widgets/html_table.h"
 #include "rendered.h"
 #include "ui/rendering/render_paragraph.h"
+#include "ui/rendering/render_semantics.h"
 #include "ui/tests/test_ui.h"
 #include "ui/widgets/scroll_view.h"
 
@@ -196,6 +202,58 @@ TEST(Render, ImagesWithoutUsableSourceShowTheirAltText) {
       "<img src=\"rel/x.png\" alt=\"pic\"><img src=\"https://x/y.png\" title=\"t\">"
       "<img src=\"rel/z.png\">");
   EXPECT_EQ(r.text(), "pict");
+}
+
+TEST(Render, ImagesAreLabelledByAltOrTitleAndShowTheirErrorText) {
+  const std::string png = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAACgAAAAUCAYAAAA=";
+  const std::string bad = "data:image/png;base64,eHh4";
+  Rendered r("<img src=\"" + png + "\" alt=\"A\"><img src=\"" + png + "\" title=\"T\"><img src=\"" +
+             png + "\"><p><img src=\"" + bad + "\" alt=\"a\" title=\"t\"><img src=\"" + bad +
+             "\" title=\"t2\"><img src=\"" + bad + "\"></p>");
+  std::vector<std::string> labels;
+  for (const auto& e : ui::semantics_of(r.t->ui.render_view())) labels.push_back(e.data.label);
+  EXPECT_EQ(labels, (std::vector<std::string>{"A", "T"}));
+  EXPECT_EQ(r.t->platform.commands_of("image").size(), 3u);
+  EXPECT_NE(r.text().find("a\nt2\n\xE2\x9D\x8C"), std::string::npos) << r.text();
+  bool warned = false;
+  for (const auto& l : r.t->platform.logs) {
+    warned = warned || l.message.rfind("Could not render data=" + bad, 0) == 0;
+  }
+  EXPECT_TRUE(warned);
+
+  // A long source is logged by its start only.
+  Rendered big("<img src=\"data:image/png;base64," + std::string(100000, 'A') + "\">");
+  std::size_t longest = 0;
+  for (const auto& l : big.t->platform.logs) longest = std::max(longest, l.message.size());
+  EXPECT_GT(longest, 256u);
+  EXPECT_LT(longest, 400u);
+}
+
+TEST(Render, AFileImageShowsTheFractionReadUntilItIsIn) {
+  namespace fs = std::filesystem;
+  const fs::path dir =
+      fs::temp_directory_path() / ("velmora-html-img-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  // A PNG signature and header of 40 by 20 pixels.
+  std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x28\0\0\0\x14\x08\x06\0\0\0", 29);
+  bytes.resize((5 << 20) / 2);  // read in three chunks of at most 1 MiB
+  std::ofstream(dir / "big.png", std::ios::binary) << bytes;
+  TestUi t;
+  t.pump(ui::make<HtmlWidget>({.html = "<img src=\"file://" + (dir / "big.png").string() + "\">",
+                               .cardsFolder = dir.string()}));
+  // The first chunk is in by the first painted frame; each frame reads one more.
+  std::vector<double> shown;
+  for (int i = 0; i < 2; ++i) {
+    auto progress = ui::testing::find_boxes<RenderHtmlProgress>(t.ui.render_view());
+    ASSERT_EQ(progress.size(), 1u) << i;
+    ASSERT_TRUE(progress[0]->value) << i;
+    shown.push_back(*progress[0]->value);
+    t.frame();
+  }
+  EXPECT_EQ(shown, (std::vector<double>{0.4, 0.8}));
+  EXPECT_TRUE(ui::testing::find_boxes<RenderHtmlProgress>(t.ui.render_view()).empty());
+  EXPECT_EQ(t.platform.commands_of("image").size(), 1u);
+  fs::remove_all(dir);
 }
 
 TEST(Render, EmptyOrCommentOnlyTextBuildsNothing) {

@@ -15,42 +15,6 @@ namespace velmora::html {
 
 namespace {
 
-class RenderProgress : public ui::RenderBox {
- public:
-  std::optional<double> value;
-  double stroke = 4;
-  void paint(ui::PaintingContext& context, ui::Offset offset) override {
-    double r = std::min(size().width, size().height) / 2 - stroke / 2;
-    if (r <= 0) return;
-    ui::Offset c = offset + ui::Offset(size().width / 2, size().height / 2);
-    ui::Paint p = ui::Paint::stroke(ui::Color(0xFF673AB7), stroke);
-    if (!value) {
-      context.canvas().draw_circle(c, r, p);
-      return;
-    }
-    ui::Path path;
-    double sweep = std::clamp(*value, 0.0, 1.0) * 2 * std::numbers::pi;
-    const int steps = 32;
-    for (int i = 0; i <= steps; ++i) {
-      double a = -std::numbers::pi / 2 + sweep * i / steps;
-      ui::Offset pt = c + ui::Offset(std::cos(a) * r, std::sin(a) * r);
-      if (i == 0) {
-        path.move_to(pt.dx, pt.dy);
-      } else {
-        path.line_to(pt.dx, pt.dy);
-      }
-    }
-    context.canvas().draw_path(path, p);
-  }
-
- protected:
-  bool sized_by_parent() const override { return true; }
-  ui::Size compute_dry_layout(const ui::BoxConstraints& c) override {
-    return c.constrain({36, 36});
-  }
-  void perform_layout() override { set_size(compute_dry_layout(constraints())); }
-};
-
 class TooltipState : public ui::State<HtmlTooltip> {
  public:
   ui::WidgetPtr build(ui::BuildContext&) override {
@@ -75,15 +39,39 @@ class TooltipState : public ui::State<HtmlTooltip> {
 
 }  // namespace
 
+void RenderHtmlProgress::paint(ui::PaintingContext& context, ui::Offset offset) {
+  double r = std::min(size().width, size().height) / 2 - stroke / 2;
+  if (r <= 0) return;
+  ui::Offset c = offset + ui::Offset(size().width / 2, size().height / 2);
+  ui::Paint p = ui::Paint::stroke(ui::Color(0xFF673AB7), stroke);
+  if (!value) {
+    context.canvas().draw_circle(c, r, p);
+    return;
+  }
+  ui::Path path;
+  double sweep = std::clamp(*value, 0.0, 1.0) * 2 * std::numbers::pi;
+  const int steps = 32;
+  for (int i = 0; i <= steps; ++i) {
+    double a = -std::numbers::pi / 2 + sweep * i / steps;
+    ui::Offset pt = c + ui::Offset(std::cos(a) * r, std::sin(a) * r);
+    if (i == 0) {
+      path.move_to(pt.dx, pt.dy);
+    } else {
+      path.line_to(pt.dx, pt.dy);
+    }
+  }
+  context.canvas().draw_path(path, p);
+}
+
 std::unique_ptr<ui::RenderBox> HtmlProgressIndicator::create_render_object(
     ui::BuildContext& context) const {
-  auto r = std::make_unique<RenderProgress>();
+  auto r = std::make_unique<RenderHtmlProgress>();
   update_render_object(context, *r);
   return r;
 }
 
 void HtmlProgressIndicator::update_render_object(ui::BuildContext&, ui::RenderBox& box) const {
-  auto& r = static_cast<RenderProgress&>(box);
+  auto& r = static_cast<RenderHtmlProgress&>(box);
   r.value = value;
   r.stroke = strokeWidth;
   r.mark_needs_paint();

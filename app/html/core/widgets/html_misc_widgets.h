@@ -5,9 +5,25 @@
 #include <optional>
 #include <string>
 
+#include "ui/rendering/render_box.h"
 #include "ui/widgets/framework.h"
 
 namespace velmora::html {
+
+// The indicator's box; its value is the fraction shown (none: spinning).
+class RenderHtmlProgress : public ui::RenderBox {
+ public:
+  std::optional<double> value;
+  double stroke = 4;
+  void paint(ui::PaintingContext& context, ui::Offset offset) override;
+
+ protected:
+  bool sized_by_parent() const override { return true; }
+  ui::Size compute_dry_layout(const ui::BoxConstraints& c) override {
+    return c.constrain({36, 36});
+  }
+  void perform_layout() override { set_size(compute_dry_layout(constraints())); }
+};
 
 // A spinning ring (or, with a value, the arc of that fraction), 36 by 36.
 class HtmlProgressIndicator : public ui::LeafRenderObjectWidget {
