@@ -211,6 +211,34 @@ TEST(MyApp, FirstShowIsImmediateAndEveryHideEndsInOneHideWindow) {
   EXPECT_EQ(s.calls("hideWindow"), 1);
 }
 
+TEST(MyApp, AHideDuringTheSlideUpSlidesBackAndHides) {
+  Shell s;
+  HomeProbe home;
+  s.show(ui::make<MyApp>({.home = home.builder()}));
+  s.event("afterShow");
+  s.event("beforeHide");
+  for (int i = 0; i < 12; ++i) {
+    s.t.wait_us(20'000);
+    s.settle();
+  }
+  ASSERT_EQ(s.calls("hideWindow"), 1);
+
+  // The open-close hotkey pressed again while the panel is still on its way up.
+  int expectedHides = 1;
+  for (int delayUs : {0, 20'000, 60'000}) {
+    s.event("afterShow");
+    s.t.wait_us(delayUs);
+    s.t.frame();
+    s.event("beforeHide");
+    for (int i = 0; i < 12; ++i) {
+      s.t.wait_us(20'000);
+      s.settle();
+    }
+    EXPECT_EQ(s.calls("hideWindow"), ++expectedHides) << delayUs;
+    EXPECT_NEAR(s.opacity(), 0.01, 1e-9) << delayUs;
+  }
+}
+
 TEST(MyApp, ABeforeHideWhileHiddenStillEndsInHideWindow) {
   // Before the first show, and again after a finished hide.
   Shell s;
