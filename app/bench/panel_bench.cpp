@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,25 +36,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // One open history per size for the whole run; the panels find it as the host's database.
-struct Opened {
-  History history;
-  uint64_t handle = 0;
-};
-
-Opened& opened(uint32_t cards) {
-  static std::map<uint32_t, std::unique_ptr<Opened>> cache;
-  auto& slot = cache[cards];
-  if (!slot) {
-    slot = std::make_unique<Opened>();
-    slot->history = generateHistory(VELMORA_BENCH_DATA_DIR, cards);
-    slot->handle = open_database(slot->history.path.c_str());
-  }
-  return *slot;
+OpenedHistory& opened(uint32_t cards) {
+  return openedHistory(VELMORA_BENCH_DATA_DIR, cards);
 }
 
 // Makes `cards` the database that open_database(null) answers.
 void useHistory(uint32_t cards) {
-  Opened& db = opened(cards);
+  OpenedHistory& db = opened(cards);
   close_database(db.handle);
   db.handle = open_database(db.history.path.c_str());
 }

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <random>
 #include <stdexcept>
 
@@ -202,4 +204,15 @@ History generateHistory(const std::string& folder, uint32_t cards) {
                 " ORDER BY count(*) DESC LIMIT 1");
   sqlite3_close(db);
   return history;
+}
+
+OpenedHistory& openedHistory(const std::string& folder, uint32_t cards) {
+  static std::map<uint32_t, std::unique_ptr<OpenedHistory>> cache;
+  auto& slot = cache[cards];
+  if (!slot) {
+    slot = std::make_unique<OpenedHistory>();
+    slot->history = generateHistory(folder, cards);
+    slot->handle = open_database(slot->history.path.c_str());
+  }
+  return *slot;
 }

@@ -7,29 +7,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <map>
-#include <memory>
 
 #include "history_generator.h"
 #include "velmora/common.h"
 
 namespace {
 
-struct Opened {
-  History history;
-  uint64_t handle = 0;
-};
-
-// One open handle per size for the whole run.
-Opened& opened(uint32_t cards) {
-  static std::map<uint32_t, std::unique_ptr<Opened>> cache;
-  auto& slot = cache[cards];
-  if (!slot) {
-    slot = std::make_unique<Opened>();
-    slot->history = generateHistory(VELMORA_BENCH_DATA_DIR, cards);
-    slot->handle = open_database(slot->history.path.c_str());
-  }
-  return *slot;
+OpenedHistory& opened(uint32_t cards) {
+  return openedHistory(VELMORA_BENCH_DATA_DIR, cards);
 }
 
 void ignorePage(const CardRecord* records, uint32_t count, uint32_t total, void* context) {
