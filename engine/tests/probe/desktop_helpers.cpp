@@ -1,8 +1,8 @@
 #include "desktop_helpers.h"
 
 #include <chrono>
-#include <cstring>
 
+#include "clipboard_text.h"
 #include "probe_fixture.h"
 
 namespace velmora::probe {
@@ -20,16 +20,7 @@ OtherProgram::~OtherProgram() {
 
 bool OtherProgram::copy(const std::wstring& text) {
   if (!OpenClipboard(window_)) return false;
-  EmptyClipboard();
-  const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
-  bool placed = false;
-  if (block != nullptr) {
-    std::memcpy(GlobalLock(block), text.c_str(), bytes);
-    GlobalUnlock(block);
-    placed = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
-    if (!placed) GlobalFree(block);
-  }
+  const bool placed = placeClipboardText(text);
   CloseClipboard();
   return placed;
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "clipboard_text.h"
 #include "probe_fixture.h"
 #include "running_velmora.h"
 #include "velmora/common.h"
@@ -43,16 +44,6 @@ std::vector<std::string> cardTexts(const std::string& database) {
 
 size_t countOf(const std::vector<std::string>& texts, const std::string& text) {
   return static_cast<size_t>(std::count(texts.begin(), texts.end(), text));
-}
-
-// Text of an open clipboard replaced by `text`.
-void setClipboardText(const std::wstring& text) {
-  EmptyClipboard();
-  const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
-  std::memcpy(GlobalLock(block), text.c_str(), bytes);
-  GlobalUnlock(block);
-  if (SetClipboardData(CF_UNICODETEXT, block) == nullptr) GlobalFree(block);
 }
 
 // The helper program beside this test, holding the clipboard open in a process of its own.
@@ -108,7 +99,7 @@ class ClipboardHolder {
 
 bool copyText(const std::wstring& text) {
   if (!pumpUntil([] { return OpenClipboard(nullptr) != FALSE; }, 5s)) return false;
-  setClipboardText(text);
+  probe::placeClipboardText(text);
   CloseClipboard();
   return true;
 }

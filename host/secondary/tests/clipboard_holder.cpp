@@ -5,22 +5,10 @@
 // it stayed busy for the whole time.
 #include <windows.h>
 
-#include <cstring>
 #include <cwchar>
 #include <string>
 
-namespace {
-
-void setText(const std::wstring& text) {
-  EmptyClipboard();
-  const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
-  std::memcpy(GlobalLock(block), text.c_str(), bytes);
-  GlobalUnlock(block);
-  if (SetClipboardData(CF_UNICODETEXT, block) == nullptr) GlobalFree(block);
-}
-
-}  // namespace
+#include "clipboard_text.h"
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 5) return 2;
@@ -31,7 +19,7 @@ int wmain(int argc, wchar_t** argv) {
   const HWND window = CreateWindowExW(0, L"STATIC", L"clipboard holder", WS_OVERLAPPED, 0, 0, 10,
                                       10, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (held == nullptr || window == nullptr || !OpenClipboard(window)) return 1;
-  setText(text);
+  velmora::probe::placeClipboardText(text);
   if (!during) {
     CloseClipboard();
     if (std::wcscmp(argv[1], L"closed") == 0) {
