@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,17 +99,7 @@ struct Panel {
     host.sendEvent(std::string(kWindowEventChannel), text);
     settle();
   }
-  CardListState* list() {
-    CardListState* found = nullptr;
-    std::function<void(ui::Element&)> walk = [&](ui::Element& e) {
-      if (auto* se = dynamic_cast<ui::StatefulElement*>(&e)) {
-        if (auto* s = dynamic_cast<CardListState*>(&se->state())) found = s;
-      }
-      if (!found) e.visit_children(walk);
-    };
-    walk(*t.ui.root_element());
-    return found;
-  }
+  CardListState* list() { return ui::testing::find_state<CardListState>(t.ui.root_element()); }
   const void* page() {
     CardListState* l = list();
     return l ? l->page().get() : nullptr;

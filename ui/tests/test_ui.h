@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "ui/headless/headless_platform.h"
+#include "ui/widgets/framework.h"
 #include "ui/widgets/ui_instance.h"
 
 namespace velmora::ui::testing {
@@ -87,5 +88,19 @@ class FixedBox : public RenderBox {
   Size natural_;
   std::optional<double> baseline_;
 };
+
+// The first state of type T below `element` (itself included), in tree order; null when none.
+template <typename T>
+T* find_state(Element* element) {
+  if (!element) return nullptr;
+  if (auto* stateful = dynamic_cast<StatefulElement*>(element)) {
+    if (auto* state = dynamic_cast<T*>(&stateful->state())) return state;
+  }
+  T* found = nullptr;
+  element->visit_children([&](Element& child) {
+    if (!found) found = find_state<T>(&child);
+  });
+  return found;
+}
 
 }  // namespace velmora::ui::testing

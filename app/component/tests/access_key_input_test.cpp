@@ -79,19 +79,6 @@ std::unique_ptr<ui::StateBase> Owner::create_state() const {
 }
 
 // The first state of type T in the element tree.
-template <typename T>
-T* findState(ui::Element* element) {
-  if (!element) return nullptr;
-  if (auto* stateful = dynamic_cast<ui::StatefulElement*>(element)) {
-    if (auto* state = dynamic_cast<T*>(&stateful->state())) return state;
-  }
-  T* found = nullptr;
-  element->visit_children([&](ui::Element& child) {
-    if (!found) found = findState<T>(&child);
-  });
-  return found;
-}
-
 struct Field {
   ui::testing::TestUi t;
   Log log;
@@ -103,7 +90,7 @@ struct Field {
              ui::make<ui::Theme>({.data = ui::ThemeData::light(),
                                   .child = std::make_shared<Owner>(log, std::move(keys), keep)})}));
   }
-  OwnerState& owner() { return *findState<OwnerState>(t.ui.root_element()); }
+  OwnerState& owner() { return *ui::testing::find_state<OwnerState>(t.ui.root_element()); }
   void tap() {
     t.click({400, 12});
     t.frame();
@@ -320,7 +307,7 @@ TEST(AccessKeyInput, EscapeFirstCancelsAndIsLeftToThePage) {
 TEST(AccessKeyInput, LeavesKeysAloneWhileIdle) {
   Field f({{K(keys::control), K(keys::keyQ)}});
   // Give the idle field the focus: it still handles nothing.
-  auto* state = findState<AccessKeyInputState>(f.t.ui.root_element());
+  auto* state = ui::testing::find_state<AccessKeyInputState>(f.t.ui.root_element());
   state->focusNode().request_focus();
   EXPECT_FALSE(f.down(uk::kControlLeft));
   EXPECT_FALSE(f.down(uk::character('k')));

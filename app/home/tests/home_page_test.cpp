@@ -84,14 +84,7 @@ class HomePageTest : public testing::LibraryTest {
     event("afterShow");
   }
   CardListState& listState() {
-    CardListState* found = nullptr;
-    std::function<void(ui::Element&)> walk = [&](ui::Element& e) {
-      if (auto* se = dynamic_cast<ui::StatefulElement*>(&e)) {
-        if (auto* s = dynamic_cast<CardListState*>(&se->state())) found = s;
-      }
-      if (!found) e.visit_children(walk);
-    };
-    walk(*t.ui.root_element());
+    CardListState* found = ui::testing::find_state<CardListState>(t.ui.root_element());
     EXPECT_NE(found, nullptr);
     return *found;
   }
