@@ -2,9 +2,12 @@
 
 #include <d2d1.h>
 
+#include <cstdio>
+
 #include <memory>
 
 #include "engine_core.h"
+#include "velmora/engine/trace.h"
 
 namespace velmora::engine {
 namespace {
@@ -97,6 +100,7 @@ void ViewWindow::paint(EngineCore& owner) {
 }
 
 void ViewWindow::paintInto(EngineCore& owner, HDC dc) {
+  trace::mark("engine: paint");
   RECT rc;
   GetClientRect(hwnd_, &rc);
   // A DC target: the frame goes through the window's device context, so it shows wherever GDI
@@ -106,13 +110,24 @@ void ViewWindow::paintInto(EngineCore& owner, HDC dc) {
         D2D1_RENDER_TARGET_TYPE_DEFAULT,
         D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_IGNORE));
     if (FAILED(factory_->CreateDCRenderTarget(&props, &target_))) target_ = nullptr;
+    trace::mark("engine: render target created");
     if (target_ != nullptr && owner.platform() != nullptr) owner.platform()->services().newTarget();
   }
   if (target_ == nullptr || FAILED(target_->BindDC(dc, &rc))) return;
+  if (trace::enabled()) {
+    char what[96];
+    std::snprintf(what, sizeof what, "engine: target bound to the view, %ldx%ld",
+                  rc.right - rc.left, rc.bottom - rc.top);
+    trace::mark(what);
+  }
   target_->BeginDraw();
+  trace::mark("engine: draw begun");
   target_->Clear(toColor(argb_));
+  trace::mark("engine: cleared");
   if (owner.platform() != nullptr) owner.platform()->paintFrame(target_);
+  trace::mark("engine: frame drawn, ending the draw");
   if (target_->EndDraw() == static_cast<HRESULT>(D2DERR_RECREATE_TARGET)) releaseTarget();
+  trace::mark("engine: draw ended");
 }
 
 LRESULT CALLBACK ViewWindow::windowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {

@@ -19,6 +19,7 @@
 #include "desktop_helpers.h"
 #include "kernel_view.h"
 #include "probe_fixture.h"
+#include "velmora/engine/trace.h"
 #include "view_capture.h"
 
 namespace {
@@ -117,7 +118,9 @@ struct Sorted {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // With --first-show it stops after the first show and hide (about 15 s instead of minutes).
+  const bool firstShowOnly = argc > 1 && std::string(argv[1]) == "--first-show";
   Installation app;
   const Clock::time_point started = Clock::now();
   std::wstring line = L"\"" + app.exe + L"\"";
@@ -156,9 +159,11 @@ int main() {
 
     auto show = [&](double& ms) {
       const Clock::time_point pressed = Clock::now();
+      velmora::trace::mark("measure: pressing the hotkey");
       openClose();
       const bool drawn = velmora::probe::pumpUntil([&] { return panelShows(primary); }, 10s);
       ms = msSince(pressed);
+      velmora::trace::mark("measure: the panel's first frame seen");
       // The slide runs on after its first frame; the hide comes once it stands.
       velmora::probe::pumpFor(400ms);
       return drawn;
@@ -184,7 +189,7 @@ int main() {
 
     Sorted shows;
     int failed = 0;
-    for (int i = 0; i < 50 && hidden; ++i) {
+    for (int i = 0; i < 50 && hidden && !firstShowOnly; ++i) {
       double ms = 0;
       if (!show(ms) || !hide()) {
         ++failed;
@@ -202,7 +207,7 @@ int main() {
     // is printed beside it for comparison only.
     const double wine_before = cpuMs(process.hProcess);
     const std::optional<double> unix_before = unix ? velmora::measure::unixCpuMs(*unix) : 0;
-    velmora::probe::pumpFor(60s);
+    if (!firstShowOnly) velmora::probe::pumpFor(60s);
     const double wine_idle = cpuMs(process.hProcess) - wine_before;
     const std::optional<double> unix_after = unix ? velmora::measure::unixCpuMs(*unix) : 0;
     const double idle_cpu = unix_before && unix_after ? *unix_after - *unix_before : -1;

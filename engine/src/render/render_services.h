@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmora::engine::render {
@@ -48,6 +49,15 @@ class RenderServices {
   // The families tried, in order, when a style names none or none of its own is installed.
   static const std::vector<std::wstring>& defaultFamilies();
 
+  // What laying out text has cost since the last take, for the trace of a frame.
+  struct TextWork {
+    uint32_t paragraphs = 0;   // paragraphs laid out
+    uint32_t layouts = 0;      // DirectWrite text layouts made for them
+    int64_t counterTicks = 0;  // performance counter ticks spent laying them out
+  };
+  TextWork& textWork() { return textWork_; }
+  TextWork takeTextWork() { return std::exchange(textWork_, TextWork{}); }
+
  private:
   bool installed(const std::wstring& family);
   void buildFallback();
@@ -60,6 +70,7 @@ class RenderServices {
   bool comInitialized_ = false;
   bool wicTried_ = false;
   uint64_t targetGeneration_ = 1;
+  TextWork textWork_;
 };
 
 }  // namespace velmora::engine::render

@@ -12,6 +12,7 @@
 #include "../utf8.h"
 #include "text_paragraph.h"
 #include "velmora/engine/engine.h"
+#include "velmora/engine/trace.h"
 #include "wic_images.h"
 
 namespace velmora::engine::render {
@@ -201,7 +202,18 @@ void ViewPlatform::paintFrame(ID2D1RenderTarget* target) {
   if (!hasApp_ || app_.on_frame == nullptr || target == nullptr) return;
   beginCanvas(canvas_, target, services_, devicePixelRatio());
   inFrame_ = true;
+  trace::mark("engine: program's frame");
   app_.on_frame(app_.app_ctx, nowUs(), &canvas_);
+  if (trace::enabled()) {
+    const RenderServices::TextWork text = services_.takeTextWork();
+    char what[128];
+    std::snprintf(
+        what, sizeof what,
+        "engine: program's frame done (%u paragraphs laid out, %u text layouts, %.1f ms)",
+        text.paragraphs, text.layouts,
+        static_cast<double>(text.counterTicks) * 1000.0 / static_cast<double>(frequency_.QuadPart));
+    trace::mark(what);
+  }
   inFrame_ = false;
   endCanvas(canvas_);
 }
