@@ -203,13 +203,14 @@ void ViewPlatform::paintFrame(ID2D1RenderTarget* target) {
   beginCanvas(canvas_, target, services_, devicePixelRatio());
   inFrame_ = true;
   trace::mark("engine: program's frame");
+  services_.takeTextWork();  // the frame's own text work only
   app_.on_frame(app_.app_ctx, nowUs(), &canvas_);
   if (trace::enabled()) {
     const RenderServices::TextWork text = services_.takeTextWork();
     char what[128];
     std::snprintf(
         what, sizeof what,
-        "engine: program's frame done (%u paragraphs laid out, %u text layouts, %.1f ms)",
+        "engine: program's frame done (paragraphs laid out: %u, text layouts: %u, %.1f ms)",
         text.paragraphs, text.layouts,
         static_cast<double>(text.counterTicks) * 1000.0 / static_cast<double>(frequency_.QuadPart));
     trace::mark(what);
