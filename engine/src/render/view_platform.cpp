@@ -22,6 +22,8 @@ constexpr UINT kDpiChanged = 0x02E0;
 constexpr UINT kDpiChangedAfterParent = 0x02E3;
 // A frame asked for while a frame runs waits about one display refresh.
 constexpr uint32_t kFrameIntervalMs = 16;
+// How long after the view's start its text is warmed up (the start's own work comes first).
+constexpr uint32_t kWarmTextDelayMs = 500;
 
 ViewPlatform& self(void* ctx) {
   return *static_cast<ViewPlatform*>(ctx);
@@ -155,6 +157,17 @@ ViewPlatform::ViewPlatform(EngineCore& core, HWND view)
   table_.messenger = nullptr;  // the entry context carries the messenger
   table_.log = &logRecord;
   table_.set_app = &render::setApp;
+  // Once the start is done, while the view waits to be shown: the text's first use.
+  std::weak_ptr<EngineCore> weak = core_.weak_from_this();
+  core_.tasks().post(
+      [weak] {
+        auto core = weak.lock();
+        if (!core || core->platform() == nullptr) return;
+        trace::mark("engine: warming the text up");
+        core->platform()->services().warmText();
+        trace::mark("engine: text warm");
+      },
+      kWarmTextDelayMs);
 }
 
 ViewPlatform::~ViewPlatform() {
