@@ -41,6 +41,11 @@ class RenderServices {
   // The first of `wanted` that is installed, else the first installed family of the default list.
   std::wstring resolveFamily(const std::vector<std::wstring>& wanted);
 
+  // Lays out a short Latin and Chinese text in the default family and lets it go: DirectWrite
+  // opens and reads the font files it needs on their first use, which a page's first frame then
+  // no longer waits for. Cheap in memory (the font files' pages and their faces).
+  void warmText();
+
   // Bumped whenever the render target is re-created, so that target resources made for an older
   // one (brushes, bitmaps) are re-made.
   uint64_t targetGeneration() const { return targetGeneration_; }

@@ -384,8 +384,12 @@ void layOut(vui_paragraph* p, float width) {
       }
     }
   }
-  // Re-make the final layout with its inline objects kept for the paragraph's lifetime.
-  if (layout != nullptr) {
+  // Re-make the final layout with its inline objects kept for the paragraph's lifetime; without
+  // any shown, the layout at hand is already the final one.
+  const bool placeholderShown =
+      std::any_of(p->placeholders.begin(), p->placeholders.end(),
+                  [&](const Placeholder& ph) { return ph.index < p->kept; });
+  if (layout != nullptr && placeholderShown) {
     layout->Release();
     layout = makeLayout(*p, p->shown, p->kept, layoutWidth, true, &p->inlineObjects);
   }
