@@ -9,4 +9,4 @@ cd "$(dirname "$0")/.."
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "${VELMORA_JOBS:-4}" --target velmora_measure
 export VELMORA_BINARY_DIR=$PWD/build/windows
-exec tools/wine-run.sh build/windows/out/probe/velmora_measure.exe
+exec tools/wine-run.sh build/windows/out/probe/velmora_measure.exe "$@"
