@@ -83,10 +83,7 @@ void ViewWindow::redraw() {
 }
 
 void ViewWindow::releaseTarget() {
-  if (target_ != nullptr) {
-    target_->Release();
-    target_ = nullptr;
-  }
+  if (target_ != nullptr) target_->release();
 }
 
 void ViewWindow::paint(EngineCore& owner) {
@@ -99,20 +96,17 @@ void ViewWindow::paint(EngineCore& owner) {
 void ViewWindow::paintInto(EngineCore& owner, HDC dc) {
   RECT rc;
   GetClientRect(hwnd_, &rc);
-  // A DC target: the frame goes through the window's device context, so it shows wherever GDI
-  // output shows (child windows, printing the window) without a swap chain per view.
-  if (target_ == nullptr && factory_ != nullptr) {
-    const D2D1_RENDER_TARGET_PROPERTIES props = D2D1::RenderTargetProperties(
-        D2D1_RENDER_TARGET_TYPE_DEFAULT,
-        D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_IGNORE));
-    if (FAILED(factory_->CreateDCRenderTarget(&props, &target_))) target_ = nullptr;
-    if (target_ != nullptr && owner.platform() != nullptr) owner.platform()->services().newTarget();
-  }
-  if (target_ == nullptr || FAILED(target_->BindDC(dc, &rc))) return;
-  target_->BeginDraw();
-  target_->Clear(toColor(argb_));
-  if (owner.platform() != nullptr) owner.platform()->paintFrame(target_);
-  if (target_->EndDraw() == static_cast<HRESULT>(D2DERR_RECREATE_TARGET)) releaseTarget();
+  // The frame is drawn offscreen and copied through the window's device context, so it shows
+  // wherever GDI output shows (child windows, printing the window) without a swap chain per view.
+  if (target_ == nullptr && factory_ != nullptr) target_ = std::make_unique<FrameTarget>(factory_);
+  if (target_ == nullptr) return;
+  bool created = false;
+  ID2D1RenderTarget* target = target_->begin(rc.right - rc.left, rc.bottom - rc.top, &created);
+  if (target == nullptr) return;
+  if (created && owner.platform() != nullptr) owner.platform()->services().newTarget();
+  target->Clear(toColor(argb_));
+  if (owner.platform() != nullptr) owner.platform()->paintFrame(target);
+  target_->end(dc);
 }
 
 LRESULT CALLBACK ViewWindow::windowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
