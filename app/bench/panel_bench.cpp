@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,14 @@ namespace velmora::app {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// CPU time of the calling thread: on a machine shared with other builds a frame's wall time is
+// mostly waiting for a core.
+Clock::duration threadCpuTime() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
 
 // One open history per size for the whole run; the panels find it as the host's database.
 OpenedHistory& opened(uint32_t cards) {
@@ -194,7 +203,7 @@ void BM_KeystrokeToFirstPage(benchmark::State& state) {
 // Scrolling the strip through 2 000 tiles, half a tile per frame, loading every page on the way.
 void BM_Scroll2000Tiles(benchmark::State& state) {
   useHistory(static_cast<uint32_t>(state.range(0)));
-  Samples frames;
+  Samples frames, cpu;
   for (auto _ : state) {
     state.PauseTiming();
     auto panel = std::make_unique<Panel>();
@@ -212,9 +221,11 @@ void BM_Scroll2000Tiles(benchmark::State& state) {
         tile = (controller.max_scroll_extent() + 1920) / std::max<size_t>(panel->loaded(), 1);
       const double step = tile > 0 ? tile / 2 : 100;
       const Clock::time_point start = Clock::now();
+      const Clock::duration startCpu = threadCpuTime();
       controller.jump_to(std::min(controller.offset() + step, controller.max_scroll_extent()));
       panel->frame();
       frames.add(Clock::now() - start);
+      cpu.add(threadCpuTime() - startCpu);
     }
     if (panel->loaded() < 2000) state.SkipWithError("fewer than 2 000 tiles loaded");
     state.counters["tiles"] = static_cast<double>(panel->loaded());
@@ -223,6 +234,7 @@ void BM_Scroll2000Tiles(benchmark::State& state) {
     state.ResumeTiming();
   }
   frames.report(state, "frame_");
+  cpu.report(state, "frame_cpu_");
 }
 
 // The next root tag (the in-panel hotkey), each to the frame that shows its first page; the

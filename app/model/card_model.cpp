@@ -46,7 +46,7 @@ CardModel CardModel::fromRecord(const CardRecord& r, std::optional<int64_t> maxC
 }
 
 CardModel CardModel::copy(const CardChanges& c) const {
-  CardFields f = f_;
+  CardFields f = *f_;
   if (c.content) f.content = *c.content;
   if (c.description) f.description = *c.description;
   if (c.hotkey) f.hotkey = *c.hotkey;

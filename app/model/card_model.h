@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,10 +48,15 @@ struct CardChanges {
   std::optional<int64_t> sort;
 };
 
-// One stored clipboard item, immutable: pages replace it with a copy.
+// One stored clipboard item, immutable: pages replace it with a copy. Copies share the fields,
+// so a page of thousands of cards is copied without copying their texts.
 class CardModel {
  public:
-  explicit CardModel(CardFields fields) : f_(std::move(fields)) {}
+  explicit CardModel(CardFields fields)
+      : f_(std::make_shared<const CardFields>(std::move(fields))) {}
+  // Copying is cheap; a moved-from card keeps its fields, so none is ever left empty.
+  CardModel(const CardModel&) = default;
+  CardModel& operator=(const CardModel&) = default;
 
   // Reads a library record (valid only during its callback) into a model that owns its data.
   // `maxContentLen` cuts the content to that many UTF-16 code units followed by "...".
@@ -59,32 +65,34 @@ class CardModel {
 
   CardModel copy(const CardChanges& changes = {}) const;
 
-  const std::string& id() const { return f_.id; }
-  const std::string& content() const { return f_.content; }
-  const std::string& format() const { return f_.format; }
-  const std::optional<std::string>& appId() const { return f_.appId; }
-  const std::optional<std::string>& description() const { return f_.description; }
-  const std::optional<std::string>& extraText() const { return f_.extraText; }
-  const std::optional<std::string>& sourceUrl() const { return f_.sourceUrl; }
-  const std::optional<std::string>& fileKey() const { return f_.fileKey; }
-  int64_t sort() const { return f_.sort; }
-  int64_t status() const { return f_.status; }
-  int64_t contentLength() const { return f_.contentLength; }
-  DateTime createTime() const { return f_.createTime; }
-  const std::optional<DateTime>& updateTime() const { return f_.updateTime; }
-  const std::optional<DateTime>& notifyTime() const { return f_.notifyTime; }
-  ArgbColor color() const { return f_.color; }
-  const std::optional<ByteBuffer>& image() const { return f_.image; }
-  const std::optional<std::vector<InputKey>>& hotkey() const { return f_.hotkey; }
-  const CardFields& fields() const { return f_; }
+  const std::string& id() const { return f_->id; }
+  const std::string& content() const { return f_->content; }
+  const std::string& format() const { return f_->format; }
+  const std::optional<std::string>& appId() const { return f_->appId; }
+  const std::optional<std::string>& description() const { return f_->description; }
+  const std::optional<std::string>& extraText() const { return f_->extraText; }
+  const std::optional<std::string>& sourceUrl() const { return f_->sourceUrl; }
+  const std::optional<std::string>& fileKey() const { return f_->fileKey; }
+  int64_t sort() const { return f_->sort; }
+  int64_t status() const { return f_->status; }
+  int64_t contentLength() const { return f_->contentLength; }
+  DateTime createTime() const { return f_->createTime; }
+  const std::optional<DateTime>& updateTime() const { return f_->updateTime; }
+  const std::optional<DateTime>& notifyTime() const { return f_->notifyTime; }
+  ArgbColor color() const { return f_->color; }
+  const std::optional<ByteBuffer>& image() const { return f_->image; }
+  const std::optional<std::vector<InputKey>>& hotkey() const { return f_->hotkey; }
+  const CardFields& fields() const { return *f_; }
 
-  CardType type() const { return CardTypes::fromFormat(f_.format); }
-  std::string_view contentFormat() const { return CardFormat::contentFormat(f_.format); }
+  CardType type() const { return CardTypes::fromFormat(f_->format); }
+  std::string_view contentFormat() const { return CardFormat::contentFormat(f_->format); }
 
-  friend bool operator==(const CardModel&, const CardModel&) = default;
+  friend bool operator==(const CardModel& a, const CardModel& b) {
+    return a.f_ == b.f_ || *a.f_ == *b.f_;
+  }
 
  private:
-  CardFields f_;
+  std::shared_ptr<const CardFields> f_;
 };
 
 }  // namespace velmora::app

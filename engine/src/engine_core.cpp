@@ -4,8 +4,17 @@
 
 #include "utf8.h"
 #include "velmora/codec/utf8.hpp"
+#include "velmora/engine/trace.h"
 
 namespace velmora::engine {
+namespace {
+
+// A message's step in the trace: which way, which channel.
+void traceMessage(const char* step, const std::string& channel) {
+  if (trace::enabled()) trace::mark((std::string("engine: ") + step + " " + channel).c_str());
+}
+
+}  // namespace
 
 std::wstring resolveProjectPath(const char* path) {
   if (path == nullptr) return {};
@@ -171,8 +180,10 @@ void EngineCore::deliverToHost(const std::string& channel, const std::vector<uin
     response->userData = userData;
   }
   const HostHandler handler = it->second;
+  traceMessage("to the host", channel);
   handler.callback(reinterpret_cast<VelmoraMessengerRef>(this), channel.c_str(), data.data(),
                    data.size(), response, handler.userData);
+  traceMessage("handled by the host", channel);
 }
 
 void EngineCore::deliverToApp(const std::string& channel, const std::vector<uint8_t>& data,
@@ -190,7 +201,9 @@ void EngineCore::deliverToApp(const std::string& channel, const std::vector<uint
     response->userData = userData;
   }
   const AppHandler handler = it->second;
+  traceMessage("to the program", channel);
   handler.handler(channel.c_str(), data.data(), data.size(), response, handler.userData);
+  traceMessage("handled by the program", channel);
 }
 
 void EngineCore::postReply(ReplyFn reply, void* userData, std::vector<uint8_t> data) {
@@ -198,7 +211,9 @@ void EngineCore::postReply(ReplyFn reply, void* userData, std::vector<uint8_t> d
   tasks_.post(
       [weak, reply, userData, bytes = std::move(data)] {
         if (auto core = weak.lock(); core && core->running_) {
+          trace::mark("engine: reply");
           reply(bytes.data(), bytes.size(), userData);
+          trace::mark("engine: reply handled");
         }
       },
       0);

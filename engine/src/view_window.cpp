@@ -2,9 +2,12 @@
 
 #include <d2d1.h>
 
+#include <cstdio>
+
 #include <memory>
 
 #include "engine_core.h"
+#include "velmora/engine/trace.h"
 
 namespace velmora::engine {
 namespace {
@@ -94,6 +97,7 @@ void ViewWindow::paint(EngineCore& owner) {
 }
 
 void ViewWindow::paintInto(EngineCore& owner, HDC dc) {
+  trace::mark("engine: paint");
   RECT rc;
   GetClientRect(hwnd_, &rc);
   // The frame is drawn offscreen and copied through the window's device context, so it shows
@@ -103,10 +107,22 @@ void ViewWindow::paintInto(EngineCore& owner, HDC dc) {
   bool created = false;
   ID2D1RenderTarget* target = target_->begin(rc.right - rc.left, rc.bottom - rc.top, &created);
   if (target == nullptr) return;
-  if (created && owner.platform() != nullptr) owner.platform()->services().newTarget();
+  if (created) {
+    trace::mark("engine: render target created");
+    if (owner.platform() != nullptr) owner.platform()->services().newTarget();
+  }
+  if (trace::enabled()) {
+    char what[96];
+    std::snprintf(what, sizeof what, "engine: draw begun, %ldx%ld", rc.right - rc.left,
+                  rc.bottom - rc.top);
+    trace::mark(what);
+  }
   target->Clear(toColor(argb_));
+  trace::mark("engine: cleared");
   if (owner.platform() != nullptr) owner.platform()->paintFrame(target);
+  trace::mark("engine: frame drawn, ending the draw");
   target_->end(dc);
+  trace::mark("engine: draw ended");
 }
 
 LRESULT CALLBACK ViewWindow::windowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {

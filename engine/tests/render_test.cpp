@@ -249,6 +249,42 @@ TEST(RenderTest, TableFunctionsWorkAsTheProgramSeesThem) {
   EXPECT_TRUE(run.waitFor("metrics_changed 250 100"));
 }
 
+// With VELMORA_TRACE_FILE set, each step of a frame is a line of the trace: the target is made
+// before the program's first frame, and that frame counts the text layouts it made. The probe's
+// first frame lays out one plain paragraph, which takes one layout for its widest line and one
+// at its width; a third, the same layout again, was made for inline objects it has none of.
+TEST(RenderTest, TheTraceTellsAFramesStepsAndAPlainParagraphTakesTwoTextLayouts) {
+  probe::TempFolder folder;
+  const std::string trace = folder.file("trace.txt");
+  ASSERT_TRUE(SetEnvironmentVariableW(L"VELMORA_TRACE_FILE", wide(trace).c_str()));
+  std::vector<std::string> lines;
+  {
+    ViewRun run;
+    HostWindow host(300, 120);
+    const bool started = run.start("data\\render_probe.so", {"--render-log=" + run.log}, 300, 120);
+    if (started) {
+      host.embed(run.controller);
+      run.waitFor("frame 1");
+    }
+    SetEnvironmentVariableW(L"VELMORA_TRACE_FILE", nullptr);
+    ASSERT_TRUE(started);
+    lines = probe::readLines(trace);
+  }
+  auto at = [&](const std::string& step) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i].find(step) != std::string::npos) return static_cast<int>(i);
+    }
+    return -1;
+  };
+  const int created = at("engine: render target created");
+  const int frame = at("engine: program's frame done");
+  ASSERT_GE(created, 0);
+  ASSERT_GT(frame, created);
+  EXPECT_NE(lines[frame].find("(paragraphs laid out: 1, text layouts: 2,"), std::string::npos)
+      << lines[frame];
+  EXPECT_GT(at("engine: draw ended"), frame);
+}
+
 // Posts input to the view and returns the log lines it produced.
 struct InputRun {
   ViewRun run;

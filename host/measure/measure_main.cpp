@@ -10,6 +10,7 @@
 //   --redraws=N   afterwards, show the panel and have it draw N more frames while it stands
 //                 (no show or hide between them), with the memory before and after
 //   --no-idle     skip the idle minute
+//   --first-show  stop after the first show and hide (about 15 s instead of minutes)
 #include <windows.h>
 // After windows.h, whose types it uses.
 #include <psapi.h>
@@ -26,6 +27,7 @@
 #include "desktop_helpers.h"
 #include "kernel_view.h"
 #include "probe_fixture.h"
+#include "velmora/engine/trace.h"
 #include "view_capture.h"
 
 namespace {
@@ -137,6 +139,9 @@ Options optionsOf(int argc, char** argv) {
     }
     if (a == "--no-idle") {
       o.idle = false;
+    } else if (a == "--first-show") {
+      o.cycles = 0;
+      o.idle = false;
     } else {
       std::printf("unknown option %s\n", a.c_str());
     }
@@ -210,9 +215,11 @@ int main(int argc, char** argv) {
 
     auto show = [&](double& ms) {
       const Clock::time_point pressed = Clock::now();
+      velmora::trace::mark("measure: pressing the hotkey");
       openClose();
       const bool drawn = velmora::probe::pumpUntil([&] { return panelShows(primary); }, 10s);
       ms = msSince(pressed);
+      velmora::trace::mark("measure: the panel's first frame seen");
       // The slide runs on after its first frame; the hide comes once it stands.
       velmora::probe::pumpFor(400ms);
       return drawn;

@@ -8,6 +8,7 @@
 #include "primary/primary_drivers.h"
 #include "primary/strip_geometry.h"
 #include "velmora/engine/engine.h"
+#include "velmora/engine/trace.h"
 #include "window/dwm_effects.h"
 #include "window/monitor.h"
 
@@ -277,6 +278,7 @@ LRESULT PrimaryWindow::handleMessage(HWND window, UINT message, WPARAM wParam, L
       // 0 and 4 to 255 are no hotkeys of this window.
       const auto id = static_cast<int>(wParam);
       if (id == 0 || (id >= 4 && id <= 255)) break;
+      trace::mark("host: hotkey");
       onHotkey(id);
       return 0;
     }

@@ -1,5 +1,6 @@
 #include "win32_window.h"
 
+#include "velmora/engine/trace.h"
 #include "window/dwm_effects.h"
 
 namespace velmora::host {
@@ -86,9 +87,11 @@ bool Win32Window::show(const RECT* rect) {
     ShowWindow(windowHandle_, SW_SHOWNORMAL);
     shown = IsWindowVisible(windowHandle_);
   }
+  trace::mark("host: window shown and placed");
   SetForegroundWindow(windowHandle_);
   if (childContent_ != nullptr) SetFocus(childContent_);
   afterShow();
+  trace::mark("host: the UI told of the show");
   return shown != FALSE;
 }
 

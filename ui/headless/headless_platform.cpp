@@ -67,8 +67,8 @@ bool read_file(const char* path, size_t n, std::vector<std::uint8_t>& out) {
 }  // namespace
 
 std::string Command::to_string() const {
-  std::string s = op + " " + num(rect.left) + "," + num(rect.top) + "," + num(rect.right) + "," +
-                  num(rect.bottom);
+  std::string s = std::string(op) + " " + num(rect.left) + "," + num(rect.top) + "," +
+                  num(rect.right) + "," + num(rect.bottom);
   if (color) {
     char buf[16];
     std::snprintf(buf, sizeof buf, " #%08x", color);
@@ -103,9 +103,10 @@ struct RecordingCanvas {
     }
     return out;
   }
-  Command& add(std::string op, const vui_rect& r, const vui_paint* paint = nullptr) {
+  // `op` names the call: a literal, which outlives the record.
+  Command& add(std::string_view op, const vui_rect& r, const vui_paint* paint = nullptr) {
     Command c;
-    c.op = std::move(op);
+    c.op = op;
     c.rect = map(r);
     c.alpha = stack.back().alpha;
     if (paint) {
@@ -114,7 +115,7 @@ struct RecordingCanvas {
       c.value = c.stroke ? paint->stroke_width : 0;
       c.gradient = paint->gradient != nullptr;
     }
-    commands.push_back(c);
+    commands.push_back(std::move(c));
     return commands.back();
   }
 };

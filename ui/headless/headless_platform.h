@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/foundation/geometry.h"
@@ -29,16 +30,17 @@ namespace velmora::ui::headless {
 
 // One recorded drawing command. `rect` is in view coordinates (the command's bounds through the
 // current transform); `alpha` is the product of the enclosing opacity layers (0..255).
+// A recorded drawing call; a long document records one per text run, so it is kept small.
 struct Command {
-  std::string op;  // save, restore, save_layer, clip_rect, clip_rrect, rect, rrect, circle,
-                   // oval, line, path, shadow, image, paragraph, text_run, transform
+  std::string_view op;  // save, restore, save_layer, clip_rect, clip_rrect, rect, rrect, circle,
+                        // oval, line, path, shadow, image, paragraph, text_run, transform
   Rect rect;
-  std::uint32_t color = 0;
-  bool stroke = false;
-  double value = 0;  // stroke width, shadow sigma, layer alpha, circle radius
-  int alpha = 255;
-  bool gradient = false;
   std::string text;  // paragraph: the shown text with lines joined by "\n"; text_run: the run
+  float value = 0;   // stroke width, shadow sigma, layer alpha (all given as floats)
+  std::uint32_t color = 0;
+  int alpha = 255;
+  bool stroke = false;
+  bool gradient = false;
   std::string to_string() const;
 };
 

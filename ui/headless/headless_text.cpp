@@ -142,14 +142,12 @@ void HeadlessParagraphBuilder::pop() {
 void HeadlessParagraphBuilder::add_text(const char* utf8, std::size_t n) {
   if (!utf8) return;
   int style = stack.back();
-  const ResolvedStyle& resolved = styles[std::size_t(push_style[std::size_t(style)])];
   decode_utf8(utf8, n, [&](char32_t c) {
     Item it;
-    it.cp = c;
+    it.code = c;
     it.style = style;
     it.start16 = units16;
     it.len16 = c >= 0x10000 ? 2 : 1;
-    it.advance = advance_of(c, resolved);
     units16 += it.len16;
     items.push_back(it);
   });
@@ -157,11 +155,10 @@ void HeadlessParagraphBuilder::add_text(const char* utf8, std::size_t n) {
 
 void HeadlessParagraphBuilder::add_placeholder(const Placeholder& p) {
   Item it;
-  it.cp = kPlaceholderChar;
+  it.code = std::uint32_t(placeholders.size());
+  it.is_placeholder = true;
   it.style = stack.back();
-  it.placeholder = int(placeholders.size());
   it.start16 = units16;
-  it.advance = p.width;
   units16 += 1;
   placeholders.push_back(p);
   items.push_back(it);
@@ -194,8 +191,8 @@ TextMetrics text_metrics(const ResolvedStyle& s) {
 }  // namespace
 
 double HeadlessParagraph::item_ascent(const Item& it, const Line& line) const {
-  if (it.placeholder < 0) return text_metrics(style(it.style)).ascent;
-  const Placeholder& p = placeholders_[std::size_t(it.placeholder)];
+  if (it.placeholder() < 0) return text_metrics(style(it.style)).ascent;
+  const Placeholder& p = placeholders_[std::size_t(it.placeholder())];
   double a = line.ascent, d = line.descent, h = p.height;
   switch (p.alignment) {
     case VUI_PLACEHOLDER_BASELINE:
@@ -214,27 +211,27 @@ double HeadlessParagraph::item_ascent(const Item& it, const Line& line) const {
 }
 
 double HeadlessParagraph::item_descent(const Item& it, const Line& line) const {
-  if (it.placeholder < 0) return text_metrics(style(it.style)).descent;
-  const Placeholder& p = placeholders_[std::size_t(it.placeholder)];
+  if (it.placeholder() < 0) return text_metrics(style(it.style)).descent;
+  const Placeholder& p = placeholders_[std::size_t(it.placeholder())];
   return p.height - item_ascent(it, line);
 }
 
 void HeadlessParagraph::finish_line(Line& line) {
   // Width without trailing spaces and the line break.
   std::size_t end = line.last;
-  while (end > line.first && (is_space(items_[end - 1].cp) || items_[end - 1].cp == '\n')) --end;
+  while (end > line.first && (is_space(items_[end - 1].cp()) || items_[end - 1].cp() == '\n'))
+    --end;
   double x = 0;
   for (std::size_t i = line.first; i < line.last; ++i) {
-    items_[i].line = int(lines_.size());
     items_[i].x = x;
-    x += items_[i].advance;
+    x += advance(items_[i]);
     if (i + 1 == end) line.width = x;
   }
   if (end == line.first) line.width = 0;
   // Text metrics first (placeholders align against them), else the style at the line start.
   bool any_text = false;
   for (std::size_t i = line.first; i < line.last; ++i) {
-    if (items_[i].placeholder >= 0) continue;
+    if (items_[i].placeholder() >= 0) continue;
     auto m = text_metrics(style(items_[i].style));
     line.ascent = std::max(line.ascent, m.ascent);
     line.descent = std::max(line.descent, m.descent);
@@ -253,7 +250,7 @@ void HeadlessParagraph::finish_line(Line& line) {
   }
   double a = line.ascent, d = line.descent;
   for (std::size_t i = line.first; i < line.last; ++i) {
-    if (items_[i].placeholder < 0) continue;
+    if (items_[i].placeholder() < 0) continue;
     Line probe = line;
     probe.ascent = a;
     probe.descent = d;
@@ -274,9 +271,9 @@ void HeadlessParagraph::layout(double width) {
     if (k + 1 >= n) return true;
     const Item& a = items_[k];
     const Item& b = items_[k + 1];
-    if (a.cp == '\n' || is_space(a.cp) || is_wide(a.cp) || is_wide(b.cp))
-      return !is_space(b.cp) || a.cp == '\n';
-    return a.placeholder >= 0 || b.placeholder >= 0;
+    if (a.cp() == '\n' || is_space(a.cp()) || is_wide(a.cp()) || is_wide(b.cp()))
+      return !is_space(b.cp()) || a.cp() == '\n';
+    return a.is_placeholder || b.is_placeholder;
   };
   // Intrinsic widths: the widest word, and the widest hard line.
   min_intrinsic_ = max_intrinsic_ = 0;
@@ -284,16 +281,16 @@ void HeadlessParagraph::layout(double width) {
     double word = 0, hard_line = 0, hard_line_trimmed = 0;
     for (std::size_t k = 0; k < n; ++k) {
       const Item& it = items_[k];
-      if (it.cp == '\n') {
+      if (it.cp() == '\n') {
         max_intrinsic_ = std::max(max_intrinsic_, hard_line_trimmed);
         hard_line = hard_line_trimmed = 0;
         word = 0;
         continue;
       }
-      hard_line += it.advance;
-      if (!is_space(it.cp)) {
+      hard_line += advance(it);
+      if (!is_space(it.cp())) {
         hard_line_trimmed = hard_line;
-        word += it.advance;
+        word += advance(it);
         min_intrinsic_ = std::max(min_intrinsic_, word);
       }
       if (breaks_after(k)) word = 0;
@@ -321,18 +318,18 @@ void HeadlessParagraph::layout(double width) {
     while (e < n && !breaks_after(e)) ++e;
     e = std::min(e + 1, n);  // segment [s, e)
     double full = 0, trimmed = 0;
-    bool hard = items_[e - 1].cp == '\n';
+    bool hard = items_[e - 1].cp() == '\n';
     for (std::size_t k = s; k < e; ++k) {
-      full += items_[k].advance;
-      if (!is_space(items_[k].cp) && items_[k].cp != '\n') trimmed = full;
+      full += advance(items_[k]);
+      if (!is_space(items_[k].cp()) && items_[k].cp() != '\n') trimmed = full;
     }
     if (line.first < s && x + trimmed > width + 1e-9) close(s, false);
     if (stopped) break;
     if (line.first == s && trimmed > width + 1e-9) {
       // A word wider than the line: break it between characters.
       for (std::size_t k = s; k < e && !stopped; ++k) {
-        double adv = items_[k].advance;
-        bool counts = !is_space(items_[k].cp) && items_[k].cp != '\n';
+        double adv = advance(items_[k]);
+        bool counts = !is_space(items_[k].cp()) && items_[k].cp() != '\n';
         if (counts && x > 0 && x + adv > width + 1e-9) close(k, false);
         if (!stopped) x += adv;
       }
@@ -357,18 +354,18 @@ void HeadlessParagraph::layout(double width) {
                   [&](char32_t c) { ew += advance_of(c, style(push)); });
       std::size_t end = last.last;
       auto trim = [&] {
-        while (end > last.first && (is_space(items_[end - 1].cp) || items_[end - 1].cp == '\n'))
+        while (end > last.first && (is_space(items_[end - 1].cp()) || items_[end - 1].cp() == '\n'))
           --end;
       };
       trim();
       while (end > last.first && std::isfinite(width) &&
-             items_[end - 1].x + items_[end - 1].advance + ew > width + 1e-9) {
+             items_[end - 1].x + advance(items_[end - 1]) + ew > width + 1e-9) {
         --end;
         trim();
       }
       for (std::size_t k = end; k < last.last; ++k) items_[k].visible = false;
-      last.width = end > last.first ? items_[end - 1].x + items_[end - 1].advance : 0;
-      last.ellipsis = ellipsis_;
+      last.width = end > last.first ? items_[end - 1].x + advance(items_[end - 1]) : 0;
+      last.ellipsis = true;
       last.ellipsis_style = push;
       last.ellipsis_width = ew;
     }
@@ -452,10 +449,10 @@ int32_t HeadlessParagraph::boxes(int32_t start, int32_t end, bool max_height, vu
     double x0 = std::numeric_limits<double>::infinity(), x1 = -x0, asc = 0, desc = 0;
     for (std::size_t k = l.first; k < l.last; ++k) {
       const Item& it = items_[k];
-      if (!it.visible || it.cp == '\n') continue;
+      if (!it.visible || it.cp() == '\n') continue;
       if (it.start16 + it.len16 <= start || it.start16 >= end) continue;
       x0 = std::min(x0, l.left + it.x);
-      x1 = std::max(x1, l.left + it.x + it.advance);
+      x1 = std::max(x1, l.left + it.x + advance(it));
       asc = std::max(asc, item_ascent(it, l));
       desc = std::max(desc, item_descent(it, l));
     }
@@ -472,16 +469,18 @@ int32_t HeadlessParagraph::boxes(int32_t start, int32_t end, bool max_height, vu
 
 int32_t HeadlessParagraph::placeholder_boxes(vui_text_box* out, int32_t cap) const {
   int32_t count = 0;
-  for (const Item& it : items_) {
-    if (it.placeholder < 0 || !it.visible) continue;
-    const Line& l = lines_[std::size_t(it.line)];
-    const Placeholder& p = placeholders_[std::size_t(it.placeholder)];
-    if (out && count < cap) {
-      double left = l.left + it.x, top = baseline(l) - item_ascent(it, l);
-      out[count] = {{float(left), float(top), float(left + p.width), float(top + p.height)},
-                    direction_};
+  for (const Line& l : lines_) {
+    for (std::size_t k = l.first; k < l.last; ++k) {
+      const Item& it = items_[k];
+      if (it.placeholder() < 0 || !it.visible) continue;
+      const Placeholder& p = placeholders_[std::size_t(it.placeholder())];
+      if (out && count < cap) {
+        double left = l.left + it.x, top = baseline(l) - item_ascent(it, l);
+        out[count] = {{float(left), float(top), float(left + p.width), float(top + p.height)},
+                      direction_};
+      }
+      ++count;
     }
-    ++count;
   }
   return count;
 }
@@ -500,8 +499,8 @@ vui_text_position HeadlessParagraph::position(double x, double y) const {
     last_end = items_.back().start16 + items_.back().len16;
   for (std::size_t k = line->first; k < line->last; ++k) {
     const Item& it = items_[k];
-    if (!it.visible || it.cp == '\n') continue;
-    if (x - line->left < it.x + it.advance / 2) return {it.start16, VUI_AFFINITY_DOWNSTREAM};
+    if (!it.visible || it.cp() == '\n') continue;
+    if (x - line->left < it.x + advance(it) / 2) return {it.start16, VUI_AFFINITY_DOWNSTREAM};
     last_end = it.start16 + it.len16;
   }
   return {last_end, VUI_AFFINITY_UPSTREAM};
@@ -516,9 +515,9 @@ void HeadlessParagraph::word_boundary(int32_t offset, int32_t* start, int32_t* e
     return;
   }
   auto kind = [this](std::size_t i) {
-    char32_t c = items_[i].cp;
+    char32_t c = items_[i].cp();
     if (is_space(c)) return 0;
-    if (is_wide(c) || c == '\n' || items_[i].placeholder >= 0) return 2;
+    if (is_wide(c) || c == '\n' || items_[i].placeholder() >= 0) return 2;
     return 1;
   };
   int kk = kind(k);
@@ -533,8 +532,8 @@ void HeadlessParagraph::word_boundary(int32_t offset, int32_t* start, int32_t* e
 
 std::size_t HeadlessParagraph::shown_end(const Line& l) const {
   std::size_t end = l.last;
-  while (end > l.first &&
-         (is_space(items_[end - 1].cp) || items_[end - 1].cp == '\n' || !items_[end - 1].visible))
+  while (end > l.first && (is_space(items_[end - 1].cp()) || items_[end - 1].cp() == '\n' ||
+                           !items_[end - 1].visible))
     --end;
   return end;
 }
@@ -551,7 +550,7 @@ void HeadlessParagraph::for_each_run(const std::function<void(Run&&)>& f) const 
     };
     for (std::size_t k = l.first; k < end; ++k) {
       const Item& it = items_[k];
-      if (!it.visible || it.cp == '\n' || it.placeholder >= 0) {
+      if (!it.visible || it.cp() == '\n' || it.placeholder() >= 0) {
         flush();
         continue;
       }
@@ -561,14 +560,14 @@ void HeadlessParagraph::for_each_run(const std::function<void(Run&&)>& f) const 
         cur = Run{{}, it.style, l.left + it.x, base - m.ascent, l.left + it.x, base + m.descent};
         open = true;
       }
-      append_utf8(cur.text, it.cp);
-      cur.right = l.left + it.x + it.advance;
+      append_utf8(cur.text, it.cp());
+      cur.right = l.left + it.x + advance(it);
     }
     flush();
-    if (!l.ellipsis.empty()) {
+    if (l.ellipsis) {
       auto m = text_metrics(style(l.ellipsis_style));
       double left = l.left + l.width;
-      f({l.ellipsis, l.ellipsis_style, left, base - m.ascent, left + l.ellipsis_width,
+      f({ellipsis_, l.ellipsis_style, left, base - m.ascent, left + l.ellipsis_width,
          base + m.descent});
     }
   }
@@ -581,9 +580,9 @@ std::string HeadlessParagraph::shown_text() const {
     if (i) out += '\n';
     for (std::size_t k = l.first, end = shown_end(l); k < end; ++k) {
       const Item& it = items_[k];
-      if (it.visible && it.cp != '\n' && it.placeholder < 0) append_utf8(out, it.cp);
+      if (it.visible && it.cp() != '\n' && it.placeholder() < 0) append_utf8(out, it.cp());
     }
-    out += l.ellipsis;
+    if (l.ellipsis) out += ellipsis_;
   }
   return out;
 }

@@ -23,17 +23,19 @@ struct ResolvedStyle {
   bool operator==(const ResolvedStyle&) const = default;
 };
 
-// One per code point of a paragraph, so its fields are packed: a long listing has millions.
+// One per code point of a paragraph, so it is packed: a long listing has millions. The
+// advance is not kept: it follows from the code point and style (or the placeholder's width).
 struct Item {
-  double advance = 0;
-  double x = 0;     // after layout
-  char32_t cp = 0;  // U+FFFC for a placeholder
-  int style = 0;
-  int placeholder = -1;  // index into placeholders
-  int start16 = 0;
-  int line = 0;  // after layout
+  double x = 0;            // after layout
+  std::uint32_t code = 0;  // the code point, or for a placeholder its index into placeholders
+  std::int32_t style = 0;
+  std::int32_t start16 = 0;
   std::uint8_t len16 = 1;
+  bool is_placeholder = false;
   bool visible = true;  // false when cut by max lines
+
+  char32_t cp() const { return is_placeholder ? char32_t(0xFFFC) : char32_t(code); }
+  int placeholder() const { return is_placeholder ? int(code) : -1; }
 };
 
 struct Placeholder {
@@ -44,12 +46,16 @@ struct Placeholder {
 
 struct Line {
   std::size_t first = 0, last = 0;  // item range [first, last)
-  bool hard_break = false;
   double width = 0, left = 0, top = 0, ascent = 0, descent = 0, unscaled_ascent = 0;
-  std::string ellipsis;  // shown after the visible items
-  int ellipsis_style = 0;
   double ellipsis_width = 0;
+  int ellipsis_style = 0;
+  bool hard_break = false;
+  bool ellipsis = false;  // the paragraph's ellipsis is shown after the visible items
 };
+
+// Advance of one code point in a style, per the fixed metrics.
+double advance_of(char32_t cp, const ResolvedStyle& s);
+bool is_wide(char32_t cp);
 
 class HeadlessParagraphBuilder {
  public:
@@ -99,6 +105,10 @@ class HeadlessParagraph {
   }
 
  private:
+  double advance(const Item& it) const {
+    return it.is_placeholder ? double(placeholders_[it.code].width)
+                             : advance_of(char32_t(it.code), style(it.style));
+  }
   double item_ascent(const Item& it, const Line& line) const;
   double item_descent(const Item& it, const Line& line) const;
   void finish_line(Line& line);
@@ -116,9 +126,5 @@ class HeadlessParagraph {
   double width_ = 0, height_ = 0, longest_ = 0, min_intrinsic_ = 0, max_intrinsic_ = 0;
   bool exceeded_ = false;
 };
-
-// Advance of one code point in a style, per the fixed metrics.
-double advance_of(char32_t cp, const ResolvedStyle& s);
-bool is_wide(char32_t cp);
 
 }  // namespace velmora::ui::headless

@@ -76,14 +76,28 @@ void RenderBox::detach() {
 }
 
 void RenderBox::clear_caches() {
-  caches_.intrinsics.clear();
-  caches_.dry.clear();
-  caches_.measured.clear();
-  caches_.baselines.clear();
+  if (measurements_) {
+    measurements_->intrinsics.clear();
+    measurements_->dry.clear();
+    measurements_->measured.clear();
+  }
+  baseline_state_[0] = baseline_state_[1] = BaselineCache::kUnknown;
+}
+
+bool RenderBox::has_caches() const {
+  if (baseline_state_[0] != BaselineCache::kUnknown) return true;
+  if (baseline_state_[1] != BaselineCache::kUnknown) return true;
+  return measurements_ && (!measurements_->intrinsics.empty() || !measurements_->dry.empty() ||
+                           !measurements_->measured.empty());
+}
+
+RenderBox::Measurements& RenderBox::measurements() {
+  if (!measurements_) measurements_ = std::make_unique<Measurements>();
+  return *measurements_;
 }
 
 void RenderBox::mark_needs_layout() {
-  bool had_caches = !caches_.empty();
+  bool had_caches = has_caches();
   clear_caches();
   // A box marked from inside its own layout (a descendant changed by it) lays that child out
   // again before it finishes: the boxes above it have nothing new to measure.
@@ -144,23 +158,24 @@ void RenderBox::perform_layout() {
 }
 
 Size RenderBox::get_measured_layout(const BoxConstraints& c) {
-  for (const auto& [k, v] : caches_.measured) {
+  for (const auto& [k, v] : measurements().measured) {
     if (k == c) return v;
   }
   layout(c, true);
   // A box laid out under ever new widths (a window being resized) keeps only its recent trials.
   constexpr std::size_t kKept = 8;
-  if (caches_.measured.size() >= kKept) caches_.measured.erase(caches_.measured.begin());
-  caches_.measured.emplace_back(c, size_);
+  auto& measured = measurements().measured;
+  if (measured.size() >= kKept) measured.erase(measured.begin());
+  measured.emplace_back(c, size_);
   return size_;
 }
 
 Size RenderBox::get_dry_layout(const BoxConstraints& c) {
-  for (const auto& [k, v] : caches_.dry) {
+  for (const auto& [k, v] : measurements().dry) {
     if (k == c) return v;
   }
   Size s = compute_dry_layout(c);
-  caches_.dry.emplace_back(c, s);
+  measurements().dry.emplace_back(c, s);
   return s;
 }
 
@@ -168,14 +183,15 @@ namespace {
 enum IntrinsicKind { kMinW, kMaxW, kMinH, kMaxH };
 }
 
-#define VUI_INTRINSIC(NAME, KIND)                          \
-  double RenderBox::get_##NAME(double arg) {               \
-    auto key = std::make_pair(int(KIND), arg);             \
-    auto it = caches_.intrinsics.find(key);                \
-    if (it != caches_.intrinsics.end()) return it->second; \
-    double v = compute_##NAME(arg);                        \
-    caches_.intrinsics.emplace(key, v);                    \
-    return v;                                              \
+#define VUI_INTRINSIC(NAME, KIND)              \
+  double RenderBox::get_##NAME(double arg) {   \
+    auto key = std::make_pair(int(KIND), arg); \
+    auto& cache = measurements().intrinsics;   \
+    auto it = cache.find(key);                 \
+    if (it != cache.end()) return it->second;  \
+    double v = compute_##NAME(arg);            \
+    measurements().intrinsics.emplace(key, v); \
+    return v;                                  \
   }
 VUI_INTRINSIC(min_intrinsic_width, kMinW)
 VUI_INTRINSIC(max_intrinsic_width, kMaxW)
@@ -184,10 +200,12 @@ VUI_INTRINSIC(max_intrinsic_height, kMaxH)
 #undef VUI_INTRINSIC
 
 std::optional<double> RenderBox::get_distance_to_actual_baseline(TextBaseline b) {
-  auto it = caches_.baselines.find(int(b));
-  if (it != caches_.baselines.end()) return it->second;
+  const int i = b == TextBaseline::kAlphabetic ? 0 : 1;
+  if (baseline_state_[i] == BaselineCache::kKnown) return baselines_[i];
+  if (baseline_state_[i] == BaselineCache::kNone) return std::nullopt;
   auto v = compute_distance_to_actual_baseline(b);
-  caches_.baselines.emplace(int(b), v);
+  baseline_state_[i] = v ? BaselineCache::kKnown : BaselineCache::kNone;
+  if (v) baselines_[i] = *v;
   return v;
 }
 

@@ -160,16 +160,20 @@ class RenderBox {
   bool is_relayout_boundary_ = false;
   bool in_layout_ = false;
 
-  struct Caches {
+  // Measurements kept until the next mark_needs_layout. The baselines sit in the box (most
+  // boxes are asked for one); the rest only exists once a parent measures this box.
+  struct Measurements {
     std::map<std::pair<int, double>, double> intrinsics;
     std::vector<std::pair<BoxConstraints, Size>> dry;
     std::vector<std::pair<BoxConstraints, Size>> measured;
-    std::map<int, std::optional<double>> baselines;
-    bool empty() const {
-      return intrinsics.empty() && dry.empty() && measured.empty() && baselines.empty();
-    }
   };
-  Caches caches_;
+  enum class BaselineCache : unsigned char { kUnknown, kNone, kKnown };
+  Measurements& measurements();
+  bool has_caches() const;
+
+  std::unique_ptr<Measurements> measurements_;
+  double baselines_[2] = {0, 0};
+  BaselineCache baseline_state_[2] = {BaselineCache::kUnknown, BaselineCache::kUnknown};
 
   friend class PipelineOwner;
 };

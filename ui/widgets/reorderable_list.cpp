@@ -1,5 +1,7 @@
 #include "ui/widgets/reorderable_list.h"
 
+#include <algorithm>
+
 #include "ui/foundation/ui_error.h"
 #include "ui/rendering/render_proxy_box.h"
 #include "ui/widgets/gesture_detector.h"
@@ -106,14 +108,30 @@ class ReorderableListState : public State<ReorderableList> {
   WidgetPtr build(BuildContext& context) override {
     const auto& a = widget().args;
     std::vector<WidgetPtr> children;
+    children.reserve(std::size_t(std::max(a.item_count, 0)));
+    // An item the builder gave as before keeps its wrapped widget, so a long list that grows
+    // at its end updates only its new items.
+    if (a.default_handles != wrapped_handles_ || a.long_press != wrapped_long_press_) {
+      wrapped_.clear();
+      wrapped_handles_ = a.default_handles;
+      wrapped_long_press_ = a.long_press;
+    }
+    wrapped_.resize(std::size_t(std::max(a.item_count, 0)));
     for (int i = 0; i < a.item_count; ++i) {
       WidgetPtr item = a.item_builder(context, i);
-      Key key = item ? item->key : Key{};
-      // The dragged item keeps its place, unseen. Every item has the layer, so lifting one
-      // leaves its subtree (and a handle of its own inside it, with the drag) in place.
-      item = make<Opacity>({i == dragging_ ? 0.0 : 1.0, item});
-      if (a.default_handles) item = make<ReorderableDragHandle>({i, item, a.long_press});
-      children.push_back(std::make_shared<ItemMarker>(i, item, key));
+      Wrapped& w = wrapped_[std::size_t(i)];
+      const bool hidden = i == dragging_;
+      if (!w.widget || w.item != item || w.hidden != hidden) {
+        Key key = item ? item->key : Key{};
+        w.item = item;
+        w.hidden = hidden;
+        // The dragged item keeps its place, unseen. Every item has the layer, so lifting one
+        // leaves its subtree (and a handle of its own inside it, with the drag) in place.
+        item = make<Opacity>({hidden ? 0.0 : 1.0, item});
+        if (a.default_handles) item = make<ReorderableDragHandle>({i, item, a.long_press});
+        w.widget = std::make_shared<ItemMarker>(i, item, key);
+      }
+      children.push_back(w.widget);
     }
     Flex::Args f{.children = std::move(children),
                  .main_axis_size = MainAxisSize::kMin,
@@ -138,6 +156,14 @@ class ReorderableListState : public State<ReorderableList> {
     return out;
   }
 
+  struct Wrapped {
+    WidgetPtr item;  // as the builder gave it
+    bool hidden = false;
+    WidgetPtr widget;
+  };
+  std::vector<Wrapped> wrapped_;  // by index
+  bool wrapped_handles_ = true;
+  bool wrapped_long_press_ = true;
   int dragging_ = -1;
   Offset grab_, position_;
   Size size_;

@@ -1,11 +1,14 @@
 #include "fragment/card/card_list.h"
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <unordered_map>
 
 #include "ext/drag_item.h"
 #include "ui/animation/animation_controller.h"
 #include "ui/painting/box_decoration.h"
+#include "ui/rendering/render_proxy_box.h"
 #include "ui/scheduler/frame_scheduler.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/build_owner.h"
@@ -121,8 +124,118 @@ std::unique_ptr<ui::StateBase> LiftedCard::create_state() const {
   return std::make_unique<LiftedCardState>();
 }
 
-class CardListStripState : public ui::State<CardList> {
+class LazyTileState;
+
+// The strip's side of its lazily built tiles: which places are near enough to build.
+class TileSlots {
  public:
+  virtual bool near(int index) const = 0;
+  virtual void enter(int index, LazyTileState& slot) = 0;
+  virtual void leave(int index, LazyTileState& slot) = 0;
+
+ protected:
+  ~TileSlots() = default;
+};
+
+// One tile of the strip, built only once the strip scrolls near it. Until then an empty box of
+// the tile's size stands in its place, so the row keeps its length and every tile its place.
+class LazyTile : public ui::StatefulWidget {
+ public:
+  LazyTile(TileSlots& slots, int index, ui::WidgetPtr child)
+      : slots(&slots), index(index), child(std::move(child)) {}
+  TileSlots* slots;
+  int index;
+  ui::WidgetPtr child;
+  std::unique_ptr<ui::StateBase> create_state() const override;
+};
+
+class LazyTileState : public ui::State<LazyTile> {
+ public:
+  void init_state() override {
+    built_ = widget().slots->near(widget().index);
+    widget().slots->enter(widget().index, *this);
+  }
+  void did_update_widget(const ui::Widget& old) override {
+    const int was = static_cast<const LazyTile&>(old).index;
+    if (was != widget().index) {
+      widget().slots->leave(was, *this);
+      widget().slots->enter(widget().index, *this);
+    }
+    built_ = built_ || widget().slots->near(widget().index);
+  }
+  void dispose() override { widget().slots->leave(widget().index, *this); }
+  ui::WidgetPtr build(ui::BuildContext&) override {
+    if (built_) return widget().child;
+    if (!placeholder_) placeholder_ = ui::make<ui::SizedBox>({});
+    return placeholder_;
+  }
+  bool built() const { return built_; }
+  void reveal() {
+    if (!built_) set_state([&] { built_ = true; });
+  }
+
+ private:
+  bool built_ = false;
+  ui::WidgetPtr placeholder_;
+};
+
+std::unique_ptr<ui::StateBase> LazyTile::create_state() const {
+  return std::make_unique<LazyTileState>();
+}
+
+// Tells the strip after each of its layouts, which is when its size or the tiles' may change.
+class RenderStripMetrics : public ui::RenderProxyBox {
+ public:
+  std::function<void()> on_layout;
+
+ protected:
+  void perform_layout() override {
+    RenderProxyBox::perform_layout();
+    if (on_layout) on_layout();
+  }
+};
+
+class StripMetrics : public ui::SingleChildRenderObjectWidget {
+ public:
+  StripMetrics(std::function<void()> onLayout, ui::WidgetPtr child)
+      : SingleChildRenderObjectWidget({}, std::move(child)), onLayout(std::move(onLayout)) {}
+  std::function<void()> onLayout;
+  std::unique_ptr<ui::RenderBox> create_render_object(ui::BuildContext& c) const override {
+    auto r = std::make_unique<RenderStripMetrics>();
+    update_render_object(c, *r);
+    return r;
+  }
+  void update_render_object(ui::BuildContext&, ui::RenderBox& box) const override {
+    static_cast<RenderStripMetrics&>(box).on_layout = onLayout;
+  }
+};
+
+class CardListStripState : public ui::State<CardList>, public TileSlots {
+ public:
+  void init_state() override { listen(widget().args.controller); }
+  void dispose() override { unlisten(); }
+
+  bool near(int index) const override {
+    ui::ScrollController* c = widget().args.controller;
+    // Until a laid-out strip tells how wide a tile is, every tile is built.
+    if (extent_ <= 0 || !c || !c->has_clients()) return true;
+    const double start = index == 0 ? 0 : CardList::kLeadingGap + index * extent_;
+    const double end = CardList::kLeadingGap + (index + 1) * extent_;
+    return end >= c->offset() - CardList::kBuildAheadExtent &&
+           start <= c->offset() + c->viewport_dimension() + CardList::kBuildAheadExtent;
+  }
+  void enter(int index, LazyTileState& slot) override {
+    if (index < 0) return;
+    if (slots_.size() <= static_cast<size_t>(index)) slots_.resize(static_cast<size_t>(index) + 1);
+    slots_[static_cast<size_t>(index)] = &slot;
+  }
+  void leave(int index, LazyTileState& slot) override {
+    // Another tile may have taken the place already while the tiles moved.
+    if (index >= 0 && static_cast<size_t>(index) < slots_.size() &&
+        slots_[static_cast<size_t>(index)] == &slot)
+      slots_[static_cast<size_t>(index)] = nullptr;
+  }
+
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const auto& a = widget().args;
     const int count = a.page ? static_cast<int>(a.page->items().size()) : 0;
@@ -148,16 +261,77 @@ class CardListStripState : public ui::State<CardList> {
         .focus_node = &focus_,
         .on_focus_change = [this](bool has) { onFocusChange(has); },
     });
-    return ui::single_child_scroll_view({.axis = ui::Axis::kHorizontal,
-                                         .controller = a.controller,
-                                         .child = strip,
-                                         .shrink_wrap = true});
+    return std::make_shared<StripMetrics>(
+        [this] { measureLater(); }, ui::single_child_scroll_view({.axis = ui::Axis::kHorizontal,
+                                                                  .controller = a.controller,
+                                                                  .child = strip,
+                                                                  .shrink_wrap = true}));
   }
 
  private:
+  void listen(ui::ScrollController* c) {
+    controller_ = c;
+    if (c) listener_ = c->add_listener([this] { revealNear(); });
+  }
+  void unlisten() {
+    if (controller_ && listener_) controller_->remove_listener(listener_);
+    controller_ = nullptr;
+    listener_ = 0;
+  }
+
+  // After the frame that laid the strip out, the controller holds the strip's new extent.
+  void measureLater() {
+    if (measuring_) return;
+    ui::FrameScheduler* scheduler = context().owner() ? context().owner()->scheduler : nullptr;
+    if (!scheduler) return;
+    measuring_ = true;
+    std::weak_ptr<bool> alive = alive_;
+    scheduler->add_post_frame_callback([this, alive] {
+      if (alive.expired()) return;
+      measuring_ = false;
+      measure();
+    });
+  }
+  void measure() {
+    ui::ScrollController* c = widget().args.controller;
+    const size_t count = widget().args.page ? widget().args.page->items().size() : 0;
+    if (!c || !c->has_clients() || count == 0) return;
+    // Every tile has the same width and gap; the first one's leading gap comes on top. A strip
+    // that does not fill its viewport tells nothing, and all of its tiles show.
+    extent_ = c->max_scroll_extent() <= 0
+                  ? 0
+                  : (c->max_scroll_extent() + c->viewport_dimension() - CardList::kLeadingGap) /
+                        static_cast<double>(count);
+    revealNear();
+  }
+  // Builds the tiles that the strip's scrolling brought near the viewport.
+  void revealNear() {
+    ui::ScrollController* c = widget().args.controller;
+    if (slots_.empty()) return;
+    if (extent_ <= 0 || !c || !c->has_clients()) {
+      for (LazyTileState* slot : slots_)
+        if (slot && !slot->built()) slot->reveal();
+      return;
+    }
+    const double from = c->offset() - CardList::kBuildAheadExtent - CardList::kLeadingGap;
+    const double to = c->offset() + c->viewport_dimension() + CardList::kBuildAheadExtent;
+    const auto last = static_cast<int64_t>(slots_.size()) - 1;
+    const int64_t first =
+        std::clamp<int64_t>(static_cast<int64_t>(std::floor(from / extent_)), 0, last);
+    const int64_t end = std::clamp<int64_t>(static_cast<int64_t>(std::ceil(to / extent_)), 0, last);
+    for (int64_t i = first; i <= end; ++i) {
+      LazyTileState* slot = slots_[static_cast<size_t>(i)];
+      if (slot && !slot->built() && near(static_cast<int>(i))) slot->reveal();
+    }
+  }
+
   void did_update_widget(const ui::Widget& old) override {
     const auto& was = static_cast<const CardList&>(old).args;
     const auto& now = widget().args;
+    if (was.controller != now.controller) {
+      unlisten();
+      listen(now.controller);
+    }
     // What every tile is built from besides its own card, app and tag. The tile builder counts
     // as one for the strip's life.
     if (was.selection != now.selection || was.keyword != now.keyword ||
@@ -215,6 +389,7 @@ class CardListStripState : public ui::State<CardList> {
     if (!a.untagged && !lifted) t.reorderKey = ui::Key::value(card.id());
 
     ui::WidgetPtr tile = a.tile ? a.tile(t) : ui::SizedBox::shrink();
+    if (!lifted) tile = std::make_shared<LazyTile>(*this, index, tile);
     if (dragging_) {
       if (*dragging_ == card.id()) {
         tile = ui::make<ui::Opacity>({0.5, tile});
@@ -352,6 +527,12 @@ class CardListStripState : public ui::State<CardList> {
   bool leftWithWindow_ = false;
   std::optional<std::string> dragging_;
   std::unordered_map<std::string, BuiltTile> tiles_;  // by card id
+  std::vector<LazyTileState*> slots_;                 // by index
+  double extent_ = 0;  // a tile and its gap along the strip; 0 until measured
+  bool measuring_ = false;
+  ui::ScrollController* controller_ = nullptr;
+  ui::Listenable::ListenerId listener_ = 0;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace

@@ -62,6 +62,8 @@ class CardList : public ui::StatefulWidget {
   static constexpr double kGapAfter = 8;
   static constexpr double kGapBelow = 10;
   static constexpr double kLeadingGap = 12;
+  // Tiles are built once the viewport comes this near them; farther ones wait as empty boxes.
+  static constexpr double kBuildAheadExtent = 640;
 
   struct Args {
     std::shared_ptr<const ListModel<CardModel>> page;

@@ -245,8 +245,11 @@ void CardListState::loadPage() {
       args.filters);
   if (!appIds.empty()) {
     Apps apps = *apps_;
-    ext::loadAppByIds(lib, appIds,
-                      [&](const AppModel& app) { apps.insert_or_assign(app.id(), app); });
+    // An app as it was keeps its model, so the tiles that show it are seen unchanged at once.
+    ext::loadAppByIds(lib, appIds, [&](const AppModel& app) {
+      auto it = apps.find(app.id());
+      if (it == apps.end() || !(it->second == app)) apps.insert_or_assign(app.id(), app);
+    });
     storeApps(std::move(apps));
   }
   if (!loaded.empty()) {

@@ -65,8 +65,10 @@ class CardListState : public ui::State<CardListFragment> {
   using Apps = std::map<std::string, AppModel>;
   using CardTags = std::map<std::string, TagModel>;
 
-  // Near the end by this much, the next page is asked for.
-  static constexpr double kLoadAheadExtent = 80;
+  // Near the end by this much, the next page is asked for: twice as far as the strip builds its
+  // tiles ahead, so a page comes in while its tiles are still out of reach and none of them is
+  // built on the frame it arrives.
+  static constexpr double kLoadAheadExtent = 2 * CardList::kBuildAheadExtent;
   static constexpr int64_t kPageSize = 20;
   // Cards loaded for a notice keep this much of their content.
   static constexpr int64_t kNoticeContentLength = 300;

@@ -2,6 +2,8 @@
 
 #include <objbase.h>
 
+#include <iterator>
+
 namespace velmora::engine::render {
 
 const std::vector<std::wstring>& RenderServices::defaultFamilies() {
@@ -61,6 +63,32 @@ std::wstring RenderServices::resolveFamily(const std::vector<std::wstring>& want
     if (installed(f)) return f;
   }
   return wanted.empty() ? defaultFamilies().front() : wanted.front();
+}
+
+void RenderServices::warmText() {
+  if (dwrite_ == nullptr) return;
+  const std::wstring family = resolveFamily({});
+  IDWriteTextFormat* format = nullptr;
+  if (FAILED(dwrite_->CreateTextFormat(family.c_str(), nullptr, DWRITE_FONT_WEIGHT_NORMAL,
+                                       DWRITE_FONT_STYLE_NORMAL, DWRITE_FONT_STRETCH_NORMAL, 14.0f,
+                                       L"en-us", &format))) {
+    return;
+  }
+  static constexpr wchar_t kText[] = L"Velmora 0123 \u526a\u8d34\u677f";
+  IDWriteTextLayout* layout = nullptr;
+  if (SUCCEEDED(dwrite_->CreateTextLayout(kText, static_cast<UINT32>(std::size(kText) - 1), format,
+                                          400.0f, 100.0f, &layout))) {
+    IDWriteTextLayout2* l2 = nullptr;
+    if (fallback_ != nullptr && SUCCEEDED(layout->QueryInterface(__uuidof(IDWriteTextLayout2),
+                                                                 reinterpret_cast<void**>(&l2)))) {
+      l2->SetFontFallback(fallback_);
+      l2->Release();
+    }
+    DWRITE_TEXT_METRICS metrics{};
+    layout->GetMetrics(&metrics);
+    layout->Release();
+  }
+  format->Release();
 }
 
 void RenderServices::buildFallback() {

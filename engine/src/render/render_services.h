@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmora::engine::render {
@@ -40,6 +41,11 @@ class RenderServices {
   // The first of `wanted` that is installed, else the first installed family of the default list.
   std::wstring resolveFamily(const std::vector<std::wstring>& wanted);
 
+  // Lays out a short Latin and Chinese text in the default family and lets it go: DirectWrite
+  // opens and reads the font files it needs on their first use, which a page's first frame then
+  // no longer waits for. Cheap in memory (the font files' pages and their faces).
+  void warmText();
+
   // Bumped whenever the render target is re-created, so that target resources made for an older
   // one (brushes, bitmaps) are re-made.
   uint64_t targetGeneration() const { return targetGeneration_; }
@@ -47,6 +53,15 @@ class RenderServices {
 
   // The families tried, in order, when a style names none or none of its own is installed.
   static const std::vector<std::wstring>& defaultFamilies();
+
+  // What laying out text has cost since the last take, for the trace of a frame.
+  struct TextWork {
+    uint32_t paragraphs = 0;   // paragraphs laid out
+    uint32_t layouts = 0;      // DirectWrite text layouts made for them
+    int64_t counterTicks = 0;  // performance counter ticks spent laying them out
+  };
+  TextWork& textWork() { return textWork_; }
+  TextWork takeTextWork() { return std::exchange(textWork_, TextWork{}); }
 
  private:
   bool installed(const std::wstring& family);
@@ -60,6 +75,7 @@ class RenderServices {
   bool comInitialized_ = false;
   bool wicTried_ = false;
   uint64_t targetGeneration_ = 1;
+  TextWork textWork_;
 };
 
 }  // namespace velmora::engine::render

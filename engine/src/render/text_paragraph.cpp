@@ -213,6 +213,7 @@ IDWriteTextLayout* makeLayout(const vui_paragraph& p, const std::wstring& text, 
                               float width, bool wrap, std::vector<IUnknown*>* objects) {
   RenderServices& s = *p.services;
   if (s.dwrite() == nullptr) return nullptr;
+  ++s.textWork().layouts;
   const RunStyle& base = p.stack.front();
   IDWriteTextFormat* format = nullptr;
   const std::wstring locale = base.locale.empty() ? L"en-us" : base.locale;
@@ -326,8 +327,20 @@ bool isLowSurrogate(wchar_t c) {
 
 void computeGeometry(vui_paragraph* p, float layoutWidth);
 
+void layOut(vui_paragraph* p, float width);
+
 void paragraphLayout(vui_paragraph* p, float width) {
   if (p == nullptr) return;
+  LARGE_INTEGER start, end;
+  QueryPerformanceCounter(&start);
+  layOut(p, width);
+  QueryPerformanceCounter(&end);
+  RenderServices::TextWork& work = p->services->textWork();
+  ++work.paragraphs;
+  work.counterTicks += end.QuadPart - start.QuadPart;
+}
+
+void layOut(vui_paragraph* p, float width) {
   computeIntrinsics(p);
   releaseLayout(p);
   // An unbounded width lays the text out on its own widest line.
@@ -371,8 +384,12 @@ void paragraphLayout(vui_paragraph* p, float width) {
       }
     }
   }
-  // Re-make the final layout with its inline objects kept for the paragraph's lifetime.
-  if (layout != nullptr) {
+  // Re-make the final layout with its inline objects kept for the paragraph's lifetime; without
+  // any shown, the layout at hand is already the final one.
+  const bool placeholderShown =
+      std::any_of(p->placeholders.begin(), p->placeholders.end(),
+                  [&](const Placeholder& ph) { return ph.index < p->kept; });
+  if (layout != nullptr && placeholderShown) {
     layout->Release();
     layout = makeLayout(*p, p->shown, p->kept, layoutWidth, true, &p->inlineObjects);
   }

@@ -12,6 +12,7 @@
 #include "../utf8.h"
 #include "text_paragraph.h"
 #include "velmora/engine/engine.h"
+#include "velmora/engine/trace.h"
 #include "wic_images.h"
 
 namespace velmora::engine::render {
@@ -21,6 +22,8 @@ constexpr UINT kDpiChanged = 0x02E0;
 constexpr UINT kDpiChangedAfterParent = 0x02E3;
 // A frame asked for while a frame runs waits about one display refresh.
 constexpr uint32_t kFrameIntervalMs = 16;
+// How long after the view's start its text is warmed up (the start's own work comes first).
+constexpr uint32_t kWarmTextDelayMs = 500;
 
 ViewPlatform& self(void* ctx) {
   return *static_cast<ViewPlatform*>(ctx);
@@ -154,6 +157,17 @@ ViewPlatform::ViewPlatform(EngineCore& core, HWND view)
   table_.messenger = nullptr;  // the entry context carries the messenger
   table_.log = &logRecord;
   table_.set_app = &render::setApp;
+  // Once the start is done, while the view waits to be shown: the text's first use.
+  std::weak_ptr<EngineCore> weak = core_.weak_from_this();
+  core_.tasks().post(
+      [weak] {
+        auto core = weak.lock();
+        if (!core || core->platform() == nullptr) return;
+        trace::mark("engine: warming the text up");
+        core->platform()->services().warmText();
+        trace::mark("engine: text warm");
+      },
+      kWarmTextDelayMs);
 }
 
 ViewPlatform::~ViewPlatform() {
@@ -201,7 +215,19 @@ void ViewPlatform::paintFrame(ID2D1RenderTarget* target) {
   if (!hasApp_ || app_.on_frame == nullptr || target == nullptr) return;
   beginCanvas(canvas_, target, services_, devicePixelRatio());
   inFrame_ = true;
+  trace::mark("engine: program's frame");
+  services_.takeTextWork();  // the frame's own text work only
   app_.on_frame(app_.app_ctx, nowUs(), &canvas_);
+  if (trace::enabled()) {
+    const RenderServices::TextWork text = services_.takeTextWork();
+    char what[128];
+    std::snprintf(
+        what, sizeof what,
+        "engine: program's frame done (paragraphs laid out: %u, text layouts: %u, %.1f ms)",
+        text.paragraphs, text.layouts,
+        static_cast<double>(text.counterTicks) * 1000.0 / static_cast<double>(frequency_.QuadPart));
+    trace::mark(what);
+  }
   inFrame_ = false;
   endCanvas(canvas_);
 }

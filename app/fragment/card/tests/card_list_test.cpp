@@ -2,6 +2,7 @@
 #include <map>
 
 #include "fragment/card/tests/card_list_fixture.h"
+#include "ui/rendering/render_proxy_box.h"
 #include "ui/services/keyboard_key.h"
 #include "ui/theme/theme.h"
 #include "ui/theme/theme_data.h"
@@ -71,6 +72,94 @@ TEST_F(CardListTest, APageLoadBuildsOnlyItsNewTilesAndAChangedCardsAgain) {
   EXPECT_GT(builds[ids[3]], before.at(ids[3]));
   EXPECT_GT(builds[ids[0]], before.at(ids[0]));
   EXPECT_EQ(builds[ids[4]], before.at(ids[4]));
+}
+
+// Counts, per card, the tiles put into the tree and their layouts.
+struct TileCounts {
+  std::map<std::string, int> mounted, layouts;
+};
+
+class RenderCountedTile : public ui::RenderProxyBox {
+ public:
+  RenderCountedTile(TileCounts& counts, std::string id) : counts(counts), id(std::move(id)) {}
+  TileCounts& counts;
+  std::string id;
+
+ protected:
+  void perform_layout() override {
+    ++counts.layouts[id];
+    RenderProxyBox::perform_layout();
+  }
+};
+
+class CountedTile : public ui::SingleChildRenderObjectWidget {
+ public:
+  CountedTile(TileCounts& counts, std::string id, ui::WidgetPtr child)
+      : SingleChildRenderObjectWidget({}, std::move(child)), counts(counts), id(std::move(id)) {}
+  TileCounts& counts;
+  std::string id;
+  std::unique_ptr<ui::RenderBox> create_render_object(ui::BuildContext&) const override {
+    ++counts.mounted[id];
+    return std::make_unique<RenderCountedTile>(counts, id);
+  }
+};
+
+TEST_F(CardListTest, PagesComeBeforeTheirTilesAreNearAndTilesAreBuiltOnlyAsTheStripNearsThem) {
+  const auto ids = captureMany(45);
+  TileCounts counts;
+  current.tile.build = [&, inner = current.tile.build](const CardTileArgs& a) {
+    ui::WidgetPtr tile = inner(a);
+    return a.onAction ? std::make_shared<CountedTile>(counts, a.card.id(), tile) : tile;
+  };
+  show();
+  ASSERT_EQ(listed().size(), 20u);
+  const double extent = 300 - kDropZoneHeight - CardList::kGapBelow;
+  const double tile = extent * CardList::kAspectRatio + CardList::kGapAfter;
+  auto tileStart = [&](size_t i) { return i == 0 ? 0 : CardList::kLeadingGap + i * tile; };
+  auto tileEnd = [&](size_t i) { return CardList::kLeadingGap + (i + 1) * tile; };
+  // Every tile the viewport shows is in the tree, each put there once.
+  auto expectShownTilesBuilt = [&] {
+    const double from = controller.offset(), to = from + controller.viewport_dimension();
+    const auto shown = listed();
+    for (size_t i = 0; i < shown.size(); ++i) {
+      if (tileEnd(i) > from && tileStart(i) < to) {
+        EXPECT_EQ(counts.mounted[shown[i]], 1) << "tile " << i << " at " << from;
+      }
+    }
+  };
+  expectShownTilesBuilt();
+
+  // Scrolling half a tile a frame: the next page comes while the viewport is still well before
+  // the end of the strip, and none of its tiles is built or any listed one laid out again then.
+  double endBefore = 0;
+  while (listed().size() == 20u && controller.offset() < controller.max_scroll_extent()) {
+    endBefore = controller.max_scroll_extent() + controller.viewport_dimension();
+    const auto layouts = counts.layouts;
+    controller.jump_to(controller.offset() + tile / 2);
+    t.frame();
+    if (listed().size() == 20u) continue;
+    EXPECT_GT(endBefore - (controller.offset() + controller.viewport_dimension()),
+              CardList::kBuildAheadExtent);
+    for (size_t i = 20; i < 40; ++i) EXPECT_EQ(counts.mounted.count(ids[i]), 0u) << i;
+    for (const auto& [id, n] : layouts) EXPECT_EQ(counts.layouts[id], n) << id << " laid out again";
+  }
+  ASSERT_EQ(listed().size(), 40u);
+  settle();
+
+  // On to the end: a tile is built as it comes near, never more than one a frame.
+  while (controller.offset() < controller.max_scroll_extent()) {
+    size_t before = 0;
+    for (const auto& [id, n] : counts.mounted) before += static_cast<size_t>(n);
+    controller.jump_to(controller.offset() + tile / 2);
+    t.frame();
+    size_t after = 0;
+    for (const auto& [id, n] : counts.mounted) after += static_cast<size_t>(n);
+    EXPECT_LE(after - before, 1u) << "at " << controller.offset();
+    expectShownTilesBuilt();
+  }
+  settle();
+  EXPECT_EQ(listed(), ids);
+  for (const std::string& id : ids) EXPECT_EQ(counts.mounted[id], 1) << id;
 }
 
 TEST_F(CardListTest, OneScrollLoadsOnePageUntilTheStripWasLaidOutAgain) {

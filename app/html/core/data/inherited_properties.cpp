@@ -1,5 +1,8 @@
 #include "html/core/data/inherited_properties.h"
 
+#include "html/core/data/properties_pool.h"
+#include "html/core/data/text_style_hash.h"
+
 namespace velmora::html {
 
 InheritedProperties InheritedProperties::copyWith(const PropertiesPtr* parent,
@@ -13,10 +16,29 @@ InheritedProperties InheritedProperties::copyWith(const PropertiesPtr* parent,
   return p;
 }
 
+bool InheritedProperties::operator==(const InheritedProperties& o) const {
+  return parent_ == o.parent_ && values_ == o.values_ && style_ == o.style_;
+}
+
+std::size_t InheritedProperties::hash() const {
+  std::size_t h = hashOf(style_);
+  auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+  mix(std::hash<const void*>{}(parent_.get()));
+  for (const auto& [type, value] : values_) {
+    mix(type.hash_code());
+    mix(std::hash<const void*>{}(value.get()));
+  }
+  return h;
+}
+
 const PropertiesPtr& InheritedProperties::empty() {
   static const PropertiesPtr kEmpty = std::make_shared<const InheritedProperties>();
   return kEmpty;
 }
+
+InheritanceResolvers::InheritanceResolvers(std::shared_ptr<InheritanceResolvers> parent)
+    : parent_(std::move(parent)) {}
+InheritanceResolvers::~InheritanceResolvers() = default;
 
 ResolversPtr InheritanceResolvers::copyWith(ResolversPtr parent) const {
   auto copy = std::make_shared<InheritanceResolvers>(std::move(parent));
@@ -30,8 +52,12 @@ PropertiesPtr InheritanceResolvers::resolve(ui::BuildContext& context) {
   if (cacheOutput_ && cacheInput_ == parentProps) return cacheOutput_;
   InheritedProperties current = parentProps->copyWith(&parentProps);
   for (const auto& change : changes_) current = change(current, context);
+  // Siblings that resolve alike (a span per token in a handful of colours) share one result.
+  InheritanceResolvers* top = this;
+  while (top->parent_) top = top->parent_.get();
+  if (!top->pool_) top->pool_ = std::make_unique<PropertiesPool>();
   cacheInput_ = parentProps;
-  cacheOutput_ = std::make_shared<const InheritedProperties>(std::move(current));
+  cacheOutput_ = top->pool_->share(std::move(current));
   return cacheOutput_;
 }
 

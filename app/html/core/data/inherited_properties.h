@@ -18,6 +18,7 @@
 namespace velmora::html {
 
 class InheritedProperties;
+class PropertiesPool;
 using PropertiesPtr = std::shared_ptr<const InheritedProperties>;
 
 class InheritedProperties {
@@ -59,6 +60,10 @@ class InheritedProperties {
   // The shared empty properties (no values, an empty inheriting style).
   static const PropertiesPtr& empty();
 
+  // Equal: the same parent and value objects, and an equal style.
+  bool operator==(const InheritedProperties& o) const;
+  std::size_t hash() const;
+
   template <typename T>
   void setValue(T value) {
     auto ptr = std::make_shared<const T>(std::move(value));
@@ -84,9 +89,8 @@ class InheritanceResolvers : public std::enable_shared_from_this<InheritanceReso
   using Callback =
       std::function<InheritedProperties(const InheritedProperties&, ui::BuildContext&)>;
 
-  explicit InheritanceResolvers(std::shared_ptr<InheritanceResolvers> parent = nullptr)
-      : parent_(std::move(parent)) {}
-  virtual ~InheritanceResolvers() = default;
+  explicit InheritanceResolvers(std::shared_ptr<InheritanceResolvers> parent = nullptr);
+  virtual ~InheritanceResolvers();
 
   const std::shared_ptr<InheritanceResolvers>& parent() const { return parent_; }
   bool hasChanges() const { return !changes_.empty(); }
@@ -103,6 +107,8 @@ class InheritanceResolvers : public std::enable_shared_from_this<InheritanceReso
   std::shared_ptr<InheritanceResolvers> parent_;
   std::vector<Callback> changes_;
   PropertiesPtr cacheInput_, cacheOutput_;
+  // On the topmost resolvers only: the results its descendants share.
+  std::unique_ptr<PropertiesPool> pool_;
 };
 using ResolversPtr = std::shared_ptr<InheritanceResolvers>;
 

@@ -80,8 +80,8 @@ BuildBit* Flattener::nextNonWhitespace() {
 }
 
 void Flattener::openRun(const ResolversPtr& resolvers) {
-  strings_ = std::make_shared<std::vector<Piece>>();
-  run_ = Run{{}, strings_, resolvers};
+  run_ = Run{std::make_shared<RunContent>(), resolvers};
+  spanStart_ = 0;
   resolvers_ = resolvers;
 }
 
@@ -114,35 +114,31 @@ void Flattener::loop(BuildBit& bit) {
   if (auto s = bit.swallowWhitespace()) swallow_ = *s;
 }
 
-void Flattener::write(const std::string& text) {
-  strings_->push_back({text, false, false});
+void Flattener::write(std::string_view text) {
+  if (!run_) openRun(resolvers_);
+  run_->content->pieces.push_back({text, false, false});
 }
 
-void Flattener::writeWhitespace(const std::string& whitespace) {
+void Flattener::writeWhitespace(std::string_view whitespace) {
   bool swallowed = swallow_;
   if (!swallowed && bit_) {
     BuildBit* n = nextNonWhitespace();
     if (n && n->isInline() == std::optional<bool>(false)) swallowed = true;
   }
-  strings_->push_back({whitespace, true, swallowed});
+  if (!run_) openRun(resolvers_);
+  run_->content->pieces.push_back({whitespace, true, swallowed});
 }
 
 void Flattener::saveSpan() {
-  if (run_ && strings_ != run_->firstStrings && !strings_->empty()) {
-    ResolversPtr resolvers = resolvers_;
-    Strings strings = strings_;
-    WidgetFactory* factory = &factory_;
-    CoreBuildTree* tree = &tree_;
-    run_->builders.push_back([resolvers, strings, factory, tree](ui::BuildContext& context,
-                                                                 bool isLast) -> ui::InlineSpanPtr {
-      PropertiesPtr props = resolvers->resolve(context);
-      std::string text = makeText(*strings, whitespaceOf(*props), false, isLast);
-      if (text.empty()) return nullptr;
-      return factory->buildTextSpan(inlineRecognizer(*props, *tree, context),
-                                    factory->prepareTextStyle(*props), text, {});
-    });
+  if (!run_) return;
+  RunContent& c = *run_->content;
+  if (run_->inHead) {
+    c.headEnd = c.pieces.size();
+    run_->inHead = false;
+  } else if (c.pieces.size() > spanStart_) {
+    c.spans.push_back({resolvers_, std::uint32_t(spanStart_), std::uint32_t(c.pieces.size())});
   }
-  strings_ = std::make_shared<std::vector<Piece>>();
+  spanStart_ = c.pieces.size();
 }
 
 void Flattener::inlineWidget(ui::PlaceholderAlignment alignment, ui::TextBaseline baseline,
@@ -166,7 +162,9 @@ void Flattener::inlineWidget(ui::PlaceholderAlignment alignment, ui::TextBaselin
         return view;
       });
   if (!run_) openRun(resolvers_);
-  run_->builders.push_back([wrapped, alignment, baseline](ui::BuildContext&, bool) {
+  RunContent& c = *run_->content;
+  c.spans.push_back({nullptr, 0, 0, std::int32_t(c.widgets.size())});
+  c.widgets.push_back([wrapped, alignment, baseline](ui::BuildContext&, bool) {
     return std::make_shared<ui::WidgetSpan>(wrapped, alignment, baseline);
   });
 }
@@ -185,39 +183,54 @@ void Flattener::completeRun() {
   saveSpan();
   if (!run_) return;
   // Shared, not copied: the placeholder's builder is copied with it, and a long run holds a
-  // builder per span.
-  auto builders = std::make_shared<std::vector<SpanBuilder>>(std::move(run_->builders));
-  std::reverse(builders->begin(), builders->end());
-  Strings first = run_->firstStrings;
-  ResolversPtr firstResolvers = run_->firstResolvers;
+  // span per token. Built once, so trimmed to size.
+  std::shared_ptr<RunContent> built = std::move(run_->content);
+  ResolversPtr firstResolvers = std::move(run_->firstResolvers);
   run_.reset();
-  if (builders->empty() && first->empty()) return;
+  built->pieces.shrink_to_fit();
+  built->spans.shrink_to_fit();
+  std::shared_ptr<const RunContent> content = std::move(built);
+  if (content->spans.empty() && content->headEnd == 0) return;
 
   std::string label = tree_.tagName() + "--text";
   WidgetFactory* factory = &factory_;
   CoreBuildTree* tree = &tree_;
-  auto builder = [builders, first, firstResolvers, factory, tree, label](
-                     ui::BuildContext& context, ui::WidgetPtr) -> ui::WidgetPtr {
+  auto builder = [content, firstResolvers, factory, tree, label](ui::BuildContext& context,
+                                                                 ui::WidgetPtr) -> ui::WidgetPtr {
     PropertiesPtr props = firstResolvers->resolve(context);
-    // The builders come last first; their spans are gathered so and turned round once, which
-    // keeps a run of many spans (a highlighted listing) linear.
+    const std::span<const Piece> pieces(content->pieces);
+    // The spans are built last first, so that the last one with text knows it is last (its
+    // trailing white space goes), and turned round once: linear in a run of many spans.
     std::vector<ui::InlineSpanPtr> children;
-    children.reserve(builders->size());
+    children.reserve(content->spans.size());
     bool gotLast = false;
-    for (const auto& b : *builders) {
-      if (auto span = b(context, !gotLast)) {
+    for (auto it = content->spans.rbegin(); it != content->spans.rend(); ++it) {
+      ui::InlineSpanPtr span;
+      if (it->widget >= 0) {
+        span = content->widgets[std::size_t(it->widget)](context, !gotLast);
+      } else {
+        PropertiesPtr own = it->resolvers->resolve(context);
+        std::string text = makeText(pieces.subspan(it->from, it->to - it->from), whitespaceOf(*own),
+                                    false, !gotLast);
+        if (!text.empty()) {
+          span = factory->buildTextSpan(inlineRecognizer(*own, *tree, context),
+                                        factory->prepareTextStyle(*own), text, {});
+        }
+      }
+      if (span) {
         children.push_back(std::move(span));
         gotLast = true;
       }
     }
     std::reverse(children.begin(), children.end());
     CssWhitespace mode = whitespaceOf(*props);
-    std::string head = makeText(*first, mode, true, !gotLast);
+    const std::span<const Piece> first = pieces.first(content->headEnd);
+    std::string head = makeText(first, mode, true, !gotLast);
     ui::InlineSpanPtr span;
     if (!head.empty() || !children.empty()) {
       span = factory->buildTextSpan(inlineRecognizer(*props, *tree, context),
                                     factory->prepareTextStyle(*props), head, children);
-    } else if (first->size() == 1 && !first->front().isWhitespace && first->front().text == "\n") {
+    } else if (first.size() == 1 && !first.front().isWhitespace && first.front().text == "\n") {
       CssLength em(1, CssLengthUnit::kEm);
       auto gap = HeightPlaceholder::make(em, firstResolvers, *factory,
                                          tree->tagName() + "--" + em.toString());
@@ -237,7 +250,7 @@ void Flattener::completeRun() {
   output_.push_back(std::move(p));
 }
 
-std::string Flattener::makeText(const std::vector<Piece>& pieces, CssWhitespace mode, bool first,
+std::string Flattener::makeText(std::span<const Piece> pieces, CssWhitespace mode, bool first,
                                 bool last) {
   if (pieces.empty()) return {};
   std::size_t from = 0, to = pieces.size();

@@ -4,10 +4,13 @@
 // On the way HTML white space collapses and white space next to blocks is dropped.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "html/core/data/inherited_properties.h"
@@ -23,33 +26,47 @@ class WidgetFactory;
 
 class Flattener {
  public:
+  // A stretch of text or white space; the text is the writer's (the build tree's bits, which
+  // live as long as the spans built from them), not a copy.
   struct Piece {
-    std::string text;
+    std::string_view text;
     bool isWhitespace = false;
     bool swallowed = false;
   };
-  using Strings = std::shared_ptr<std::vector<Piece>>;
   using SpanBuilder = std::function<ui::InlineSpanPtr(ui::BuildContext&, bool isLast)>;
 
   Flattener(WidgetFactory& factory, CoreBuildTree& tree);
   const std::vector<PlaceholderPtr>& output() const { return output_; }
 
-  // Called by the bits' flatten steps.
-  void write(const std::string& text);
-  void writeWhitespace(const std::string& whitespace);
+  // Called by the bits' flatten steps; the text must outlive the flattened views.
+  void write(std::string_view text);
+  void writeWhitespace(std::string_view whitespace);
   void widget(PlaceholderPtr placeholder);
   void inlineWidget(ui::PlaceholderAlignment alignment, ui::TextBaseline baseline,
                     PlaceholderPtr placeholder);
 
   // The text of pieces for a white-space mode.
-  static std::string makeText(const std::vector<Piece>& pieces, CssWhitespace mode, bool first,
+  static std::string makeText(std::span<const Piece> pieces, CssWhitespace mode, bool first,
                               bool last);
 
  private:
+  // One span of a run: its pieces and resolvers, or an inline widget's builder. A listing has a
+  // span per token, so this stays small: no closure, no vector of its own.
+  struct Span {
+    ResolversPtr resolvers;
+    std::uint32_t from = 0, to = 0;  // range of the run's pieces
+    std::int32_t widget = -1;        // index into the run's widget builders
+  };
+  struct RunContent {
+    std::vector<Piece> pieces;  // the run's head first (up to `headEnd`), then its spans'
+    std::size_t headEnd = 0;
+    std::vector<Span> spans;
+    std::vector<SpanBuilder> widgets;
+  };
   struct Run {
-    std::vector<SpanBuilder> builders;
-    Strings firstStrings;
+    std::shared_ptr<RunContent> content;
     ResolversPtr firstResolvers;
+    bool inHead = true;  // the pieces written go to the run's head
   };
   void openRun(const ResolversPtr& resolvers);
   void loop(BuildBit& bit);
@@ -63,7 +80,7 @@ class Flattener {
   CoreBuildTree& tree_;
   std::vector<PlaceholderPtr> output_;
   std::optional<Run> run_;
-  Strings strings_;
+  std::size_t spanStart_ = 0;  // first piece of the span being written
   ResolversPtr resolvers_;
   const BuildBit* bit_ = nullptr;
   bool swallow_ = false;
