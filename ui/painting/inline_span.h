@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "ui/painting/text_direction.h"
@@ -46,6 +47,24 @@ class SpanStyle {
   std::shared_ptr<const TextStyle> style_;
 };
 
+// A span's tap callback behind one shared pointer: half the size of a std::function, and most
+// spans (a listing has one per token) have none.
+class SpanCallback {
+ public:
+  SpanCallback() = default;
+  SpanCallback(std::nullptr_t) {}
+  template <typename F,
+            typename = std::enable_if_t<!std::is_same_v<std::decay_t<F>, SpanCallback> &&
+                                        std::is_invocable_r_v<void, F&>>>
+  SpanCallback(F f) : f_(std::make_shared<const std::function<void()>>(std::move(f))) {}
+
+  explicit operator bool() const { return f_ && *f_; }
+  void operator()() const { (*f_)(); }
+
+ private:
+  std::shared_ptr<const std::function<void()>> f_;
+};
+
 class InlineSpan {
  public:
   virtual ~InlineSpan() = default;
@@ -67,7 +86,7 @@ class TextSpan : public InlineSpan {
   std::string text;
   std::vector<InlineSpanPtr> children;
   // Tapping the span (wired by the gesture layer); kept so a changed callback can be compared.
-  std::function<void()> on_tap;
+  SpanCallback on_tap;
   // The mouse cursor over this span's text (vui_cursor); none: the enclosing span's, and over
   // text whose spans name none, whatever is below the paragraph decides.
   std::optional<int> mouse_cursor;

@@ -1,6 +1,8 @@
 #include "ui/painting/paragraph.h"
 
 #include <cmath>
+#include <memory>
+#include <unordered_map>
 
 #include "ui/foundation/ui_error.h"
 #include "ui/painting/platform.h"
@@ -85,13 +87,28 @@ struct BuildState {
   const std::vector<PlaceholderDimensions>& placeholders;
   double text_scale;
   std::size_t next_placeholder = 0;
+  // Spans that share a style object share its converted form: a listing pushes a style per
+  // token and has a handful of them. Bounded, for paragraphs whose spans each have their own.
+  static constexpr std::size_t kMaxHolders = 64;
+  std::unordered_map<const TextStyle*, std::unique_ptr<StyleHolder>> holders;
 };
 
 void add_span(BuildState& st, const InlineSpan& span) {
-  std::optional<StyleHolder> holder;
+  std::optional<StyleHolder> own;
+  bool pushed = false;
   if (span.style) {
-    holder.emplace(*span.style, st.text_scale);
+    const TextStyle* key = &*span.style;
+    const StyleHolder* holder = nullptr;
+    if (auto it = st.holders.find(key); it != st.holders.end()) {
+      holder = it->second.get();
+    } else if (st.holders.size() < BuildState::kMaxHolders) {
+      holder = st.holders.emplace(key, std::make_unique<StyleHolder>(*key, st.text_scale))
+                   .first->second.get();
+    } else {
+      holder = &own.emplace(*key, st.text_scale);
+    }
     st.api.builder_push_style(st.b, &holder->s);
+    pushed = true;
   }
   if (auto* t = dynamic_cast<const TextSpan*>(&span)) {
     if (!t->text.empty()) st.api.builder_add_text(st.b, t->text.data(), t->text.size());
@@ -104,7 +121,7 @@ void add_span(BuildState& st, const InlineSpan& span) {
                                    int32_t(p->alignment), float(d.baseline_offset),
                                    int32_t(p->baseline.value_or(d.baseline)));
   }
-  if (holder) st.api.builder_pop_style(st.b);
+  if (pushed) st.api.builder_pop_style(st.b);
 }
 
 int32_t to_vui_align(TextAlign a) {

@@ -227,12 +227,13 @@ void CardListState::loadPage() {
   OrderedSet appIds;
   for (const auto& [id, app] : *apps_) appIds.insert(id);
   const int64_t at = offset_;
+  const bool replaces = at < 1 || !page_;
   CommonLibrary& lib = library();
   const OrderedSet loaded = ext::loadCardList(
       lib,
       [&](std::vector<CardModel> cards, int64_t total) {
         std::vector<CardModel> items;
-        if (at < 1 || !page_) {
+        if (replaces) {
           items = std::move(cards);
         } else {
           items = page_->items();
@@ -243,6 +244,29 @@ void CardListState::loadPage() {
       },
       appIds, static_cast<uint32_t>(std::max<int64_t>(at, 0)), args.keyword, args.tagId,
       args.filters);
+  if (replaces) {
+    ++detailsGeneration_;  // what an earlier page still had to load is of no use now
+    loadDetails(appIds, loaded);
+    return;
+  }
+  // A page loaded ahead while scrolling: its tiles are still far out of view, so their apps and
+  // tags are loaded after the frame that lays the page out, which then does only one query.
+  ui::FrameScheduler* scheduler = context().owner() ? context().owner()->scheduler : nullptr;
+  if (!scheduler) {
+    loadDetails(appIds, loaded);
+    return;
+  }
+  std::weak_ptr<bool> alive = alive_;
+  const int64_t generation = detailsGeneration_;
+  auto load = [this, alive, generation, appIds, loaded] {
+    if (alive.expired() || !*alive.lock() || generation != detailsGeneration_) return;
+    loadDetails(appIds, loaded);
+  };
+  scheduler->add_post_frame_callback([scheduler, load] { scheduler->start_timer(0, false, load); });
+}
+
+void CardListState::loadDetails(const OrderedSet& appIds, const OrderedSet& cardIds) {
+  CommonLibrary& lib = library();
   if (!appIds.empty()) {
     Apps apps = *apps_;
     // An app as it was keeps its model, so the tiles that show it are seen unchanged at once.
@@ -252,9 +276,9 @@ void CardListState::loadPage() {
     });
     storeApps(std::move(apps));
   }
-  if (!loaded.empty()) {
+  if (!cardIds.empty()) {
     CardTags tags = *cardTags_;
-    ext::loadTagByCard(lib, loaded, tags);
+    ext::loadTagByCard(lib, cardIds, tags);
     storeCardTags(std::move(tags));
   }
 }

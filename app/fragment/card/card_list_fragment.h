@@ -112,6 +112,8 @@ class CardListState : public ui::State<CardListFragment> {
   void onScroll();
   void restartLoading();
   void loadPage();
+  // The source apps and tags of loaded cards.
+  void loadDetails(const OrderedSet& appIds, const OrderedSet& cardIds);
   void fetchCardDataPath();
   void storePage(Page page);
   void storeApps(Apps apps);
@@ -150,6 +152,8 @@ class CardListState : public ui::State<CardListFragment> {
   EventStream::Cancel noticeCancel_;
   // A page stored but not laid out yet: the strip's extent is still the old one.
   bool awaitingLayout_ = false;
+  // Counts the pages that replaced the list; a page's details loaded later belong to one.
+  int64_t detailsGeneration_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

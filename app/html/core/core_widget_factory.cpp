@@ -133,6 +133,7 @@ void WidgetFactory::reset(const HtmlWidget* widget, ui::BuildContext* context) {
   dispose();
   widget_ = widget;
   styleCache_.clear();
+  declarationCache_.clear();
   textStyles_.clear();
   elementTree.clear();
   elementDepth.clear();
@@ -306,6 +307,41 @@ const std::vector<css::Declaration>& WidgetFactory::styleAttributeDeclarations(
   auto it = styleCache_.find(*style);
   if (it != styleCache_.end()) return it->second;
   return styleCache_.emplace(*style, css::parse_declarations(*style)).first->second;
+}
+
+std::shared_ptr<const std::vector<css::Declaration>> WidgetFactory::elementDeclarations(
+    const std::vector<StyleMap>& defaults, const Element& element) {
+  const std::string* style = element.attribute("style");
+  if (defaults.empty() && (!style || style->empty())) return nullptr;
+  // Lengths before texts, so that no name or value can run into the next one.
+  std::string key;
+  auto add = [&key](const std::string& text) {
+    key += std::to_string(text.size());
+    key += ':';
+    key += text;
+  };
+  for (const StyleMap& map : defaults) {
+    for (const auto& [name, value] : map) {
+      add(name);
+      add(value);
+    }
+  }
+  key += '|';
+  if (style) key += *style;
+  auto it = declarationCache_.find(key);
+  if (it != declarationCache_.end()) return it->second;
+  auto list = std::make_shared<std::vector<css::Declaration>>();
+  for (const StyleMap& map : defaults) {
+    auto decls = parseDefaultStyles(map);
+    list->insert(list->end(), std::make_move_iterator(decls.begin()),
+                 std::make_move_iterator(decls.end()));
+  }
+  const auto& inlineDecls = styleAttributeDeclarations(element);
+  list->insert(list->end(), inlineDecls.begin(), inlineDecls.end());
+  std::shared_ptr<const std::vector<css::Declaration>> shared =
+      list->empty() ? nullptr : std::move(list);
+  declarationCache_.emplace(std::move(key), shared);
+  return shared;
 }
 
 void WidgetFactory::parseStyle(CoreBuildTree& tree, const css::Declaration& d) {

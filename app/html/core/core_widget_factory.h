@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "html/core/data/build_op.h"
@@ -67,6 +68,10 @@ class WidgetFactory {
   void parseStyleDisplay(CoreBuildTree& tree, const std::optional<std::string>& value);
   std::vector<css::Declaration> parseDefaultStyles(const StyleMap& styles) const;
   const std::vector<css::Declaration>& styleAttributeDeclarations(const Element& element);
+  // The default styles, in order, then the style attribute's declarations of an element; one
+  // shared list per distinct content (none when there are no declarations).
+  std::shared_ptr<const std::vector<css::Declaration>> elementDeclarations(
+      const std::vector<StyleMap>& defaults, const Element& element);
 
   // ---- builders ----
   ui::WidgetPtr buildAlign(ui::WidgetPtr child, ui::Alignment alignment) const;
@@ -150,6 +155,10 @@ class WidgetFactory {
   std::unique_ptr<AnchorRegistry> anchors_;
   // Parsed style attributes by their text: a highlighted listing repeats a handful of them.
   std::map<std::string, std::vector<css::Declaration>, std::less<>> styleCache_;
+  // An element's whole declaration list by its defaults and style text: a document repeats a
+  // few dozen of them over thousands of elements.
+  std::unordered_map<std::string, std::shared_ptr<const std::vector<css::Declaration>>>
+      declarationCache_;
   std::map<const ui::Element*, int> skipHeight_;
   mutable TextStylePool textStyles_;  // spans share their styles
   std::map<std::string, BuildOpPtr> ops_;

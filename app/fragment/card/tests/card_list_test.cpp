@@ -162,6 +162,22 @@ TEST_F(CardListTest, PagesComeBeforeTheirTilesAreNearAndTilesAreBuiltOnlyAsTheSt
   for (const std::string& id : ids) EXPECT_EQ(counts.mounted[id], 1) << id;
 }
 
+TEST_F(CardListTest, APageLoadedAheadGetsItsTagsAfterTheFrameThatLaysItOut) {
+  const std::string work = createTag("work");
+  const auto ids = captureMany(25);
+  tag(ids[1], work);
+  tag(ids[22], work);
+  show();
+  EXPECT_EQ(tagOf(ids[1]), work);  // the first page comes with its tags
+
+  controller.jump_to(controller.max_scroll_extent());
+  ASSERT_EQ(listed(), ids);
+  t.frame();
+  EXPECT_EQ(tagOf(ids[22]), std::nullopt);
+  t.frame();
+  EXPECT_EQ(tagOf(ids[22]), work);
+}
+
 TEST_F(CardListTest, OneScrollLoadsOnePageUntilTheStripWasLaidOutAgain) {
   const auto ids = captureMany(45);
   show();

@@ -84,7 +84,9 @@ CoreBuildTree* CoreBuildTree::copyWith(CoreBuildTree* parent, bool copyContents,
     copy->setNonInheriteds(*this);
     for (BuildBit* bit : children_) copy->pushChild(bit->copy(*copy));
     for (const auto& r : ops_) copy->registerOp(r.op);
+    // Both share the list from now on; whichever changes it first makes its own copy.
     copy->declarations_ = declarations_;
+    ownDeclarations_ = false;
   }
   return copy;
 }
@@ -131,8 +133,24 @@ void CoreBuildTree::registerOp(BuildOpPtr op) {
   ops_.insert(at, std::move(reg));
 }
 
+const std::vector<css::Declaration>& CoreBuildTree::styles() const {
+  static const std::vector<css::Declaration> kNone;
+  return declarations_ ? *declarations_ : kNone;
+}
+
+std::vector<css::Declaration>& CoreBuildTree::mutableStyles() {
+  if (!ownDeclarations_) {
+    declarations_ = declarations_ ? std::make_shared<std::vector<css::Declaration>>(*declarations_)
+                                  : std::make_shared<std::vector<css::Declaration>>();
+    ownDeclarations_ = true;
+  }
+  // Made by this tree as a non-const list and shared with no one.
+  return const_cast<std::vector<css::Declaration>&>(*declarations_);
+}
+
 const css::Declaration* CoreBuildTree::getStyle(std::string_view property) const {
-  for (auto it = declarations_.rbegin(); it != declarations_.rend(); ++it) {
+  const auto& declarations = styles();
+  for (auto it = declarations.rbegin(); it != declarations.rend(); ++it) {
     if (declarationName(*it) == property) return &*it;
   }
   return nullptr;
@@ -259,19 +277,29 @@ void CoreBuildTree::parseEverything() {
   factory_->parse(*this);
   for (const auto& r : *parentOps_) r.op->onVisitChild(*r.tree, *this);
   // Ops registered from here on contribute no default styles.
-  const std::vector<CoreBuildOp> ops = ops_;
-  for (const auto& r : ops) {
+  std::vector<StyleMap> defaults;
+  for (const auto& r : ops_) {
     if (!r.op->defaultStyles) continue;
     StyleMap map = r.op->defaultStyles(*element_);
-    if (map.empty()) continue;
-    auto decls = factory_->parseDefaultStyles(map);
-    declarations_.insert(declarations_.end(), decls.begin(), decls.end());
+    if (!map.empty()) defaults.push_back(std::move(map));
   }
-  const auto& inlineDecls = factory_->styleAttributeDeclarations(*element_);
-  declarations_.insert(declarations_.end(), inlineDecls.begin(), inlineDecls.end());
-  // Dispatch a snapshot: an op may read the list while it is being walked.
-  const std::vector<css::Declaration> decls = declarations_;
-  for (const auto& d : decls) factory_->parseStyle(*this, d);
+  auto own = factory_->elementDeclarations(defaults, *element_);
+  if (declarations_ && !declarations_->empty()) {
+    // What the parent's ops put first (a row's declarations on its cells) stays first.
+    auto merged = std::make_shared<std::vector<css::Declaration>>(*declarations_);
+    if (own) merged->insert(merged->end(), own->begin(), own->end());
+    declarations_ = std::move(merged);
+    ownDeclarations_ = true;
+  } else {
+    declarations_ = std::move(own);
+    ownDeclarations_ = false;
+  }
+  // Dispatch a snapshot: an op may change the list while it is being walked (and then
+  // changes a copy).
+  ownDeclarations_ = false;
+  if (const auto decls = declarations_) {
+    for (const auto& d : *decls) factory_->parseStyle(*this, d);
+  }
   std::optional<std::string> display;
   if (const css::Declaration* d = getStyle("display")) {
     if (d->value.size() == 1 && d->value[0].kind == css::TermKind::kIdent) {

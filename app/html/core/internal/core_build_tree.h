@@ -70,8 +70,9 @@ class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner {
   const std::vector<BuildBit*>& children() const { return children_; }
   const std::vector<CoreBuildOp>& buildOps() const { return ops_; }
   const std::vector<CoreBuildOp>& parentOps() const { return *parentOps_; }
-  std::vector<css::Declaration>& styles() { return declarations_; }
-  const std::vector<css::Declaration>& styles() const { return declarations_; }
+  const std::vector<css::Declaration>& styles() const;
+  // The tree's own list to change; until then trees with the same styles share one list.
+  std::vector<css::Declaration>& mutableStyles();
   bool isInlineTree() const { return inline_; }
   // True the first time only: the inline step of this tree's ops runs once.
   bool markInlineRendered() { return !std::exchange(inlineRendered_, true); }
@@ -130,7 +131,10 @@ class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner {
   ResolversPtr resolvers_;
   std::vector<BuildBit*> children_;
   std::shared_ptr<const std::vector<CoreBuildOp>> parentOps_;
-  std::vector<css::Declaration> declarations_;
+  // Shared with the factory's cache and with copies of this tree (none: no declarations);
+  // owned once mutableStyles() has made it this tree's own.
+  mutable std::shared_ptr<const std::vector<css::Declaration>> declarations_;
+  mutable bool ownDeclarations_ = false;
   std::vector<CoreBuildOp> ops_;
   bool inline_ = true;
   bool inlineRendered_ = false;

@@ -163,7 +163,7 @@ void Flattener::inlineWidget(ui::PlaceholderAlignment alignment, ui::TextBaselin
       });
   if (!run_) openRun(resolvers_);
   RunContent& c = *run_->content;
-  c.spans.push_back({nullptr, 0, 0, std::int32_t(c.widgets.size())});
+  c.spans.push_back({nullptr, std::uint32_t(c.widgets.size()), std::uint32_t(c.widgets.size())});
   c.widgets.push_back([wrapped, alignment, baseline](ui::BuildContext&, bool) {
     return std::make_shared<ui::WidgetSpan>(wrapped, alignment, baseline);
   });
@@ -206,8 +206,8 @@ void Flattener::completeRun() {
     bool gotLast = false;
     for (auto it = content->spans.rbegin(); it != content->spans.rend(); ++it) {
       ui::InlineSpanPtr span;
-      if (it->widget >= 0) {
-        span = content->widgets[std::size_t(it->widget)](context, !gotLast);
+      if (it->from == it->to) {
+        span = content->widgets[it->from](context, !gotLast);
       } else {
         PropertiesPtr own = it->resolvers->resolve(context);
         std::string text = makeText(pieces.subspan(it->from, it->to - it->from), whitespaceOf(*own),
@@ -230,7 +230,7 @@ void Flattener::completeRun() {
     if (!head.empty() || !children.empty()) {
       span = factory->buildTextSpan(inlineRecognizer(*props, *tree, context),
                                     factory->prepareTextStyle(*props), head, children);
-    } else if (first.size() == 1 && !first.front().isWhitespace && first.front().text == "\n") {
+    } else if (first.size() == 1 && !first.front().isWhitespace && first.front().text() == "\n") {
       CssLength em(1, CssLengthUnit::kEm);
       auto gap = HeightPlaceholder::make(em, firstResolvers, *factory,
                                          tree->tagName() + "--" + em.toString());
@@ -271,10 +271,10 @@ std::string Flattener::makeText(std::span<const Piece> pieces, CssWhitespace mod
       } else if (mode == CssWhitespace::kNowrap) {
         out += kNbsp;
       } else {
-        out += p.text;
+        out += p.text();
       }
     } else if (mode == CssWhitespace::kNowrap) {
-      for (char c : p.text) {
+      for (char c : p.text()) {
         if (c == ' ') {
           out += kNbsp;
         } else {
@@ -282,7 +282,7 @@ std::string Flattener::makeText(std::span<const Piece> pieces, CssWhitespace mod
         }
       }
     } else {
-      out += p.text;
+      out += p.text();
     }
   }
   if (mode != CssWhitespace::kPre && last && !out.empty() && out.back() == '\n') out.pop_back();

@@ -27,11 +27,21 @@ class WidgetFactory;
 class Flattener {
  public:
   // A stretch of text or white space; the text is the writer's (the build tree's bits, which
-  // live as long as the spans built from them), not a copy.
-  struct Piece {
-    std::string_view text;
+  // live as long as the spans built from them), not a copy. Packed: a listing has millions.
+  class Piece {
+   public:
+    Piece(std::string_view text, bool isWhitespace, bool swallowed)
+        : isWhitespace(isWhitespace),
+          swallowed(swallowed),
+          data_(text.data()),
+          size_(std::uint32_t(text.size())) {}
+    std::string_view text() const { return {data_, size_}; }
     bool isWhitespace = false;
     bool swallowed = false;
+
+   private:
+    const char* data_;
+    std::uint32_t size_;  // a bit's text is far below 4 GiB: the input is read whole first
   };
   using SpanBuilder = std::function<ui::InlineSpanPtr(ui::BuildContext&, bool isLast)>;
 
@@ -50,12 +60,12 @@ class Flattener {
                               bool last);
 
  private:
-  // One span of a run: its pieces and resolvers, or an inline widget's builder. A listing has a
-  // span per token, so this stays small: no closure, no vector of its own.
+  // One span of a run: a range of its pieces with their resolvers, or, when the range is empty,
+  // the inline widget whose builder `from` indexes. A listing has a span per token, so this
+  // stays small: no closure, no vector of its own.
   struct Span {
     ResolversPtr resolvers;
-    std::uint32_t from = 0, to = 0;  // range of the run's pieces
-    std::int32_t widget = -1;        // index into the run's widget builders
+    std::uint32_t from = 0, to = 0;
   };
   struct RunContent {
     std::vector<Piece> pieces;  // the run's head first (up to `headEnd`), then its spans'

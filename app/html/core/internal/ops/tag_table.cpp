@@ -173,8 +173,10 @@ std::shared_ptr<Row> newRow(RowGroup& group) {
       return;
     }
     // The row's own declarations come first, ahead of the cell's default and inline styles.
-    auto& styles = child.styles();
-    styles.insert(styles.begin(), rowTree.styles().begin(), rowTree.styles().end());
+    if (!rowTree.styles().empty()) {
+      auto& styles = child.mutableStyles();
+      styles.insert(styles.begin(), rowTree.styles().begin(), rowTree.styles().end());
+    }
     registerCell(child, r);
   };
   BuildOp cellOp;
