@@ -4,6 +4,8 @@
 #include <d3d11.h>
 #include <dxgi1_2.h>
 
+#include <initializer_list>
+
 namespace velmora::engine {
 namespace {
 
@@ -47,13 +49,19 @@ bool FrameTarget::createDevice() {
   }
   IDXGIDevice* dxgi = nullptr;
   ID2D1Device* device = nullptr;
-  bool ok =
-      SUCCEEDED(D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr,
-                                  D3D11_CREATE_DEVICE_BGRA_SUPPORT, nullptr, 0, D3D11_SDK_VERSION,
-                                  &d3d_, nullptr, nullptr)) &&
-      SUCCEEDED(d3d_->QueryInterface(__uuidof(IDXGIDevice), reinterpret_cast<void**>(&dxgi))) &&
-      SUCCEEDED(factory1->CreateDevice(dxgi, &device)) &&
-      SUCCEEDED(device->CreateDeviceContext(D2D1_DEVICE_CONTEXT_OPTIONS_NONE, &context_));
+  // Where no graphics driver takes the device, Direct3D's software rasteriser does.
+  bool ok = false;
+  for (const D3D_DRIVER_TYPE type : {D3D_DRIVER_TYPE_HARDWARE, D3D_DRIVER_TYPE_WARP}) {
+    if (SUCCEEDED(D3D11CreateDevice(nullptr, type, nullptr, D3D11_CREATE_DEVICE_BGRA_SUPPORT,
+                                    nullptr, 0, D3D11_SDK_VERSION, &d3d_, nullptr, nullptr))) {
+      ok = true;
+      break;
+    }
+  }
+  ok = ok &&
+       SUCCEEDED(d3d_->QueryInterface(__uuidof(IDXGIDevice), reinterpret_cast<void**>(&dxgi))) &&
+       SUCCEEDED(factory1->CreateDevice(dxgi, &device)) &&
+       SUCCEEDED(device->CreateDeviceContext(D2D1_DEVICE_CONTEXT_OPTIONS_NONE, &context_));
   velmora::engine::release(device);
   velmora::engine::release(factory1);
   if (ok) {
