@@ -134,6 +134,7 @@ void WidgetFactory::reset(const HtmlWidget* widget, ui::BuildContext* context) {
   widget_ = widget;
   styleCache_.clear();
   declarationCache_.clear();
+  parsedStyles_.clear();
   textStyles_.clear();
   elementTree.clear();
   elementDepth.clear();
@@ -342,6 +343,13 @@ std::shared_ptr<const std::vector<css::Declaration>> WidgetFactory::elementDecla
       list->empty() ? nullptr : std::move(list);
   declarationCache_.emplace(std::move(key), shared);
   return shared;
+}
+
+std::shared_ptr<void>& WidgetFactory::parsedFromStyles(
+    const std::shared_ptr<const std::vector<css::Declaration>>& list, std::type_index type) {
+  auto& entry = parsedStyles_[{list.get(), type}];
+  if (!entry.first) entry.first = list;
+  return entry.second;
 }
 
 void WidgetFactory::parseStyle(CoreBuildTree& tree, const css::Declaration& d) {

@@ -175,7 +175,9 @@ void Flattener::widget(PlaceholderPtr placeholder) {
   if (placeholder->debugLabel.empty()) {
     placeholder->debugLabel = parent->tagName() + "--Flattener.widget";
   }
-  factory_.loggerFlattener().finest("Added " + placeholder->toString() + " widget");
+  if (const auto& log = factory_.loggerFlattener(); log.is_loggable(ui::LogLevel::kFinest)) {
+    log.finest("Added " + placeholder->toString() + " widget");
+  }
   output_.push_back(std::move(placeholder));
 }
 
