@@ -456,4 +456,9 @@ ui::TextStyle WidgetFactory::prepareTextStyle(const InheritedProperties& p) cons
   return text_ops::prepareTextStyle(p);
 }
 
+std::shared_ptr<const ui::TextStyle> WidgetFactory::sharedTextStyle(
+    const InheritedProperties& p) const {
+  return textStyles_.shared(prepareTextStyle(p));
+}
+
 }  // namespace velmora::html

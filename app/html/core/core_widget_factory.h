@@ -110,6 +110,9 @@ class WidgetFactory {
   ui::InlineSpanPtr buildTextSpan(const TapRecognizerPtr& recognizer, const ui::TextStyle& style,
                                   const std::string& text,
                                   std::vector<ui::InlineSpanPtr> children) const;
+  // The same with a style already shared (from `sharedTextStyle`).
+  ui::InlineSpanPtr buildTextSpan(const TapRecognizerPtr& recognizer, ui::SpanStyle style,
+                                  std::string text, std::vector<ui::InlineSpanPtr> children) const;
   ui::WidgetPtr buildTooltip(ui::WidgetPtr child, const std::string& message) const;
   ui::WidgetPtr onErrorBuilder(const std::string& error, const std::string& data,
                                const ImageMetadata* metadata = nullptr) const;
@@ -121,6 +124,8 @@ class WidgetFactory {
 
   // The text style of a span for resolved properties.
   ui::TextStyle prepareTextStyle(const InheritedProperties& properties) const;
+  // That style, shared with the document's other spans of an equal style.
+  std::shared_ptr<const ui::TextStyle> sharedTextStyle(const InheritedProperties& properties) const;
 
   // While raised for a context, height placeholders built in it stay unbuilt placeholders.
   bool skipBuildHeightPlaceholder(ui::BuildContext& context) const;
