@@ -56,17 +56,23 @@ void CoreBuildTree::prepareParentOps() {
     parentOps_ = kNone;
     return;
   }
+  if (p->childParentOps_ && p->childParentOpsVersion_ == p->opsVersion_) {
+    parentOps_ = p->childParentOps_;
+    return;
+  }
   std::vector<CoreBuildOp> own;
   for (const auto& r : p->ops_) {
     if (r.op->onVisitChild) own.push_back(r);
   }
   if (own.empty()) {
     parentOps_ = p->parentOps_;
-    return;
+  } else {
+    auto list = std::make_shared<std::vector<CoreBuildOp>>(*p->parentOps_);
+    list->insert(list->end(), own.begin(), own.end());
+    parentOps_ = std::move(list);
   }
-  auto list = std::make_shared<std::vector<CoreBuildOp>>(*p->parentOps_);
-  list->insert(list->end(), own.begin(), own.end());
-  parentOps_ = std::move(list);
+  p->childParentOps_ = parentOps_;
+  p->childParentOpsVersion_ = p->opsVersion_;
 }
 
 CoreBuildTree* CoreBuildTree::sub(const Element* element) {
@@ -131,6 +137,7 @@ void CoreBuildTree::registerOp(BuildOpPtr op) {
                " for " + tag + " tag");
   }
   ops_.insert(at, std::move(reg));
+  ++opsVersion_;
 }
 
 const std::vector<css::Declaration>& CoreBuildTree::styles() const {

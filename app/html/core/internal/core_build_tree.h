@@ -141,6 +141,11 @@ class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner {
   mutable std::shared_ptr<const std::vector<css::Declaration>> declarations_;
   mutable bool ownDeclarations_ = false;
   std::vector<CoreBuildOp> ops_;
+  // Bumped at each registration, so that the visitor list handed to children is made once
+  // per state of ops_ and shared by the children made meanwhile.
+  std::size_t opsVersion_ = 0;
+  std::shared_ptr<const std::vector<CoreBuildOp>> childParentOps_;
+  std::size_t childParentOpsVersion_ = 0;
   bool inline_ = true;
   bool inlineRendered_ = false;
 };
