@@ -86,10 +86,7 @@ void ViewWindow::redraw() {
 }
 
 void ViewWindow::releaseTarget() {
-  if (target_ != nullptr) {
-    target_->Release();
-    target_ = nullptr;
-  }
+  if (target_ != nullptr) target_->release();
 }
 
 void ViewWindow::paint(EngineCore& owner) {
@@ -103,30 +100,28 @@ void ViewWindow::paintInto(EngineCore& owner, HDC dc) {
   trace::mark("engine: paint");
   RECT rc;
   GetClientRect(hwnd_, &rc);
-  // A DC target: the frame goes through the window's device context, so it shows wherever GDI
-  // output shows (child windows, printing the window) without a swap chain per view.
-  if (target_ == nullptr && factory_ != nullptr) {
-    const D2D1_RENDER_TARGET_PROPERTIES props = D2D1::RenderTargetProperties(
-        D2D1_RENDER_TARGET_TYPE_DEFAULT,
-        D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_IGNORE));
-    if (FAILED(factory_->CreateDCRenderTarget(&props, &target_))) target_ = nullptr;
+  // The frame is drawn offscreen and copied through the window's device context, so it shows
+  // wherever GDI output shows (child windows, printing the window) without a swap chain per view.
+  if (target_ == nullptr && factory_ != nullptr) target_ = std::make_unique<FrameTarget>(factory_);
+  if (target_ == nullptr) return;
+  bool created = false;
+  ID2D1RenderTarget* target = target_->begin(rc.right - rc.left, rc.bottom - rc.top, &created);
+  if (target == nullptr) return;
+  if (created) {
     trace::mark("engine: render target created");
-    if (target_ != nullptr && owner.platform() != nullptr) owner.platform()->services().newTarget();
+    if (owner.platform() != nullptr) owner.platform()->services().newTarget();
   }
-  if (target_ == nullptr || FAILED(target_->BindDC(dc, &rc))) return;
   if (trace::enabled()) {
     char what[96];
-    std::snprintf(what, sizeof what, "engine: target bound to the view, %ldx%ld",
-                  rc.right - rc.left, rc.bottom - rc.top);
+    std::snprintf(what, sizeof what, "engine: draw begun, %ldx%ld", rc.right - rc.left,
+                  rc.bottom - rc.top);
     trace::mark(what);
   }
-  target_->BeginDraw();
-  trace::mark("engine: draw begun");
-  target_->Clear(toColor(argb_));
+  target->Clear(toColor(argb_));
   trace::mark("engine: cleared");
-  if (owner.platform() != nullptr) owner.platform()->paintFrame(target_);
+  if (owner.platform() != nullptr) owner.platform()->paintFrame(target);
   trace::mark("engine: frame drawn, ending the draw");
-  if (target_->EndDraw() == static_cast<HRESULT>(D2DERR_RECREATE_TARGET)) releaseTarget();
+  target_->end(dc);
   trace::mark("engine: draw ended");
 }
 

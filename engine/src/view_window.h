@@ -6,9 +6,11 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
+
+#include "frame_target.h"
 
 struct ID2D1Factory;
-struct ID2D1DCRenderTarget;
 
 namespace velmora::engine {
 
@@ -44,7 +46,7 @@ class ViewWindow {
 
   HWND hwnd_ = nullptr;
   ID2D1Factory* factory_ = nullptr;
-  ID2D1DCRenderTarget* target_ = nullptr;
+  std::unique_ptr<FrameTarget> target_;
   uint32_t argb_ = 0xFFFFFFFF;
 };
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <wincodec.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <psapi.h>
 
 #include <cmath>
 #include <cstdio>
@@ -132,6 +134,36 @@ TEST(RenderTest, GalleryPaintsColoursTextAndImageInARealWindow) {
   }
   EXPECT_TRUE(wrapped);
   EXPECT_TRUE(cut);
+}
+
+// Resident memory of this process: Wine reads the kernel's own count of it.
+double residentMb() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
+  return static_cast<double>(counters.WorkingSetSize) / 1048576.0;
+}
+
+TEST(RenderTest, ManyFramesTakeNoMoreOfTheDriversMemory) {
+  ViewRun run;
+  HostWindow host(300, 120);
+  ASSERT_TRUE(run.start("data\\render_probe.so", {"--render-log=" + run.log, "--render-fills=500"},
+                        300, 120));
+  const HWND view = host.embed(run.controller);
+  ASSERT_TRUE(run.waitFor("frame 1"));
+  auto draw = [&](int frames) {
+    for (int i = 0; i < frames; ++i)
+      RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  };
+  // Wine's Direct3D carves the buffers of draw calls out of 64 MB blocks, made as they are needed.
+  draw(10);
+  const double before = residentMb();
+  ASSERT_GT(before, 0);
+  // Some 20 000 draw calls: a target whose frames never gave their buffers back took another
+  // block every 8 000 or so.
+  draw(40);
+  const double after = residentMb();
+  EXPECT_LT(after - before, 16.0) << before << " MB before, " << after << " MB after";
 }
 
 TEST(RenderTest, TableFunctionsWorkAsTheProgramSeesThem) {

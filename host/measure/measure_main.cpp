@@ -3,6 +3,14 @@
 // memory after start, after the first show and after 50 show/hide cycles, and CPU time over 60 idle
 // seconds. Prints the figures; it is a measurement, not a test, and fails only when it cannot run.
 // Run by tools/measure-wine.sh.
+//
+// Options, for taking the growth apart (the defaults are the figures above):
+//   --cycles=N    N show/hide cycles after the first instead of 50
+//   --every=K     print the resident memory's parts after every K cycles
+//   --redraws=N   afterwards, show the panel and have it draw N more frames while it stands
+//                 (no show or hide between them), with the memory before and after
+//   --no-idle     skip the idle minute
+//   --first-show  stop after the first show and hide (about 15 s instead of minutes)
 #include <windows.h>
 // After windows.h, whose types it uses.
 #include <psapi.h>
@@ -108,6 +116,55 @@ void printParts(const char* when, const std::optional<velmora::measure::Resident
   for (const auto& part : parts->parts) std::printf("    %6.1f MB  %s\n", part.mb, part.what);
 }
 
+struct Options {
+  int cycles = 50;
+  int every = 0;
+  int redraws = 0;
+  bool idle = true;
+};
+
+Options optionsOf(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto number = [&](const char* name, int& out) {
+      const std::string prefix = std::string(name) + "=";
+      if (a.rfind(prefix, 0) != 0) return false;
+      out = std::max(0, std::atoi(a.c_str() + prefix.size()));
+      return true;
+    };
+    if (number("--cycles", o.cycles) || number("--every", o.every) ||
+        number("--redraws", o.redraws)) {
+      continue;
+    }
+    if (a == "--no-idle") {
+      o.idle = false;
+    } else if (a == "--first-show") {
+      o.cycles = 0;
+      o.idle = false;
+    } else {
+      std::printf("unknown option %s\n", a.c_str());
+    }
+  }
+  return o;
+}
+
+// The panel's drawing surface: the engine's view inside the primary window.
+HWND viewOf(HWND primary) {
+  HWND found = nullptr;
+  EnumChildWindows(
+      primary,
+      [](HWND child, LPARAM out) {
+        wchar_t name[64] = {};
+        GetClassNameW(child, name, 64);
+        if (std::wstring(name) != L"VELMORA_ENGINE_VIEW") return TRUE;
+        *reinterpret_cast<HWND*>(out) = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
 struct Sorted {
   std::vector<double> v;
   double at(double q) const {
@@ -119,8 +176,7 @@ struct Sorted {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // With --first-show it stops after the first show and hide (about 15 s instead of minutes).
-  const bool firstShowOnly = argc > 1 && std::string(argv[1]) == "--first-show";
+  const Options options = optionsOf(argc, argv);
   Installation app;
   const Clock::time_point started = Clock::now();
   std::wstring line = L"\"" + app.exe + L"\"";
@@ -189,7 +245,7 @@ int main(int argc, char** argv) {
 
     Sorted shows;
     int failed = 0;
-    for (int i = 0; i < 50 && hidden && !firstShowOnly; ++i) {
+    for (int i = 0; i < options.cycles && hidden; ++i) {
       double ms = 0;
       if (!show(ms) || !hide()) {
         ++failed;
@@ -197,17 +253,43 @@ int main(int argc, char** argv) {
       }
       shows.v.push_back(ms);
       velmora::probe::pumpFor(100ms);
+      if (options.every > 0 && (i + 1) % options.every == 0) {
+        const std::string when = "after " + std::to_string(i + 1) + " more cycles";
+        printParts(when.c_str(), parts());
+        std::fflush(stdout);
+      }
     }
     std::sort(shows.v.begin(), shows.v.end());
     velmora::probe::pumpFor(3s);
     const Memory after_cycles = memoryOf(process.hProcess);
     const auto parts_after_cycles = parts();
 
+    if (options.redraws > 0 && hidden) {
+      double ms = 0;
+      const HWND view = viewOf(primary);
+      if (view != nullptr && show(ms)) {
+        velmora::probe::pumpFor(1s);
+        printParts("shown, before the redraws", parts());
+        const Clock::time_point started_redraws = Clock::now();
+        // Each call paints the view once, in its own thread, before it returns.
+        for (int i = 0; i < options.redraws; ++i)
+          RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        const double redraws_ms = msSince(started_redraws);
+        velmora::probe::pumpFor(1s);
+        const std::string when = "after " + std::to_string(options.redraws) + " redraws (" +
+                                 std::to_string(static_cast<int>(redraws_ms)) + " ms)";
+        printParts(when.c_str(), parts());
+        hide();
+      } else {
+        std::printf("no view to redraw\n");
+      }
+    }
+
     // The kernel's count covers every thread of the process; Wine's answer for another process
     // is printed beside it for comparison only.
     const double wine_before = cpuMs(process.hProcess);
     const std::optional<double> unix_before = unix ? velmora::measure::unixCpuMs(*unix) : 0;
-    if (!firstShowOnly) velmora::probe::pumpFor(60s);
+    if (options.idle) velmora::probe::pumpFor(60s);
     const double wine_idle = cpuMs(process.hProcess) - wine_before;
     const std::optional<double> unix_after = unix ? velmora::measure::unixCpuMs(*unix) : 0;
     const double idle_cpu = unix_before && unix_after ? *unix_after - *unix_before : -1;
@@ -224,14 +306,16 @@ int main(int argc, char** argv) {
     std::printf("resident memory after the first show and hide: %.1f MB (private %.1f MB)\n",
                 after_first.resident_mb, after_first.private_mb);
     std::printf(
-        "resident memory after 50 more show/hide cycles: %.1f MB (private %.1f MB),"
+        "resident memory after %d more show/hide cycles: %.1f MB (private %.1f MB),"
         " growth %+.1f MB\n",
-        after_cycles.resident_mb, after_cycles.private_mb,
+        options.cycles, after_cycles.resident_mb, after_cycles.private_mb,
         after_cycles.resident_mb - after_first.resident_mb);
     printParts("after start", parts_at_start);
     printParts("after the first show and hide", parts_after_first);
-    printParts("after 50 more show/hide cycles", parts_after_cycles);
-    if (unix) {
+    printParts("after the show/hide cycles", parts_after_cycles);
+    if (!options.idle) {
+      std::printf("CPU time over 60 idle seconds:                 not measured (--no-idle)\n");
+    } else if (unix) {
       std::printf(
           "CPU time over 60 idle seconds:                 %.0f ms (kernel, 10 ms steps;"
           " Wine's GetProcessTimes said %.0f ms)\n",

@@ -1,5 +1,6 @@
 #include "ui/widgets/framework.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "ui/widgets/build_owner.h"
@@ -56,7 +57,9 @@ InheritedElement* Element::find_inherited(std::type_index t) const {
 }
 
 const Widget& Element::depend_on(InheritedElement& e) {
-  dependencies_.insert(&e);
+  if (std::find(dependencies_.begin(), dependencies_.end(), &e) == dependencies_.end()) {
+    dependencies_.push_back(&e);
+  }
   e.add_dependent(this);
   return e.widget();
 }
@@ -325,7 +328,10 @@ void InheritedElement::updated(const Widget& old_widget) {
 }
 
 void InheritedElement::unmount() {
-  for (Element* d : dependents_) d->dependencies_.erase(this);
+  for (Element* d : dependents_) {
+    auto& v = d->dependencies_;
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+  }
   dependents_.clear();
   ProxyElement::unmount();
 }

@@ -122,7 +122,8 @@ class Element {
   const void* slot_ = nullptr;
   bool mounted_ = false;
   std::shared_ptr<std::unordered_map<std::type_index, InheritedElement*>> inherited_;
-  std::set<InheritedElement*> dependencies_;
+  // An element depends on a handful of inherited elements at most: a list, not a tree.
+  std::vector<InheritedElement*> dependencies_;
 };
 
 // ---- components -------------------------------------------------------------------------------

@@ -213,7 +213,10 @@ class StripMetrics : public ui::SingleChildRenderObjectWidget {
 class CardListStripState : public ui::State<CardList>, public TileSlots {
  public:
   void init_state() override { listen(widget().args.controller); }
-  void dispose() override { unlisten(); }
+  void dispose() override {
+    *alive_ = false;
+    unlisten();
+  }
 
   bool near(int index) const override {
     ui::ScrollController* c = widget().args.controller;
@@ -287,7 +290,7 @@ class CardListStripState : public ui::State<CardList>, public TileSlots {
     measuring_ = true;
     std::weak_ptr<bool> alive = alive_;
     scheduler->add_post_frame_callback([this, alive] {
-      if (alive.expired()) return;
+      if (alive.expired() || !*alive.lock()) return;
       measuring_ = false;
       measure();
     });
@@ -332,6 +335,8 @@ class CardListStripState : public ui::State<CardList>, public TileSlots {
       unlisten();
       listen(now.controller);
     }
+    // A strip that grew may fill its viewport only now.
+    if (was.page != now.page) measureLater();
     // What every tile is built from besides its own card, app and tag. The tile builder counts
     // as one for the strip's life.
     if (was.selection != now.selection || was.keyword != now.keyword ||

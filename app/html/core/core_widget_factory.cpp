@@ -134,6 +134,7 @@ void WidgetFactory::reset(const HtmlWidget* widget, ui::BuildContext* context) {
   widget_ = widget;
   styleCache_.clear();
   declarationCache_.clear();
+  parsedStyles_.clear();
   textStyles_.clear();
   elementTree.clear();
   elementDepth.clear();
@@ -344,6 +345,13 @@ std::shared_ptr<const std::vector<css::Declaration>> WidgetFactory::elementDecla
   return shared;
 }
 
+std::shared_ptr<void>& WidgetFactory::parsedFromStyles(
+    const std::shared_ptr<const std::vector<css::Declaration>>& list, std::type_index type) {
+  auto& entry = parsedStyles_[{list.get(), type}];
+  if (!entry.first) entry.first = list;
+  return entry.second;
+}
+
 void WidgetFactory::parseStyle(CoreBuildTree& tree, const css::Declaration& d) {
   const std::string name = declarationName(d);
   const css::Term* single = value(d);
@@ -446,6 +454,11 @@ void WidgetFactory::setSkipBuildHeightPlaceholder(ui::BuildContext& context, boo
 
 ui::TextStyle WidgetFactory::prepareTextStyle(const InheritedProperties& p) const {
   return text_ops::prepareTextStyle(p);
+}
+
+std::shared_ptr<const ui::TextStyle> WidgetFactory::sharedTextStyle(
+    const InheritedProperties& p) const {
+  return textStyles_.shared(prepareTextStyle(p));
 }
 
 }  // namespace velmora::html

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -109,6 +110,9 @@ class WidgetFactory {
   ui::InlineSpanPtr buildTextSpan(const TapRecognizerPtr& recognizer, const ui::TextStyle& style,
                                   const std::string& text,
                                   std::vector<ui::InlineSpanPtr> children) const;
+  // The same with a style already shared (from `sharedTextStyle`).
+  ui::InlineSpanPtr buildTextSpan(const TapRecognizerPtr& recognizer, ui::SpanStyle style,
+                                  std::string text, std::vector<ui::InlineSpanPtr> children) const;
   ui::WidgetPtr buildTooltip(ui::WidgetPtr child, const std::string& message) const;
   ui::WidgetPtr onErrorBuilder(const std::string& error, const std::string& data,
                                const ImageMetadata* metadata = nullptr) const;
@@ -120,6 +124,8 @@ class WidgetFactory {
 
   // The text style of a span for resolved properties.
   ui::TextStyle prepareTextStyle(const InheritedProperties& properties) const;
+  // That style, shared with the document's other spans of an equal style.
+  std::shared_ptr<const ui::TextStyle> sharedTextStyle(const InheritedProperties& properties) const;
 
   // While raised for a context, height placeholders built in it stay unbuilt placeholders.
   bool skipBuildHeightPlaceholder(ui::BuildContext& context) const;
@@ -145,6 +151,11 @@ class WidgetFactory {
   std::map<const Element*, CoreBuildTree*> elementTree;  // sizing: element to its tree
   std::map<const Element*, int> elementDepth;            // lists: nesting depth
 
+  // A value parsed from a shared declaration list alone (by its type), for the trees that
+  // share that list: empty until the first tree stores it.
+  std::shared_ptr<void>& parsedFromStyles(
+      const std::shared_ptr<const std::vector<css::Declaration>>& list, std::type_index type);
+
   // ---- stateful ops, made at first use ----
   BuildOpPtr& slot(const char* name) { return ops_[name]; }
 
@@ -159,6 +170,10 @@ class WidgetFactory {
   // few dozen of them over thousands of elements.
   std::unordered_map<std::string, std::shared_ptr<const std::vector<css::Declaration>>>
       declarationCache_;
+  // By list and value type; each entry keeps its list alive so that its address stays its own.
+  std::map<std::pair<const void*, std::type_index>,
+           std::pair<std::shared_ptr<const void>, std::shared_ptr<void>>>
+      parsedStyles_;
   std::map<const ui::Element*, int> skipHeight_;
   mutable TextStylePool textStyles_;  // spans share their styles
   std::map<std::string, BuildOpPtr> ops_;

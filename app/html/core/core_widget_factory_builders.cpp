@@ -393,7 +393,18 @@ ui::InlineSpanPtr WidgetFactory::buildTextSpan(const TapRecognizerPtr& recognize
     if (children.empty()) return nullptr;
     if (children.size() == 1) return children.front();
   }
-  auto span = std::make_shared<ui::TextSpan>(text, textStyles_.shared(style), std::move(children));
+  return buildTextSpan(recognizer, textStyles_.shared(style), text, std::move(children));
+}
+
+ui::InlineSpanPtr WidgetFactory::buildTextSpan(const TapRecognizerPtr& recognizer,
+                                               ui::SpanStyle style, std::string text,
+                                               std::vector<ui::InlineSpanPtr> children) const {
+  if (text.empty()) {
+    if (children.empty()) return nullptr;
+    if (children.size() == 1) return children.front();
+  }
+  auto span =
+      std::make_shared<ui::TextSpan>(std::move(text), std::move(style), std::move(children));
   if (recognizer) {
     span->on_tap = [recognizer] { recognizer->tap(); };
     span->mouse_cursor = VUI_CURSOR_CLICK;

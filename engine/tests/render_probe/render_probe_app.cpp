@@ -3,11 +3,13 @@
 // - table checks run at start (paragraph metrics, images from "--render-images=<folder>",
 //   timers, background work, clipboard, window metrics);
 // - every input event the view delivers (pointer, key, IME, focus);
-// - "frame N" after each painted frame, which fills known shapes and a paragraph.
+// - "frame N" after each painted frame, which fills known shapes and a paragraph, and with
+//   "--render-fills=<count>" that many more one-pixel squares (draw calls that show nothing new).
 #include <windows.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -41,7 +43,8 @@ class RenderProbe {
       : ctx_(ctx),
         t_(t),
         log_(argument(ctx, "--render-log=")),
-        images_(argument(ctx, "--render-images=")) {}
+        images_(argument(ctx, "--render-images=")),
+        fills_(std::atoi(argument(ctx, "--render-fills=").c_str())) {}
 
   void log(const std::string& line) {
     if (std::FILE* f = std::fopen(log_.c_str(), "ab")) {
@@ -357,6 +360,9 @@ class RenderProbe {
     const vui_rect half{0, 0, 20, 30};
     k.draw_rect(c, &half, &paint);
     k.restore(c);
+    paint.color = 0xFFFFFFFF;
+    const vui_rect dot{295, 115, 296, 116};
+    for (int i = 0; i < fills_; ++i) k.draw_rect(c, &dot, &paint);
     log("frame " + std::to_string(++frames_));
   }
 
@@ -364,6 +370,7 @@ class RenderProbe {
   const vui_platform* t_;
   std::string log_;
   std::string images_;
+  int fills_ = 0;
   DWORD uiThread_ = 0;
   DWORD workThread_ = 0;
   int64_t onceStart_ = 0;

@@ -32,6 +32,19 @@ class NonInheritedPropertiesOwner {
     values_.emplace_back(typeid(T), std::move(ptr));
     return ref;
   }
+  // The same, for a value that other trees share (it must not change once stored).
+  template <typename T>
+  T& setNonInheritedShared(std::shared_ptr<T> ptr) {
+    T& ref = *ptr;
+    for (auto& [type, stored] : values_) {
+      if (type == typeid(T)) {
+        stored = std::move(ptr);
+        return ref;
+      }
+    }
+    values_.emplace_back(typeid(T), std::move(ptr));
+    return ref;
+  }
   void setNonInheriteds(const NonInheritedPropertiesOwner& other) {
     for (const auto& v : other.values_) values_.push_back(v);
   }

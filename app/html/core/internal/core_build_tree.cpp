@@ -403,15 +403,28 @@ std::string WhitespaceBit::toString() const {
   return out + "]#" + identityHash(this);
 }
 
+namespace {
+
+// The view itself when it is a placeholder (most are), else a placeholder labelled for the logs.
+PlaceholderPtr placeholderOf(const CoreBuildTree& parent, const ui::WidgetPtr& child,
+                             const char* label) {
+  if (auto p = std::dynamic_pointer_cast<const WidgetPlaceholder>(child)) {
+    return std::const_pointer_cast<WidgetPlaceholder>(p);
+  }
+  return WidgetPlaceholder::make(child, parent.tagName() + label);
+}
+
+}  // namespace
+
 WidgetBit* WidgetBit::block(CoreBuildTree& parent, const ui::WidgetPtr& child) {
-  PlaceholderPtr p = WidgetPlaceholder::lazy(child, parent.tagName() + "--WidgetBit.block");
+  PlaceholderPtr p = placeholderOf(parent, child, "--WidgetBit.block");
   return parent.arena().make<WidgetBit>(&parent, std::move(p), true,
                                         ui::PlaceholderAlignment::kBaseline);
 }
 
 WidgetBit* WidgetBit::inline_(CoreBuildTree& parent, const ui::WidgetPtr& child,
                               ui::PlaceholderAlignment alignment) {
-  PlaceholderPtr p = WidgetPlaceholder::lazy(child, parent.tagName() + "--WidgetBit.inline");
+  PlaceholderPtr p = placeholderOf(parent, child, "--WidgetBit.inline");
   return parent.arena().make<WidgetBit>(&parent, std::move(p), false, alignment);
 }
 

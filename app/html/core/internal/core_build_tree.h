@@ -73,6 +73,11 @@ class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner {
   const std::vector<css::Declaration>& styles() const;
   // The tree's own list to change; until then trees with the same styles share one list.
   std::vector<css::Declaration>& mutableStyles();
+  // The list while it is shared (it no longer changes), so that what is parsed from it can be
+  // shared too; null while the tree owns its list or has none.
+  std::shared_ptr<const std::vector<css::Declaration>> sharedStyles() const {
+    return ownDeclarations_ ? nullptr : declarations_;
+  }
   bool isInlineTree() const { return inline_; }
   // True the first time only: the inline step of this tree's ops runs once.
   bool markInlineRendered() { return !std::exchange(inlineRendered_, true); }

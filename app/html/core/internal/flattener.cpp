@@ -175,7 +175,9 @@ void Flattener::widget(PlaceholderPtr placeholder) {
   if (placeholder->debugLabel.empty()) {
     placeholder->debugLabel = parent->tagName() + "--Flattener.widget";
   }
-  factory_.loggerFlattener().finest("Added " + placeholder->toString() + " widget");
+  if (const auto& log = factory_.loggerFlattener(); log.is_loggable(ui::LogLevel::kFinest)) {
+    log.finest("Added " + placeholder->toString() + " widget");
+  }
   output_.push_back(std::move(placeholder));
 }
 
@@ -203,6 +205,17 @@ void Flattener::completeRun() {
     // trailing white space goes), and turned round once: linear in a run of many spans.
     std::vector<ui::InlineSpanPtr> children;
     children.reserve(content->spans.size());
+    // The spans resolve to a handful of shared properties (a listing's colours): each of those
+    // gets its shared span style once.
+    std::vector<std::pair<PropertiesPtr, std::shared_ptr<const ui::TextStyle>>> styles;
+    auto styleOf = [&](const PropertiesPtr& p) {
+      for (const auto& [q, style] : styles) {
+        if (q == p) return style;
+      }
+      auto style = factory->sharedTextStyle(*p);
+      if (styles.size() < 8) styles.emplace_back(p, style);
+      return style;
+    };
     bool gotLast = false;
     for (auto it = content->spans.rbegin(); it != content->spans.rend(); ++it) {
       ui::InlineSpanPtr span;
@@ -213,8 +226,8 @@ void Flattener::completeRun() {
         std::string text = makeText(pieces.subspan(it->from, it->to - it->from), whitespaceOf(*own),
                                     false, !gotLast);
         if (!text.empty()) {
-          span = factory->buildTextSpan(inlineRecognizer(*own, *tree, context),
-                                        factory->prepareTextStyle(*own), text, {});
+          span = factory->buildTextSpan(inlineRecognizer(*own, *tree, context), styleOf(own),
+                                        std::move(text), {});
         }
       }
       if (span) {

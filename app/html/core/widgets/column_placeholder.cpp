@@ -56,38 +56,49 @@ std::vector<ui::WidgetPtr> ColumnPlaceholder::buildChildren(ui::BuildContext& co
   auto asHeight = [](const ui::WidgetPtr& w) {
     return std::dynamic_pointer_cast<const HeightPlaceholder>(w);
   };
-  // Merging changes a placeholder, so merged ones are copies that never leak into the tree.
-  auto copyOf = [](const std::shared_ptr<const HeightPlaceholder>& h) {
-    return std::make_shared<HeightPlaceholder>(*h);
+  // Merging changes a placeholder, so a gap is copied when a second one merges into it: the
+  // merged copies never leak into the placeholder tree, and a lone gap is used as it is.
+  auto merge = [](ui::WidgetPtr& into, bool& copied, const HeightPlaceholder& other) {
+    auto h = std::const_pointer_cast<HeightPlaceholder>(
+        std::static_pointer_cast<const HeightPlaceholder>(into));
+    if (!copied) {
+      h = std::make_shared<HeightPlaceholder>(*h);
+      into = h;
+      copied = true;
+    }
+    h->mergeWith(other);
   };
-  std::shared_ptr<HeightPlaceholder> top, bottom;
+  ui::WidgetPtr top, bottom;
+  bool topCopied = false;
   std::vector<ui::WidgetPtr> list;
   std::size_t i = 0;
   for (; i < built.size(); ++i) {
     auto h = asHeight(built[i]);
     if (!h) break;
     if (top) {
-      top->mergeWith(*h);
+      merge(top, topCopied, *h);
     } else {
-      top = copyOf(h);
+      top = built[i];
     }
   }
-  std::shared_ptr<HeightPlaceholder> lastHeight;
+  // The gap at the end of `list` while the widgets seen last are gaps.
+  bool inGap = false, gapCopied = false;
   for (; i < built.size(); ++i) {
     if (auto h = asHeight(built[i])) {
-      if (lastHeight) {
-        lastHeight->mergeWith(*h);
+      if (inGap) {
+        merge(list.back(), gapCopied, *h);
         continue;
       }
-      lastHeight = copyOf(h);
-      list.push_back(lastHeight);
+      list.push_back(built[i]);
+      inGap = true;
+      gapCopied = false;
       continue;
     }
-    lastHeight = nullptr;
+    inGap = false;
     list.push_back(built[i]);
   }
   if (!list.empty() && asHeight(list.back())) {
-    bottom = std::const_pointer_cast<HeightPlaceholder>(asHeight(list.back()));
+    bottom = list.back();
     list.pop_back();
   }
 

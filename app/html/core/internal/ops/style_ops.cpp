@@ -42,17 +42,32 @@ ui::TextDirection directionOf(const InheritedProperties& p) {
   return d ? *d : ui::TextDirection::kLtr;
 }
 
+// A value parsed from the tree's declarations alone: parsed once per shared declaration list
+// (thousands of elements have the same few lists) and kept with the tree.
+template <typename T, typename Parse>
+const T& parsedOnce(CoreBuildTree& tree, Parse parse) {
+  if (auto* v = tree.getNonInherited<T>()) return *v;
+  auto list = tree.sharedStyles();
+  if (!list) return tree.setNonInherited(parse());
+  std::shared_ptr<void>& shared = tree.factory().parsedFromStyles(list, typeid(T));
+  if (!shared) shared = std::make_shared<T>(parse());
+  return tree.setNonInheritedShared(std::static_pointer_cast<T>(shared));
+}
+
 const CssBorder& borderOf(CoreBuildTree& tree) {
-  if (auto* b = tree.getNonInherited<ParsedBorder>()) return b->border;
-  return tree.setNonInherited(ParsedBorder{tryParseBorder(tree.styles())}).border;
+  return parsedOnce<ParsedBorder>(tree, [&] { return ParsedBorder{tryParseBorder(tree.styles())}; })
+      .border;
 }
 
 template <typename Box>
 const std::optional<CssLengthBox>& boxOf(CoreBuildTree& tree, const char* prefix) {
-  if (auto* b = tree.getNonInherited<Box>()) return b->box;
-  Box value;
-  value.box = tryParseCssLengthBox(tree.styles(), prefix);
-  return tree.setNonInherited(std::move(value)).box;
+  return parsedOnce<Box>(tree,
+                         [&] {
+                           Box value;
+                           value.box = tryParseCssLengthBox(tree.styles(), prefix);
+                           return value;
+                         })
+      .box;
 }
 
 double resolved(const std::optional<CssLength>& l, const InheritedProperties& p) {

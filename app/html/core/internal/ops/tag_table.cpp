@@ -90,6 +90,11 @@ struct TableData {
   std::shared_ptr<RowGroup> header, footer;
   std::vector<CellBuilder> builders;
   std::map<int, SlotRow> slots;
+  // The border of the cell placed last: the cells of a table mostly have the same one, and
+  // each shares it rather than carrying a copy (all sides and corners) in its builder.
+  std::shared_ptr<const CssBorder> lastBorder;
+  // The cellpadding op of this table's cells: one for all of them.
+  BuildOpPtr cellPaddingChild;
   std::int64_t rowMarks = 0;
   int columns = 0;
   int rows = 0;
@@ -287,16 +292,20 @@ void prepareGroup(CoreBuildTree& table, TableData& data, const RowGroup& group) 
         over(merged.radiusBottomRight, own.radiusBottomRight);
         border = merged;
       }
+      if (!data.lastBorder || !(*data.lastBorder == border)) {
+        data.lastBorder = std::make_shared<const CssBorder>(border);
+      }
+      std::shared_ptr<const CssBorder> cellBorder = data.lastBorder;
       TableData* d = &data;
       CoreBuildTree* cellTree = cell.tree;
       PlaceholderPtr child = cell.placeholder;
       std::optional<CssLength> width = cell.width;
-      data.builders.push_back([d, cellTree, child, border, n, m, start, rowIndex,
+      data.builders.push_back([d, cellTree, child, cellBorder, n, m, start, rowIndex,
                                width](ui::BuildContext& c) -> ui::WidgetPtr {
         PropertiesPtr p = cellTree->inheritanceResolvers()->resolve(c);
         auto* dirp = p->get<ui::TextDirection>();
         ui::TextDirection dir = dirp ? *dirp : ui::TextDirection::kLtr;
-        std::optional<ui::Border> b = border.getBorder(p->style(), dir);
+        std::optional<ui::Border> b = cellBorder->getBorder(p->style(), dir);
         ui::WidgetPtr content = child;
         if (b) content = cellTree->factory().buildPadding(content, b->dimensions());
         if (const css::Declaration* va = cellTree->getStyle("vertical-align")) {
@@ -367,14 +376,18 @@ BuildOpPtr& tableCellPaddingOp(WidgetFactory& factory) {
   op.priority = priority::kTableCellPadding;
   op.onVisitChild = [](CoreBuildTree& table, CoreBuildTree& child) {
     if (!isOwnCell(table, child)) return;
-    double padding = attributeNumber(table.element(), "cellpadding", 1);
-    BuildOp childOp;
-    childOp.debugLabel = "table--cellpadding--child";
-    childOp.priority = priority::kTableCellPaddingChild;
-    childOp.defaultStyles = [padding](const Element&) -> StyleMap {
-      return {{"padding", numberText(padding) + "px"}};
-    };
-    child.registerOp(makeOp(std::move(childOp)));
+    auto data = dataOf(table);
+    if (!data->cellPaddingChild) {
+      double padding = attributeNumber(table.element(), "cellpadding", 1);
+      BuildOp childOp;
+      childOp.debugLabel = "table--cellpadding--child";
+      childOp.priority = priority::kTableCellPaddingChild;
+      childOp.defaultStyles = [padding](const Element&) -> StyleMap {
+        return {{"padding", numberText(padding) + "px"}};
+      };
+      data->cellPaddingChild = makeOp(std::move(childOp));
+    }
+    child.registerOp(data->cellPaddingChild);
   };
   slot = makeOp(std::move(op));
   return slot;
