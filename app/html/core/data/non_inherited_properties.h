@@ -21,16 +21,7 @@ class NonInheritedPropertiesOwner {
   // Replaces the value of that type or appends it; answers the stored value.
   template <typename T>
   T& setNonInherited(T value) {
-    auto ptr = std::make_shared<T>(std::move(value));
-    T& ref = *ptr;
-    for (auto& [type, stored] : values_) {
-      if (type == typeid(T)) {
-        stored = std::move(ptr);
-        return ref;
-      }
-    }
-    values_.emplace_back(typeid(T), std::move(ptr));
-    return ref;
+    return setNonInheritedShared(std::make_shared<T>(std::move(value)));
   }
   // The same, for a value that other trees share (it must not change once stored).
   template <typename T>
