@@ -1,7 +1,7 @@
 // The shipped panel inside the real velmora.exe, driven as a user drives it: the quick-search
 // hotkey opens the panel with its search field ready for typing, typed letters narrow the strip,
-// Escape hides the panel, the card menu moves a card to a tag, and a tapped file: link opens
-// nothing.
+// Escape hides the panel, the card menu moves a card to a tag, a tapped file: link opens
+// nothing, and wheeling far along the strip shows drawn tiles of the pages loaded on the way.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -238,6 +238,45 @@ TEST(PanelExeTest, TheCardMenuMovesACardToATagAndAFileLinkOpensNothing) {
   leftClick({area.left + linkX, area.top + linkY});
   pumpUntil([] { return false; }, 4s);
   EXPECT_FALSE(std::filesystem::exists(utf8ToUtf16(mark))) << "the file: link was opened";
+
+  EXPECT_EQ(process.exitThroughTray(), 0u);
+}
+
+// Wheel turns over the strip, sent as a mouse sends them: each of `notches` notches down.
+void turnWheel(POINT at, int notches) {
+  SetCursorPos(at.x, at.y);
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = MOUSEEVENTF_WHEEL;
+  input.mi.mouseData = static_cast<DWORD>(-WHEEL_DELTA * notches);
+  SendInput(1, &input, sizeof(INPUT));
+}
+
+TEST(PanelExeTest, WheelingFarAlongTheStripShowsDrawnTilesOfLaterPages) {
+  VelmoraCopy app(CopyOptions{.ui = Ui::kShipped});
+  std::vector<std::string> texts;
+  for (int i = 0; i < 120; ++i) texts.push_back(paragraph("card" + std::to_string(i)));
+  seed(app.database(), texts);
+  RunningVelmora process(app.exe());
+  const HWND primary = process.primary();
+  ASSERT_NE(primary, nullptr);
+  PostMessageW(primary, kActivation, 0, 0);
+  ASSERT_TRUE(pumpUntil([&] { return IsWindowVisible(primary) != FALSE; }, 10s));
+  const probe::Screenshot first = settledShot(primary, "panel_strip_start.png",
+                                              [](const auto& s) { return darkPixels(s) > 1500; });
+  const RECT area = probe::shownArea(primary);
+  const POINT middle{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+
+  // Far past the first page of 20 tiles: the pages after it arrive while the strip moves, and
+  // the tiles that come into view must be built and drawn, not left as empty places.
+  for (int i = 0; i < 60; ++i) {
+    turnWheel(middle, 5);
+    pumpUntil([] { return false; }, 50ms);
+  }
+  const probe::Screenshot later = settledShot(primary, "panel_strip_far.png",
+                                              [](const auto& s) { return darkPixels(s) > 1500; });
+  EXPECT_FALSE(samePicture(first, later)) << "the wheel did not move the strip";
+  EXPECT_GT(darkPixels(later), darkPixels(first) / 2) << "the tiles in view are not drawn";
 
   EXPECT_EQ(process.exitThroughTray(), 0u);
 }
