@@ -190,7 +190,7 @@ enum IntrinsicKind { kMinW, kMaxW, kMinH, kMaxH };
     auto it = cache.find(key);                 \
     if (it != cache.end()) return it->second;  \
     double v = compute_##NAME(arg);            \
-    measurements().intrinsics.emplace(key, v); \
+    cache.emplace(key, v);                     \
     return v;                                  \
   }
 VUI_INTRINSIC(min_intrinsic_width, kMinW)

@@ -22,11 +22,10 @@ bool InheritedProperties::operator==(const InheritedProperties& o) const {
 
 std::size_t InheritedProperties::hash() const {
   std::size_t h = hashOf(style_);
-  auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
-  mix(std::hash<const void*>{}(parent_.get()));
+  mixHash(h, std::hash<const void*>{}(parent_.get()));
   for (const auto& [type, value] : values_) {
-    mix(type.hash_code());
-    mix(std::hash<const void*>{}(value.get()));
+    mixHash(h, type.hash_code());
+    mixHash(h, std::hash<const void*>{}(value.get()));
   }
   return h;
 }
@@ -37,7 +36,7 @@ const PropertiesPtr& InheritedProperties::empty() {
 }
 
 InheritanceResolvers::InheritanceResolvers(std::shared_ptr<InheritanceResolvers> parent)
-    : parent_(std::move(parent)) {}
+    : parent_(std::move(parent)), root_(parent_ ? parent_->root_ : this) {}
 InheritanceResolvers::~InheritanceResolvers() = default;
 
 ResolversPtr InheritanceResolvers::copyWith(ResolversPtr parent) const {
@@ -53,11 +52,9 @@ PropertiesPtr InheritanceResolvers::resolve(ui::BuildContext& context) {
   InheritedProperties current = parentProps->copyWith(&parentProps);
   for (const auto& change : changes_) current = change(current, context);
   // Siblings that resolve alike (a span per token in a handful of colours) share one result.
-  InheritanceResolvers* top = this;
-  while (top->parent_) top = top->parent_.get();
-  if (!top->pool_) top->pool_ = std::make_unique<PropertiesPool>();
+  if (!root_->pool_) root_->pool_ = std::make_unique<PropertiesPool>();
   cacheInput_ = parentProps;
-  cacheOutput_ = top->pool_->share(std::move(current));
+  cacheOutput_ = root_->pool_->share(std::move(current));
   return cacheOutput_;
 }
 

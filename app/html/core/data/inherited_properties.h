@@ -105,6 +105,8 @@ class InheritanceResolvers : public std::enable_shared_from_this<InheritanceReso
 
  private:
   std::shared_ptr<InheritanceResolvers> parent_;
+  // The topmost resolvers of this chain (held alive through parent_), which keep the pool.
+  InheritanceResolvers* root_;
   std::vector<Callback> changes_;
   PropertiesPtr cacheInput_, cacheOutput_;
   // On the topmost resolvers only: the results its descendants share.

@@ -5,15 +5,15 @@
 
 namespace velmora::html {
 
-namespace {
-
-void mix(std::size_t& h, std::size_t v) {
+void mixHash(std::size_t& h, std::size_t v) {
   h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
 }
 
+namespace {
+
 template <typename T>
 void mixOptional(std::size_t& h, const std::optional<T>& v, std::size_t (*of)(const T&)) {
-  mix(h, v ? of(*v) + 1 : 0);
+  mixHash(h, v ? of(*v) + 1 : 0);
 }
 
 std::size_t ofDouble(const double& d) {
@@ -32,7 +32,7 @@ std::size_t hashOf(const ui::TextStyle& s) {
                              [](const ui::FontStyle& f) { return std::size_t(f); });
   mixOptional<std::vector<std::string>>(h, s.font_family, [](const std::vector<std::string>& f) {
     std::size_t v = f.size();
-    for (const auto& name : f) mix(v, std::hash<std::string>{}(name));
+    for (const auto& name : f) mixHash(v, std::hash<std::string>{}(name));
     return v;
   });
   mixOptional<double>(h, s.height, ofDouble);

@@ -296,10 +296,8 @@ void CoreBuildTree::parseEverything() {
     auto merged = std::make_shared<std::vector<css::Declaration>>(*declarations_);
     if (own) merged->insert(merged->end(), own->begin(), own->end());
     declarations_ = std::move(merged);
-    ownDeclarations_ = true;
   } else {
     declarations_ = std::move(own);
-    ownDeclarations_ = false;
   }
   // Dispatch a snapshot: an op may change the list while it is being walked (and then
   // changes a copy).
