@@ -1,5 +1,6 @@
 // The builders of WidgetFactory: the views the pipeline and the ops make.
 #include <cctype>
+#include <typeinfo>
 
 #include "html/core/core_widget_factory.h"
 #include "html/core/data/inherited_properties/css_whitespace.h"
@@ -15,6 +16,7 @@
 #include "html/core/widgets/html_list_marker.h"
 #include "html/core/widgets/html_misc_widgets.h"
 #include "html/core/widgets/html_rich_text.h"
+#include "html/core/widgets/padded_align.h"
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/image_widgets.h"
 #include "ui/widgets/layout_widgets.h"
@@ -366,6 +368,25 @@ ui::WidgetPtr WidgetFactory::buildListMarker(const InheritedProperties& properti
 
 ui::WidgetPtr WidgetFactory::buildPadding(ui::WidgetPtr child, ui::EdgeInsets insets) const {
   if (insets.left == 0 && insets.top == 0 && insets.right == 0 && insets.bottom == 0) return child;
+  // Paddings around paddings and alignments lay out as one box: a table cell's border, its
+  // cellpadding and its vertical alignment take one render box instead of three.
+  const ui::Widget* w = child.get();
+  if (w && w->key == ui::Key()) {
+    if (typeid(*w) == typeid(ui::Padding)) {
+      const auto& inner = static_cast<const ui::Padding&>(*w);
+      return ui::make<ui::Padding>({insets + inner.padding, inner.child});
+    }
+    if (typeid(*w) == typeid(ui::Align)) {
+      const auto& inner = static_cast<const ui::Align&>(*w);
+      return ui::make<PaddedAlign>(
+          {insets, inner.alignment, inner.width_factor, inner.height_factor, inner.child});
+    }
+    if (typeid(*w) == typeid(PaddedAlign)) {
+      const auto& inner = static_cast<const PaddedAlign&>(*w);
+      return ui::make<PaddedAlign>({insets + inner.padding, inner.alignment, inner.widthFactor,
+                                    inner.heightFactor, inner.child});
+    }
+  }
   return ui::make<ui::Padding>({insets, std::move(child)});
 }
 

@@ -3,7 +3,9 @@
 #include "html/core/widgets/css_sizing.h"
 #include "html/core/widgets/horizontal_margin.h"
 #include "html/core/widgets/html_log_sink.h"
+#include "html/core/widgets/padded_align.h"
 #include "layout_boxes.h"
+#include "ui/rendering/shifted_boxes.h"
 #include "ui/widgets/layout_widgets.h"
 
 namespace velmora::html {
@@ -167,6 +169,62 @@ TEST(HorizontalMarginTest, Table) {
   empty.layout({0, 300, 0, kInfinity}, true);
   EXPECT_EQ(empty.size(), (Size{10, 0}));
   EXPECT_EQ(empty.get_max_intrinsic_width(kInfinity), 10);
+}
+
+// One box for a padding around an alignment lays out, measures and places its child exactly as
+// the two boxes it stands for.
+TEST(PaddedAlignTest, LaysOutAsAPaddingAroundAnAlignment) {
+  using ui::Alignment;
+  struct Case {
+    const char* name;
+    ui::EdgeInsets padding;
+    Alignment alignment;
+    std::optional<double> widthFactor, heightFactor;
+    BoxConstraints incoming;
+  } cases[] = {
+      {"a cell's middle under a tight height",
+       {5, 3, 5, 3},
+       Alignment::center_left(),
+       1.0,
+       {},
+       {0, 200, 60, 60}},
+      {"bottom right, loose", {1, 2, 3, 4}, Alignment::bottom_right(), {}, {}, {0, 300, 0, 90}},
+      {"unbounded height", {4, 4, 4, 4}, Alignment::top_left(), {}, {}, {0, 120, 0, kInfinity}},
+      {"factors on both axes", {2, 0, 2, 0}, Alignment::center(), 1.5, 2.0, {0, 400, 0, 400}},
+      {"padding wider than the space",
+       {30, 1, 30, 1},
+       Alignment::center(),
+       1.0,
+       {},
+       {0, 40, 0, 100}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto one =
+        std::make_unique<RenderPaddedAlign>(c.padding, c.alignment, c.widthFactor, c.heightFactor);
+    one->set_child(std::make_unique<testing::WrapBox>(90, 15));
+    auto aligned =
+        std::make_unique<ui::RenderPositionedBox>(c.alignment, c.widthFactor, c.heightFactor);
+    aligned->set_child(std::make_unique<testing::WrapBox>(90, 15));
+    auto two = std::make_unique<ui::RenderPadding>(c.padding);
+    auto* alignedBox = aligned.get();
+    two->set_child(std::move(aligned));
+
+    EXPECT_EQ(one->get_dry_layout(c.incoming), two->get_dry_layout(c.incoming));
+    for (double extent : {0.0, 25.0, kInfinity}) {
+      EXPECT_EQ(one->get_min_intrinsic_width(extent), two->get_min_intrinsic_width(extent));
+      EXPECT_EQ(one->get_max_intrinsic_width(extent), two->get_max_intrinsic_width(extent));
+      EXPECT_EQ(one->get_min_intrinsic_height(extent), two->get_min_intrinsic_height(extent));
+      EXPECT_EQ(one->get_max_intrinsic_height(extent), two->get_max_intrinsic_height(extent));
+    }
+    one->layout(c.incoming, true);
+    two->layout(c.incoming, true);
+    EXPECT_EQ(one->size(), two->size());
+    EXPECT_EQ(one->child()->size(), alignedBox->child()->size());
+    EXPECT_EQ(one->child()->offset(), alignedBox->offset() + alignedBox->child()->offset());
+    EXPECT_EQ(one->get_distance_to_baseline(ui::TextBaseline::kAlphabetic),
+              two->get_distance_to_baseline(ui::TextBaseline::kAlphabetic));
+  }
 }
 
 }  // namespace

@@ -306,7 +306,9 @@ void prepareGroup(CoreBuildTree& table, TableData& data, const RowGroup& group) 
         auto* dirp = p->get<ui::TextDirection>();
         ui::TextDirection dir = dirp ? *dirp : ui::TextDirection::kLtr;
         std::optional<ui::Border> b = cellBorder->getBorder(p->style(), dir);
-        ui::WidgetPtr content = child;
+        // Built here rather than as a view of its own: the cell's chain resolves the same
+        // properties in the table's context, and a cell keeps one element fewer.
+        ui::WidgetPtr content = child->buildNow(c);
         if (b) content = cellTree->factory().buildPadding(content, b->dimensions());
         if (const css::Declaration* va = cellTree->getStyle("vertical-align")) {
           if (term(*va) == std::optional<std::string>("baseline")) {
