@@ -97,19 +97,8 @@ double advance_of(char32_t c, const ResolvedStyle& s) {
 
 // ---- builder ----------------------------------------------------------------------------------
 
-HeadlessParagraphBuilder::HeadlessParagraphBuilder(const vui_paragraph_style& s)
-    : align(s.text_align), direction(s.text_direction), max_lines(s.max_lines) {
-  ResolvedStyle base;
-  if (s.height > 0) base.height = s.height;
-  add_style(apply(base, s.default_style));
-  if (s.ellipsis.data) ellipsis.assign(s.ellipsis.data, s.ellipsis.length);
-}
-
-void HeadlessParagraphBuilder::push(const vui_text_style& s) {
-  add_style(apply(styles[std::size_t(push_style[std::size_t(stack.back())])], s));
-}
-
-void HeadlessParagraphBuilder::add_style(ResolvedStyle r) {
+namespace {
+std::size_t hash_of(const ResolvedStyle& r) {
   std::size_t h = std::hash<std::string>{}(r.family);
   for (std::size_t v :
        {std::size_t(r.color), std::size_t(std::hash<float>{}(r.font_size)), std::size_t(r.weight),
@@ -118,65 +107,90 @@ void HeadlessParagraphBuilder::add_style(ResolvedStyle r) {
         std::size_t(r.decoration), std::size_t(r.background)}) {
     h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
   }
-  std::vector<int>& bucket = by_hash[h];
+  return h;
+}
+}  // namespace
+
+HeadlessParagraphBuilder::HeadlessParagraphBuilder(const vui_paragraph_style& s)
+    : align(s.text_align), direction(s.text_direction), max_lines(s.max_lines) {
+  ResolvedStyle base;
+  if (s.height > 0) base.height = s.height;
+  add_style(apply(base, s.default_style), -1);
+  if (s.ellipsis.data) ellipsis.assign(s.ellipsis.data, s.ellipsis.length);
+}
+
+void HeadlessParagraphBuilder::push(const vui_text_style& s) {
+  add_style(apply(styles[std::size_t(pushes[std::size_t(current)].style)], s), current);
+}
+
+void HeadlessParagraphBuilder::add_style(ResolvedStyle r, int parent) {
   int index = -1;
-  for (int i : bucket) {
-    if (styles[std::size_t(i)] == r) index = i;
+  for (std::size_t i = 0; i < styles.size() && i < kLinear && index < 0; ++i) {
+    if (styles[i] == r) index = int(i);
   }
-  if (index < 0 && bucket.size() < 8) {  // a NaN never matches: keep its bucket short
+  if (index < 0 && styles.size() >= kLinear) {
+    std::vector<int>& bucket = by_hash[hash_of(r)];
+    for (int i : bucket) {
+      if (styles[std::size_t(i)] == r) index = i;
+    }
+    // A NaN never matches: keep its bucket short.
+    if (index < 0 && bucket.size() < 8) bucket.push_back(int(styles.size()));
+  }
+  if (index < 0) {
     index = int(styles.size());
     styles.push_back(std::move(r));
-    bucket.push_back(index);
-  } else if (index < 0) {
-    index = int(styles.size());
-    styles.push_back(std::move(r));
   }
-  push_style.push_back(index);
-  stack.push_back(int(push_style.size() - 1));
+  pushes.push_back({index, parent});
+  current = int(pushes.size() - 1);
 }
 
 void HeadlessParagraphBuilder::pop() {
-  if (stack.size() > 1) stack.pop_back();
+  if (pushes[std::size_t(current)].parent >= 0) current = pushes[std::size_t(current)].parent;
 }
 
 void HeadlessParagraphBuilder::add_text(const char* utf8, std::size_t n) {
   if (!utf8) return;
-  int style = stack.back();
-  decode_utf8(utf8, n, [&](char32_t c) {
-    Item it;
-    it.code = c;
-    it.style = style;
-    it.start16 = units16;
-    it.len16 = c >= 0x10000 ? 2 : 1;
-    units16 += it.len16;
-    items.push_back(it);
-  });
+  // A byte at most per code point: one allocation for a paragraph of one text, still
+  // geometric growth for many.
+  if (items.capacity() - items.size() < n) {
+    items.reserve(std::max(items.size() + n, 2 * items.capacity()));
+  }
+  const int style = current;
+  decode_utf8(utf8, n, [&](char32_t c) { items.push_back({std::uint32_t(c), style}); });
 }
 
 void HeadlessParagraphBuilder::add_placeholder(const Placeholder& p) {
-  Item it;
-  it.code = std::uint32_t(placeholders.size());
-  it.is_placeholder = true;
-  it.style = stack.back();
-  it.start16 = units16;
-  units16 += 1;
+  items.push_back({std::uint32_t(placeholders.size()) | Item::kPlaceholder, current});
   placeholders.push_back(p);
-  items.push_back(it);
 }
 
 // ---- paragraph --------------------------------------------------------------------------------
 
 HeadlessParagraph::HeadlessParagraph(HeadlessParagraphBuilder&& b)
     : styles_(std::move(b.styles)),
-      push_style_(std::move(b.push_style)),
+      pushes_(std::move(b.pushes)),
       items_(std::move(b.items)),
       placeholders_(std::move(b.placeholders)),
       align_(b.align),
       direction_(b.direction),
       max_lines_(b.max_lines),
       ellipsis_(std::move(b.ellipsis)) {
-  // The paragraph keeps its items while it is shown; the builder's growth room would stay too.
-  items_.shrink_to_fit();
+  // The paragraph keeps its items while it is shown; the builder's growth room would stay too
+  // (a paragraph of one text has none, and one of multi-byte text little worth a copy).
+  if (items_.capacity() - items_.size() > items_.size() / 4) items_.shrink_to_fit();
+}
+
+template <typename F>
+void HeadlessParagraph::for_items(const Line& l, std::size_t end, F&& f) const {
+  double x = 0;
+  std::int32_t u = l.start16;
+  for (std::size_t k = l.first; k < end; ++k) {
+    const Item& it = items_[k];
+    const double a = advance(it);
+    f(k, it, x, a, u);
+    x += a;
+    u += it.len16();
+  }
 }
 
 namespace {
@@ -222,12 +236,14 @@ void HeadlessParagraph::finish_line(Line& line) {
   while (end > line.first && (is_space(items_[end - 1].cp()) || items_[end - 1].cp() == '\n'))
     --end;
   double x = 0;
+  std::int32_t units = line.start16;
   for (std::size_t i = line.first; i < line.last; ++i) {
-    items_[i].x = x;
     x += advance(items_[i]);
+    units += items_[i].len16();
     if (i + 1 == end) line.width = x;
   }
   if (end == line.first) line.width = 0;
+  line.end16 = units;
   // Text metrics first (placeholders align against them), else the style at the line start.
   bool any_text = false;
   for (std::size_t i = line.first; i < line.last; ++i) {
@@ -265,7 +281,7 @@ void HeadlessParagraph::layout(double width) {
   if (std::isnan(width)) width = 0;
   lines_.clear();
   exceeded_ = false;
-  for (auto& it : items_) it.visible = true;
+  for (auto& it : items_) it.set_visible(true);
   const std::size_t n = items_.size();
   auto breaks_after = [&](std::size_t k) {
     if (k + 1 >= n) return true;
@@ -273,7 +289,7 @@ void HeadlessParagraph::layout(double width) {
     const Item& b = items_[k + 1];
     if (a.cp() == '\n' || is_space(a.cp()) || is_wide(a.cp()) || is_wide(b.cp()))
       return !is_space(b.cp()) || a.cp() == '\n';
-    return a.is_placeholder || b.is_placeholder;
+    return a.is_placeholder() || b.is_placeholder();
   };
   // Intrinsic widths: the widest word, and the widest hard line.
   min_intrinsic_ = max_intrinsic_ = 0;
@@ -307,6 +323,7 @@ void HeadlessParagraph::layout(double width) {
     finish_line(line);
     line = Line{};
     line.first = at;
+    line.start16 = lines_.back().end16;
     x = 0;
     if (max_lines_ > 0 && int(lines_.size()) >= max_lines_ && at < n) {
       stopped = true;
@@ -345,13 +362,18 @@ void HeadlessParagraph::layout(double width) {
     close(n, false);
   if (stopped) {
     exceeded_ = true;
-    for (std::size_t k = lines_.back().last; k < n; ++k) items_[k].visible = false;
+    for (std::size_t k = lines_.back().last; k < n; ++k) items_[k].set_visible(false);
     if (!ellipsis_.empty()) {
       Line& last = lines_.back();
       int push = last.last > last.first ? items_[last.last - 1].style : 0;
       double ew = 0;
       decode_utf8(ellipsis_.data(), ellipsis_.size(),
                   [&](char32_t c) { ew += advance_of(c, style(push)); });
+      // The right edge of each of the last line's items, as painted.
+      std::vector<double> right(last.last - last.first);
+      for_items(last, last.last, [&](std::size_t k, const Item&, double x, double a, std::int32_t) {
+        right[k - last.first] = x + a;
+      });
       std::size_t end = last.last;
       auto trim = [&] {
         while (end > last.first && (is_space(items_[end - 1].cp()) || items_[end - 1].cp() == '\n'))
@@ -359,12 +381,12 @@ void HeadlessParagraph::layout(double width) {
       };
       trim();
       while (end > last.first && std::isfinite(width) &&
-             items_[end - 1].x + advance(items_[end - 1]) + ew > width + 1e-9) {
+             right[end - 1 - last.first] + ew > width + 1e-9) {
         --end;
         trim();
       }
-      for (std::size_t k = end; k < last.last; ++k) items_[k].visible = false;
-      last.width = end > last.first ? items_[end - 1].x + advance(items_[end - 1]) : 0;
+      for (std::size_t k = end; k < last.last; ++k) items_[k].set_visible(false);
+      last.width = end > last.first ? right[end - 1 - last.first] : 0;
       last.ellipsis = true;
       last.ellipsis_style = push;
       last.ellipsis_width = ew;
@@ -421,14 +443,8 @@ int32_t HeadlessParagraph::line_metrics(vui_line_metrics* out, int32_t cap) cons
   for (std::size_t i = 0; i < lines_.size() && int32_t(i) < cap && out; ++i) {
     const Line& l = lines_[i];
     vui_line_metrics& m = out[i];
-    auto start = [&](std::size_t k) {
-      return k < items_.size() ? items_[k].start16
-                               : (items_.empty() ? 0 : items_.back().start16 + items_.back().len16);
-    };
-    m.start_index = start(l.first);
-    std::size_t e = l.last;
-    if (l.hard_break && e > l.first) --e;
-    m.end_index = start(e);
+    m.start_index = l.start16;
+    m.end_index = l.hard_break && l.last > l.first ? l.end16 - items_[l.last - 1].len16() : l.end16;
     m.hard_break = l.hard_break;
     m.ascent = float(l.ascent);
     m.descent = float(l.descent);
@@ -447,15 +463,15 @@ int32_t HeadlessParagraph::boxes(int32_t start, int32_t end, bool max_height, vu
   int32_t count = 0;
   for (const Line& l : lines_) {
     double x0 = std::numeric_limits<double>::infinity(), x1 = -x0, asc = 0, desc = 0;
-    for (std::size_t k = l.first; k < l.last; ++k) {
-      const Item& it = items_[k];
-      if (!it.visible || it.cp() == '\n') continue;
-      if (it.start16 + it.len16 <= start || it.start16 >= end) continue;
-      x0 = std::min(x0, l.left + it.x);
-      x1 = std::max(x1, l.left + it.x + advance(it));
+    if (l.end16 <= start || l.start16 >= end) continue;
+    for_items(l, l.last, [&](std::size_t, const Item& it, double x, double a, std::int32_t u) {
+      if (!it.visible() || it.cp() == '\n') return;
+      if (u + it.len16() <= start || u >= end) return;
+      x0 = std::min(x0, l.left + x);
+      x1 = std::max(x1, l.left + x + a);
       asc = std::max(asc, item_ascent(it, l));
       desc = std::max(desc, item_descent(it, l));
-    }
+    });
     if (x1 < x0) continue;
     if (out && count < cap) {
       double top = max_height ? l.top : baseline(l) - asc;
@@ -470,17 +486,16 @@ int32_t HeadlessParagraph::boxes(int32_t start, int32_t end, bool max_height, vu
 int32_t HeadlessParagraph::placeholder_boxes(vui_text_box* out, int32_t cap) const {
   int32_t count = 0;
   for (const Line& l : lines_) {
-    for (std::size_t k = l.first; k < l.last; ++k) {
-      const Item& it = items_[k];
-      if (it.placeholder() < 0 || !it.visible) continue;
+    for_items(l, l.last, [&](std::size_t, const Item& it, double x, double, std::int32_t) {
+      if (it.placeholder() < 0 || !it.visible()) return;
       const Placeholder& p = placeholders_[std::size_t(it.placeholder())];
       if (out && count < cap) {
-        double left = l.left + it.x, top = baseline(l) - item_ascent(it, l);
+        double left = l.left + x, top = baseline(l) - item_ascent(it, l);
         out[count] = {{float(left), float(top), float(left + p.width), float(top + p.height)},
                       direction_};
       }
       ++count;
-    }
+    });
   }
   return count;
 }
@@ -494,24 +509,29 @@ vui_text_position HeadlessParagraph::position(double x, double y) const {
       break;
     }
   }
-  int32_t last_end = line->first < items_.size() ? items_[line->first].start16 : 0;
-  if (line->first >= items_.size() && !items_.empty())
-    last_end = items_.back().start16 + items_.back().len16;
+  int32_t last_end = line->start16;
+  double left = 0;
+  int32_t u = line->start16;
   for (std::size_t k = line->first; k < line->last; ++k) {
     const Item& it = items_[k];
-    if (!it.visible || it.cp() == '\n') continue;
-    if (x - line->left < it.x + advance(it) / 2) return {it.start16, VUI_AFFINITY_DOWNSTREAM};
-    last_end = it.start16 + it.len16;
+    const double a = advance(it);
+    const double item_left = left;
+    const int32_t start = u;
+    left += a;
+    u += it.len16();
+    if (!it.visible() || it.cp() == '\n') continue;
+    if (x - line->left < item_left + a / 2) return {start, VUI_AFFINITY_DOWNSTREAM};
+    last_end = u;
   }
   return {last_end, VUI_AFFINITY_UPSTREAM};
 }
 
 void HeadlessParagraph::word_boundary(int32_t offset, int32_t* start, int32_t* end) const {
   std::size_t k = 0;
-  while (k < items_.size() && items_[k].start16 + items_[k].len16 <= offset) ++k;
+  int32_t at = 0;  // UTF-16 offset of item k
+  while (k < items_.size() && at + items_[k].len16() <= offset) at += items_[k++].len16();
   if (k >= items_.size()) {
-    int32_t total = items_.empty() ? 0 : items_.back().start16 + items_.back().len16;
-    *start = *end = std::min(offset, total);
+    *start = *end = std::min(offset, at);
     return;
   }
   auto kind = [this](std::size_t i) {
@@ -522,18 +542,19 @@ void HeadlessParagraph::word_boundary(int32_t offset, int32_t* start, int32_t* e
   };
   int kk = kind(k);
   std::size_t a = k, b = k + 1;
+  int32_t from = at, to = at + items_[k].len16();
   if (kk != 2) {
-    while (a > 0 && kind(a - 1) == kk) --a;
-    while (b < items_.size() && kind(b) == kk) ++b;
+    while (a > 0 && kind(a - 1) == kk) from -= items_[--a].len16();
+    while (b < items_.size() && kind(b) == kk) to += items_[b++].len16();
   }
-  *start = items_[a].start16;
-  *end = items_[b - 1].start16 + items_[b - 1].len16;
+  *start = from;
+  *end = to;
 }
 
 std::size_t HeadlessParagraph::shown_end(const Line& l) const {
   std::size_t end = l.last;
   while (end > l.first && (is_space(items_[end - 1].cp()) || items_[end - 1].cp() == '\n' ||
-                           !items_[end - 1].visible))
+                           !items_[end - 1].visible()))
     --end;
   return end;
 }
@@ -548,21 +569,20 @@ void HeadlessParagraph::for_each_run(const std::function<void(Run&&)>& f) const 
       if (open) f(std::move(cur));
       open = false;
     };
-    for (std::size_t k = l.first; k < end; ++k) {
-      const Item& it = items_[k];
-      if (!it.visible || it.cp() == '\n' || it.placeholder() >= 0) {
+    for_items(l, end, [&](std::size_t, const Item& it, double x, double a, std::int32_t) {
+      if (!it.visible() || it.cp() == '\n' || it.placeholder() >= 0) {
         flush();
-        continue;
+        return;
       }
       if (open && cur.style != it.style) flush();
-      auto m = text_metrics(style(it.style));
       if (!open) {
-        cur = Run{{}, it.style, l.left + it.x, base - m.ascent, l.left + it.x, base + m.descent};
+        auto m = text_metrics(style(it.style));
+        cur = Run{{}, it.style, l.left + x, base - m.ascent, l.left + x, base + m.descent};
         open = true;
       }
       append_utf8(cur.text, it.cp());
-      cur.right = l.left + it.x + advance(it);
-    }
+      cur.right = l.left + x + a;
+    });
     flush();
     if (l.ellipsis) {
       auto m = text_metrics(style(l.ellipsis_style));
@@ -580,7 +600,7 @@ std::string HeadlessParagraph::shown_text() const {
     if (i) out += '\n';
     for (std::size_t k = l.first, end = shown_end(l); k < end; ++k) {
       const Item& it = items_[k];
-      if (it.visible && it.cp() != '\n' && it.placeholder() < 0) append_utf8(out, it.cp());
+      if (it.visible() && it.cp() != '\n' && it.placeholder() < 0) append_utf8(out, it.cp());
     }
     if (l.ellipsis) out += ellipsis_;
   }

@@ -23,19 +23,23 @@ struct ResolvedStyle {
   bool operator==(const ResolvedStyle&) const = default;
 };
 
-// One per code point of a paragraph, so it is packed: a long listing has millions. The
-// advance is not kept: it follows from the code point and style (or the placeholder's width).
+// One per code point of a paragraph, so it is packed: a long listing has millions. Neither the
+// advance nor the position is kept: the advance follows from the code point and style (or the
+// placeholder's width), and the position and UTF-16 offset from the items before it on its line.
 struct Item {
-  double x = 0;            // after layout
-  std::uint32_t code = 0;  // the code point, or for a placeholder its index into placeholders
-  std::int32_t style = 0;
-  std::int32_t start16 = 0;
-  std::uint8_t len16 = 1;
-  bool is_placeholder = false;
-  bool visible = true;  // false when cut by max lines
+  static constexpr std::uint32_t kPlaceholder = 1u << 31;
+  static constexpr std::uint32_t kHidden = 1u << 30;  // cut by max lines
+  static constexpr std::uint32_t kValue = kHidden - 1;
 
-  char32_t cp() const { return is_placeholder ? char32_t(0xFFFC) : char32_t(code); }
-  int placeholder() const { return is_placeholder ? int(code) : -1; }
+  std::uint32_t bits = 0;  // the code point, or for a placeholder its index into placeholders
+  std::int32_t style = 0;  // the push it was added under
+
+  bool is_placeholder() const { return (bits & kPlaceholder) != 0; }
+  bool visible() const { return (bits & kHidden) == 0; }
+  void set_visible(bool v) { bits = v ? bits & ~kHidden : bits | kHidden; }
+  char32_t cp() const { return is_placeholder() ? char32_t(0xFFFC) : char32_t(bits & kValue); }
+  int placeholder() const { return is_placeholder() ? int(bits & kValue) : -1; }
+  std::int32_t len16() const { return !is_placeholder() && (bits & kValue) >= 0x10000 ? 2 : 1; }
 };
 
 struct Placeholder {
@@ -45,7 +49,8 @@ struct Placeholder {
 };
 
 struct Line {
-  std::size_t first = 0, last = 0;  // item range [first, last)
+  std::size_t first = 0, last = 0;      // item range [first, last)
+  std::int32_t start16 = 0, end16 = 0;  // the same range in UTF-16 units
   double width = 0, left = 0, top = 0, ascent = 0, descent = 0, unscaled_ascent = 0;
   double ellipsis_width = 0;
   int ellipsis_style = 0;
@@ -64,19 +69,27 @@ class HeadlessParagraphBuilder {
   void pop();
   void add_text(const char* utf8, std::size_t n);
   void add_placeholder(const Placeholder& p);
-  void add_style(ResolvedStyle r);
 
   // Each push gets its own number (runs break between pushes) but pushes that resolve alike
   // share one entry of `styles`: a listing pushes once per token and uses a handful of styles.
+  struct Push {
+    std::int32_t style;   // index into styles
+    std::int32_t parent;  // the push popping returns to; -1 for the paragraph's own
+  };
   std::vector<ResolvedStyle> styles;
-  std::vector<int> push_style;  // push number -> index into styles
+  std::vector<Push> pushes;
+  int current = 0;  // the push text is added under
+  // Styles past the first kLinear, by hash; the first ones are searched in turn (most
+  // paragraphs have one or two and need no map).
+  static constexpr std::size_t kLinear = 16;
   std::unordered_map<std::size_t, std::vector<int>> by_hash;
-  std::vector<int> stack;  // push numbers
   std::vector<Item> items;
   std::vector<Placeholder> placeholders;
   int32_t align, direction, max_lines;
   std::string ellipsis;
-  int units16 = 0;
+
+ private:
+  void add_style(ResolvedStyle r, int parent);
 };
 
 class HeadlessParagraph {
@@ -101,23 +114,26 @@ class HeadlessParagraph {
   std::string shown_text() const;
   // The style of a push number (an item's `style`).
   const ResolvedStyle& style(int push) const {
-    return styles_[std::size_t(push_style_[std::size_t(push)])];
+    return styles_[std::size_t(pushes_[std::size_t(push)].style)];
   }
 
  private:
   double advance(const Item& it) const {
-    return it.is_placeholder ? double(placeholders_[it.code].width)
-                             : advance_of(char32_t(it.code), style(it.style));
+    return it.is_placeholder() ? double(placeholders_[it.bits & Item::kValue].width)
+                               : advance_of(it.cp(), style(it.style));
   }
   double item_ascent(const Item& it, const Line& line) const;
   double item_descent(const Item& it, const Line& line) const;
   void finish_line(Line& line);
+  // Calls `f(k, item, x, advance, start16)` for each item of the line, x from the line's start.
+  template <typename F>
+  void for_items(const Line& l, std::size_t end, F&& f) const;
   double baseline(const Line& l) const { return l.top + l.ascent; }
   // End of the line's shown items (trailing spaces and cut items left out).
   std::size_t shown_end(const Line& l) const;
 
   std::vector<ResolvedStyle> styles_;
-  std::vector<int> push_style_;
+  std::vector<HeadlessParagraphBuilder::Push> pushes_;
   std::vector<Item> items_;
   std::vector<Placeholder> placeholders_;
   std::vector<Line> lines_;

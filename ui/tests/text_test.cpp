@@ -110,6 +110,23 @@ TEST(HeadlessTextTest, Utf16OffsetsCountSurrogatePairs) {
   auto boxes = p.boxes_for_range(3, 4);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].rect.left, 15);  // after 'a' (5) and the wide emoji (10)
+
+  // Offsets on a later line count the pair on an earlier one.
+  Paragraph wrapped = f.make(
+      "a\xF0\x9F\x98\x80"
+      "b cc dd");
+  wrapped.layout(30);
+  auto lines = wrapped.line_metrics();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].end_index, 5);
+  EXPECT_EQ(lines[1].start_index, 5);
+  EXPECT_EQ(lines[1].end_index, 10);
+  EXPECT_EQ(wrapped.position_for_offset({12, 15}).offset, 7);
+  EXPECT_EQ(wrapped.word_boundary(3), (std::pair<int, int>{3, 4}));
+  EXPECT_EQ(wrapped.word_boundary(8), (std::pair<int, int>{8, 10}));
+  auto second = wrapped.boxes_for_range(8, 10);
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_EQ(second[0].rect, (Rect{15, 10, 25, 20}));
 }
 
 TEST(TextWidgetTest, ParagraphFollowsConstraintsAndPaintsItsText) {
