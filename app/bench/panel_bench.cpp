@@ -5,11 +5,16 @@
 // (text, HTML, 4K images, files, folders), generated once and cached.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <new>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,10 +30,38 @@
 #include "hook/data_bridge.h"
 #include "hook/data_bridge_scope.h"
 #include "l10n/app_localizations.h"
+#include "ui/scheduler/frame_scheduler.h"
 #include "ui/tests/test_ui.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/layout_widgets.h"
 #include "velmora/common.h"
+
+// Every allocation of the process, so that a frame tells how many it made.
+namespace {
+std::atomic<uint64_t> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+  return operator new(n);
+}
+// Not inlined: the compiler would see free() meet a new-expression and warn.
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+  std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace velmora::app {
 namespace {
@@ -73,6 +106,52 @@ class Samples {
   std::vector<double> us_;
 };
 
+// Where one frame's thread CPU time went, and what else it cost.
+struct FrameCost {
+  Clock::duration scroll{};  // moving the strip: its listeners ask for the next page
+  Clock::duration timers{};  // messages and timers due (a page's apps and tags load here)
+  Clock::duration build{}, layout{}, paint{}, post{};
+  uint64_t allocations = 0;
+  long minorFaults = 0, majorFaults = 0;
+  bool page = false;  // a page arrived
+  bool tags = false;  // the cards' tags changed
+
+  Clock::duration cpu() const { return scroll + timers + build + layout + paint + post; }
+  std::string describe(size_t index) const {
+    auto ms = [](Clock::duration d) {
+      std::ostringstream o;
+      o.precision(2);
+      o << std::fixed << std::chrono::duration<double, std::milli>(d).count();
+      return o.str();
+    };
+    std::ostringstream o;
+    o << "worst frame #" << index << (page ? " (page arrived)" : "") << (tags ? " (tags)" : "")
+      << ": cpu " << ms(cpu()) << " ms = scroll " << ms(scroll) << " + timers " << ms(timers)
+      << " + build " << ms(build) << " + layout " << ms(layout) << " + paint " << ms(paint)
+      << " + post " << ms(post) << "; " << allocations << " allocations, " << minorFaults
+      << " minor / " << majorFaults << " major faults";
+    return o.str();
+  }
+};
+
+// Times consecutive steps on the thread's CPU clock, and counts the faults and allocations of
+// all of them together.
+class Step {
+ public:
+  explicit Step(Clock::duration& first) : slot_(&first), at_(threadCpuTime()) {}
+  void next(Clock::duration& slot) {
+    const Clock::duration now = threadCpuTime();
+    *slot_ += now - at_;
+    slot_ = &slot;
+    at_ = now;
+  }
+  ~Step() { next(*slot_); }
+
+ private:
+  Clock::duration* slot_;
+  Clock::duration at_;
+};
+
 std::string hotkeyText(std::vector<int64_t> ids) {
   std::vector<InputKey> keys;
   for (int64_t id : ids) keys.push_back(InputKey::fromId(id));
@@ -100,6 +179,24 @@ struct Panel {
   void frame() {
     host.pump();
     t.frame();
+  }
+  // One frame as frame() draws it, each step timed on its own.
+  void frame(FrameCost& cost) {
+    Step step(cost.timers);
+    host.pump();
+    t.platform.advance(16000);  // the timers due by the frame's time run here
+    step.next(cost.build);
+    ui::FrameScheduler& scheduler = t.ui.scheduler();
+    scheduler.begin_frame(t.platform.now_us());
+    scheduler.set_in_frame(true);
+    t.ui.build();
+    step.next(cost.layout);
+    t.ui.layout();
+    step.next(cost.paint);
+    t.ui.paint(t.platform.begin_recording());
+    scheduler.set_in_frame(false);
+    step.next(cost.post);
+    t.ui.present();
   }
   void settle() {
     for (int i = 0; i < 3; ++i) frame();
@@ -203,7 +300,9 @@ void BM_KeystrokeToFirstPage(benchmark::State& state) {
 // Scrolling the strip through 2 000 tiles, half a tile per frame, loading every page on the way.
 void BM_Scroll2000Tiles(benchmark::State& state) {
   useHistory(static_cast<uint32_t>(state.range(0)));
-  Samples frames, cpu;
+  Samples frames, cpu, arrivalCpu, otherCpu;
+  FrameCost worst;
+  size_t worstIndex = 0, index = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto panel = std::make_unique<Panel>();
@@ -220,12 +319,33 @@ void BM_Scroll2000Tiles(benchmark::State& state) {
       if (tile == 0 && controller.max_scroll_extent() > 0)
         tile = (controller.max_scroll_extent() + 1920) / std::max<size_t>(panel->loaded(), 1);
       const double step = tile > 0 ? tile / 2 : 100;
+      const size_t tilesBefore = panel->loaded();
+      const void* tagsBefore = &list->cardTags();
+      FrameCost cost;
+      rusage faultsBefore{};
+      getrusage(RUSAGE_THREAD, &faultsBefore);
+      const uint64_t allocationsBefore = allocations.load(std::memory_order_relaxed);
       const Clock::time_point start = Clock::now();
-      const Clock::duration startCpu = threadCpuTime();
-      controller.jump_to(std::min(controller.offset() + step, controller.max_scroll_extent()));
-      panel->frame();
+      {
+        Step timing(cost.scroll);
+        controller.jump_to(std::min(controller.offset() + step, controller.max_scroll_extent()));
+      }
+      panel->frame(cost);
       frames.add(Clock::now() - start);
-      cpu.add(threadCpuTime() - startCpu);
+      cost.allocations = allocations.load(std::memory_order_relaxed) - allocationsBefore;
+      rusage faultsAfter{};
+      getrusage(RUSAGE_THREAD, &faultsAfter);
+      cost.minorFaults = faultsAfter.ru_minflt - faultsBefore.ru_minflt;
+      cost.majorFaults = faultsAfter.ru_majflt - faultsBefore.ru_majflt;
+      cost.page = panel->loaded() != tilesBefore;
+      cost.tags = &list->cardTags() != tagsBefore;
+      cpu.add(cost.cpu());
+      (cost.page ? arrivalCpu : otherCpu).add(cost.cpu());
+      if (cost.cpu() > worst.cpu()) {
+        worst = cost;
+        worstIndex = index;
+      }
+      ++index;
     }
     if (panel->loaded() < 2000) state.SkipWithError("fewer than 2 000 tiles loaded");
     state.counters["tiles"] = static_cast<double>(panel->loaded());
@@ -235,6 +355,20 @@ void BM_Scroll2000Tiles(benchmark::State& state) {
   }
   frames.report(state, "frame_");
   cpu.report(state, "frame_cpu_");
+  arrivalCpu.report(state, "arrival_cpu_");
+  otherCpu.report(state, "other_cpu_");
+  auto us = [](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); };
+  state.counters["worst_index"] = static_cast<double>(worstIndex);
+  state.counters["worst_scroll_us"] = us(worst.scroll);
+  state.counters["worst_timers_us"] = us(worst.timers);
+  state.counters["worst_build_us"] = us(worst.build);
+  state.counters["worst_layout_us"] = us(worst.layout);
+  state.counters["worst_paint_us"] = us(worst.paint);
+  state.counters["worst_post_us"] = us(worst.post);
+  state.counters["worst_allocations"] = static_cast<double>(worst.allocations);
+  state.counters["worst_minor_faults"] = static_cast<double>(worst.minorFaults);
+  state.counters["worst_major_faults"] = static_cast<double>(worst.majorFaults);
+  state.SetLabel(worst.describe(worstIndex));
 }
 
 // The next root tag (the in-panel hotkey), each to the frame that shows its first page; the
