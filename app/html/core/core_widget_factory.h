@@ -97,7 +97,8 @@ class WidgetFactory {
   ui::WidgetPtr buildGestureDetector(ui::WidgetPtr child, const TapRecognizerPtr& r) const;
   TapRecognizerPtr buildGestureRecognizer(std::function<void()> onTap);
   // fitChild: the child is no wider than the view unless it cannot shrink that far.
-  ui::WidgetPtr buildHorizontalScrollView(ui::WidgetPtr child, bool fitChild = false) const;
+  ui::WidgetPtr buildHorizontalScrollView(ui::BuildContext& context, ui::WidgetPtr child,
+                                          bool fitChild = false) const;
   ui::WidgetPtr buildImage(const std::shared_ptr<const ImageMetadata>& metadata) const;
   ui::WidgetPtr buildImageWidget(const std::shared_ptr<const ImageMetadata>& metadata,
                                  const ImageSource& source) const;

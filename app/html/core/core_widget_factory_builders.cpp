@@ -12,6 +12,7 @@
 #include "html/core/widgets/column_placeholder.h"
 #include "html/core/widgets/css_sizing.h"
 #include "html/core/widgets/height_placeholder.h"
+#include "html/core/widgets/horizontal_scroll.h"
 #include "html/core/widgets/html_flex.h"
 #include "html/core/widgets/html_list_marker.h"
 #include "html/core/widgets/html_misc_widgets.h"
@@ -262,11 +263,12 @@ TapRecognizerPtr WidgetFactory::buildGestureRecognizer(std::function<void()> onT
   return r;
 }
 
-ui::WidgetPtr WidgetFactory::buildHorizontalScrollView(ui::WidgetPtr child, bool fitChild) const {
-  return ui::single_child_scroll_view({.axis = ui::Axis::kHorizontal,
-                                       .child = std::move(child),
-                                       .fit_child = fitChild,
-                                       .scrollbar = false});
+ui::WidgetPtr WidgetFactory::buildHorizontalScrollView(ui::BuildContext& context,
+                                                       ui::WidgetPtr child, bool fitChild) const {
+  return ui::make<HorizontalScroll>(
+      {.fitChild = fitChild,
+       .dragDevices = ui::ScrollConfiguration::of(context).drag_devices,
+       .child = std::move(child)});
 }
 
 std::shared_ptr<const ui::ImageProvider> WidgetFactory::imageProvider(

@@ -422,6 +422,78 @@ TEST(Render, TablesFitTheViewOrScrollSideways) {
   EXPECT_NE(r.text().find(word), std::string::npos);
 }
 
+// A table or preformatted text wider than the view moves sideways under the wheel's sideways
+// delta and a finger's drag, no further than its end; a narrow one stays, and the page still
+// takes the vertical wheel over either.
+TEST(Render, WideTablesAndPreformattedTextScrollSideways) {
+  const std::string word(100, 'x');  // 700 px in the 400 px view
+  std::string longer;                // makes the page taller than the view
+  for (int i = 0; i < 150; ++i) longer += "<p>line</p>";
+  ui::ScrollController page;
+  Rendered r("<table><tr><td>a<td>" + word + "</table><pre>" + word +
+                 "</pre><table><tr><td>narrow</table>" + longer,
+             {}, [&](ui::WidgetPtr w) {
+               return ui::single_child_scroll_view({.controller = &page, .child = std::move(w)});
+             });
+  // The first paragraph showing `text` after `after` (in paint order).
+  auto boxOf = [&](const std::string& text, ui::RenderParagraph* after) -> ui::RenderParagraph* {
+    bool past = !after;
+    for (auto* p : r.paragraphs()) {
+      std::string shown;
+      p->text().collect_plain_text(shown);
+      if (past && shown == text) return p;
+      past = past || p == after;
+    }
+    return nullptr;
+  };
+  ui::RenderParagraph* cell = boxOf(word, nullptr);
+  ui::RenderParagraph* pre = boxOf(word, cell);
+  ui::RenderParagraph* narrow = boxOf("narrow", nullptr);
+  ASSERT_TRUE(cell && pre && narrow);
+  auto at = [](ui::RenderBox* b) { return b->local_to_global({}); };
+  // A point in the middle of the view, on the line of `b`.
+  auto over = [&](ui::RenderBox* b) { return ui::Offset{200, at(b).dy + 5}; };
+  auto wheel = [&](ui::RenderBox* b, ui::Offset delta) {
+    r.t->pointer(ui::PointerPhase::kScroll, over(b), 0, 1, ui::PointerDevice::kMouse, delta);
+    r.t->frame();
+  };
+
+  const ui::Offset cellStart = at(cell), preStart = at(pre), narrowStart = at(narrow);
+  wheel(cell, {150, 0});
+  EXPECT_DOUBLE_EQ(at(cell).dx, cellStart.dx - 150);
+  EXPECT_DOUBLE_EQ(at(pre).dx, preStart.dx);
+  wheel(pre, {100, 0});
+  EXPECT_DOUBLE_EQ(at(pre).dx, preStart.dx - 100);
+  wheel(narrow, {100, 0});
+  EXPECT_DOUBLE_EQ(at(narrow).dx, narrowStart.dx);
+
+  // Past its end the table stops with its right edge on the view's.
+  wheel(cell, {10000, 0});
+  auto tables = ui::testing::find_boxes<RenderHtmlTable>(r.t->ui.render_view());
+  ASSERT_EQ(tables.size(), 2u);
+  EXPECT_NEAR(at(tables[0]).dx + tables[0]->size().width, 400, 1e-6);
+
+  // A finger drags it back; a mouse drag does not move it.
+  const double before = at(cell).dx;
+  const ui::Offset from = over(cell);
+  r.t->pointer(ui::PointerPhase::kDown, from, 1, 2, ui::PointerDevice::kMouse);
+  r.t->pointer(ui::PointerPhase::kMove, from + ui::Offset{120, 0}, 1, 2, ui::PointerDevice::kMouse);
+  r.t->pointer(ui::PointerPhase::kUp, from + ui::Offset{120, 0}, 0, 2, ui::PointerDevice::kMouse);
+  r.t->frame();
+  EXPECT_DOUBLE_EQ(at(cell).dx, before);
+  r.t->pointer(ui::PointerPhase::kDown, from, 1, 3, ui::PointerDevice::kTouch);
+  r.t->pointer(ui::PointerPhase::kMove, from + ui::Offset{60, 0}, 1, 3, ui::PointerDevice::kTouch);
+  r.t->pointer(ui::PointerPhase::kMove, from + ui::Offset{120, 0}, 1, 3, ui::PointerDevice::kTouch);
+  r.t->pointer(ui::PointerPhase::kUp, from + ui::Offset{120, 0}, 0, 3, ui::PointerDevice::kTouch);
+  r.t->frame();
+  EXPECT_GT(at(cell).dx, before + 60);
+  EXPECT_LE(at(cell).dx, before + 120);
+
+  // The vertical wheel over a table scrolls the page.
+  wheel(cell, {0, 40});
+  EXPECT_DOUBLE_EQ(page.offset(), 40);
+}
+
 // Where a table's cell "x" sits: the inset of its text in the cell and the cell's border width.
 struct CellLook {
   double inset = -1, border = -1;

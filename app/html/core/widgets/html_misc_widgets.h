@@ -1,5 +1,5 @@
-// Small views the renderer shows: the waiting indicator and a tooltip that shows its message
-// while the pointer hovers the child.
+// Small views the renderer shows: the waiting indicator, a tooltip that shows its message
+// while the pointer hovers the child, and the mark of an anchor.
 #pragma once
 
 #include <optional>
@@ -34,6 +34,16 @@ class HtmlProgressIndicator : public ui::LeafRenderObjectWidget {
   double strokeWidth;
   std::unique_ptr<ui::RenderBox> create_render_object(ui::BuildContext& context) const override;
   void update_render_object(ui::BuildContext& context, ui::RenderBox& r) const override;
+};
+
+// Marks its child with an anchor's key, so that a link can find the child's box and scroll
+// to it; it adds no box of its own.
+class HtmlAnchor : public ui::StatelessWidget {
+ public:
+  HtmlAnchor(ui::Key key, ui::WidgetPtr child)
+      : StatelessWidget(std::move(key)), child(std::move(child)) {}
+  ui::WidgetPtr child;
+  ui::WidgetPtr build(ui::BuildContext&) const override { return child; }
 };
 
 class HtmlTooltip : public ui::StatefulWidget {

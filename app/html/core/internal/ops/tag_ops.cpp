@@ -6,6 +6,7 @@
 #include "html/core/internal/ops/text_ops.h"
 #include "html/core/internal/parser/attribute_numbers.h"
 #include "html/core/internal/parser/attribute_values.h"
+#include "html/core/widgets/html_misc_widgets.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/layout_widgets.h"
 
@@ -107,7 +108,7 @@ BuildOpPtr anchorOp(WidgetFactory& factory, const std::string& id) {
   };
   op.onRenderBlock = [key](CoreBuildTree&, PlaceholderPtr p) -> ui::WidgetPtr {
     return p->wrapWith([key](ui::BuildContext&, ui::WidgetPtr child) -> ui::WidgetPtr {
-      return ui::make<ui::SizedBox>({.child = std::move(child), .key = key});
+      return std::make_shared<const HtmlAnchor>(key, std::move(child));
     });
   };
   return makeOp(std::move(op));
@@ -168,8 +169,8 @@ BuildOpPtr& tagPre(WidgetFactory& factory) {
   };
   WidgetFactory* f = &factory;
   op.onRenderBlock = [f](CoreBuildTree&, PlaceholderPtr p) -> ui::WidgetPtr {
-    return p->wrapWith([f](ui::BuildContext&, ui::WidgetPtr child) {
-      return f->buildHorizontalScrollView(std::move(child));
+    return p->wrapWith([f](ui::BuildContext& c, ui::WidgetPtr child) {
+      return f->buildHorizontalScrollView(c, std::move(child));
     });
   };
   slot = makeOp(std::move(op));

@@ -139,6 +139,11 @@ bool isOwnCell(const CoreBuildTree& table, const CoreBuildTree& cell) {
   return up == t || (up && up->parent() == t);
 }
 
+bool isBaselineCell(const ui::Widget& w) {
+  auto* cell = dynamic_cast<const HtmlTableCell*>(&w);
+  return cell && dynamic_cast<const ValignBaseline*>(cell->child.get());
+}
+
 std::shared_ptr<TableData> dataOf(CoreBuildTree& table) {
   if (auto* d = table.getNonInherited<std::shared_ptr<TableData>>()) return *d;
   auto data = std::make_shared<TableData>();
@@ -488,13 +493,17 @@ BuildOpPtr& tableOp(WidgetFactory& factory) {
           config.borderCollapse = collapse == std::optional<std::string>("collapse");
           config.borderSpacing = spacing ? spacing->getValue(p->style()).value_or(0) : 0;
           std::vector<ui::WidgetPtr> children;
+          bool baselineCells = false;
           for (const auto& b : data->builders) {
-            if (auto w = b(c)) children.push_back(std::move(w));
+            if (auto w = b(c)) {
+              baselineCells = baselineCells || isBaselineCell(*w);
+              children.push_back(std::move(w));
+            }
           }
-          return t->factory().buildHorizontalScrollView(
-              ui::make<ValignBaselineContainer>(
-                  {ui::make<HtmlTable>({config, std::move(children)})}),
-              true);
+          ui::WidgetPtr table = ui::make<HtmlTable>({config, std::move(children)});
+          // Only baseline-aligned cells need the box that settles their paddings.
+          if (baselineCells) table = ui::make<ValignBaselineContainer>({table});
+          return t->factory().buildHorizontalScrollView(c, std::move(table), true);
         });
   };
   slot = makeOp(std::move(op));
