@@ -102,6 +102,12 @@ std::vector<ui::WidgetPtr> ColumnPlaceholder::buildChildren(ui::BuildContext& co
     list.pop_back();
   }
 
+  // A gap between two views of this column merges with nothing more: its box is built here
+  // rather than by a view of its own.
+  for (auto& w : list) {
+    if (auto h = asHeight(w)) w = h->buildGap(context);
+  }
+
   std::vector<ui::WidgetPtr> result;
   if (top) result.push_back(top);
   if (!list.empty()) {

@@ -32,6 +32,10 @@ ui::WidgetPtr HeightPlaceholder::buildNow(ui::BuildContext& context) const {
   if (factory_->skipBuildHeightPlaceholder(context)) {
     return std::const_pointer_cast<WidgetPlaceholder>(shared_from_this());
   }
+  return buildGap(context);
+}
+
+ui::WidgetPtr HeightPlaceholder::buildGap(ui::BuildContext& context) const {
   auto h = resolvedHeight(context);
   if (!h || *h <= 0) return widget0();
   return ui::make<ui::SizedBox>({std::nullopt, *h});
