@@ -113,6 +113,9 @@ std::size_t hash_of(const ResolvedStyle& r) {
 
 HeadlessParagraphBuilder::HeadlessParagraphBuilder(const vui_paragraph_style& s)
     : align(s.text_align), direction(s.text_direction), max_lines(s.max_lines) {
+  // The paragraph's own style and its text's, and a few pushes, without regrowing.
+  styles.reserve(2);
+  pushes.reserve(4);
   ResolvedStyle base;
   if (s.height > 0) base.height = s.height;
   add_style(apply(base, s.default_style), -1);

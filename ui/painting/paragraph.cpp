@@ -1,7 +1,9 @@
 #include "ui/painting/paragraph.h"
 
+#include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "ui/foundation/ui_error.h"
@@ -88,9 +90,29 @@ struct BuildState {
   double text_scale;
   std::size_t next_placeholder = 0;
   // Spans that share a style object share its converted form: a listing pushes a style per
-  // token and has a handful of them. Bounded, for paragraphs whose spans each have their own.
+  // token and has a handful of them. The first few sit here, searched in turn (most paragraphs
+  // have one or two styles); more go to the map, which is bounded for paragraphs whose spans
+  // each have their own.
+  static constexpr std::size_t kNear = 8;
   static constexpr std::size_t kMaxHolders = 64;
+  std::array<const TextStyle*, kNear> near_keys{};
+  std::array<std::optional<StyleHolder>, kNear> near;
+  std::size_t near_count = 0;
   std::unordered_map<const TextStyle*, std::unique_ptr<StyleHolder>> holders;
+
+  const StyleHolder* holder_of(const TextStyle* key) {
+    for (std::size_t i = 0; i < near_count; ++i) {
+      if (near_keys[i] == key) return &*near[i];
+    }
+    if (near_count < kNear) {
+      near_keys[near_count] = key;
+      return &near[near_count++].emplace(*key, text_scale);
+    }
+    if (auto it = holders.find(key); it != holders.end()) return it->second.get();
+    if (holders.size() >= kMaxHolders) return nullptr;
+    return holders.emplace(key, std::make_unique<StyleHolder>(*key, text_scale))
+        .first->second.get();
+  }
 };
 
 void add_span(BuildState& st, const InlineSpan& span) {
@@ -98,15 +120,8 @@ void add_span(BuildState& st, const InlineSpan& span) {
   bool pushed = false;
   if (span.style) {
     const TextStyle* key = &*span.style;
-    const StyleHolder* holder = nullptr;
-    if (auto it = st.holders.find(key); it != st.holders.end()) {
-      holder = it->second.get();
-    } else if (st.holders.size() < BuildState::kMaxHolders) {
-      holder = st.holders.emplace(key, std::make_unique<StyleHolder>(*key, st.text_scale))
-                   .first->second.get();
-    } else {
-      holder = &own.emplace(*key, st.text_scale);
-    }
+    const StyleHolder* holder = st.holder_of(key);
+    if (!holder) holder = &own.emplace(*key, st.text_scale);
     st.api.builder_push_style(st.b, &holder->s);
     pushed = true;
   }

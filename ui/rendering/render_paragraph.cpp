@@ -126,6 +126,11 @@ std::vector<PlaceholderDimensions> RenderParagraph::placeholder_dimensions(const
 Paragraph RenderParagraph::make(const BoxConstraints& c,
                                 const std::vector<PlaceholderDimensions>& dims) const {
   Paragraph p = Paragraph::build(platform_, *text_, style(), dims);
+  fit(p, c);
+  return p;
+}
+
+void RenderParagraph::fit(Paragraph& p, const BoxConstraints& c) const {
   bool wrap = soft_wrap_ || overflow_ == TextOverflow::kEllipsis;
   double max_w = wrap ? c.max_width : kInfinity;
   p.layout(max_w);
@@ -140,13 +145,17 @@ Paragraph RenderParagraph::make(const BoxConstraints& c,
   // the same lost fraction.
   if (wrap && fitted < max_w && (p.line_count() > lines || (!exceeded && p.did_exceed_max_lines())))
     p.layout(std::min(max_w, fitted + 1));
-  return p;
 }
 
 void RenderParagraph::perform_layout() {
   const BoxConstraints& c = constraints();
   auto dims = placeholder_dimensions(c, false);
-  paragraph_.emplace(make(c, dims));
+  if (paragraph_ && plain_ && dims.empty()) {
+    fit(*paragraph_, c);
+  } else {
+    paragraph_.emplace(make(c, dims));
+    plain_ = dims.empty();
+  }
   Size text_size{paragraph_->width(), paragraph_->height()};
   set_size(c.constrain(text_size));
   needs_clip_ = overflow_ != TextOverflow::kVisible &&

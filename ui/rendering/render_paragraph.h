@@ -54,6 +54,7 @@ class RenderParagraph : public ContainerRenderBox<TextParentData> {
   // Builds and lays out a paragraph for the constraints the way a text painter does: at the
   // maximum width, then again at the text's own width when the minimum allows shrinking.
   Paragraph make(const BoxConstraints& c, const std::vector<PlaceholderDimensions>& dims) const;
+  void fit(Paragraph& p, const BoxConstraints& c) const;
   void mark_needs_rebuild();
 
   const Platform& platform_;
@@ -65,6 +66,9 @@ class RenderParagraph : public ContainerRenderBox<TextParentData> {
   int max_lines_ = 0;
   double text_scale_ = 1.0;
   std::optional<Paragraph> paragraph_;
+  // The paragraph was built without placeholders: a new layout under other constraints (a
+  // table cell measured, then placed) lays it out again instead of building it anew.
+  bool plain_ = false;
   bool needs_clip_ = false;
 };
 

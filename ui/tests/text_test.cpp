@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <tuple>
 
 #include "test_ui.h"
 #include "ui/painting/paragraph.h"
@@ -147,6 +148,31 @@ TEST(TextWidgetTest, ParagraphFollowsConstraintsAndPaintsItsText) {
   ASSERT_FALSE(runs.empty());
   EXPECT_EQ(runs[0].color, 0xff336699u);
   EXPECT_EQ(runs[0].text, "aaa bbb");
+}
+
+// A paragraph laid out again under other constraints (a table cell measured, then placed) keeps
+// its built text and wraps it anew.
+TEST(TextWidgetTest, NewConstraintsRewrapTheSameParagraph) {
+  testing::TestUi t({300, 200});
+  TextStyle style;
+  style.font_size = 10;
+  auto page = [&](double width) {
+    return make<Align>({Alignment::top_left(), std::nullopt, std::nullopt,
+                        make<SizedBox>({width, std::nullopt, make<Text>({"aaa bbb ccc", style})})});
+  };
+  const RenderParagraph* first = nullptr;
+  for (auto [width, shown, size] : {std::tuple{200.0, "aaa bbb ccc", Size{200, 10}},
+                                    std::tuple{40.0, "aaa bbb\nccc", Size{40, 20}},
+                                    std::tuple{20.0, "aaa\nbbb\nccc", Size{20, 30}},
+                                    std::tuple{100.0, "aaa bbb ccc", Size{100, 10}}}) {
+    t.pump(page(width));
+    auto paras = testing::find_boxes<RenderParagraph>(t.ui.render_view());
+    ASSERT_EQ(paras.size(), 1u);
+    if (!first) first = paras[0];
+    EXPECT_EQ(paras[0], first);
+    EXPECT_EQ(paras[0]->size(), size) << width;
+    EXPECT_EQ(t.platform.painted_text(), shown) << width;
+  }
 }
 
 // Letter spacing of 0.4 px sums to a width that floating point can put a hair past its own
