@@ -5,23 +5,23 @@
 namespace velmora::ui {
 
 std::size_t Key::hash() const {
-  if (auto* g = std::get_if<std::shared_ptr<GlobalKeyData>>(&v_))
+  if (!v_) return 0;
+  if (auto* g = std::get_if<std::shared_ptr<GlobalKeyData>>(v_.get()))
     return std::hash<const void*>()(g->get());
-  if (auto* i = std::get_if<std::int64_t>(&v_)) return std::hash<std::int64_t>()(*i) * 31 + 1;
-  if (auto* s = std::get_if<std::string>(&v_)) return std::hash<std::string>()(*s) * 31 + 2;
+  if (auto* i = std::get_if<std::int64_t>(v_.get())) return std::hash<std::int64_t>()(*i) * 31 + 1;
+  if (auto* s = std::get_if<std::string>(v_.get())) return std::hash<std::string>()(*s) * 31 + 2;
   return 0;
 }
 
 std::string Key::to_string() const {
   std::string out = "[";
-  if (auto* g = std::get_if<std::shared_ptr<GlobalKeyData>>(&v_)) {
+  if (!v_) return out.append("null]");
+  if (auto* g = std::get_if<std::shared_ptr<GlobalKeyData>>(v_.get())) {
     out.append("GlobalKey ").append((*g)->debug_label);
-  } else if (auto* i = std::get_if<std::int64_t>(&v_)) {
+  } else if (auto* i = std::get_if<std::int64_t>(v_.get())) {
     out.append(std::to_string(*i));
-  } else if (auto* s = std::get_if<std::string>(&v_)) {
+  } else if (auto* s = std::get_if<std::string>(v_.get())) {
     out.append("'").append(*s).append("'");
-  } else {
-    out.append("null");
   }
   out.append("]");
   return out;

@@ -21,33 +21,33 @@ struct GlobalKeyData {
 class Key {
  public:
   Key() = default;
-  static Key value(std::int64_t v) {
-    Key k;
-    k.v_ = v;
-    return k;
-  }
-  static Key value(std::string v) {
-    Key k;
-    k.v_ = std::move(v);
-    return k;
-  }
+  static Key value(std::int64_t v) { return Key(Value(v)); }
+  static Key value(std::string v) { return Key(Value(std::move(v))); }
   static Key value(const char* v) { return value(std::string(v)); }
 
-  bool is_null() const { return std::holds_alternative<std::monostate>(v_); }
-  bool is_global() const { return std::holds_alternative<std::shared_ptr<GlobalKeyData>>(v_); }
+  bool is_null() const { return !v_; }
+  bool is_global() const { return global_data() != nullptr; }
   GlobalKeyData* global_data() const {
-    auto* g = std::get_if<std::shared_ptr<GlobalKeyData>>(&v_);
+    if (!v_) return nullptr;
+    auto* g = std::get_if<std::shared_ptr<GlobalKeyData>>(v_.get());
     return g ? g->get() : nullptr;
   }
-  bool operator==(const Key& o) const { return v_ == o.v_; }
+  bool operator==(const Key& o) const {
+    if (v_ == o.v_) return true;
+    return v_ && o.v_ && *v_ == *o.v_;
+  }
   std::size_t hash() const;
   std::string to_string() const;
 
  protected:
-  explicit Key(std::shared_ptr<GlobalKeyData> g) : v_(std::move(g)) {}
+  explicit Key(std::shared_ptr<GlobalKeyData> g) : Key(Value(std::move(g))) {}
 
  private:
-  std::variant<std::monostate, std::int64_t, std::string, std::shared_ptr<GlobalKeyData>> v_;
+  using Value = std::variant<std::int64_t, std::string, std::shared_ptr<GlobalKeyData>>;
+  explicit Key(Value v) : v_(std::make_shared<const Value>(std::move(v))) {}
+  // Every widget has a key and few widgets set one: an unset key is one null pointer, and a set
+  // one is shared between the copies of the widget's key.
+  std::shared_ptr<const Value> v_;
 };
 
 struct KeyHash {
