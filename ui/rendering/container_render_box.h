@@ -50,7 +50,11 @@ class ContainerRenderBox : public RenderBox {
 
  protected:
   ~ContainerRenderBox() override {
-    for (auto& c : children_) c->detach();
+    // A box torn down with its tree was detached with it: walking its subtree again from
+    // every level would make teardown quadratic in the depth.
+    for (auto& c : children_) {
+      if (c->owner()) c->detach();
+    }
   }
   void setup_parent_data(RenderBox& child) const override {
     if (!dynamic_cast<PD*>(child.parent_data())) set_parent_data(child, std::make_unique<PD>());

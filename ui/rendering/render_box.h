@@ -60,8 +60,9 @@ class RenderBox {
 
   // Expires when the box is destroyed (for holders of raw pointers such as a press's hit path).
   std::weak_ptr<void> liveness() const {
-    if (!alive_) alive_ = std::make_shared<int>(0);
-    return alive_;
+    // Few boxes are ever asked: the token is made on the first ask.
+    if (!alive_) alive_ = std::make_unique<std::shared_ptr<int>>(std::make_shared<int>(0));
+    return *alive_;
   }
 
   void attach(PipelineOwner* owner);
@@ -148,17 +149,11 @@ class RenderBox {
   void redepth_child(RenderBox& child);
 
   RenderBox* parent_ = nullptr;
-  mutable std::shared_ptr<int> alive_;
+  mutable std::unique_ptr<std::shared_ptr<int>> alive_;
   PipelineOwner* owner_ = nullptr;
-  int depth_ = 0;
   std::unique_ptr<ParentData> parent_data_;
   BoxConstraints constraints_;
   Size size_;
-  bool has_size_ = false;
-  bool has_constraints_ = false;
-  bool needs_layout_ = true;
-  bool is_relayout_boundary_ = false;
-  bool in_layout_ = false;
 
   // Measurements kept until the next mark_needs_layout. The baselines sit in the box (most
   // boxes are asked for one); the rest only exists once a parent measures this box.
@@ -173,7 +168,14 @@ class RenderBox {
 
   std::unique_ptr<Measurements> measurements_;
   double baselines_[2] = {0, 0};
+  // The small fields together, so that they share one word.
+  int depth_ = 0;
   BaselineCache baseline_state_[2] = {BaselineCache::kUnknown, BaselineCache::kUnknown};
+  bool has_size_ = false;
+  bool has_constraints_ = false;
+  bool needs_layout_ = true;
+  bool is_relayout_boundary_ = false;
+  bool in_layout_ = false;
 
   friend class PipelineOwner;
 };

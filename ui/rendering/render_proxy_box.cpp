@@ -6,7 +6,8 @@
 namespace velmora::ui {
 
 SingleChildRenderBox::~SingleChildRenderBox() {
-  if (child_) child_->detach();
+  // Detached already when the whole tree goes (see the container's teardown).
+  if (child_ && child_->owner()) child_->detach();
 }
 
 void SingleChildRenderBox::set_child(std::unique_ptr<RenderBox> child) {

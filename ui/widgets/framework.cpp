@@ -32,8 +32,12 @@ void Element::update(WidgetPtr new_widget) {
 }
 
 void Element::unmount() {
-  for (InheritedElement* e : dependencies_) e->remove_dependent(this);
-  dependencies_.clear();
+  if (first_dependency_) first_dependency_->remove_dependent(this);
+  first_dependency_ = nullptr;
+  if (more_dependencies_) {
+    for (InheritedElement* e : *more_dependencies_) e->remove_dependent(this);
+    more_dependencies_.reset();
+  }
   if (GlobalKeyData* g = widget_->key.global_data(); g && g->element == this) g->element = nullptr;
   if (owner_) owner_->forget(this);
   mounted_ = false;
@@ -56,9 +60,31 @@ InheritedElement* Element::find_inherited(std::type_index t) const {
   return it == inherited_->end() ? nullptr : it->second;
 }
 
+bool Element::depends_on(const InheritedElement* e) const {
+  if (first_dependency_ == e) return true;
+  return more_dependencies_ && std::find(more_dependencies_->begin(), more_dependencies_->end(),
+                                         e) != more_dependencies_->end();
+}
+
+void Element::drop_dependency(const InheritedElement* e) {
+  if (more_dependencies_) std::erase(*more_dependencies_, e);
+  if (first_dependency_ != e) return;
+  first_dependency_ = nullptr;
+  if (more_dependencies_ && !more_dependencies_->empty()) {
+    first_dependency_ = more_dependencies_->back();
+    more_dependencies_->pop_back();
+  }
+}
+
 const Widget& Element::depend_on(InheritedElement& e) {
-  if (std::find(dependencies_.begin(), dependencies_.end(), &e) == dependencies_.end()) {
-    dependencies_.push_back(&e);
+  if (!depends_on(&e)) {
+    if (!first_dependency_) {
+      first_dependency_ = &e;
+    } else {
+      if (!more_dependencies_)
+        more_dependencies_ = std::make_unique<std::vector<InheritedElement*>>();
+      more_dependencies_->push_back(&e);
+    }
   }
   e.add_dependent(this);
   return e.widget();
@@ -310,11 +336,11 @@ std::unique_ptr<Element> InheritedWidget::create_element(WidgetPtr self) const {
 
 void InheritedElement::mount(Element* parent, const void* slot) {
   // Descendants see this element in place of any outer one of the same type.
-  auto map = std::make_shared<std::unordered_map<std::type_index, InheritedElement*>>();
-  if (parent && parent->inherited_) *map = *parent->inherited_;
+  scope_ = std::make_unique<InheritedMap>();
+  if (parent && parent->inherited_) *scope_ = *parent->inherited_;
   Element::mount(parent, slot);
-  (*map)[typeid(*widget_)] = this;
-  inherited_ = map;
+  (*scope_)[typeid(*widget_)] = this;
+  inherited_ = scope_.get();
   dirty_ = true;
   rebuild();
 }
@@ -328,10 +354,7 @@ void InheritedElement::updated(const Widget& old_widget) {
 }
 
 void InheritedElement::unmount() {
-  for (Element* d : dependents_) {
-    auto& v = d->dependencies_;
-    v.erase(std::remove(v.begin(), v.end(), this), v.end());
-  }
+  for (Element* d : dependents_) d->drop_dependency(this);
   dependents_.clear();
   ProxyElement::unmount();
 }

@@ -106,24 +106,33 @@ class Element {
                        const std::vector<WidgetPtr>& widgets);
 
   WidgetPtr widget_;
-  bool dirty_ = true;
   // Only for a root element, which has no parent to take the owner from.
   void set_root_owner(BuildOwner* owner) { owner_ = owner; }
 
  private:
   friend class InheritedElement;
   friend class BuildOwner;
+  using InheritedMap = std::unordered_map<std::type_index, InheritedElement*>;
   InheritedElement* find_inherited(std::type_index t) const;
   const Widget& depend_on(InheritedElement& e);
+  bool depends_on(const InheritedElement* e) const;
+  void drop_dependency(const InheritedElement* e);
 
   Element* parent_ = nullptr;
   BuildOwner* owner_ = nullptr;
-  int depth_ = 0;
   const void* slot_ = nullptr;
+  // The nearest inherited element's map of the inherited elements in scope; it belongs to that
+  // element, which outlives every descendant.
+  const InheritedMap* inherited_ = nullptr;
+  // An element depends on a handful of inherited elements at most, most on one: the first in
+  // place, the rest in a list made only for a second.
+  InheritedElement* first_dependency_ = nullptr;
+  std::unique_ptr<std::vector<InheritedElement*>> more_dependencies_;
+  int depth_ = 0;
   bool mounted_ = false;
-  std::shared_ptr<std::unordered_map<std::type_index, InheritedElement*>> inherited_;
-  // An element depends on a handful of inherited elements at most: a list, not a tree.
-  std::vector<InheritedElement*> dependencies_;
+
+ protected:
+  bool dirty_ = true;
 };
 
 // ---- components -------------------------------------------------------------------------------
@@ -257,6 +266,8 @@ class InheritedElement : public ProxyElement {
 
  private:
   std::set<Element*> dependents_;
+  // The inherited elements in scope below this one (this one included).
+  std::unique_ptr<InheritedMap> scope_;
 };
 
 // Sets layout data (flex factor, position) on the render box of its child for the enclosing

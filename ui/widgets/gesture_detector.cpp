@@ -12,13 +12,20 @@ namespace {
 class GestureDetectorState : public State<GestureDetector> {
  public:
   WidgetPtr build(BuildContext& context) override {
-    sync(context);
+    // Most detectors are never pressed (every scroll view of a long page has one): the
+    // recognizers are made at the first press, and from then on each build hands them the new
+    // callbacks.
+    if (pressed_) sync(context);
     const auto& a = widget().args;
     auto behavior = a.behavior.value_or(a.child ? RenderPointerListener::Behavior::kDeferToChild
                                                 : RenderPointerListener::Behavior::kTranslucent);
     return make<Listener>({.on_event =
                                [this](const PointerEvent& e, Offset local) {
                                  if (e.phase != PointerPhase::kDown) return;
+                                 if (!pressed_) {
+                                   pressed_ = true;
+                                   sync(this->context());
+                                 }
                                  for (auto* r : all())
                                    if (r) r->add_pointer(e, local);
                                },
@@ -102,6 +109,7 @@ class GestureDetectorState : public State<GestureDetector> {
   std::unique_ptr<DoubleTapGestureRecognizer> double_tap_;
   std::unique_ptr<LongPressGestureRecognizer> long_press_;
   std::unique_ptr<DragGestureRecognizer> pan_, horizontal_, vertical_;
+  bool pressed_ = false;
 };
 
 }  // namespace
