@@ -4,7 +4,9 @@
 //   timers, background work, clipboard, window metrics);
 // - every input event the view delivers (pointer, key, IME, focus);
 // - "frame N" after each painted frame, which fills known shapes and a paragraph, and with
-//   "--render-fills=<count>" that many more one-pixel squares (draw calls that show nothing new).
+//   "--render-fills=<count>" that many more one-pixel squares (draw calls that show nothing new),
+//   and with "--render-slide=1" a faded bar that slides further out past the frame's bottom edge
+//   with every frame (a layer whose visible part shrinks, as a label's does in a sliding panel).
 #include <windows.h>
 
 #include <cmath>
@@ -44,7 +46,8 @@ class RenderProbe {
         t_(t),
         log_(argument(ctx, "--render-log=")),
         images_(argument(ctx, "--render-images=")),
-        fills_(std::atoi(argument(ctx, "--render-fills=").c_str())) {}
+        fills_(std::atoi(argument(ctx, "--render-fills=").c_str())),
+        slide_(argument(ctx, "--render-slide=") == "1") {}
 
   void log(const std::string& line) {
     if (std::FILE* f = std::fopen(log_.c_str(), "ab")) {
@@ -363,6 +366,16 @@ class RenderProbe {
     paint.color = 0xFFFFFFFF;
     const vui_rect dot{295, 115, 296, 116};
     for (int i = 0; i < fills_; ++i) k.draw_rect(c, &dot, &paint);
+    if (slide_) {
+      k.save(c);
+      k.translate(c, 180, 40 + 6.0f * static_cast<float>(frames_ % 12));
+      const vui_rect faded{0, 0, 100, 80};
+      k.save_layer_alpha(c, &faded, 150);
+      paint.color = 0xFF1E88E5;
+      k.draw_rect(c, &faded, &paint);
+      k.restore(c);
+      k.restore(c);
+    }
     log("frame " + std::to_string(++frames_));
   }
 
@@ -371,6 +384,7 @@ class RenderProbe {
   std::string log_;
   std::string images_;
   int fills_ = 0;
+  bool slide_ = false;
   DWORD uiThread_ = 0;
   DWORD workThread_ = 0;
   int64_t onceStart_ = 0;
