@@ -73,6 +73,28 @@ class FontFamilies {
   std::shared_ptr<const std::vector<std::string>> names_;
 };
 
+// A style's label for debugging, shared between copies like the family list.
+class StyleLabel {
+ public:
+  StyleLabel() = default;
+  StyleLabel(std::string text)
+      : text_(text.empty() ? nullptr : std::make_shared<const std::string>(std::move(text))) {}
+  StyleLabel(const char* text) : StyleLabel(std::string(text)) {}
+
+  const std::string& str() const {
+    static const std::string kNone;
+    return text_ ? *text_ : kNone;
+  }
+  operator const std::string&() const { return str(); }
+  bool empty() const { return !text_; }
+  bool operator==(const StyleLabel& o) const { return text_ == o.text_ || str() == o.str(); }
+  bool operator==(const std::string& o) const { return str() == o; }
+  bool operator==(const char* o) const { return str() == o; }
+
+ private:
+  std::shared_ptr<const std::string> text_;
+};
+
 struct TextStyle {
   std::optional<Color> color;
   std::optional<double> font_size;
@@ -89,7 +111,7 @@ struct TextStyle {
   std::optional<Color> background_color;
   std::optional<std::vector<Shadow>> shadows;
   std::optional<std::string> locale;
-  std::string debug_label;
+  StyleLabel debug_label;
 
   // This style with every field that `other` sets taken from `other`.
   TextStyle merge(const TextStyle& other) const;
