@@ -402,6 +402,25 @@ void BM_Scroll2000Tiles(benchmark::State& state) {
   state.SetLabel("worst at its cheapest pass: " + worst.describe(order[0]));
 }
 
+// The machine, not the program: the same small piece of work (about 0.2 ms) 4 000 times, as many
+// as the scrolling frames, in thread CPU time. Its worst sample is how much CPU time a frame can
+// be charged that is not its own, in the same minutes as the figures above.
+void BM_ThreadCpuNoise(benchmark::State& state) {
+  Samples cpu;
+  uint64_t sink = 0;
+  for (auto _ : state) {
+    for (int frame = 0; frame < 4000; ++frame) {
+      const Clock::duration start = threadCpuTime();
+      uint64_t x = static_cast<uint64_t>(frame);
+      for (int i = 0; i < 400000; ++i) x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+      sink += x;
+      cpu.add(threadCpuTime() - start);
+    }
+  }
+  benchmark::DoNotOptimize(sink);
+  cpu.report(state, "cpu_");
+}
+
 // The next root tag (the in-panel hotkey), each to the frame that shows its first page; the
 // history comes round after the last tag.
 void BM_TagSwitch(benchmark::State& state) {
@@ -481,6 +500,7 @@ void BM_Tile(benchmark::State& state, const std::string& kind) {
 BENCHMARK(BM_HomeFirstFrame)->Apply(sizes)->Iterations(20);
 BENCHMARK(BM_KeystrokeToFirstPage)->Apply(sizes)->Iterations(200);
 BENCHMARK(BM_Scroll2000Tiles)->Apply(sizes)->Iterations(3);
+BENCHMARK(BM_ThreadCpuNoise)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TagSwitch)->Apply(sizes)->Iterations(100);
 BENCHMARK_CAPTURE(BM_Tile, text, std::string("text/plain"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Tile, html, std::string("text/html"))->Unit(benchmark::kMillisecond);
