@@ -166,6 +166,43 @@ TEST(RenderTest, ManyFramesTakeNoMoreOfTheDriversMemory) {
   EXPECT_LT(after - before, 16.0) << before << " MB before, " << after << " MB after";
 }
 
+// The bytes taken in every heap of this process: Wine's DLLs allocate from their own.
+uint64_t heapBytes() {
+  HANDLE heaps[64];
+  const DWORD n = std::min<DWORD>(GetProcessHeaps(64, heaps), 64);
+  uint64_t busy = 0;
+  for (DWORD h = 0; h < n; ++h) {
+    if (!HeapLock(heaps[h])) continue;
+    PROCESS_HEAP_ENTRY e{};
+    while (HeapWalk(heaps[h], &e)) {
+      if ((e.wFlags & PROCESS_HEAP_ENTRY_BUSY) != 0) busy += e.cbData;
+    }
+    HeapUnlock(heaps[h]);
+  }
+  return busy;
+}
+
+// Icons are paths drawn again unchanged every frame. Wine's Direct2D keeps some of its heap for
+// every path geometry built (about 1 KB a frame of the panel's standing frame), so an unchanged
+// path is built once and its geometry kept.
+TEST(RenderTest, FramesOfUnchangedPathsTakeNoMoreOfTheHeap) {
+  ViewRun run;
+  HostWindow host(300, 120);
+  ASSERT_TRUE(run.start("data\\render_probe.so", {"--render-log=" + run.log, "--render-paths=12"},
+                        300, 120));
+  const HWND view = host.embed(run.controller);
+  ASSERT_TRUE(run.waitFor("frame 1"));
+  auto draw = [&](int frames) {
+    for (int i = 0; i < frames; ++i)
+      RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  };
+  draw(20);
+  const uint64_t before = heapBytes();
+  draw(200);
+  const uint64_t after = heapBytes();
+  EXPECT_LT(after, before + 16 * 1024) << before << " bytes before, " << after << " after";
+}
+
 TEST(RenderTest, TableFunctionsWorkAsTheProgramSeesThem) {
   Wic wic;
   ASSERT_NE(wic.factory, nullptr);

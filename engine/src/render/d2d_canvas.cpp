@@ -443,57 +443,9 @@ void drawLine(vui_canvas* c, vui_point p0, vui_point p1, const vui_paint* paint)
 }
 
 void drawPath(vui_canvas* c, const vui_path* path, const vui_paint* paint) {
-  if (path == nullptr || paint == nullptr || path->verbs == nullptr) return;
-  ID2D1PathGeometry* g = nullptr;
-  if (FAILED(c->services->d2d()->CreatePathGeometry(&g))) return;
-  ID2D1GeometrySink* sink = nullptr;
-  if (FAILED(g->Open(&sink))) {
-    g->Release();
-    return;
-  }
-  sink->SetFillMode(path->fill_rule == VUI_FILL_EVENODD ? D2D1_FILL_MODE_ALTERNATE
-                                                        : D2D1_FILL_MODE_WINDING);
-  const D2D1_FIGURE_BEGIN begin =
-      paint->style == VUI_PAINT_STROKE ? D2D1_FIGURE_BEGIN_HOLLOW : D2D1_FIGURE_BEGIN_FILLED;
-  int32_t pi = 0;
-  bool open = false;
-  auto pt = [&](int32_t i) { return D2D1::Point2F(path->points[i].x, path->points[i].y); };
-  auto has = [&](int32_t n) { return path->points != nullptr && pi + n <= path->point_count; };
-  for (int32_t v = 0; v < path->verb_count; ++v) {
-    switch (path->verbs[v]) {
-      case VUI_PATH_MOVE:
-        if (!has(1)) break;
-        if (open) sink->EndFigure(D2D1_FIGURE_END_OPEN);
-        sink->BeginFigure(pt(pi), begin);
-        open = true;
-        pi += 1;
-        break;
-      case VUI_PATH_LINE:
-        if (!has(1) || !open) break;
-        sink->AddLine(pt(pi));
-        pi += 1;
-        break;
-      case VUI_PATH_QUAD:
-        if (!has(2) || !open) break;
-        sink->AddQuadraticBezier(D2D1::QuadraticBezierSegment(pt(pi), pt(pi + 1)));
-        pi += 2;
-        break;
-      case VUI_PATH_CUBIC:
-        if (!has(3) || !open) break;
-        sink->AddBezier(D2D1::BezierSegment(pt(pi), pt(pi + 1), pt(pi + 2)));
-        pi += 3;
-        break;
-      case VUI_PATH_CLOSE:
-        if (open) sink->EndFigure(D2D1_FIGURE_END_CLOSED);
-        open = false;
-        break;
-      default:
-        break;
-    }
-  }
-  if (open) sink->EndFigure(D2D1_FIGURE_END_OPEN);
-  sink->Close();
-  sink->Release();
+  if (path == nullptr || paint == nullptr) return;
+  ID2D1PathGeometry* g = c->services->paths().geometry(*path, paint->style == VUI_PAINT_STROKE);
+  if (g == nullptr) return;
   drawGeometry(c, g, paint);
   g->Release();
 }
