@@ -35,7 +35,7 @@ int32_t headSiblingSort(Connection& conn, std::optional<int64_t> parent) {
 // name, when that row still carries its id; any other through the id index.
 std::optional<int64_t> liveTagOfCard(Connection& conn, const RowHints& hints, const char* card_id) {
   const std::string_view id(card_id);
-  if (const std::optional<int64_t> rowid = hints.find(std::string(id))) {
+  if (const std::optional<int64_t> rowid = hints.find(id)) {
     auto stmt = conn.prepare(
         "SELECT c.uid, t.id FROM cards c LEFT JOIN tags t ON t.id = c.tag_id AND t.status >= 0"
         " WHERE c.id = ?1");

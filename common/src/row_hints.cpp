@@ -1,23 +1,21 @@
 #include "row_hints.h"
 
+#include <functional>
+
 namespace velmora::common {
 
-void RowHints::remember(const std::string& id, int64_t rowid) {
+void RowHints::remember(std::string_view id, int64_t rowid) {
+  const uint64_t hash = std::hash<std::string_view>{}(id);
   std::lock_guard lock(mutex_);
-  auto [it, added] = rows_.insert_or_assign(id, rowid);
-  if (!added) return;
-  order_.push_back(id);
-  if (order_.size() > kCapacity) {
-    rows_.erase(order_.front());
-    order_.pop_front();
-  }
+  slots_[hash % kSlots] = Slot{hash, rowid};
 }
 
-std::optional<int64_t> RowHints::find(const std::string& id) const {
+std::optional<int64_t> RowHints::find(std::string_view id) const {
+  const uint64_t hash = std::hash<std::string_view>{}(id);
   std::lock_guard lock(mutex_);
-  auto it = rows_.find(id);
-  if (it == rows_.end()) return std::nullopt;
-  return it->second;
+  const Slot& slot = slots_[hash % kSlots];
+  if (slot.rowid == 0 || slot.hash != hash) return std::nullopt;
+  return slot.rowid;
 }
 
 }  // namespace velmora::common
