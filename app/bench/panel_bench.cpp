@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -125,7 +126,7 @@ struct FrameCost {
       return o.str();
     };
     std::ostringstream o;
-    o << "worst frame #" << index << (page ? " (page arrived)" : "") << (tags ? " (tags)" : "")
+    o << "frame #" << index << (page ? " (page arrived)" : "") << (tags ? " (tags)" : "")
       << ": cpu " << ms(cpu()) << " ms = scroll " << ms(scroll) << " + timers " << ms(timers)
       << " + build " << ms(build) << " + layout " << ms(layout) << " + paint " << ms(paint)
       << " + post " << ms(post) << "; " << allocations << " allocations, " << minorFaults
@@ -298,11 +299,14 @@ void BM_KeystrokeToFirstPage(benchmark::State& state) {
 }
 
 // Scrolling the strip through 2 000 tiles, half a tile per frame, loading every page on the way.
+// Each pass is a fresh panel doing the same frames. On a shared machine a frame's CPU time now and
+// then includes a few ms that are not its own (a constant 0.1 ms loop shows them too), so besides
+// every frame as measured the worst frame is also given with each frame at its cheapest pass: a
+// frame that is slow in every pass stands out there, one caught by the machine does not.
 void BM_Scroll2000Tiles(benchmark::State& state) {
   useHistory(static_cast<uint32_t>(state.range(0)));
   Samples frames, cpu, arrivalCpu, otherCpu;
-  FrameCost worst;
-  size_t worstIndex = 0, index = 0;
+  std::vector<std::vector<FrameCost>> passes;
   for (auto _ : state) {
     state.PauseTiming();
     auto panel = std::make_unique<Panel>();
@@ -311,15 +315,17 @@ void BM_Scroll2000Tiles(benchmark::State& state) {
     panel->event("afterShow");
     CardListState* list = panel->list();
     CardListController& controller = *list->widget().args.controller;
+    auto loaded = [list] { return list->page() ? list->page()->items().size() : 0; };
+    std::vector<FrameCost>& costs = passes.emplace_back();
     state.ResumeTiming();
     // The width of a tile and its gap, from how far the strip scrolls for the first page.
     double tile = 0;
     int guard = 0;
-    while (panel->loaded() < 2000 && ++guard < 20000) {
+    while (loaded() < 2000 && ++guard < 20000) {
       if (tile == 0 && controller.max_scroll_extent() > 0)
-        tile = (controller.max_scroll_extent() + 1920) / std::max<size_t>(panel->loaded(), 1);
+        tile = (controller.max_scroll_extent() + 1920) / std::max<size_t>(loaded(), 1);
       const double step = tile > 0 ? tile / 2 : 100;
-      const size_t tilesBefore = panel->loaded();
+      const size_t tilesBefore = loaded();
       const void* tagsBefore = &list->cardTags();
       FrameCost cost;
       rusage faultsBefore{};
@@ -337,38 +343,82 @@ void BM_Scroll2000Tiles(benchmark::State& state) {
       getrusage(RUSAGE_THREAD, &faultsAfter);
       cost.minorFaults = faultsAfter.ru_minflt - faultsBefore.ru_minflt;
       cost.majorFaults = faultsAfter.ru_majflt - faultsBefore.ru_majflt;
-      cost.page = panel->loaded() != tilesBefore;
+      cost.page = loaded() != tilesBefore;
       cost.tags = &list->cardTags() != tagsBefore;
       cpu.add(cost.cpu());
       (cost.page ? arrivalCpu : otherCpu).add(cost.cpu());
-      if (cost.cpu() > worst.cpu()) {
-        worst = cost;
-        worstIndex = index;
-      }
-      ++index;
+      costs.push_back(cost);
     }
-    if (panel->loaded() < 2000) state.SkipWithError("fewer than 2 000 tiles loaded");
-    state.counters["tiles"] = static_cast<double>(panel->loaded());
+    if (loaded() < 2000) state.SkipWithError("fewer than 2 000 tiles loaded");
+    state.counters["tiles"] = static_cast<double>(loaded());
     state.PauseTiming();
     panel.reset();
     state.ResumeTiming();
+  }
+  const std::string name = "scrolling, " + std::to_string(state.range(0)) + " cards";
+  auto worstOf = [](const std::vector<FrameCost>& costs) {
+    size_t worst = 0;
+    for (size_t i = 1; i < costs.size(); ++i)
+      if (costs[i].cpu() > costs[worst].cpu()) worst = i;
+    return worst;
+  };
+  // The worst frame of each pass as measured.
+  for (size_t p = 0; p < passes.size(); ++p) {
+    if (passes[p].empty()) continue;
+    const size_t i = worstOf(passes[p]);
+    std::fprintf(stderr, "%s, pass %zu: worst %s\n", name.c_str(), p + 1,
+                 passes[p][i].describe(i).c_str());
   }
   frames.report(state, "frame_");
   cpu.report(state, "frame_cpu_");
   arrivalCpu.report(state, "arrival_cpu_");
   otherCpu.report(state, "other_cpu_");
+  // Each frame at its cheapest pass; passes that drew other frames (none should) are left out.
+  std::vector<FrameCost> least = passes.empty() ? std::vector<FrameCost>{} : passes.front();
+  for (const auto& pass : passes) {
+    if (pass.size() != least.size()) continue;
+    for (size_t i = 0; i < pass.size(); ++i)
+      if (pass[i].cpu() < least[i].cpu()) least[i] = pass[i];
+  }
+  if (least.empty()) return;
+  std::vector<size_t> order(least.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  const size_t shown = std::min<size_t>(order.size(), 5);
+  std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(shown), order.end(),
+                    [&](size_t a, size_t b) { return least[a].cpu() > least[b].cpu(); });
+  for (size_t i = 0; i < shown; ++i)
+    std::fprintf(stderr, "%s, each frame at its cheapest of %zu passes: %s\n", name.c_str(),
+                 passes.size(), least[order[i]].describe(order[i]).c_str());
+  const FrameCost& worst = least[order[0]];
   auto us = [](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); };
-  state.counters["worst_index"] = static_cast<double>(worstIndex);
-  state.counters["worst_scroll_us"] = us(worst.scroll);
-  state.counters["worst_timers_us"] = us(worst.timers);
-  state.counters["worst_build_us"] = us(worst.build);
-  state.counters["worst_layout_us"] = us(worst.layout);
-  state.counters["worst_paint_us"] = us(worst.paint);
-  state.counters["worst_post_us"] = us(worst.post);
-  state.counters["worst_allocations"] = static_cast<double>(worst.allocations);
-  state.counters["worst_minor_faults"] = static_cast<double>(worst.minorFaults);
-  state.counters["worst_major_faults"] = static_cast<double>(worst.majorFaults);
-  state.SetLabel(worst.describe(worstIndex));
+  state.counters["least_worst_us"] = us(worst.cpu());
+  state.counters["least_worst_index"] = static_cast<double>(order[0]);
+  state.counters["least_worst_scroll_us"] = us(worst.scroll);
+  state.counters["least_worst_timers_us"] = us(worst.timers);
+  state.counters["least_worst_build_us"] = us(worst.build);
+  state.counters["least_worst_layout_us"] = us(worst.layout);
+  state.counters["least_worst_paint_us"] = us(worst.paint);
+  state.counters["least_worst_allocations"] = static_cast<double>(worst.allocations);
+  state.SetLabel("worst at its cheapest pass: " + worst.describe(order[0]));
+}
+
+// The machine, not the program: the same small piece of work (about 0.2 ms) 4 000 times, as many
+// as the scrolling frames, in thread CPU time. Its worst sample is how much CPU time a frame can
+// be charged that is not its own, in the same minutes as the figures above.
+void BM_ThreadCpuNoise(benchmark::State& state) {
+  Samples cpu;
+  uint64_t sink = 0;
+  for (auto _ : state) {
+    for (int frame = 0; frame < 4000; ++frame) {
+      const Clock::duration start = threadCpuTime();
+      uint64_t x = static_cast<uint64_t>(frame);
+      for (int i = 0; i < 400000; ++i) x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+      sink += x;
+      cpu.add(threadCpuTime() - start);
+    }
+  }
+  benchmark::DoNotOptimize(sink);
+  cpu.report(state, "cpu_");
 }
 
 // The next root tag (the in-panel hotkey), each to the frame that shows its first page; the
@@ -449,7 +499,8 @@ void BM_Tile(benchmark::State& state, const std::string& kind) {
 
 BENCHMARK(BM_HomeFirstFrame)->Apply(sizes)->Iterations(20);
 BENCHMARK(BM_KeystrokeToFirstPage)->Apply(sizes)->Iterations(200);
-BENCHMARK(BM_Scroll2000Tiles)->Apply(sizes)->Iterations(1);
+BENCHMARK(BM_Scroll2000Tiles)->Apply(sizes)->Iterations(3);
+BENCHMARK(BM_ThreadCpuNoise)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TagSwitch)->Apply(sizes)->Iterations(100);
 BENCHMARK_CAPTURE(BM_Tile, text, std::string("text/plain"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Tile, html, std::string("text/html"))->Unit(benchmark::kMillisecond);

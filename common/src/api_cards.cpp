@@ -107,6 +107,7 @@ COMMON_API int32_t list_card(uint64_t db, const CardListParam* filter, uint32_t 
     }
     auto page =
         database.read([&](Connection& conn) { return listCards(conn, query, limit, offset); });
+    for (const CardRow& row : page.rows) database.rowHints().remember(row.id, row.rowid);
     deliverPage(std::move(page), context, callback);
     return COMMON_OK;
   });

@@ -31,6 +31,25 @@ int32_t headSiblingSort(Connection& conn, std::optional<int64_t> parent) {
   return top >= INT32_MAX ? INT32_MAX : int32_t(top + 1);
 }
 
+// The live tag the card carries, if any. A card listed lately is read at the row the hints
+// name, when that row still carries its id; any other through the id index.
+std::optional<int64_t> liveTagOfCard(Connection& conn, const RowHints& hints, const char* card_id) {
+  const std::string_view id(card_id);
+  if (const std::optional<int64_t> rowid = hints.find(id)) {
+    auto stmt = conn.prepare(
+        "SELECT c.uid, t.id FROM cards c LEFT JOIN tags t ON t.id = c.tag_id AND t.status >= 0"
+        " WHERE c.id = ?1");
+    stmt.bind(1, *rowid);
+    if (stmt.step() && stmt.viewText(0) == id) return stmt.getOptInt(1);
+  }
+  auto stmt = conn.prepare(
+      "SELECT t.id FROM cards c JOIN tags t ON t.id = c.tag_id WHERE c.uid = ?1 AND"
+      " t.status >= 0");
+  stmt.bind(1, id);
+  if (!stmt.step()) return std::nullopt;
+  return stmt.getInt(0);
+}
+
 }  // namespace
 
 extern "C" {
@@ -125,16 +144,12 @@ COMMON_API int32_t list_tag_association_by_cards(uint64_t db, const char* const*
       std::set<std::string, std::less<>> seen;
       for (uint32_t i = 0; i < count; ++i) {
         if (!card_ids[i] || !seen.insert(card_ids[i]).second) continue;
-        auto stmt = conn.prepare(
-            "SELECT t.id FROM cards c JOIN tags t ON t.id = c.tag_id WHERE c.uid = ?1 AND"
-            " t.status >= 0");
-        stmt.bind(1, std::string_view(card_ids[i]));
-        if (!stmt.step()) continue;
-        int64_t tag = stmt.getInt(0);
-        auto it = index.find(tag);
+        const std::optional<int64_t> tag = liveTagOfCard(conn, database.rowHints(), card_ids[i]);
+        if (!tag) continue;
+        auto it = index.find(*tag);
         if (it == index.end()) {
-          it = index.emplace(tag, groups.size()).first;
-          groups.push_back(TagGroup{loadTag(conn, tag), {}});
+          it = index.emplace(*tag, groups.size()).first;
+          groups.push_back(TagGroup{loadTag(conn, *tag), {}});
         }
         groups[it->second].card_ids.emplace_back(card_ids[i]);
       }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "connection.h"
+#include "row_hints.h"
 
 namespace velmora::common {
 
@@ -21,6 +22,8 @@ class Database {
   Database& operator=(const Database&) = delete;
 
   const std::string& path() const { return path_; }
+  // Where the rows of the cards listed last are.
+  RowHints& rowHints() { return rowHints_; }
 
   // Runs `body` inside a read transaction (one consistent snapshot) on a pooled connection.
   template <typename Fn>
@@ -82,6 +85,7 @@ class Database {
   std::mutex writer_;
   std::mutex pool_mutex_;
   std::vector<std::unique_ptr<Connection>> idle_;
+  RowHints rowHints_;
 };
 
 }  // namespace velmora::common

@@ -169,6 +169,42 @@ TEST(Tags, RemovingTakesSubTagsAndCardLinks) {
             COMMON_ERR_NOT_FOUND);
 }
 
+namespace {
+
+struct Group {
+  std::string tag;
+  std::vector<std::string> cards;
+  bool operator==(const Group&) const = default;
+};
+
+// The associations of `ids`, and how many times the callback came.
+std::vector<Group> associations(uint64_t h, const std::vector<std::string>& ids,
+                                int* calls = nullptr) {
+  std::vector<const char*> raw;
+  for (const auto& id : ids) raw.push_back(id.c_str());
+  struct Ctx {
+    std::vector<Group> groups;
+    int calls = 0;
+  } ctx;
+  EXPECT_EQ(
+      list_tag_association_by_cards(h, raw.data(), static_cast<uint32_t>(raw.size()), &ctx,
+                                    [](const TagAssociation* r, uint32_t n, uint32_t, void* c) {
+                                      auto* x = static_cast<Ctx*>(c);
+                                      ++x->calls;
+                                      for (uint32_t i = 0; i < n; ++i) {
+                                        Group g{r[i].tag.name, {}};
+                                        for (uint32_t k = 0; k < r[i].card_count; ++k)
+                                          g.cards.push_back(r[i].card_ids[k]);
+                                        x->groups.push_back(g);
+                                      }
+                                    }),
+      COMMON_OK);
+  if (calls) *calls = ctx.calls;
+  return ctx.groups;
+}
+
+}  // namespace
+
 TEST(Tags, AssociationsGroupTheAskedCardsByTag) {
   TestDb db;
   auto h = db.handle();
@@ -181,31 +217,33 @@ TEST(Tags, AssociationsGroupTheAskedCardsByTag) {
   set_card_tag(h, c1.c_str(), a.c_str(), nullptr);
   set_card_tag(h, c2.c_str(), b.c_str(), nullptr);
   set_card_tag(h, c3.c_str(), a.c_str(), nullptr);
-  struct Group {
-    std::string tag;
-    std::vector<std::string> cards;
-    bool operator==(const Group&) const = default;
-  };
-  std::vector<Group> groups;
   int calls = 0;
-  struct Ctx {
-    std::vector<Group>* groups;
-    int* calls;
-  } ctx{&groups, &calls};
-  const char* ids[] = {c3.c_str(), c4.c_str(), c2.c_str(), c1.c_str(), "missing"};
-  ASSERT_EQ(
-      list_tag_association_by_cards(h, ids, 5, &ctx,
-                                    [](const TagAssociation* r, uint32_t n, uint32_t, void* c) {
-                                      auto* x = static_cast<Ctx*>(c);
-                                      ++*x->calls;
-                                      for (uint32_t i = 0; i < n; ++i) {
-                                        Group g{r[i].tag.name, {}};
-                                        for (uint32_t k = 0; k < r[i].card_count; ++k)
-                                          g.cards.push_back(r[i].card_ids[k]);
-                                        x->groups->push_back(g);
-                                      }
-                                    }),
-      COMMON_OK);
+  EXPECT_EQ(associations(h, {c3, c4, c2, c1, "missing"}, &calls),
+            (std::vector<Group>{{"A", {c3, c1}}, {"B", {c2}}}));
   EXPECT_EQ(calls, 1);
-  EXPECT_EQ(groups, (std::vector<Group>{{"A", {c3, c1}}, {"B", {c2}}}));
+}
+
+// Cards that were listed are looked up where the listing found them: what changed since, a
+// removed card and its place taken by a new card included, is still answered as it now stands.
+TEST(Tags, AssociationsOfListedCardsFollowLaterChanges) {
+  TestDb db;
+  auto h = db.handle();
+  auto a = insertTag(h, "A");
+  auto b = insertTag(h, "B");
+  auto c1 = insertText(h, "1");
+  auto c2 = insertText(h, "2");
+  auto c3 = insertText(h, "3");
+  set_card_tag(h, c1.c_str(), a.c_str(), nullptr);
+  set_card_tag(h, c2.c_str(), b.c_str(), nullptr);
+  set_card_tag(h, c3.c_str(), a.c_str(), nullptr);
+  ASSERT_EQ(listCards(h, nullptr, 0, 0).items.size(), 3u);
+  EXPECT_EQ(associations(h, {c1, c2, c3}), (std::vector<Group>{{"A", {c1, c3}}, {"B", {c2}}}));
+
+  set_card_tag(h, c1.c_str(), b.c_str(), nullptr);
+  set_card_tag(h, c2.c_str(), nullptr, nullptr);
+  // The newest card goes and the next one takes its row.
+  ASSERT_EQ(remove_card_by_id(h, c3.c_str()), COMMON_OK);
+  auto c4 = insertText(h, "4");
+  set_card_tag(h, c4.c_str(), a.c_str(), nullptr);
+  EXPECT_EQ(associations(h, {c1, c2, c3, c4}), (std::vector<Group>{{"B", {c1}}, {"A", {c4}}}));
 }

@@ -166,6 +166,43 @@ TEST(RenderTest, ManyFramesTakeNoMoreOfTheDriversMemory) {
   EXPECT_LT(after - before, 16.0) << before << " MB before, " << after << " MB after";
 }
 
+// The bytes taken in every heap of this process: Wine's DLLs allocate from their own.
+uint64_t heapBytes() {
+  HANDLE heaps[64];
+  const DWORD n = std::min<DWORD>(GetProcessHeaps(64, heaps), 64);
+  uint64_t busy = 0;
+  for (DWORD h = 0; h < n; ++h) {
+    if (!HeapLock(heaps[h])) continue;
+    PROCESS_HEAP_ENTRY e{};
+    while (HeapWalk(heaps[h], &e)) {
+      if ((e.wFlags & PROCESS_HEAP_ENTRY_BUSY) != 0) busy += e.cbData;
+    }
+    HeapUnlock(heaps[h]);
+  }
+  return busy;
+}
+
+// Icons are paths drawn again unchanged every frame. Wine's Direct2D keeps some of its heap for
+// every path geometry built (about 1 KB a frame of the panel's standing frame), so an unchanged
+// path is built once and its geometry kept.
+TEST(RenderTest, FramesOfUnchangedPathsTakeNoMoreOfTheHeap) {
+  ViewRun run;
+  HostWindow host(300, 120);
+  ASSERT_TRUE(run.start("data\\render_probe.so", {"--render-log=" + run.log, "--render-paths=12"},
+                        300, 120));
+  const HWND view = host.embed(run.controller);
+  ASSERT_TRUE(run.waitFor("frame 1"));
+  auto draw = [&](int frames) {
+    for (int i = 0; i < frames; ++i)
+      RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  };
+  draw(20);
+  const uint64_t before = heapBytes();
+  draw(200);
+  const uint64_t after = heapBytes();
+  EXPECT_LT(after, before + 16 * 1024) << before << " bytes before, " << after << " after";
+}
+
 TEST(RenderTest, TableFunctionsWorkAsTheProgramSeesThem) {
   Wic wic;
   ASSERT_NE(wic.factory, nullptr);
@@ -291,8 +328,9 @@ struct InputRun {
   HostWindow host{300, 120};
   HWND view = nullptr;
   size_t seen = 0;
-  bool start() {
-    if (!run.start("data\\render_probe.so", {"--render-log=" + run.log}, 300, 120)) return false;
+  bool start(std::vector<std::string> arguments = {}) {
+    arguments.insert(arguments.begin(), "--render-log=" + run.log);
+    if (!run.start("data\\render_probe.so", arguments, 300, 120)) return false;
     view = host.embed(run.controller);
     return run.waitFor("frame 1");
   }
@@ -317,6 +355,43 @@ struct InputRun {
 
 bool contains(const std::vector<std::string>& lines, const std::string& line) {
   return probe::hasLine(lines, line);
+}
+
+// Each layer drawn offscreen takes a target, and every target made anew is a device context for
+// which Wine's graphics driver compiles Direct2D's shaders again and keeps much of what it
+// compiled. A faded bar sliding out past the frame's edge is a layer of another size every frame;
+// after the first frame the targets kept fit it, also after the view lost the focus (as it does
+// when its window is hidden).
+TEST(RenderTest, LayersOfChangingSizesAndAFocusLossMakeNoNewTargets) {
+  probe::TempFolder folder;
+  const std::string trace = folder.file("trace.txt");
+  ASSERT_TRUE(SetEnvironmentVariableW(L"VELMORA_TRACE_FILE", wide(trace).c_str()));
+  std::vector<std::string> lines;
+  {
+    InputRun run;
+    const bool started = run.start({"--render-slide=1"});
+    if (started) {
+      for (int i = 0; i < 6; ++i)
+        RedrawWindow(run.view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+      SetFocus(run.host.hwnd());
+      run.newLines("focus 0");
+      for (int i = 0; i < 6; ++i)
+        RedrawWindow(run.view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    }
+    SetEnvironmentVariableW(L"VELMORA_TRACE_FILE", nullptr);
+    ASSERT_TRUE(started);
+    lines = probe::readLines(trace);
+  }
+  std::vector<int> made;
+  for (const std::string& line : lines) {
+    const size_t at = line.find("layer targets made: ");
+    if (at != std::string::npos) made.push_back(std::atoi(line.c_str() + at + 20));
+  }
+  ASSERT_GE(made.size(), 13u);
+  EXPECT_GT(made[0], 0) << "the first frame makes its targets";
+  int later = 0;
+  for (size_t i = 1; i < made.size(); ++i) later += made[i];
+  EXPECT_EQ(later, 0) << made.size() << " frames";
 }
 
 TEST(RenderTest, MouseMessagesBecomePointerEvents) {

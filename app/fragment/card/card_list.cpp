@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
-#include <unordered_map>
 
 #include "ext/drag_item.h"
 #include "ui/animation/animation_controller.h"
@@ -241,6 +240,7 @@ class CardListStripState : public ui::State<CardList>, public TileSlots {
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const auto& a = widget().args;
+    followMaps();
     const int count = a.page ? static_cast<int>(a.page->items().size()) : 0;
     const ui::Color shadow = ui::Theme::of(context).shadow_color.with_alpha(kLiftShadowAlpha);
     auto list = ui::make<ui::ReorderableList>({
@@ -347,22 +347,37 @@ class CardListStripState : public ui::State<CardList>, public TileSlots {
       tiles_.clear();
     }
     const size_t count = now.page ? now.page->items().size() : 0;
-    if (tiles_.size() > 2 * count) tiles_.clear();  // mostly cards of other pages
+    if (tiles_.size() > count) tiles_.resize(count);
   }
 
   ui::WidgetPtr item(int index, bool lifted = false) {
     const auto& a = widget().args;
-    const CardModel& card = a.page->items()[static_cast<size_t>(index)];
+    const auto at = static_cast<size_t>(index);
+    const CardModel& card = a.page->items()[at];
+    // A tile whose card, app, tag and place are as before is the same widget: a page load then
+    // builds only its new tiles instead of every loaded one again. While the apps and tags are
+    // the very maps the tile was last given, its card alone tells.
+    BuiltTile* cached = nullptr;
+    if (!lifted) {
+      if (tiles_.size() <= at) tiles_.resize(at + 1);
+      cached = &tiles_[at];
+      if (!cached->widget || !(cached->card == card)) cached = nullptr;
+    }
+    if (cached && unchanged(*cached, card)) {
+      cached->apps = a.apps;
+      cached->cardTags = a.cardTags;
+      return cached->widget;
+    }
     CardTileArgs t{.card = card};
     if (card.appId()) {
       if (auto it = a.apps->find(*card.appId()); it != a.apps->end()) t.app = &it->second;
     }
     if (auto it = a.cardTags->find(card.id()); it != a.cardTags->end()) t.tag = &it->second;
-    // A tile whose card, app, tag and place are as before is the same widget: a page load then
-    // builds only its new tiles instead of every loaded one again.
-    auto cached = lifted ? tiles_.end() : tiles_.find(card.id());
-    if (cached != tiles_.end() && cached->second.same(card, t.app, t.tag, index))
-      return cached->second.widget;
+    if (cached && cached->same(t.app, t.tag)) {
+      cached->apps = a.apps;
+      cached->cardTags = a.cardTags;
+      return cached->widget;
+    }
     t.keyword = a.keyword;
     t.cardDataPath = a.cardDataPath;
     t.index = index;
@@ -409,23 +424,80 @@ class CardListStripState : public ui::State<CardList>, public TileSlots {
                                                     CardList::kGapAfter, CardList::kGapBelow),
                                tile, ui::Key::value(card.id())});
     if (!lifted) {
-      BuiltTile entry{card, t.app ? std::optional<AppModel>(*t.app) : std::nullopt,
-                      t.tag ? std::optional<TagModel>(*t.tag) : std::nullopt, index, built};
-      tiles_.insert_or_assign(card.id(), std::move(entry));
+      tiles_[at] = BuiltTile{card,
+                             t.app ? std::optional<AppModel>(*t.app) : std::nullopt,
+                             t.tag ? std::optional<TagModel>(*t.tag) : std::nullopt,
+                             a.apps,
+                             a.cardTags,
+                             built};
     }
     return built;
   }
 
+  // The keys whose values differ between two maps: a merge of their sorted keys.
+  template <typename Map>
+  static std::vector<std::string> changedKeys(const Map* was, const Map& now) {
+    std::vector<std::string> keys;
+    if (!was) {
+      for (const auto& [key, value] : now) keys.push_back(key);
+      return keys;
+    }
+    auto a = was->begin(), b = now.begin();
+    while (a != was->end() || b != now.end()) {
+      if (b == now.end() || (a != was->end() && a->first < b->first)) {
+        keys.push_back((a++)->first);
+      } else if (a == was->end() || b->first < a->first) {
+        keys.push_back((b++)->first);
+      } else {
+        if (!(a->second == b->second)) keys.push_back(a->first);
+        ++a;
+        ++b;
+      }
+    }
+    return keys;  // sorted
+  }
+  static bool listed(const std::vector<std::string>& sorted, const std::string& key) {
+    return std::binary_search(sorted.begin(), sorted.end(), key);
+  }
+
+  // Follows the apps and tags the strip is built with, so that a tile given the maps before the
+  // last change needs no lookup of its own when its card's entries were not among the changed.
+  void followMaps() {
+    const auto& a = widget().args;
+    if (a.apps != apps_.now) {
+      apps_.changed = changedKeys(apps_.now.get(), *a.apps);
+      apps_.before = std::exchange(apps_.now, a.apps);
+    }
+    if (a.cardTags != tags_.now) {
+      tags_.changed = changedKeys(tags_.now.get(), *a.cardTags);
+      tags_.before = std::exchange(tags_.now, a.cardTags);
+    }
+  }
+
+  // A built tile at its place in the strip, with what it was built from.
   struct BuiltTile {
-    CardModel card;
+    std::optional<CardModel> card;
     std::optional<AppModel> app;
     std::optional<TagModel> tag;
-    int index = 0;
+    // The maps it was last found unchanged in.
+    std::shared_ptr<const std::map<std::string, AppModel>> apps;
+    std::shared_ptr<const std::map<std::string, TagModel>> cardTags;
     ui::WidgetPtr widget;
-    bool same(const CardModel& c, const AppModel* a, const TagModel* g, int i) const {
-      return i == index && c == card && (a ? app == *a : !app) && (g ? tag == *g : !tag);
+    bool same(const AppModel* a, const TagModel* g) const {
+      return (a ? app == *a : !app) && (g ? tag == *g : !tag);
     }
   };
+
+  bool unchanged(const BuiltTile& tile, const CardModel& card) const {
+    const auto& a = widget().args;
+    const bool app =
+        tile.apps == a.apps || (tile.apps == apps_.before && a.apps == apps_.now &&
+                                !(card.appId() && listed(apps_.changed, *card.appId())));
+    const bool tag =
+        tile.cardTags == a.cardTags || (tile.cardTags == tags_.before && a.cardTags == tags_.now &&
+                                        !listed(tags_.changed, card.id()));
+    return app && tag;
+  }
 
   std::optional<bool> selectedFlag(const std::string& id) const {
     const auto& selection = widget().args.selection;
@@ -531,9 +603,16 @@ class CardListStripState : public ui::State<CardList>, public TileSlots {
   std::weak_ptr<void> rememberedAlive_;
   bool leftWithWindow_ = false;
   std::optional<std::string> dragging_;
-  std::unordered_map<std::string, BuiltTile> tiles_;  // by card id
-  std::vector<LazyTileState*> slots_;                 // by index
-  double extent_ = 0;  // a tile and its gap along the strip; 0 until measured
+  template <typename Map>
+  struct FollowedMap {
+    std::shared_ptr<const Map> now, before;
+    std::vector<std::string> changed;  // the keys that differ between the two, sorted
+  };
+  FollowedMap<std::map<std::string, AppModel>> apps_;
+  FollowedMap<std::map<std::string, TagModel>> tags_;
+  std::vector<BuiltTile> tiles_;       // by index
+  std::vector<LazyTileState*> slots_;  // by index
+  double extent_ = 0;                  // a tile and its gap along the strip; 0 until measured
   bool measuring_ = false;
   ui::ScrollController* controller_ = nullptr;
   ui::Listenable::ListenerId listener_ = 0;

@@ -182,7 +182,7 @@ void save(vui_canvas* c) {
 // The frame's pixels that a layer can touch: `bounds` (in the canvas's space; none: all of them)
 // within the current target, rounded out to whole pixels. Empty when nothing would show.
 D2D1_RECT_F layerArea(vui_canvas* c, const D2D1_RECT_F* bounds) {
-  const D2D1_SIZE_F size = c->target->GetSize();
+  const D2D1_SIZE_F size = c->size;
   D2D1_RECT_F area =
       D2D1::RectF(c->origin.x, c->origin.y, c->origin.x + size.width, c->origin.y + size.height);
   if (bounds != nullptr) {
@@ -208,49 +208,82 @@ D2D1_RECT_F layerArea(vui_canvas* c, const D2D1_RECT_F* bounds) {
   return area;
 }
 
-ID2D1BitmapRenderTarget* takeSpare(vui_canvas* c, D2D1_SIZE_F size) {
+// The smallest kept target that holds `size`, taken out of the spares; null when none does.
+ID2D1BitmapRenderTarget* takeSpare(vui_canvas* c, D2D1_SIZE_F size, D2D1_SIZE_F* targetSize) {
+  auto best = c->spares.end();
   for (auto it = c->spares.begin(); it != c->spares.end(); ++it) {
-    if (it->size.width == size.width && it->size.height == size.height) {
-      ID2D1BitmapRenderTarget* target = it->target;
-      c->spares.erase(it);
-      return target;
+    if (it->size.width < size.width || it->size.height < size.height) continue;
+    if (best == c->spares.end() ||
+        it->size.width * it->size.height < best->size.width * best->size.height) {
+      best = it;
     }
   }
-  return nullptr;
+  if (best == c->spares.end()) return nullptr;
+  ID2D1BitmapRenderTarget* target = best->target;
+  *targetSize = best->size;
+  c->spares.erase(best);
+  return target;
 }
 
-// Keeps a finished layer's target for a later layer of its size.
+// Keeps a finished layer's target for later layers that fit in it. What is kept stays within a
+// count and twice the frame's pixels; the least recently used go first.
 void putSpare(vui_canvas* c, ID2D1BitmapRenderTarget* target, D2D1_SIZE_F size) {
   constexpr size_t kMostSpares = 32;
-  if (c->spares.size() >= kMostSpares) {
+  c->spares.push_back({target, size});
+  const float budget = 2.0f * c->frame.width * c->frame.height;
+  float pixels = 0;
+  for (const vui_canvas::Spare& spare : c->spares) pixels += spare.size.width * spare.size.height;
+  while (c->spares.size() > 1 && (c->spares.size() > kMostSpares || pixels > budget)) {
+    pixels -= c->spares.front().size.width * c->spares.front().size.height;
     c->spares.front().target->Release();
     c->spares.erase(c->spares.begin());
   }
-  c->spares.push_back({target, size, true});
+}
+
+// A new layer target's side: rounded up to whole steps, so that it fits a range of later layers,
+// but no larger than the frame's side where the layer itself is not.
+float targetSide(float side, float frameSide) {
+  constexpr float kStep = 64;
+  return std::min(std::ceil(side / kStep) * kStep, std::max(side, frameSide));
 }
 
 void pushLayer(vui_canvas* c, ID2D1Geometry* mask, float opacity, const D2D1_RECT_F* bounds) {
   D2D1_RECT_F area = layerArea(c, bounds);
   // A layer that shows nothing still takes its drawing, on the smallest target there is.
-  const float width = std::max(area.right - area.left, 1.0f);
-  const float height = std::max(area.bottom - area.top, 1.0f);
-  ID2D1BitmapRenderTarget* offscreen = takeSpare(c, D2D1::SizeF(width, height));
-  if (offscreen == nullptr &&
-      FAILED(c->target->CreateCompatibleRenderTarget(D2D1::SizeF(width, height), &offscreen))) {
-    releaseCom(mask);
-    return;
+  const D2D1_SIZE_F size =
+      D2D1::SizeF(std::max(area.right - area.left, 1.0f), std::max(area.bottom - area.top, 1.0f));
+  D2D1_SIZE_F targetSize{};
+  ID2D1BitmapRenderTarget* offscreen = takeSpare(c, size, &targetSize);
+  if (offscreen == nullptr) {
+    targetSize = D2D1::SizeF(targetSide(size.width, c->frame.width),
+                             targetSide(size.height, c->frame.height));
+    if (FAILED(c->target->CreateCompatibleRenderTarget(targetSize, &offscreen))) {
+      releaseCom(mask);
+      return;
+    }
+    ++c->targetsMade;
   }
   offscreen->BeginDraw();
   offscreen->Clear(D2D1::ColorF(0, 0, 0, 0));
+  // Nothing of the layer's drawing lands beyond its own pixels in a larger target.
+  if (targetSize.width > size.width || targetSize.height > size.height) {
+    offscreen->SetTransform(D2D1::Matrix3x2F::Identity());
+    offscreen->PushAxisAlignedClip(D2D1::RectF(0, 0, size.width, size.height),
+                                   D2D1_ANTIALIAS_MODE_ALIASED);
+  }
   const D2D1_POINT_2F origin = D2D1::Point2F(area.left, area.top);
   c->pushed.push_back({vui_canvas::Push::kLayer, offscreen, c->target, mask, c->transform, opacity,
-                       origin, c->origin, D2D1::SizeF(width, height)});
+                       origin, c->origin, size, c->size, targetSize});
   c->target = offscreen;
   c->origin = origin;
+  c->size = size;
   apply(c);
 }
 
 void compose(vui_canvas::Pushed& p) {
+  if (p.targetSize.width > p.size.width || p.targetSize.height > p.size.height) {
+    p.offscreen->PopAxisAlignedClip();
+  }
   p.offscreen->EndDraw();
   ID2D1Bitmap* bitmap = nullptr;
   if (SUCCEEDED(p.offscreen->GetBitmap(&bitmap))) {
@@ -258,9 +291,10 @@ void compose(vui_canvas::Pushed& p) {
     const D2D1::Matrix3x2F toParent =
         D2D1::Matrix3x2F::Translation(p.origin.x - p.parentOrigin.x, p.origin.y - p.parentOrigin.y);
     if (p.mask == nullptr) {
+      const D2D1_RECT_F pixels = D2D1::RectF(0, 0, p.size.width, p.size.height);
       p.parent->SetTransform(toParent);
-      p.parent->DrawBitmap(bitmap, nullptr, p.opacity, D2D1_BITMAP_INTERPOLATION_MODE_LINEAR,
-                           nullptr);
+      p.parent->DrawBitmap(bitmap, &pixels, p.opacity, D2D1_BITMAP_INTERPOLATION_MODE_LINEAR,
+                           &pixels);
     } else {
       ID2D1BitmapBrush* brush = nullptr;
       if (SUCCEEDED(p.parent->CreateBitmapBrush(bitmap, &brush))) {
@@ -297,8 +331,9 @@ void popTo(vui_canvas* c, size_t count) {
     } else {
       c->target = p.parent;
       c->origin = p.parentOrigin;
+      c->size = p.parentSize;
       compose(p);
-      putSpare(c, p.offscreen, p.size);
+      putSpare(c, p.offscreen, p.targetSize);
     }
   }
 }
@@ -408,57 +443,9 @@ void drawLine(vui_canvas* c, vui_point p0, vui_point p1, const vui_paint* paint)
 }
 
 void drawPath(vui_canvas* c, const vui_path* path, const vui_paint* paint) {
-  if (path == nullptr || paint == nullptr || path->verbs == nullptr) return;
-  ID2D1PathGeometry* g = nullptr;
-  if (FAILED(c->services->d2d()->CreatePathGeometry(&g))) return;
-  ID2D1GeometrySink* sink = nullptr;
-  if (FAILED(g->Open(&sink))) {
-    g->Release();
-    return;
-  }
-  sink->SetFillMode(path->fill_rule == VUI_FILL_EVENODD ? D2D1_FILL_MODE_ALTERNATE
-                                                        : D2D1_FILL_MODE_WINDING);
-  const D2D1_FIGURE_BEGIN begin =
-      paint->style == VUI_PAINT_STROKE ? D2D1_FIGURE_BEGIN_HOLLOW : D2D1_FIGURE_BEGIN_FILLED;
-  int32_t pi = 0;
-  bool open = false;
-  auto pt = [&](int32_t i) { return D2D1::Point2F(path->points[i].x, path->points[i].y); };
-  auto has = [&](int32_t n) { return path->points != nullptr && pi + n <= path->point_count; };
-  for (int32_t v = 0; v < path->verb_count; ++v) {
-    switch (path->verbs[v]) {
-      case VUI_PATH_MOVE:
-        if (!has(1)) break;
-        if (open) sink->EndFigure(D2D1_FIGURE_END_OPEN);
-        sink->BeginFigure(pt(pi), begin);
-        open = true;
-        pi += 1;
-        break;
-      case VUI_PATH_LINE:
-        if (!has(1) || !open) break;
-        sink->AddLine(pt(pi));
-        pi += 1;
-        break;
-      case VUI_PATH_QUAD:
-        if (!has(2) || !open) break;
-        sink->AddQuadraticBezier(D2D1::QuadraticBezierSegment(pt(pi), pt(pi + 1)));
-        pi += 2;
-        break;
-      case VUI_PATH_CUBIC:
-        if (!has(3) || !open) break;
-        sink->AddBezier(D2D1::BezierSegment(pt(pi), pt(pi + 1), pt(pi + 2)));
-        pi += 3;
-        break;
-      case VUI_PATH_CLOSE:
-        if (open) sink->EndFigure(D2D1_FIGURE_END_CLOSED);
-        open = false;
-        break;
-      default:
-        break;
-    }
-  }
-  if (open) sink->EndFigure(D2D1_FIGURE_END_OPEN);
-  sink->Close();
-  sink->Release();
+  if (path == nullptr || paint == nullptr) return;
+  ID2D1PathGeometry* g = c->services->paths().geometry(*path, paint->style == VUI_PAINT_STROKE);
+  if (g == nullptr) return;
   drawGeometry(c, g, paint);
   g->Release();
 }
@@ -549,6 +536,9 @@ void beginCanvas(vui_canvas& canvas, ID2D1RenderTarget* target, RenderServices& 
   canvas.services = &services;
   canvas.transform = D2D1::Matrix3x2F::Scale(devicePixelRatio, devicePixelRatio);
   canvas.origin = D2D1::Point2F(0, 0);
+  canvas.size = target->GetSize();
+  canvas.frame = canvas.size;
+  canvas.targetsMade = 0;
   canvas.pushed.clear();
   canvas.saves.clear();
   // Spares of an earlier target's device do not draw on this one.
@@ -561,14 +551,6 @@ void endCanvas(vui_canvas& canvas) {
   popTo(&canvas, 0);
   canvas.saves.clear();
   canvas.target->SetTransform(D2D1::Matrix3x2F::Identity());
-  std::erase_if(canvas.spares, [](vui_canvas::Spare& spare) {
-    if (spare.used) {
-      spare.used = false;
-      return false;
-    }
-    spare.target->Release();
-    return true;
-  });
 }
 
 void releaseSpares(vui_canvas& canvas) {

@@ -29,7 +29,9 @@ struct vui_canvas {
     float opacity;
     D2D1_POINT_2F origin;        // the offscreen target's corner in the frame
     D2D1_POINT_2F parentOrigin;  // the parent's
-    D2D1_SIZE_F size;            // the offscreen target's, as asked for
+    D2D1_SIZE_F size;            // the layer's pixels in the offscreen target, from its corner
+    D2D1_SIZE_F parentSize;      // the parent's
+    D2D1_SIZE_F targetSize;      // the offscreen target's own, at least `size`
   };
   std::vector<Pushed> pushed;
   struct Saved {
@@ -37,17 +39,22 @@ struct vui_canvas {
     size_t pushedCount;
   };
   std::vector<Saved> saves;
-  // Offscreen targets of finished layers, kept for the next layer of the same size: the tiles of
-  // a strip take one each per frame, and a new target (a texture and a device context of its
-  // own) for each of them every frame keeps the graphics driver's heap churning. Only those a
-  // frame used stay for the next one; all belong to `sparesGeneration`'s device.
+  // The pixels the current target draws to, from its corner: a layer's, not its whole target's.
+  D2D1_SIZE_F size{0, 0};
+  D2D1_SIZE_F frame{0, 0};  // the frame's own target
+  // Offscreen targets of finished layers, kept for later layers that fit in them, across frames
+  // and shows: each new target is a device context of its own, for which the graphics driver
+  // compiles Direct2D's shaders anew and keeps much of what it compiled, and whose texture churns
+  // its heap. Sizes are rounded up so that a layer that grows or shrinks a little (a label sliding
+  // in under a clip) still fits a kept one. All belong to `sparesGeneration`'s device.
   struct Spare {
     ID2D1BitmapRenderTarget* target;
     D2D1_SIZE_F size;
-    bool used;
   };
-  std::vector<Spare> spares;
+  std::vector<Spare> spares;  // the least recently used first
   uint64_t sparesGeneration = 0;
+  // Offscreen targets made anew since the frame began (for the trace).
+  uint32_t targetsMade = 0;
 };
 
 namespace velmora::engine::render {
@@ -57,8 +64,7 @@ const vui_canvas_api* canvasApi();
 // Starts a frame's canvas on `target`, scaled by the device pixel ratio.
 void beginCanvas(vui_canvas& canvas, ID2D1RenderTarget* target, RenderServices& services,
                  float devicePixelRatio);
-// Undoes whatever the program left pushed (unbalanced saves) before the target's EndDraw, and
-// lets go of the spare layer targets this frame did not use.
+// Undoes whatever the program left pushed (unbalanced saves) before the target's EndDraw.
 void endCanvas(vui_canvas& canvas);
 // Lets go of every spare layer target (before the view goes).
 void releaseSpares(vui_canvas& canvas);

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "path_geometries.h"
+
 namespace velmora::engine::render {
 
 // Releases a COM pointer and clears it.
@@ -31,6 +33,7 @@ class RenderServices {
   RenderServices& operator=(const RenderServices&) = delete;
 
   ID2D1Factory* d2d() const { return d2d_; }
+  PathGeometries& paths() { return paths_; }
   IDWriteFactory* dwrite() const { return dwrite_; }
   // Null when the imaging component cannot be created (images then fail with UNSUPPORTED).
   IWICImagingFactory* wic();
@@ -76,6 +79,7 @@ class RenderServices {
   bool wicTried_ = false;
   uint64_t targetGeneration_ = 1;
   TextWork textWork_;
+  PathGeometries paths_{d2d_};
 };
 
 }  // namespace velmora::engine::render

@@ -220,12 +220,14 @@ void ViewPlatform::paintFrame(ID2D1RenderTarget* target) {
   app_.on_frame(app_.app_ctx, nowUs(), &canvas_);
   if (trace::enabled()) {
     const RenderServices::TextWork text = services_.takeTextWork();
-    char what[128];
+    char what[192];
     std::snprintf(
         what, sizeof what,
-        "engine: program's frame done (paragraphs laid out: %u, text layouts: %u, %.1f ms)",
+        "engine: program's frame done (paragraphs laid out: %u, text layouts: %u, %.1f ms; "
+        "layer targets made: %u, kept: %zu)",
         text.paragraphs, text.layouts,
-        static_cast<double>(text.counterTicks) * 1000.0 / static_cast<double>(frequency_.QuadPart));
+        static_cast<double>(text.counterTicks) * 1000.0 / static_cast<double>(frequency_.QuadPart),
+        canvas_.targetsMade, canvas_.spares.size());
     trace::mark(what);
   }
   inFrame_ = false;
@@ -308,9 +310,8 @@ void ViewPlatform::onIme(const vui_ime_event& e) {
   if (hasApp_ && app_.on_ime != nullptr) app_.on_ime(app_.app_ctx, &e);
 }
 void ViewPlatform::onFocus(bool focused) {
-  // A view that loses the keyboard focus is mostly one that is being hidden: the layer targets
-  // kept for its next frame wait for nothing.
-  if (!focused) releaseSpares(canvas_);
+  // The layer targets stay while the view is hidden: the next show draws the same layers, and
+  // targets made anew for them would have the graphics driver compile its shaders again.
   if (hasApp_ && app_.on_focus != nullptr) app_.on_focus(app_.app_ctx, focused ? 1 : 0);
 }
 

@@ -4,7 +4,10 @@
 //   timers, background work, clipboard, window metrics);
 // - every input event the view delivers (pointer, key, IME, focus);
 // - "frame N" after each painted frame, which fills known shapes and a paragraph, and with
-//   "--render-fills=<count>" that many more one-pixel squares (draw calls that show nothing new).
+//   "--render-fills=<count>" that many more one-pixel squares (draw calls that show nothing new),
+//   with "--render-paths=<count>" that many small curved paths, filled and stroked (icons),
+//   and with "--render-slide=1" a faded bar that slides further out past the frame's bottom edge
+//   with every frame (a layer whose visible part shrinks, as a label's does in a sliding panel).
 #include <windows.h>
 
 #include <cmath>
@@ -44,7 +47,9 @@ class RenderProbe {
         t_(t),
         log_(argument(ctx, "--render-log=")),
         images_(argument(ctx, "--render-images=")),
-        fills_(std::atoi(argument(ctx, "--render-fills=").c_str())) {}
+        fills_(std::atoi(argument(ctx, "--render-fills=").c_str())),
+        paths_(std::atoi(argument(ctx, "--render-paths=").c_str())),
+        slide_(argument(ctx, "--render-slide=") == "1") {}
 
   void log(const std::string& line) {
     if (std::FILE* f = std::fopen(log_.c_str(), "ab")) {
@@ -363,6 +368,37 @@ class RenderProbe {
     paint.color = 0xFFFFFFFF;
     const vui_rect dot{295, 115, 296, 116};
     for (int i = 0; i < fills_; ++i) k.draw_rect(c, &dot, &paint);
+    for (int i = 0; i < paths_; ++i) {
+      // A leaf of its own shape per path, in the frame's free bottom left corner.
+      const float x = 10.0f + 8.0f * static_cast<float>(i % 6), y = 90.0f + 12.0f * (i / 6);
+      const float bend = 1.0f + 0.5f * static_cast<float>(i);
+      const vui_point points[] = {{x, y},         {x + 3, y - bend}, {x + 6, y},    {x + 6, y + 4},
+                                  {x + 3, y + 8}, {x, y + 4},        {x + 1, y + 2}};
+      const uint8_t verbs[] = {VUI_PATH_MOVE, VUI_PATH_QUAD, VUI_PATH_CUBIC, VUI_PATH_LINE,
+                               VUI_PATH_CLOSE};
+      vui_path leaf{};
+      leaf.verb_count = 5;
+      leaf.verbs = verbs;
+      leaf.point_count = 7;
+      leaf.points = points;
+      paint.color = 0xFF43A047;
+      paint.style = VUI_PAINT_FILL;
+      k.draw_path(c, &leaf, &paint);
+      paint.style = VUI_PAINT_STROKE;
+      paint.color = 0xFF1E88E5;
+      k.draw_path(c, &leaf, &paint);
+      paint.style = VUI_PAINT_FILL;
+    }
+    if (slide_) {
+      k.save(c);
+      k.translate(c, 180, 40 + 6.0f * static_cast<float>(frames_ % 12));
+      const vui_rect faded{0, 0, 100, 80};
+      k.save_layer_alpha(c, &faded, 150);
+      paint.color = 0xFF1E88E5;
+      k.draw_rect(c, &faded, &paint);
+      k.restore(c);
+      k.restore(c);
+    }
     log("frame " + std::to_string(++frames_));
   }
 
@@ -371,6 +407,8 @@ class RenderProbe {
   std::string log_;
   std::string images_;
   int fills_ = 0;
+  int paths_ = 0;
+  bool slide_ = false;
   DWORD uiThread_ = 0;
   DWORD workThread_ = 0;
   int64_t onceStart_ = 0;

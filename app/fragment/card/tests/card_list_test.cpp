@@ -178,6 +178,51 @@ TEST_F(CardListTest, APageLoadedAheadGetsItsTagsAfterTheFrameThatLaysItOut) {
   EXPECT_EQ(tagOf(ids[22]), work);
 }
 
+// Tiles are given the tags they show: when the tags change, the tiles of the cards whose tag
+// changed are built again with the new one, and no other.
+TEST_F(CardListTest, TilesOfCardsWhoseTagChangedAreBuiltAgainWithItAndNoOthers) {
+  const std::string work = createTag("work");
+  const auto ids = captureMany(25);
+  tag(ids[1], work);
+  tag(ids[2], work);
+  tag(ids[22], work);
+  std::map<std::string, int> builds;
+  std::map<std::string, std::string> shownTag;  // the tag name each card's tile was last given
+  current.tile.build = [&, inner = current.tile.build](const CardTileArgs& a) {
+    if (a.onAction) {
+      ++builds[a.card.id()];
+      shownTag[a.card.id()] = a.tag ? a.tag->name() : "";
+    }
+    return inner(a);
+  };
+  show();
+  controller.jump_to(controller.max_scroll_extent());
+  settle();
+  ASSERT_EQ(listed(), ids);
+  for (size_t i = 0; i < ids.size(); ++i)
+    EXPECT_EQ(shownTag[ids[i]], i == 1 || i == 2 || i == 22 ? "work" : "") << i;
+
+  // A renamed tag: its cards' tiles only.
+  const std::map<std::string, int> before = builds;
+  const TagModel shown = state().cardTags().at(ids[1]);
+  ASSERT_TRUE(LibraryTagExt::updateTag(lib, shown.copy({.name = "office"})));
+  notice(work + ":tag");
+  for (size_t i = 0; i < ids.size(); ++i) {
+    const bool tagged = i == 1 || i == 2 || i == 22;
+    EXPECT_EQ(shownTag[ids[i]], tagged ? "office" : "") << i;
+    EXPECT_EQ(builds[ids[i]] - before.at(ids[i]), tagged ? 1 : 0) << i;
+  }
+
+  // A card that leaves the tag: its tile alone.
+  const std::map<std::string, int> again = builds;
+  controller.changeCardTag({ids[2]}, std::nullopt);
+  settle();
+  for (size_t i = 0; i < ids.size(); ++i) {
+    EXPECT_EQ(shownTag[ids[i]], i == 1 || i == 22 ? "office" : "") << i;
+    EXPECT_EQ(builds[ids[i]] - again.at(ids[i]), i == 2 ? 1 : 0) << i;
+  }
+}
+
 TEST_F(CardListTest, OneScrollLoadsOnePageUntilTheStripWasLaidOutAgain) {
   const auto ids = captureMany(45);
   show();

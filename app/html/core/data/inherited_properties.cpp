@@ -17,15 +17,22 @@ InheritedProperties InheritedProperties::copyWith(const PropertiesPtr* parent,
 }
 
 bool InheritedProperties::operator==(const InheritedProperties& o) const {
-  return parent_ == o.parent_ && values_ == o.values_ && style_ == o.style_;
+  auto same = [](const std::shared_ptr<const Values>& a, const std::shared_ptr<const Values>& b) {
+    if (a == b) return true;
+    if (!a || !b) return (a ? a->empty() : true) && (b ? b->empty() : true);
+    return *a == *b;
+  };
+  return parent_ == o.parent_ && same(values_, o.values_) && style_ == o.style_;
 }
 
 std::size_t InheritedProperties::hash() const {
   std::size_t h = hashOf(style_);
   mixHash(h, std::hash<const void*>{}(parent_.get()));
-  for (const auto& [type, value] : values_) {
-    mixHash(h, type.hash_code());
-    mixHash(h, std::hash<const void*>{}(value.get()));
+  if (values_) {
+    for (const auto& [type, value] : *values_) {
+      mixHash(h, type.hash_code());
+      mixHash(h, std::hash<const void*>{}(value.get()));
+    }
   }
   return h;
 }

@@ -36,7 +36,8 @@ class InheritedProperties {
 
   template <typename T>
   const T* get() const {
-    for (const auto& [type, value] : values_) {
+    if (!values_) return nullptr;
+    for (const auto& [type, value] : *values_) {
       if (type == typeid(T)) return static_cast<const T*>(value.get());
     }
     return nullptr;
@@ -67,18 +68,23 @@ class InheritedProperties {
   template <typename T>
   void setValue(T value) {
     auto ptr = std::make_shared<const T>(std::move(value));
-    for (auto it = values_.begin(); it != values_.end(); ++it) {
-      if (it->first == typeid(T)) {
-        values_.erase(it);
-        break;
+    auto values = std::make_shared<Values>();
+    if (values_) {
+      values->reserve(values_->size() + 1);
+      for (const auto& v : *values_) {
+        if (v.first != typeid(T)) values->push_back(v);
       }
     }
-    values_.emplace_back(typeid(T), std::move(ptr));
+    values->emplace_back(typeid(T), std::move(ptr));
+    values_ = std::move(values);
   }
 
  private:
+  using Values = std::vector<std::pair<std::type_index, std::shared_ptr<const void>>>;
   PropertiesPtr parent_;
-  std::vector<std::pair<std::type_index, std::shared_ptr<const void>>> values_;
+  // Shared between copies, replaced whole by setValue: a document's text copies its properties
+  // at every span, and few of them set a value.
+  std::shared_ptr<const Values> values_;
   ui::TextStyle style_;
 };
 

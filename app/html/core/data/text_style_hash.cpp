@@ -30,7 +30,7 @@ std::size_t hashOf(const ui::TextStyle& s) {
                               [](const ui::FontWeight& w) { return std::size_t(w.value); });
   mixOptional<ui::FontStyle>(h, s.font_style,
                              [](const ui::FontStyle& f) { return std::size_t(f); });
-  mixOptional<std::vector<std::string>>(h, s.font_family, [](const std::vector<std::string>& f) {
+  mixOptional<ui::FontFamilies>(h, s.font_family, [](const ui::FontFamilies& f) {
     std::size_t v = f.size();
     for (const auto& name : f) mixHash(v, std::hash<std::string>{}(name));
     return v;

@@ -362,6 +362,39 @@ TEST(Render, AnchorLinkScrollsTheEnclosingView) {
   EXPECT_GT(controller.offset(), 0.0);
 }
 
+// A link to a block's id brings that block to the top of the view, whatever view the block is.
+TEST(Render, AnchorLinkBringsTheTargetBlockToTheTop) {
+  for (const std::string target : {"<h2 id=\"far\">target</h2>", "<p id=\"far\">target</p>",
+                                   "<div id=\"far\" style=\"width: 50%\">target</div>",
+                                   "<table id=\"far\"><tr><td>target</table>"}) {
+    SCOPED_TRACE(target);
+    TestUi t({400, 300});
+    ui::ScrollController controller;
+    std::string filler;
+    for (int i = 0; i < 40; ++i) filler += "<p>filler</p>";
+    t.pump(ui::single_child_scroll_view(
+        {.controller = &controller,
+         .child = ui::make<HtmlWidget>(
+             {.html = "<p><a href=\"#far\">jump</a></p>" + filler + target + filler})}));
+    auto shown = [&](const std::string& text) -> ui::RenderParagraph* {
+      for (auto* p : ui::testing::find_boxes<ui::RenderParagraph>(t.ui.render_view())) {
+        std::string plain;
+        p->text().collect_plain_text(plain);
+        if (plain == text) return p;
+      }
+      return nullptr;
+    };
+    ui::RenderParagraph* link = shown("jump");
+    ASSERT_TRUE(link);
+    const double before = shown("target")->local_to_global({}).dy;
+    t.click(link->local_to_global({5, 5}));
+    for (int i = 0; i < 30; ++i) t.frame();
+    EXPECT_GT(controller.offset(), before - 40);
+    EXPECT_LE(shown("target")->local_to_global({}).dy, 40);
+    EXPECT_GE(shown("target")->local_to_global({}).dy, 0);
+  }
+}
+
 TEST(Render, DetailsOpenAndCloseOnTheSummary) {
   Rendered r("<details><summary>more</summary><p>inside</p></details>");
   EXPECT_EQ(r.text(), "more");

@@ -3,8 +3,10 @@
 #include "html/core/widgets/css_sizing.h"
 #include "html/core/widgets/horizontal_margin.h"
 #include "html/core/widgets/html_log_sink.h"
+#include "html/core/widgets/loose_min_width.h"
 #include "html/core/widgets/padded_align.h"
 #include "layout_boxes.h"
+#include "ui/rendering/proxy_boxes.h"
 #include "ui/rendering/shifted_boxes.h"
 #include "ui/widgets/layout_widgets.h"
 
@@ -224,6 +226,48 @@ TEST(PaddedAlignTest, LaysOutAsAPaddingAroundAnAlignment) {
     EXPECT_EQ(one->child()->offset(), alignedBox->offset() + alignedBox->child()->offset());
     EXPECT_EQ(one->get_distance_to_baseline(ui::TextBaseline::kAlphabetic),
               two->get_distance_to_baseline(ui::TextBaseline::kAlphabetic));
+  }
+}
+
+// A block's child without a minimum width: laid out, measured and placed as the child of an
+// alignment at the start edge under the incoming constraints with no minimum width.
+TEST(LooseMinWidthTest, PlacesTheChildAtTheStartEdgeWithoutAMinimumWidth) {
+  struct Case {
+    const char* name;
+    bool rtl;
+    BoxConstraints incoming;
+  } cases[] = {
+      {"a minimum wider than the child", false, {300, 400, 0, kInfinity}},
+      {"the same, right to left", true, {300, 400, 0, kInfinity}},
+      {"a tight width", true, {200, 200, 0, 500}},
+      {"narrower than the child", false, {0, 40, 20, 200}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto one = std::make_unique<RenderLooseMinWidth>(c.rtl);
+    one->set_child(std::make_unique<testing::WrapBox>(90, 15));
+    BoxConstraints loose = c.incoming;
+    loose.min_width = 0;
+    auto limited = std::make_unique<ui::RenderConstrainedBox>(loose);
+    limited->set_child(std::make_unique<testing::WrapBox>(90, 15));
+    auto* limitedBox = limited.get();
+    auto two = std::make_unique<ui::RenderPositionedBox>(
+        c.rtl ? ui::Alignment::top_right() : ui::Alignment::top_left(), 1.0, 1.0);
+    two->set_child(std::move(limited));
+
+    EXPECT_EQ(one->get_dry_layout(c.incoming), two->get_dry_layout(c.incoming));
+    one->layout(c.incoming, true);
+    two->layout(c.incoming, true);
+    EXPECT_EQ(one->size(), two->size());
+    EXPECT_EQ(one->child()->size(), limitedBox->child()->size());
+    EXPECT_EQ(one->child()->offset(), limitedBox->offset());
+    // Its intrinsic sizes are the child's, whatever it was laid out under last.
+    testing::WrapBox alone(90, 15);
+    for (double extent : {0.0, 50.0, kInfinity}) {
+      EXPECT_EQ(one->get_min_intrinsic_width(extent), alone.get_min_intrinsic_width(extent));
+      EXPECT_EQ(one->get_max_intrinsic_width(extent), alone.get_max_intrinsic_width(extent));
+      EXPECT_EQ(one->get_max_intrinsic_height(extent), alone.get_max_intrinsic_height(extent));
+    }
   }
 }
 

@@ -13,6 +13,7 @@
 #include "html/core/widgets/css_sizing.h"
 #include "html/core/widgets/height_placeholder.h"
 #include "html/core/widgets/horizontal_margin.h"
+#include "html/core/widgets/loose_min_width.h"
 #include "ui/widgets/layout_widgets.h"
 
 namespace velmora::html::style_ops {
@@ -240,14 +241,7 @@ const BuildOpPtr& childZeroOp() {
       return p->wrapWith([t](ui::BuildContext& c, ui::WidgetPtr w) -> ui::WidgetPtr {
         PropertiesPtr props = t->inheritanceResolvers()->resolve(c);
         bool rtl = directionOf(*props) == ui::TextDirection::kRtl;
-        return ui::make<ui::LayoutBuilder>(
-            {[w, rtl](ui::BuildContext&, const ui::BoxConstraints& bc) -> ui::WidgetPtr {
-              ui::BoxConstraints loose = bc;
-              loose.min_width = 0;
-              return ui::make<ui::Align>(
-                  {rtl ? ui::Alignment::top_right() : ui::Alignment::top_left(), 1.0, 1.0,
-                   ui::make<ui::ConstrainedBox>({loose, w})});
-            }});
+        return ui::make<LooseMinWidth>({rtl, w});
       });
     };
     return makeOp(std::move(op));

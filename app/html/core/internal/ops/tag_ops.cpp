@@ -1,11 +1,14 @@
 #include "html/core/internal/ops/tag_ops.h"
 
+#include <typeinfo>
+
 #include "html/core/core_widget_factory.h"
 #include "html/core/internal/anchor_registry.h"
 #include "html/core/internal/core_build_tree.h"
 #include "html/core/internal/ops/text_ops.h"
 #include "html/core/internal/parser/attribute_numbers.h"
 #include "html/core/internal/parser/attribute_values.h"
+#include "html/core/widgets/css_sizing.h"
 #include "html/core/widgets/html_misc_widgets.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/layout_widgets.h"
@@ -108,6 +111,11 @@ BuildOpPtr anchorOp(WidgetFactory& factory, const std::string& id) {
   };
   op.onRenderBlock = [key](CoreBuildTree&, PlaceholderPtr p) -> ui::WidgetPtr {
     return p->wrapWith([key](ui::BuildContext&, ui::WidgetPtr child) -> ui::WidgetPtr {
+      // A block (a heading mostly) takes the key itself: no view of its own for the mark.
+      if (child && typeid(*child) == typeid(CssBlock) && child->key == ui::Key()) {
+        return std::make_shared<const CssBlock>(
+            CssBlock::Args{static_cast<const CssBlock&>(*child).child, key});
+      }
       return std::make_shared<const HtmlAnchor>(key, std::move(child));
     });
   };
