@@ -39,16 +39,24 @@ const InheritanceResolvers* styleOwner(const InheritanceResolvers* r) {
 
 Flattener::Flattener(WidgetFactory& factory, CoreBuildTree& tree) : factory_(factory), tree_(tree) {
   // Inline pass: children before their parents.
+  // The steps change only the sub tree they are given, never `t`'s own children, so those are
+  // walked in place (by index all the same); a listing has a sub tree per token.
   std::function<void(CoreBuildTree&)> inlinePass = [&](CoreBuildTree& t) {
-    const std::vector<BuildBit*> kids = t.children();
-    for (BuildBit* b : kids) {
+    for (std::size_t i = 0; i < t.children().size(); ++i) {
+      BuildBit* b = t.children()[i];
       if (!b->isTree()) continue;
       auto& sub = static_cast<CoreBuildTree&>(*b);
       inlinePass(sub);
       // Once per tree: building a tree again (a ruby's base at each rebuild) must not add its
       // spacers, anchors and images a second time.
       if (!sub.markInlineRendered()) continue;
-      const std::vector<CoreBuildOp> ops = sub.buildOps();
+      const auto& own = sub.buildOps();
+      if (std::none_of(own.begin(), own.end(),
+                       [](const CoreBuildOp& r) { return bool(r.op->onRenderInline); })) {
+        continue;
+      }
+      // Copied: a step may register further ops on the tree.
+      const std::vector<CoreBuildOp> ops = own;
       for (const auto& r : ops) {
         if (r.op->onRenderInline) r.op->onRenderInline(sub);
       }
