@@ -53,6 +53,12 @@ ID2D1PathGeometry* PathGeometries::geometry(const vui_path& path, bool hollow) {
     order_.front().geometry->AddRef();
     return order_.front().geometry;
   }
+  // A path is kept from its second sighting: one that moves with an animation is another path
+  // every frame and would only crowd out those that stay.
+  if (seen_.insert(hash).second) {
+    if (seen_.size() > kMostSeen) seen_.clear();
+    return build(path, hollow);
+  }
   ID2D1PathGeometry* g = build(path, hollow);
   if (g == nullptr) return nullptr;
   if (order_.size() >= kMostKept) {

@@ -1,6 +1,7 @@
 // The path geometries of a view, kept across frames for paths drawn again unchanged (icons): each
 // path geometry Wine's Direct2D builds keeps some of its heap after it is let go (the panel's
-// standing frame lost about 1 KB a frame to its icons), so an unchanged path is built once.
+// standing frame lost about 1 KB a frame to its icons), so a path drawn again is built once more
+// and then kept.
 #pragma once
 
 #include <d2d1.h>
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <list>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "ui/painting/platform_table.h"
@@ -28,7 +30,8 @@ class PathGeometries {
   size_t kept() const { return order_.size(); }
   uint64_t built() const { return built_; }
 
-  static constexpr size_t kMostKept = 256;
+  static constexpr size_t kMostKept = 128;
+  static constexpr size_t kMostSeen = 4096;
   static constexpr int32_t kMostKeptPoints = 1024;
 
  private:
@@ -45,6 +48,7 @@ class PathGeometries {
   ID2D1Factory* factory_;
   std::list<Entry> order_;  // the most recently drawn first
   std::unordered_multimap<uint64_t, std::list<Entry>::iterator> byHash_;
+  std::unordered_set<uint64_t> seen_;  // paths drawn once, by their hash
   uint64_t built_ = 0;
 };
 
