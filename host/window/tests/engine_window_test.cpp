@@ -377,6 +377,9 @@ TEST(EngineWindowTest, TheScreenShowsTheViewPaintedByTheEngine) {
   EXPECT_TRUE(pumpUntil(
       [&] {
         VelmoraViewControllerForceRedraw(f.window->viewController());
+        // The screen is read once the frame has been presented: under Wine, a read of the screen
+        // from this process while the graphics driver's thread presents can deadlock in Xlib.
+        probe::pumpFor(200ms);
         return screenPixel(100 + 160, 100 + 120) == wanted;
       },
       5s))
