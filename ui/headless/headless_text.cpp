@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "ui/foundation/hash_mix.h"
+
 namespace velmora::ui::headless {
 
 namespace {
@@ -105,7 +107,7 @@ std::size_t hash_of(const ResolvedStyle& r) {
         std::size_t(r.italic), std::size_t(std::hash<float>{}(r.letter_spacing)),
         std::size_t(std::hash<float>{}(r.word_spacing)), std::size_t(std::hash<float>{}(r.height)),
         std::size_t(r.decoration), std::size_t(r.background)}) {
-    h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    mix_hash(h, v);
   }
   return h;
 }

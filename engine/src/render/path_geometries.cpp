@@ -3,22 +3,20 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ui/foundation/hash_mix.h"
+
 namespace velmora::engine::render {
 namespace {
 
-uint64_t mix(uint64_t h, uint64_t v) {
-  h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-  return h;
-}
-
 uint64_t hashOf(const vui_path& path, bool hollow) {
-  uint64_t h = mix(static_cast<uint64_t>(path.fill_rule), hollow ? 1 : 0);
-  for (int32_t i = 0; i < path.verb_count; ++i) h = mix(h, path.verbs[i]);
+  std::size_t h = static_cast<std::size_t>(path.fill_rule);
+  ui::mix_hash(h, hollow ? 1 : 0);
+  for (int32_t i = 0; i < path.verb_count; ++i) ui::mix_hash(h, path.verbs[i]);
   for (int32_t i = 0; i < path.point_count; ++i) {
     uint32_t x, y;
     std::memcpy(&x, &path.points[i].x, sizeof x);
     std::memcpy(&y, &path.points[i].y, sizeof y);
-    h = mix(h, static_cast<uint64_t>(x) << 32 | y);
+    ui::mix_hash(h, static_cast<std::size_t>(static_cast<uint64_t>(x) << 32 | y));
   }
   return h;
 }

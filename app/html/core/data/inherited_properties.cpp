@@ -2,6 +2,7 @@
 
 #include "html/core/data/properties_pool.h"
 #include "html/core/data/text_style_hash.h"
+#include "ui/foundation/hash_mix.h"
 
 namespace velmora::html {
 
@@ -27,11 +28,11 @@ bool InheritedProperties::operator==(const InheritedProperties& o) const {
 
 std::size_t InheritedProperties::hash() const {
   std::size_t h = hashOf(style_);
-  mixHash(h, std::hash<const void*>{}(parent_.get()));
+  ui::mix_hash(h, std::hash<const void*>{}(parent_.get()));
   if (values_) {
     for (const auto& [type, value] : *values_) {
-      mixHash(h, type.hash_code());
-      mixHash(h, std::hash<const void*>{}(value.get()));
+      ui::mix_hash(h, type.hash_code());
+      ui::mix_hash(h, std::hash<const void*>{}(value.get()));
     }
   }
   return h;

@@ -3,17 +3,16 @@
 #include <functional>
 #include <string>
 
+#include "ui/foundation/hash_mix.h"
+
 namespace velmora::html {
-
-void mixHash(std::size_t& h, std::size_t v) {
-  h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-}
-
 namespace {
+
+using ui::mix_hash;
 
 template <typename T>
 void mixOptional(std::size_t& h, const std::optional<T>& v, std::size_t (*of)(const T&)) {
-  mixHash(h, v ? of(*v) + 1 : 0);
+  mix_hash(h, v ? of(*v) + 1 : 0);
 }
 
 std::size_t ofDouble(const double& d) {
@@ -32,7 +31,7 @@ std::size_t hashOf(const ui::TextStyle& s) {
                              [](const ui::FontStyle& f) { return std::size_t(f); });
   mixOptional<ui::FontFamilies>(h, s.font_family, [](const ui::FontFamilies& f) {
     std::size_t v = f.size();
-    for (const auto& name : f) mixHash(v, std::hash<std::string>{}(name));
+    for (const auto& name : f) mix_hash(v, std::hash<std::string>{}(name));
     return v;
   });
   mixOptional<double>(h, s.height, ofDouble);

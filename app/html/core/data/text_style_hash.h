@@ -7,9 +7,6 @@
 
 namespace velmora::html {
 
-// Folds `v` into the hash `h`.
-void mixHash(std::size_t& h, std::size_t v);
-
 // Hashes the fields that usually differ; equal styles hash equal, which is all a pool needs.
 std::size_t hashOf(const ui::TextStyle& s);
 
