@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "html/dom/node_arena.h"
 #include "html/dom/parser.h"
 #include "html/dom/tokenizer.h"
 #include "html/dom/utf8.h"
@@ -251,15 +252,24 @@ bool quirks_public_id(std::string_view id) {
 
 constexpr std::size_t kMaxFormattingEntries = 16;
 
+// The root handed to the caller owns the arena its document's nodes were made in.
+class ArenaRoot : public Node {
+ public:
+  explicit ArenaRoot(NodeType type) : Node(type) {}
+  ~ArenaRoot() override { remove_children(); }  // while the arena is still there
+  std::unique_ptr<NodeArena> arena;
+};
+
 class TreeBuilder {
  public:
   TreeBuilder(std::u32string input, const ParseOptions& options)
       : tokenizer_(std::move(input)), options_(options) {
-    document_ = std::make_unique<Node>(NodeType::kDocument);
+    document_ = std::make_unique<ArenaRoot>(NodeType::kDocument);
   }
 
   std::unique_ptr<Node> parse_document() {
     run();
+    document_->arena = std::move(arena_);
     return std::move(document_);
   }
 
@@ -282,14 +292,15 @@ class TreeBuilder {
         tokenizer_.set_state(S::kPlaintext);
       }
     }
-    auto root = std::make_unique<Element>(Namespace::kHtml, "html");
+    auto root = arena_->make<Element>(Namespace::kHtml, "html");
     Element* html = static_cast<Element*>(document_->append(std::move(root)));
     open_.push_back(html);
     if (context->is_html("template")) template_modes_.push_back(Mode::kInTemplate);
     reset_insertion_mode();
     run();
-    auto fragment = std::make_unique<Node>(NodeType::kFragment);
+    auto fragment = std::make_unique<ArenaRoot>(NodeType::kFragment);
     html->move_children_to(fragment.get());
+    fragment->arena = std::move(arena_);
     context_ = nullptr;
     return fragment;
   }
@@ -588,7 +599,7 @@ class TreeBuilder {
   }
 
   std::unique_ptr<Element> create_element(const Token& t, Namespace ns) {
-    return std::make_unique<Element>(ns, t.name, t.attributes);
+    return arena_->make<Element>(ns, t.name, t.attributes);
   }
 
   // Keeps the stack (and so the tree) no deeper than the limit: at the limit the innermost open
@@ -624,22 +635,16 @@ class TreeBuilder {
   void insert_characters(const std::string& data) {
     Place p = appropriate_place();
     if (p.parent->type() == NodeType::kDocument) return;
-    Node* prev = nullptr;
-    if (p.before == nullptr) {
-      prev = p.parent->last_child();
-    } else {
-      std::size_t i = p.before->index_in_parent();
-      if (i > 0) prev = p.parent->child(i - 1);
-    }
+    Node* prev = p.before == nullptr ? p.parent->last_child() : p.before->previous_sibling();
     if (prev != nullptr && prev->type() == NodeType::kText) {
       prev->as_text()->data += data;
       return;
     }
-    p.parent->insert_before(std::make_unique<Text>(NodeType::kText, data), p.before);
+    p.parent->insert_before(arena_->make<Text>(NodeType::kText, data), p.before);
   }
 
   void insert_comment(const Token& t, Node* parent = nullptr) {
-    auto c = std::make_unique<Text>(NodeType::kComment, t.data);
+    auto c = arena_->make<Text>(NodeType::kComment, t.data);
     if (parent != nullptr) {
       parent->append(std::move(c));
       return;
@@ -708,7 +713,7 @@ class TreeBuilder {
   }
 
   std::unique_ptr<Element> clone(const Element* e) {
-    return std::make_unique<Element>(e->ns(), e->local_name(), e->attributes());
+    return arena_->make<Element>(e->ns(), e->local_name(), e->attributes());
   }
 
   void reconstruct_formatting() {
@@ -945,7 +950,7 @@ class TreeBuilder {
     if (t.type == TokenType::kComment) return insert_comment(t, document_.get());
     if (t.type == TokenType::kDoctype) {
       document_->append(
-          std::make_unique<Doctype>(t.name, t.public_id.value_or(""), t.system_id.value_or("")));
+          arena_->make<Doctype>(t.name, t.public_id.value_or(""), t.system_id.value_or("")));
       const std::string pub = t.public_id.value_or("");
       const std::string sys = t.system_id.value_or("");
       if (t.force_quirks || t.name != "html" || ieq(pub, "-//W3O//DTD W3 HTML Strict 3.0//EN//") ||
@@ -973,8 +978,8 @@ class TreeBuilder {
       return;
     }
     if (t.type == TokenType::kEndTag && !one_of(t.name, {"head", "body", "html", "br"})) return;
-    Element* html = static_cast<Element*>(
-        document_->append(std::make_unique<Element>(Namespace::kHtml, "html")));
+    Element* html =
+        static_cast<Element*>(document_->append(arena_->make<Element>(Namespace::kHtml, "html")));
     open_.push_back(html);
     reprocess(t, Mode::kBeforeHead);
   }
@@ -1759,7 +1764,7 @@ class TreeBuilder {
   void after_body(Token& t) {
     if (is_space(t)) return in_body(t);
     if (t.type == TokenType::kComment)
-      return insert_comment(t, open_.empty() ? document_.get() : open_[0]);
+      return insert_comment(t, open_.empty() ? static_cast<Node*>(document_.get()) : open_[0]);
     if (t.type == TokenType::kDoctype) return;
     if (is_start(t, {"html"})) return in_body(t);
     if (is_end(t, {"html"})) {
@@ -1936,9 +1941,11 @@ class TreeBuilder {
     }
   }
 
+  // First, so that it goes last: every node below is made in it.
+  std::unique_ptr<NodeArena> arena_ = std::make_unique<NodeArena>();
   Tokenizer tokenizer_;
   ParseOptions options_;
-  std::unique_ptr<Node> document_;
+  std::unique_ptr<ArenaRoot> document_;
   std::vector<std::unique_ptr<Node>> graveyard_;
   const Element* context_ = nullptr;
   Mode mode_ = Mode::kInitial;

@@ -213,8 +213,8 @@ BuildBit* CoreBuildTree::next(const BuildBit& bit) {
 
 // ---- adding nodes ------------------------------------------------------------------------------
 
-void CoreBuildTree::addBitsFromNodes(const std::vector<std::unique_ptr<Node>>& nodes) {
-  for (const auto& n : nodes) addBitsFromNode(*n);
+void CoreBuildTree::addBitsFromNodes(ChildNodes nodes) {
+  for (const Node* n : nodes) addBitsFromNode(*n);
 }
 
 void CoreBuildTree::addBitsFromNode(const Node& node) {

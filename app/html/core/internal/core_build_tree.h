@@ -111,7 +111,7 @@ class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner {
   static BuildBit* next(const BuildBit& bit);
 
   // ---- pipeline ----
-  void addBitsFromNodes(const std::vector<std::unique_ptr<Node>>& nodes);
+  void addBitsFromNodes(ChildNodes nodes);
   PlaceholderPtr build();
 
   // ---- BuildBit ----
