@@ -55,10 +55,9 @@ Flattener::Flattener(WidgetFactory& factory, CoreBuildTree& tree) : factory_(fac
                        [](const CoreBuildOp& r) { return bool(r.op->onRenderInline); })) {
         continue;
       }
-      // Copied: a step may register further ops on the tree.
-      const std::vector<CoreBuildOp> ops = own;
-      for (const auto& r : ops) {
-        if (r.op->onRenderInline) r.op->onRenderInline(sub);
+      // A snapshot: a step may register further ops on the tree.
+      for (const BuildOp* op : sub.snapshotOps()) {
+        if (op->onRenderInline) op->onRenderInline(sub);
       }
     }
   };
