@@ -317,7 +317,7 @@ class TreeBuilder {
       skip_next_newline_ = false;
       if (token.type == TokenType::kCharacters) {
         if (skip_newline && !token.data.empty() && token.data[0] == '\n') token.data.erase(0, 1);
-        dispatch_characters(token.data);
+        dispatch_characters(token);
         continue;
       }
       dispatch(token);
@@ -325,7 +325,32 @@ class TreeBuilder {
     }
   }
 
-  void dispatch_characters(const std::string& data) {
+  // Body-like modes (and text mode) handle every character but NUL alike, so a run without NUL
+  // goes in whole: the text node takes the token's string instead of growing by class runs.
+  bool takes_runs_whole() const {
+    switch (mode_) {
+      case Mode::kInBody:
+      case Mode::kInCell:
+      case Mode::kInCaption:
+      case Mode::kInTemplate:
+      case Mode::kText:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  void dispatch_characters(Token& token) {
+    std::string& data = token.data;
+    if (data.empty()) return;
+    if (takes_runs_whole() && use_html_rules(token) && data.find('\0') == std::string::npos) {
+      if (mode_ != Mode::kText) {
+        reconstruct_formatting();
+        if (!std::all_of(data.begin(), data.end(), is_ws_char)) frameset_ok_ = false;
+      }
+      insert_characters(std::move(data));
+      return;
+    }
     std::size_t i = 0;
     while (i < data.size()) {
       CharClass cls = char_class(data[i]);
@@ -598,8 +623,9 @@ class TreeBuilder {
     return {content_of(target), nullptr};
   }
 
-  std::unique_ptr<Element> create_element(const Token& t, Namespace ns) {
-    return arena_->make<Element>(ns, t.name, t.attributes);
+  // The element takes the token's attributes: a token is done with once its element exists.
+  std::unique_ptr<Element> create_element(Token& t, Namespace ns) {
+    return arena_->make<Element>(ns, t.name, std::move(t.attributes));
   }
 
   // Keeps the stack (and so the tree) no deeper than the limit: at the limit the innermost open
@@ -617,7 +643,7 @@ class TreeBuilder {
     return raw;
   }
 
-  Element* insert_html_element(const Token& t) {
+  Element* insert_html_element(Token& t) {
     return insert_element(create_element(t, Namespace::kHtml));
   }
 
@@ -628,11 +654,15 @@ class TreeBuilder {
     return insert_html_element(t);
   }
 
-  Element* insert_foreign_element(const Token& t, Namespace ns) {
+  Element* insert_foreign_element(Token& t, Namespace ns) {
     return insert_element(create_element(t, ns));
   }
 
-  void insert_characters(const std::string& data) {
+  void insert_characters(const std::string& data) { insert_text(data, nullptr); }
+  // A new text node takes the string itself.
+  void insert_characters(std::string&& data) { insert_text(data, &data); }
+
+  void insert_text(const std::string& data, std::string* movable) {
     Place p = appropriate_place();
     if (p.parent->type() == NodeType::kDocument) return;
     Node* prev = p.before == nullptr ? p.parent->last_child() : p.before->previous_sibling();
@@ -640,7 +670,10 @@ class TreeBuilder {
       prev->as_text()->data += data;
       return;
     }
-    p.parent->insert_before(arena_->make<Text>(NodeType::kText, data), p.before);
+    std::unique_ptr<Text> text = movable != nullptr
+                                     ? arena_->make<Text>(NodeType::kText, std::move(*movable))
+                                     : arena_->make<Text>(NodeType::kText, data);
+    p.parent->insert_before(std::move(text), p.before);
   }
 
   void insert_comment(const Token& t, Node* parent = nullptr) {
@@ -884,7 +917,7 @@ class TreeBuilder {
     }
   }
 
-  void start_text_mode(const Token& t, Tokenizer::State state) {
+  void start_text_mode(Token& t, Tokenizer::State state) {
     insert_html_element(t);
     tokenizer_.set_state(state);
     original_mode_ = mode_;
@@ -1290,12 +1323,9 @@ class TreeBuilder {
       if (context_is_select()) return;
       if (in_scope("select")) pop_until("select");
       reconstruct_formatting();
-      insert_html_element(t);
+      const Element* input = insert_html_element(t);
       pop();
-      const std::string* type = nullptr;
-      for (const auto& a : t.attributes) {
-        if (a.name == "type") type = &a.value;
-      }
+      const std::string* type = input->attribute("type");
       if (type == nullptr || !ieq(*type, "hidden")) frameset_ok_ = false;
       return;
     }
