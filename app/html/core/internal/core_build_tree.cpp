@@ -181,7 +181,7 @@ std::vector<css::Declaration>& CoreBuildTree::mutableStyles() {
 const css::Declaration* CoreBuildTree::getStyle(std::string_view property) const {
   const auto& declarations = styles();
   for (auto it = declarations.rbegin(); it != declarations.rend(); ++it) {
-    if (declarationName(*it) == property) return &*it;
+    if (hasName(*it, property)) return &*it;
   }
   return nullptr;
 }
