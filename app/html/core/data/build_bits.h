@@ -64,7 +64,7 @@ class TextBit : public BuildBit {
   std::optional<bool> isInline() const override { return true; }
   void flatten(Flattener& f) const override;
   BuildBit* copy(CoreBuildTree& parent) const override;
-  std::string toString() const override { return "\"" + std::string(data) + "\""; }
+  std::string toString() const override;
 };
 
 class WhitespaceBit : public BuildBit {

@@ -180,8 +180,11 @@ std::vector<css::Declaration>& CoreBuildTree::mutableStyles() {
 
 const css::Declaration* CoreBuildTree::getStyle(std::string_view property) const {
   const auto& declarations = styles();
+  // Compared in place: building the starred name would allocate for every long name.
+  const bool starred = !property.empty() && property.front() == '*';
+  const std::string_view name = starred ? property.substr(1) : property;
   for (auto it = declarations.rbegin(); it != declarations.rend(); ++it) {
-    if (declarationName(*it) == property) return &*it;
+    if (it->star_hack == starred && it->name == name) return &*it;
   }
   return nullptr;
 }
@@ -312,14 +315,17 @@ void CoreBuildTree::addNodeText(std::string_view text) {
 void CoreBuildTree::parseEverything() {
   factory_->parse(*this);
   for (const ChildVisitor& v : parentOps()) v.op->onVisitChild(*v.tree, *this);
-  // Ops registered from here on contribute no default styles.
-  std::vector<StyleMap> defaults;
+  // Ops registered from here on contribute no default styles. The list is the arena's, made
+  // once for all elements (nothing here builds another element meanwhile).
+  std::vector<StyleMap>& defaults = arena_->defaultStyles();
+  defaults.clear();
   for (const auto& r : ops_) {
     if (!r.op->defaultStyles) continue;
     StyleMap map = r.op->defaultStyles(*element_);
     if (!map.empty()) defaults.push_back(std::move(map));
   }
   auto own = factory_->elementDeclarations(defaults, *element_);
+  defaults.clear();
   if (declarations_ && !declarations_->empty()) {
     // What the parent's ops put first (a row's declarations on its cells) stays first.
     auto merged = std::make_shared<std::vector<css::Declaration>>(*declarations_);
@@ -346,7 +352,9 @@ void CoreBuildTree::parseEverything() {
 // ---- building ----------------------------------------------------------------------------------
 
 PlaceholderPtr CoreBuildTree::build() {
-  std::vector<PlaceholderPtr> children = Flattener(*factory_, *this).output();
+  // Kept for the list it made, which the ops read in place.
+  const Flattener flattener(*factory_, *this);
+  const std::vector<PlaceholderPtr>& children = flattener.output();
   const OpsSnapshot ops = snapshotOps();
   PlaceholderPtr placeholder;
   bool answered = false;
@@ -408,7 +416,8 @@ void CoreBuildTree::toStringInto(std::string& out, int indent,
   if (resolvers_->parent()) out += "(parent=#" + identityHash(resolvers_->parent().get()) + ")";
   out += ":";
   for (BuildBit* b : children_) {
-    out += "\n" + std::string(std::size_t(indent + 2), ' ');
+    out += '\n';
+    out.append(std::size_t(indent + 2), ' ');
     if (b->isTree()) {
       static_cast<CoreBuildTree*>(b)->toStringInto(out, indent + 2, seen);
     } else {
@@ -422,6 +431,15 @@ void CoreBuildTree::toStringInto(std::string& out, int indent,
 
 BuildBit* TextBit::copy(CoreBuildTree& parent) const {
   return parent.arena().make<TextBit>(&parent, data);
+}
+
+std::string TextBit::toString() const {
+  std::string out;
+  out.reserve(data.size() + 2);
+  out += '"';
+  out += data;
+  out += '"';
+  return out;
 }
 
 BuildBit* WhitespaceBit::copy(CoreBuildTree& parent) const {

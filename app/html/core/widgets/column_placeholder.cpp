@@ -35,7 +35,15 @@ ui::CrossAxisAlignment ColumnPlaceholder::crossAxis(ui::BuildContext& context,
 }
 
 std::vector<ui::WidgetPtr> ColumnPlaceholder::buildChildren(ui::BuildContext& context) const {
+  std::vector<ui::WidgetPtr> result;
+  buildChildrenInto(context, result, false);
+  return result;
+}
+
+void ColumnPlaceholder::buildChildrenInto(ui::BuildContext& context,
+                                          std::vector<ui::WidgetPtr>& out, bool skipEmpty) const {
   std::vector<ui::WidgetPtr> built;
+  built.reserve(children_.size());
   factory_->setSkipBuildHeightPlaceholder(context, true);
   struct Lower {
     WidgetFactory* f;
@@ -44,9 +52,7 @@ std::vector<ui::WidgetPtr> ColumnPlaceholder::buildChildren(ui::BuildContext& co
   } lower{factory_, context};
   for (const auto& child : children_) {
     if (auto* column = dynamic_cast<const ColumnPlaceholder*>(child.get())) {
-      for (auto& w : column->buildChildren(context)) {
-        if (!isWidget0(w)) built.push_back(std::move(w));
-      }
+      column->buildChildrenInto(context, built, true);
       continue;
     }
     ui::WidgetPtr w = child->buildNow(context);
@@ -71,6 +77,7 @@ std::vector<ui::WidgetPtr> ColumnPlaceholder::buildChildren(ui::BuildContext& co
   ui::WidgetPtr top, bottom;
   bool topCopied = false;
   std::vector<ui::WidgetPtr> list;
+  list.reserve(built.size());
   std::size_t i = 0;
   for (; i < built.size(); ++i) {
     auto h = asHeight(built[i]);
@@ -108,16 +115,17 @@ std::vector<ui::WidgetPtr> ColumnPlaceholder::buildChildren(ui::BuildContext& co
     if (auto h = asHeight(w)) w = h->buildGap(context);
   }
 
-  std::vector<ui::WidgetPtr> result;
-  if (top) result.push_back(top);
+  auto emit = [&](ui::WidgetPtr w) {
+    if (!skipEmpty || !isWidget0(w)) out.push_back(std::move(w));
+  };
+  if (top) emit(std::move(top));
   if (!list.empty()) {
     ui::TextDirection dir;
     ui::CrossAxisAlignment cross = crossAxis(context, dir);
     ui::WidgetPtr stack = factory_->buildColumnWidget(std::move(list), cross, dir);
-    result.push_back(applyBuilders(context, stack));
+    emit(applyBuilders(context, stack));
   }
-  if (bottom) result.push_back(bottom);
-  return result;
+  if (bottom) emit(std::move(bottom));
 }
 
 ui::WidgetPtr ColumnPlaceholder::buildNow(ui::BuildContext& context) const {

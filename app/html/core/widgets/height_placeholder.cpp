@@ -9,8 +9,6 @@ HeightPlaceholder::HeightPlaceholder(CssLength height, ResolversPtr resolvers,
                                      WidgetFactory& factory, std::string label)
     : WidgetPlaceholder(nullptr, std::move(label)), factory_(&factory) {
   heights_.emplace_back(height, std::move(resolvers));
-  // Not empty: the gap builds even without a child.
-  builders_.push_back([](ui::BuildContext&, ui::WidgetPtr w) { return w; });
 }
 
 void HeightPlaceholder::mergeWith(const HeightPlaceholder& other) {

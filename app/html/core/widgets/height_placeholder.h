@@ -27,6 +27,8 @@ class HeightPlaceholder : public WidgetPlaceholder {
   // The largest resolved height, or none when none resolves.
   std::optional<double> resolvedHeight(ui::BuildContext& context) const;
   ui::WidgetPtr buildNow(ui::BuildContext& context) const override;
+  // Not empty: the gap builds even without a child.
+  bool isEmpty() const override { return false; }
   // The gap's box (or the empty box), also where the context keeps gaps unbuilt.
   ui::WidgetPtr buildGap(ui::BuildContext& context) const;
   std::string toString() const override;
