@@ -1,5 +1,7 @@
 #include "html/core/core_widget_factory.h"
 
+#include <charconv>
+
 #include "html/core/data/inherited_properties/css_whitespace.h"
 #include "html/core/internal/anchor_registry.h"
 #include "html/core/internal/core_build_tree.h"
@@ -205,7 +207,8 @@ void WidgetFactory::parse(CoreBuildTree& tree) {
   } else if (is({"cite", "dfn", "em", "i", "var"})) {
     text_ops::fontStyle(tree, ui::FontStyle::kItalic);
   } else if (is({"code", "kbd", "samp", "tt"})) {
-    text_ops::fontFamily(tree, {"Courier", "monospace"});
+    static const ui::FontFamilies kMonospace({"Courier", "monospace"});
+    text_ops::fontFamily(tree, kMonospace);
   } else if (tag == "pre") {
     tree.registerOp(tag_ops::tagPre(*this));
   } else if (tag == "details") {
@@ -314,10 +317,15 @@ std::shared_ptr<const std::vector<css::Declaration>> WidgetFactory::elementDecla
     const std::vector<StyleMap>& defaults, const Element& element) {
   const std::string* style = element.attribute("style");
   if (defaults.empty() && (!style || style->empty())) return nullptr;
-  // Lengths before texts, so that no name or value can run into the next one.
-  std::string key;
+  // Lengths before texts, so that no name or value can run into the next one. The key is
+  // made in the factory's own buffer: a document has thousands of elements and a few dozen
+  // distinct keys, so only a new key is copied.
+  std::string& key = declarationKey_;
+  key.clear();
   auto add = [&key](const std::string& text) {
-    key += std::to_string(text.size());
+    char digits[24];
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, text.size());
+    key.append(digits, end);
     key += ':';
     key += text;
   };
@@ -341,7 +349,7 @@ std::shared_ptr<const std::vector<css::Declaration>> WidgetFactory::elementDecla
   list->insert(list->end(), inlineDecls.begin(), inlineDecls.end());
   std::shared_ptr<const std::vector<css::Declaration>> shared =
       list->empty() ? nullptr : std::move(list);
-  declarationCache_.emplace(std::move(key), shared);
+  declarationCache_.emplace(key, shared);
   return shared;
 }
 

@@ -114,6 +114,9 @@ class WidgetFactory {
   // The same with a style already shared (from `sharedTextStyle`).
   ui::InlineSpanPtr buildTextSpan(const TapRecognizerPtr& recognizer, ui::SpanStyle style,
                                   std::string text, std::vector<ui::InlineSpanPtr> children) const;
+  // Makes `span` (a fresh one, from a block of a run's spans) that span.
+  void fillTextSpan(ui::TextSpan& span, const TapRecognizerPtr& recognizer, ui::SpanStyle style,
+                    std::string text, std::vector<ui::InlineSpanPtr> children) const;
   ui::WidgetPtr buildTooltip(ui::WidgetPtr child, const std::string& message) const;
   ui::WidgetPtr onErrorBuilder(const std::string& error, const std::string& data,
                                const ImageMetadata* metadata = nullptr) const;
@@ -158,7 +161,11 @@ class WidgetFactory {
       const std::shared_ptr<const std::vector<css::Declaration>>& list, std::type_index type);
 
   // ---- stateful ops, made at first use ----
-  BuildOpPtr& slot(const char* name) { return ops_[name]; }
+  BuildOpPtr& slot(std::string_view name) {
+    auto it = ops_.find(name);
+    if (it == ops_.end()) it = ops_.emplace(std::string(name), nullptr).first;
+    return it->second;
+  }
 
  private:
   const HtmlWidget* widget_ = nullptr;
@@ -171,13 +178,14 @@ class WidgetFactory {
   // few dozen of them over thousands of elements.
   std::unordered_map<std::string, std::shared_ptr<const std::vector<css::Declaration>>>
       declarationCache_;
+  std::string declarationKey_;  // the key being looked up, kept for its capacity
   // By list and value type; each entry keeps its list alive so that its address stays its own.
   std::map<std::pair<const void*, std::type_index>,
            std::pair<std::shared_ptr<const void>, std::shared_ptr<void>>>
       parsedStyles_;
   std::map<const ui::Element*, int> skipHeight_;
   mutable TextStylePool textStyles_;  // spans share their styles
-  std::map<std::string, BuildOpPtr> ops_;
+  std::map<std::string, BuildOpPtr, std::less<>> ops_;
   ui::Logger logHtmlWidget_, logBuildTree_, logFlattener_, logWidgetFactory_, logAnchor_;
 };
 

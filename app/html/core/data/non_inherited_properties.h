@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <type_traits>
 #include <typeindex>
 #include <utility>
 #include <vector>
@@ -21,7 +22,13 @@ class NonInheritedPropertiesOwner {
   // Replaces the value of that type or appends it; answers the stored value.
   template <typename T>
   T& setNonInherited(T value) {
-    return setNonInheritedShared(std::make_shared<T>(std::move(value)));
+    if constexpr (std::is_empty_v<T>) {
+      // A mark carries nothing: every tree points at the one instance, which nobody owns.
+      static T mark;
+      return setNonInheritedShared(std::shared_ptr<T>(std::shared_ptr<T>(), &mark));
+    } else {
+      return setNonInheritedShared(std::make_shared<T>(std::move(value)));
+    }
   }
   // The same, for a value that other trees share (it must not change once stored).
   template <typename T>

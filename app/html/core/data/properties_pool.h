@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstddef>
-#include <unordered_map>
+#include <memory>
 #include <vector>
 
 #include "html/core/data/inherited_properties.h"
@@ -19,9 +19,17 @@ class PropertiesPool {
   // Bounded: a document's properties stay alive through their resolvers' caches, the pool only
   // lets equal ones meet; when full it starts again rather than hold on to old results.
   static constexpr std::size_t kMaxEntries = 1024;
-  static constexpr std::size_t kMaxBucket = 8;  // a NaN never equals itself
-  std::unordered_map<std::size_t, std::vector<PropertiesPtr>> byHash_;
+  static constexpr std::size_t kMaxSameHash = 8;  // a NaN never equals itself
+  struct Slot {
+    std::size_t hash = 0;
+    PropertiesPtr properties;  // none: a free slot
+  };
+  void grow();
+  // Open addressing (linear probing) in a power-of-two table at most half full, so that
+  // pooling a result costs no allocation beside the result itself.
+  std::vector<Slot> slots_;
   std::size_t entries_ = 0;
+  unsigned bits_ = 0;  // slots_ has 2^bits_ slots once it has any
 };
 
 }  // namespace velmora::html

@@ -152,6 +152,23 @@ TEST(Render, TableOfCells) {
   EXPECT_EQ(r.text(), "cap\na\nb\nc");
 }
 
+TEST(Render, CellsFillTheGapsThatRowSpansLeave) {
+  // Row 2 has columns 0 and 2 taken from above: e and f go into 1 and 3, g after them.
+  Rendered r(
+      "<table><tr><td rowspan=\"2\">a</td><td>b</td><td rowspan=\"3\">c</td><td>d</td></tr>"
+      "<tr><td>e</td><td>f</td></tr><tr><td>g</td><td>h</td></tr></table>");
+  auto tables = ui::testing::find_boxes<RenderHtmlTable>(r.t->ui.render_view());
+  ASSERT_EQ(tables.size(), 1u);
+  std::vector<std::pair<int, int>> places;
+  tables[0]->visit_children([&](ui::RenderBox& b) {
+    const auto& d = b.parent_data_as<HtmlTableCellData>();
+    places.emplace_back(d.rowStart, d.columnStart);
+  });
+  const std::vector<std::pair<int, int>> expected = {{0, 0}, {0, 1}, {0, 2}, {0, 3},
+                                                     {1, 1}, {1, 3}, {2, 0}, {2, 1}};
+  EXPECT_EQ(places, expected);
+}
+
 TEST(Render, LinkTapCallsTheCallback) {
   Rendered r("<p>go <a href=\"https://example.org/x\">there</a> now</p>");
   const ui::TextSpan* link = r.span("there");

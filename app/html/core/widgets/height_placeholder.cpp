@@ -7,22 +7,25 @@ namespace velmora::html {
 
 HeightPlaceholder::HeightPlaceholder(CssLength height, ResolversPtr resolvers,
                                      WidgetFactory& factory, std::string label)
-    : WidgetPlaceholder(nullptr, std::move(label)), factory_(&factory) {
-  heights_.emplace_back(height, std::move(resolvers));
-}
+    : WidgetPlaceholder(nullptr, std::move(label)),
+      first_(height, std::move(resolvers)),
+      factory_(&factory) {}
 
 void HeightPlaceholder::mergeWith(const HeightPlaceholder& other) {
-  heights_.push_back(other.heights_.front());
-  for (std::size_t i = 1; i < other.heights_.size(); ++i) heights_.push_back(other.heights_[i]);
+  merged_.reserve(merged_.size() + 1 + other.merged_.size());
+  merged_.push_back(other.first_);
+  merged_.insert(merged_.end(), other.merged_.begin(), other.merged_.end());
 }
 
 std::optional<double> HeightPlaceholder::resolvedHeight(ui::BuildContext& context) const {
   std::optional<double> best;
-  for (const auto& [length, resolvers] : heights_) {
-    PropertiesPtr props = resolvers->resolve(context);
-    auto v = length.getValue(props->style());
+  auto consider = [&](const std::pair<CssLength, ResolversPtr>& h) {
+    PropertiesPtr props = h.second->resolve(context);
+    auto v = h.first.getValue(props->style());
     if (v && (!best || *v > *best)) best = v;
-  }
+  };
+  consider(first_);
+  for (const auto& h : merged_) consider(h);
   return best;
 }
 
@@ -40,11 +43,8 @@ ui::WidgetPtr HeightPlaceholder::buildGap(ui::BuildContext& context) const {
 }
 
 std::string HeightPlaceholder::toString() const {
-  std::string out = "HeightPlaceholder(";
-  for (std::size_t i = 0; i < heights_.size(); ++i) {
-    if (i) out += ", ";
-    out += heights_[i].first.toString();
-  }
+  std::string out = "HeightPlaceholder(" + first_.first.toString();
+  for (const auto& h : merged_) out += ", " + h.first.toString();
   return out + ")";
 }
 

@@ -22,19 +22,21 @@ class HeightPlaceholder : public WidgetPlaceholder {
     return std::make_shared<HeightPlaceholder>(height, std::move(resolvers), factory,
                                                std::move(debugLabel));
   }
-  const CssLength& height() const { return heights_.front().first; }
+  const CssLength& height() const { return first_.first; }
+  // Not empty: the gap builds even without a child or a builder.
+  bool isEmpty() const override { return false; }
   void mergeWith(const HeightPlaceholder& other);
   // The largest resolved height, or none when none resolves.
   std::optional<double> resolvedHeight(ui::BuildContext& context) const;
   ui::WidgetPtr buildNow(ui::BuildContext& context) const override;
-  // Not empty: the gap builds even without a child.
-  bool isEmpty() const override { return false; }
   // The gap's box (or the empty box), also where the context keeps gaps unbuilt.
   ui::WidgetPtr buildGap(ui::BuildContext& context) const;
   std::string toString() const override;
 
  private:
-  std::vector<std::pair<CssLength, ResolversPtr>> heights_;
+  // The gap's own height, and those merged into it (most gaps merge with none).
+  std::pair<CssLength, ResolversPtr> first_;
+  std::vector<std::pair<CssLength, ResolversPtr>> merged_;
   WidgetFactory* factory_;
 };
 

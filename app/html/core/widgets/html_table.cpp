@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <exception>
 #include <limits>
+#include <memory_resource>
+#include <vector>
 
 #include "html/core/data/css_length.h"
 #include "html/core/widgets/html_log_sink.h"
@@ -45,15 +48,26 @@ struct Cell {
 };
 
 struct Grid {
-  std::vector<Cell> cells;
+  explicit Grid(std::pmr::memory_resource* memory) : cells(memory) {}
+  std::pmr::vector<Cell> cells;
   int columns = 0, rows = 0;
 };
+
+// The temporaries of one layout come from here: a small table's fit in the frame itself,
+// a larger table's come from the heap in a few blocks.
+struct Scratch {
+  alignas(std::max_align_t) std::byte buffer[1024];
+  std::pmr::monotonic_buffer_resource memory{buffer, sizeof buffer};
+};
+
+template <typename T>
+using Temp = std::pmr::vector<T>;
 
 struct Gaps {
   double column, row, left, top, right, bottom;
 };
 
-double sum(const std::vector<double>& v, int from, int count) {
+double sum(const Temp<double>& v, int from, int count) {
   double s = 0;
   for (int i = from; i < from + count; ++i) s += v[static_cast<std::size_t>(i)];
   return s;
@@ -93,8 +107,9 @@ Gaps gapsOf(const HtmlTableConfig& config) {
   return g;
 }
 
-Grid gridOf(const RenderHtmlTable& table) {
-  Grid grid;
+Grid gridOf(const RenderHtmlTable& table, std::pmr::memory_resource* memory) {
+  Grid grid(memory);
+  grid.cells.reserve(std::size_t(table.child_count()));
   for (const auto& cp : table.children()) {
     auto& d = RenderHtmlTable::data(*cp);
     Cell cell{cp.get(),
@@ -119,7 +134,9 @@ RenderHtmlTable::Result RenderHtmlTable::compute(const BoxConstraints& c,
 
   // ---- step 1: the grid and the available width ----
   const Gaps g = gapsOf(config_);
-  const Grid grid = gridOf(*this);
+  Scratch scratch;
+  std::pmr::memory_resource* memory = &scratch.memory;
+  const Grid grid = gridOf(*this, memory);
   const double maxWidth = c.max_width;
   std::optional<double> available;
   if (std::isfinite(maxWidth) && maxWidth > 0) {
@@ -130,7 +147,7 @@ RenderHtmlTable::Result RenderHtmlTable::compute(const BoxConstraints& c,
 
   // The spread rule: a width shared over the cell's columns, or, for a width still to be
   // found (not a number), a mark on the columns that have none yet.
-  auto spread = [&](const Cell& cell, double w, std::vector<double>& values) {
+  auto spread = [&](const Cell& cell, double w, Temp<double>& values) {
     for (int i = cell.col; i < cell.col + cell.colSpan; ++i) {
       double& v = values[static_cast<std::size_t>(i)];
       if (!std::isnan(w)) {
@@ -143,8 +160,8 @@ RenderHtmlTable::Result RenderHtmlTable::compute(const BoxConstraints& c,
 
   // ---- step 2: preferred widths ----
   const double widthLimit = std::isnan(maxWidth) ? kInfinity : maxWidth;
-  std::vector<std::optional<double>> preferred(grid.cells.size());
-  std::vector<double> columns(static_cast<std::size_t>(grid.columns), 0.0);
+  Temp<std::optional<double>> preferred(grid.cells.size(), memory);
+  Temp<double> columns(static_cast<std::size_t>(grid.columns), 0.0, memory);
   for (std::size_t i = 0; i < grid.cells.size(); ++i) {
     const auto& w = grid.cells[i].data->width;
     if (!w || w->isAuto()) continue;
@@ -156,16 +173,20 @@ RenderHtmlTable::Result RenderHtmlTable::compute(const BoxConstraints& c,
   }
 
   // ---- step 3: column widths ----
-  std::vector<double> M(columns.size()), m(columns.size(), 0.0);
+  Temp<double> M(columns.size(), memory), m(columns.size(), 0.0, memory);
   for (std::size_t i = 0; i < columns.size(); ++i) M[i] = columns[i] > 0.01 ? columns[i] : 0.0;
   // Until a redistribution, the current widths are the maximum widths themselves.
-  std::optional<std::vector<double>> W;
-  auto current = [&]() -> const std::vector<double>& { return W ? *W : M; };
+  bool redistributed = false;
+  Temp<double> W(memory), room(memory);
+  auto current = [&]() -> const Temp<double>& { return redistributed ? W : M; };
 
+  // Into W, reused by every pass: a pass allocates nothing.
   auto redistribute = [&](double A) {
     const double n = static_cast<double>(M.size());
     const double avg = A / n;
-    std::vector<double> b(M.size());
+    Temp<double>& b = W;
+    b.assign(M.size(), 0.0);
+    redistributed = true;
     double baseSum = 0;
     for (std::size_t i = 0; i < M.size(); ++i) {
       const double hi = std::isnan(M[i]) ? avg : M[i];
@@ -174,28 +195,27 @@ RenderHtmlTable::Result RenderHtmlTable::compute(const BoxConstraints& c,
       baseSum += b[i];
     }
     const double rest = std::max(0.0, A - baseSum);
-    if (rest <= 0.01) return b;
-    std::vector<double> room(M.size());
+    if (rest <= 0.01) return;
+    room.assign(M.size(), 0.0);
     double totalRoom = 0;
     for (std::size_t i = 0; i < M.size(); ++i) {
       const double hi = std::isnan(M[i]) ? avg : M[i];
       room[i] = std::max(0.0, hi - b[i]);
       totalRoom += room[i];
     }
-    if (totalRoom <= 0.01) return b;
+    if (totalRoom <= 0.01) return;
     for (std::size_t i = 0; i < M.size(); ++i) {
       const double hi = std::isnan(M[i]) ? avg : M[i];
       if (room[i] > 0.01) b[i] = std::min(hi, b[i] + room[i] / totalRoom * rest);
     }
-    return b;
   };
 
   const bool allPreferred = std::none_of(M.begin(), M.end(), [](double v) { return v <= 0.01; });
   double sumM = 0;
   for (double v : M) sumM += v;
   if (!(allPreferred && (!available || sumM <= *available))) {
-    std::vector<bool> measured(grid.cells.size(), false);
-    std::vector<std::optional<double>> minWidth(grid.cells.size());
+    Temp<bool> measured(grid.cells.size(), false, memory);
+    Temp<std::optional<double>> minWidth(grid.cells.size(), memory);
     // Natural sizes are measured in the first pass. Minimum widths are then measured, in one
     // pass, for every cell that needs one under the widths of that pass (rather than one cell
     // per pass, which made a long table quadratic), and the widths are shared out again.
@@ -243,25 +263,25 @@ RenderHtmlTable::Result RenderHtmlTable::compute(const BoxConstraints& c,
         measuredSomething = true;
       }
       naturalPass = false;
-      if (available) W = redistribute(*available);
+      if (available) redistribute(*available);
     }
   }
-  const std::vector<double> widths = current();
+  const Temp<double>& widths = current();
 
   // Running sums, so that placing n cells stays linear in n.
-  auto prefixOf = [](const std::vector<double>& v) {
-    std::vector<double> p(v.size() + 1, 0.0);
+  auto prefixOf = [memory](const Temp<double>& v) {
+    Temp<double> p(v.size() + 1, 0.0, memory);
     for (std::size_t i = 0; i < v.size(); ++i) p[i + 1] = p[i] + v[i];
     return p;
   };
-  const std::vector<double> widthSums = prefixOf(widths);
-  auto span = [](const std::vector<double>& sums, int from, int count) {
+  const Temp<double> widthSums = prefixOf(widths);
+  auto span = [](const Temp<double>& sums, int from, int count) {
     return sums[std::size_t(from + count)] - sums[std::size_t(from)];
   };
 
   // ---- step 4: cell sizes and row heights ----
-  std::vector<double> rowHeights(static_cast<std::size_t>(grid.rows), 0.0);
-  std::vector<Size> sizes(grid.cells.size());
+  Temp<double> rowHeights(static_cast<std::size_t>(grid.rows), 0.0, memory);
+  Temp<Size> sizes(grid.cells.size(), memory);
   for (std::size_t i = 0; i < grid.cells.size(); ++i) {
     const Cell& cell = grid.cells[i];
     const double width = span(widthSums, cell.col, cell.colSpan) + colGaps(cell);
@@ -278,7 +298,7 @@ RenderHtmlTable::Result RenderHtmlTable::compute(const BoxConstraints& c,
   }
 
   // ---- step 5: offsets ----
-  const std::vector<double> rowSums = prefixOf(rowHeights);
+  const Temp<double> rowSums = prefixOf(rowHeights);
   const double H = g.top + span(rowSums, 0, grid.rows) + (grid.rows + 1) * g.row + g.bottom;
   const double T =
       g.left + span(widthSums, 0, grid.columns) + (grid.columns + 1) * g.column + g.right;
@@ -345,10 +365,11 @@ Size RenderHtmlTable::compute_dry_layout(const BoxConstraints& c) {
 double RenderHtmlTable::compute_min_intrinsic_width(double) {
   if (child_count() == 0) return 0;
   const Gaps g = gapsOf(config_);
-  const Grid grid = gridOf(*this);
+  Scratch scratch;
+  const Grid grid = gridOf(*this, &scratch.memory);
   // Shared out as the layout shares minimum widths, so that a table given this width keeps
   // every column at its minimum or wider.
-  std::vector<double> m(static_cast<std::size_t>(grid.columns), 0.0);
+  Temp<double> m(static_cast<std::size_t>(grid.columns), 0.0, &scratch.memory);
   for (const Cell& cell : grid.cells) {
     double value = 0;
     try {

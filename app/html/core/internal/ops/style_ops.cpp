@@ -422,6 +422,7 @@ BuildOpPtr& marginOp(WidgetFactory& factory) {
     const auto& box = boxOf<MarginBox>(tree, "margin");
     if (!box) return p;
     std::vector<PlaceholderPtr> list;
+    list.reserve(3);
     if (box->top && box->top->isPositive()) {
       list.push_back(HeightPlaceholder::make(*box->top, tree.inheritanceResolvers(), tree.factory(),
                                              tree.tagName() + "--marginTop"));

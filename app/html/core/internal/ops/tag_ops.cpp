@@ -35,9 +35,10 @@ struct ImageView {
 
 void tagADefaultColor(CoreBuildTree& tree) {
   tree.inherit([](const InheritedProperties& p, ui::BuildContext& context) {
+    static const ui::StyleLabel kLabel("trsk: a[href] default color");
     ui::TextStyle s;
     s.color = ui::Theme::of(context).color_scheme.primary;
-    s.debug_label = "trsk: a[href] default color";
+    s.debug_label = kLabel;
     return p.withStyle(s);
   });
 }

@@ -33,29 +33,52 @@ struct DataCell {
   std::optional<CssLength> width;
 };
 
-struct Row {
+// A row holds its own two ops (one allocation for the row and both ops): each op handed out
+// shares the ownership of its row, and the callbacks point back at the row without owning it.
+struct Row : std::enable_shared_from_this<Row> {
   std::vector<DataCell> cells;
-  BuildOpPtr rowOp, cellOp;
+  BuildOp rowOpData, cellOpData;
+  BuildOpPtr rowOp() const { return BuildOpPtr(shared_from_this(), &rowOpData); }
+  BuildOpPtr cellOp() const { return BuildOpPtr(shared_from_this(), &cellOpData); }
 };
 
-struct RowGroup {
+struct RowGroup : std::enable_shared_from_this<RowGroup> {
   std::vector<std::shared_ptr<Row>> rows;
-  BuildOpPtr groupOp;
+  BuildOp groupOpData;
+  BuildOpPtr groupOp() const { return BuildOpPtr(shared_from_this(), &groupOpData); }
 };
 
-using CellBuilder = std::function<ui::WidgetPtr(ui::BuildContext&)>;
+// What one view of the table is made from: a caption or a placed cell.
+struct PlacedCell {
+  PlaceholderPtr child;
+  CoreBuildTree* tree = nullptr;  // none: a caption
+  std::shared_ptr<const CssBorder> border;
+  std::optional<CssLength> width;
+  int columnSpan = 1, rowSpan = 1, columnStart = 0, rowStart = 0;
+};
 
 // The columns taken in one row of the grid, as disjoint, non-adjacent [start, end) ranges, so
-// that a wide span costs one entry rather than one per column.
+// that a wide span costs one entry rather than one per column. The range from column 0 is kept
+// apart: cells placed left to right only grow it, so most rows need no map node at all.
 class SlotRow {
  public:
   // The smallest free column at or after `from`.
   int freeFrom(int from) const {
+    if (from < prefix_) from = prefix_;
     auto it = taken_.upper_bound(from);
     if (it != taken_.begin() && std::prev(it)->second > from) from = std::prev(it)->second;
     return from;
   }
   void take(int start, int end) {
+    if (start <= prefix_) {
+      prefix_ = std::max(prefix_, end);
+      auto it = taken_.begin();
+      while (it != taken_.end() && it->first <= prefix_) {
+        prefix_ = std::max(prefix_, it->second);
+        it = taken_.erase(it);
+      }
+      return;
+    }
     auto it = taken_.upper_bound(start);
     if (it != taken_.begin() && std::prev(it)->second >= start) {
       // Grows the range it touches in place: a row span down a column of cells extends the
@@ -76,6 +99,8 @@ class SlotRow {
   }
 
  private:
+  int prefix_ = 0;  // [0, prefix_) is taken
+  // Ranges that start after prefix_ + 1.
   std::map<int, int> taken_;
 };
 
@@ -88,8 +113,12 @@ struct TableData {
   std::vector<std::shared_ptr<RowGroup>> bodies;
   std::vector<PlaceholderPtr> captions;
   std::shared_ptr<RowGroup> header, footer;
-  std::vector<CellBuilder> builders;
-  std::map<int, SlotRow> slots;
+  std::vector<PlacedCell> cells;
+  // One per row of the grid, rows 0 to rows - 1.
+  std::vector<SlotRow> slots;
+  // Cell borders by the cell's declaration list, for this table's declarations: the cells
+  // of a table mostly share a few lists.
+  std::vector<std::pair<const void*, std::shared_ptr<const CssBorder>>> borders;
   // The border of the cell placed last: the cells of a table mostly have the same one, and
   // each shares it rather than carrying a copy (all sides and corners) in its builder.
   std::shared_ptr<const CssBorder> lastBorder;
@@ -152,9 +181,7 @@ std::shared_ptr<TableData> dataOf(CoreBuildTree& table) {
 
 std::shared_ptr<Row> newRow(RowGroup& group);
 
-BuildOpPtr groupOpFor(std::shared_ptr<RowGroup> group, const std::string& label);
-
-void registerCell(CoreBuildTree& cell, const std::shared_ptr<Row>& row) {
+void registerCell(CoreBuildTree& cell, const Row& row) {
   const std::string* attribute = cell.element().attribute("valign");
   if (auto valign = attribute ? attributeKeyword(*attribute) : std::nullopt) {
     BuildOp op;
@@ -164,21 +191,20 @@ void registerCell(CoreBuildTree& cell, const std::shared_ptr<Row>& row) {
     op.defaultStyles = [v](const Element&) -> StyleMap { return {{"vertical-align", v}}; };
     cell.registerOp(makeOp(std::move(op)));
   }
-  cell.registerOp(row->cellOp);
+  cell.registerOp(row.cellOp());
   style_ops::skipBorder(cell);
   style_ops::skipSizing(cell);
 }
 
 std::shared_ptr<Row> newRow(RowGroup& group) {
   auto row = std::make_shared<Row>();
-  std::weak_ptr<Row> weak = row;
-  BuildOp rowOp;
+  Row* r = row.get();
+  BuildOp& rowOp = row->rowOpData;
   rowOp.debugLabel = "tr";
   rowOp.priority = priority::kTableRow;
   rowOp.alwaysRenderBlock = true;
-  rowOp.onVisitChild = [weak](CoreBuildTree& rowTree, CoreBuildTree& child) {
-    auto r = weak.lock();
-    if (!r || !isDirectChild(rowTree, child) ||
+  rowOp.onVisitChild = [r](CoreBuildTree& rowTree, CoreBuildTree& child) {
+    if (!isDirectChild(rowTree, child) ||
         displayOf(child) != std::optional<std::string>("table-cell")) {
       return;
     }
@@ -187,15 +213,13 @@ std::shared_ptr<Row> newRow(RowGroup& group) {
       auto& styles = child.mutableStyles();
       styles.insert(styles.begin(), rowTree.styles().begin(), rowTree.styles().end());
     }
-    registerCell(child, r);
+    registerCell(child, *r);
   };
-  BuildOp cellOp;
+  BuildOp& cellOp = row->cellOpData;
   cellOp.debugLabel = "td";
   cellOp.priority = priority::kDefault;
   cellOp.alwaysRenderBlock = true;
-  cellOp.onRenderedBlock = [weak](CoreBuildTree& cellTree, const PlaceholderPtr& p) {
-    auto r = weak.lock();
-    if (!r) return;
+  cellOp.onRenderedBlock = [r](CoreBuildTree& cellTree, const PlaceholderPtr& p) {
     DataCell cell;
     cell.placeholder = p;
     // Clamped as browsers do, so that a crafted span cannot make the slot loops run for ever.
@@ -208,34 +232,101 @@ std::shared_ptr<Row> newRow(RowGroup& group) {
     if (const css::Declaration* w = cellTree.getStyle("width")) {
       if (const css::Term* v = value(*w)) cell.width = tryParseCssLength(*v);
     }
-    r->cells.push_back(cell);
+    if (r->cells.empty()) r->cells.reserve(4);
+    r->cells.push_back(std::move(cell));
   };
-  row->rowOp = makeOp(std::move(rowOp));
-  row->cellOp = makeOp(std::move(cellOp));
   group.rows.push_back(row);
   return row;
 }
 
-BuildOpPtr groupOpFor(std::shared_ptr<RowGroup> group, const std::string& label) {
-  std::weak_ptr<RowGroup> weak = group;
-  BuildOp op;
+std::shared_ptr<RowGroup> newGroup(const std::string& label) {
+  auto group = std::make_shared<RowGroup>();
+  RowGroup* g = group.get();
+  BuildOp& op = group->groupOpData;
   op.debugLabel = label;
   op.priority = priority::kTableGroup;
-  op.onVisitChild = [weak](CoreBuildTree& groupTree, CoreBuildTree& child) {
-    auto g = weak.lock();
-    if (!g || !isDirectChild(groupTree, child) ||
+  op.onVisitChild = [g](CoreBuildTree& groupTree, CoreBuildTree& child) {
+    if (!isDirectChild(groupTree, child) ||
         displayOf(child) != std::optional<std::string>("table-row")) {
       return;
     }
-    child.registerOp(newRow(*g)->rowOp);
+    child.registerOp(newRow(*g)->rowOp());
   };
-  return makeOp(std::move(op));
+  return group;
 }
 
-std::shared_ptr<RowGroup> newGroup(const std::string& label) {
-  auto g = std::make_shared<RowGroup>();
-  g->groupOp = groupOpFor(g, label);
-  return g;
+// The border of a cell of `table`: "inherit" takes the table's border, then the cell's own
+// sides. Cells and tables mostly share their declaration lists, so the result is kept with the
+// cell's list, per table list, for the whole document.
+struct CellBorders {
+  std::vector<std::pair<std::shared_ptr<const std::vector<css::Declaration>>,
+                        std::shared_ptr<const CssBorder>>>
+      byTable;
+};
+constexpr std::size_t kMaxCellBordersPerList = 8;
+
+CssBorder parseCellBorder(const CoreBuildTree& table, const CoreBuildTree& cellTree,
+                          bool* inherits = nullptr) {
+  CssBorder border = tryParseBorder(cellTree.styles());
+  if (inherits) *inherits = border.inherit;
+  if (!border.inherit) return border;
+  CssBorder merged = tryParseBorder(table.styles());
+  CssBorder own = tryParseBorder([&] {
+    std::vector<css::Declaration> rest;
+    for (const auto& d : cellTree.styles()) {
+      if (!(declarationName(d) == "border" && term(d) == std::optional<std::string>("inherit"))) {
+        rest.push_back(d);
+      }
+    }
+    return rest;
+  }());
+  auto over = [](auto& base, const auto& o) {
+    if (o) base = o;
+  };
+  over(merged.all, own.all);
+  over(merged.top, own.top);
+  over(merged.bottom, own.bottom);
+  over(merged.left, own.left);
+  over(merged.right, own.right);
+  over(merged.inlineStart, own.inlineStart);
+  over(merged.inlineEnd, own.inlineEnd);
+  over(merged.radiusTopLeft, own.radiusTopLeft);
+  over(merged.radiusTopRight, own.radiusTopRight);
+  over(merged.radiusBottomLeft, own.radiusBottomLeft);
+  over(merged.radiusBottomRight, own.radiusBottomRight);
+  return merged;
+}
+
+std::shared_ptr<const CssBorder> cellBorderOf(CoreBuildTree& table, CoreBuildTree& cellTree,
+                                              TableData& data) {
+  auto uncached = [&] {
+    CssBorder border = parseCellBorder(table, cellTree);
+    if (!data.lastBorder || !(*data.lastBorder == border)) {
+      data.lastBorder = std::make_shared<const CssBorder>(std::move(border));
+    }
+    return data.lastBorder;
+  };
+  auto cellList = cellTree.sharedStyles();
+  if (!cellList) return uncached();
+  std::shared_ptr<void>& slot = table.factory().parsedFromStyles(cellList, typeid(CellBorders));
+  if (!slot) slot = std::make_shared<CellBorders>();
+  auto& cache = *std::static_pointer_cast<CellBorders>(slot);
+  // Without "inherit" the table's list plays no part: such entries stand under no list.
+  auto tableList = table.sharedStyles();
+  for (const auto& [list, border] : cache.byTable) {
+    if (!list || list == tableList) return border;
+  }
+  bool inherits = false;
+  CssBorder border = parseCellBorder(table, cellTree, &inherits);
+  if ((inherits && !tableList) || cache.byTable.size() >= kMaxCellBordersPerList) {
+    if (!data.lastBorder || !(*data.lastBorder == border)) {
+      data.lastBorder = std::make_shared<const CssBorder>(std::move(border));
+    }
+    return data.lastBorder;
+  }
+  auto shared = std::make_shared<const CssBorder>(std::move(border));
+  cache.byTable.emplace_back(inherits ? tableList : nullptr, shared);
+  return shared;
 }
 
 void prepareGroup(CoreBuildTree& table, TableData& data, const RowGroup& group) {
@@ -243,11 +334,11 @@ void prepareGroup(CoreBuildTree& table, TableData& data, const RowGroup& group) 
   int r0 = data.rows;
   for (int i = 0; i < g; ++i) {
     int rowIndex = r0 + i;
-    data.slots[rowIndex];
+    if (data.slots.size() <= std::size_t(rowIndex)) data.slots.resize(std::size_t(rowIndex) + 1);
     // Cells of a row are placed left to right, so every column before the cursor is taken.
     int cursor = 0;
     for (const DataCell& cell : group.rows[std::size_t(i)]->cells) {
-      const int start = data.slots[rowIndex].freeFrom(cursor);
+      const int start = data.slots[std::size_t(rowIndex)].freeFrom(cursor);
       int n = std::max(cell.colspan, 1);
       int m = cell.rowspan;
       if (m == 0) {
@@ -258,88 +349,70 @@ void prepareGroup(CoreBuildTree& table, TableData& data, const RowGroup& group) 
       m = std::min(m, g);
       if (m > 1 && data.rowMarks + m > kRowMarkBudget) m = 1;
       data.rowMarks += m;
-      auto slot = data.slots.lower_bound(rowIndex);
-      for (int rr = rowIndex; rr < rowIndex + m; ++rr, ++slot) {
-        if (slot == data.slots.end() || slot->first != rr)
-          slot = data.slots.emplace_hint(slot, rr, SlotRow{});
-        slot->second.take(start, start + n);
+      if (data.slots.size() < std::size_t(rowIndex + m))
+        data.slots.resize(std::size_t(rowIndex + m));
+      for (int rr = rowIndex; rr < rowIndex + m; ++rr) {
+        data.slots[std::size_t(rr)].take(start, start + n);
       }
       cursor = start + n;
       data.rows = int(data.slots.size());
       data.columns = std::max(data.columns, start + 1);
 
-      CssBorder border = tryParseBorder(cell.tree->styles());
-      if (border.inherit) {
-        CssBorder merged = tryParseBorder(table.styles());
-        CssBorder own = tryParseBorder([&] {
-          std::vector<css::Declaration> rest;
-          for (const auto& d : cell.tree->styles()) {
-            if (!(declarationName(d) == "border" &&
-                  term(d) == std::optional<std::string>("inherit"))) {
-              rest.push_back(d);
-            }
-          }
-          return rest;
-        }());
-        auto over = [](auto& base, const auto& o) {
-          if (o) base = o;
-        };
-        over(merged.all, own.all);
-        over(merged.top, own.top);
-        over(merged.bottom, own.bottom);
-        over(merged.left, own.left);
-        over(merged.right, own.right);
-        over(merged.inlineStart, own.inlineStart);
-        over(merged.inlineEnd, own.inlineEnd);
-        over(merged.radiusTopLeft, own.radiusTopLeft);
-        over(merged.radiusTopRight, own.radiusTopRight);
-        over(merged.radiusBottomLeft, own.radiusBottomLeft);
-        over(merged.radiusBottomRight, own.radiusBottomRight);
-        border = merged;
-      }
-      if (!data.lastBorder || !(*data.lastBorder == border)) {
-        data.lastBorder = std::make_shared<const CssBorder>(border);
-      }
-      std::shared_ptr<const CssBorder> cellBorder = data.lastBorder;
-      TableData* d = &data;
-      CoreBuildTree* cellTree = cell.tree;
-      PlaceholderPtr child = cell.placeholder;
-      std::optional<CssLength> width = cell.width;
-      data.builders.push_back([d, cellTree, child, cellBorder, n, m, start, rowIndex,
-                               width](ui::BuildContext& c) -> ui::WidgetPtr {
-        PropertiesPtr p = cellTree->inheritanceResolvers()->resolve(c);
-        auto* dirp = p->get<ui::TextDirection>();
-        ui::TextDirection dir = dirp ? *dirp : ui::TextDirection::kLtr;
-        std::optional<ui::Border> b = cellBorder->getBorder(p->style(), dir);
-        // Built here rather than as a view of its own: the cell's chain resolves the same
-        // properties in the table's context, and a cell keeps one element fewer.
-        ui::WidgetPtr content = child->buildNow(c);
-        if (b) content = cellTree->factory().buildPadding(content, b->dimensions());
-        if (const css::Declaration* va = cellTree->getStyle("vertical-align")) {
-          if (term(*va) == std::optional<std::string>("baseline")) {
-            content = ui::make<ValignBaseline>({rowIndex, content});
-          }
-        }
-        HtmlTableCell::Args a;
-        a.border = b;
-        a.columnSpan = std::min(n, d->columns - start);
-        a.columnStart = start;
-        a.rowSpan = m;
-        a.rowStart = rowIndex;
-        if (width) {
-          if (auto v = width->getValue(p->style())) {
-            a.width = CssSizingValue::value(*v);
-          } else if (width->unit == CssLengthUnit::kPercentage) {
-            a.width = CssSizingValue::percentage(width->number);
-          } else if (width->unit == CssLengthUnit::kAuto) {
-            a.width = CssSizingValue::autoValue();
-          }
-        }
-        a.child = content;
-        return ui::make<HtmlTableCell>(std::move(a));
-      });
+      PlacedCell placed;
+      placed.child = cell.placeholder;
+      placed.tree = cell.tree;
+      placed.border = cellBorderOf(table, *cell.tree, data);
+      placed.width = cell.width;
+      placed.columnSpan = n;
+      placed.rowSpan = m;
+      placed.columnStart = start;
+      placed.rowStart = rowIndex;
+      data.cells.push_back(std::move(placed));
     }
   }
+}
+
+ui::WidgetPtr buildCaption(const TableData& data, const PlacedCell& caption) {
+  HtmlTableCell::Args a;
+  a.columnSpan = data.columns;
+  a.rowStart = caption.rowStart;
+  a.child = caption.child;
+  return std::make_shared<const HtmlTableCaption>(std::move(a));
+}
+
+ui::WidgetPtr buildCell(ui::BuildContext& c, const TableData& data, const PlacedCell& cell) {
+  if (!cell.tree) return buildCaption(data, cell);
+  CoreBuildTree* cellTree = cell.tree;
+  PropertiesPtr p = cellTree->inheritanceResolvers()->resolve(c);
+  auto* dirp = p->get<ui::TextDirection>();
+  ui::TextDirection dir = dirp ? *dirp : ui::TextDirection::kLtr;
+  std::optional<ui::Border> b = cell.border->getBorder(p->style(), dir);
+  // Built here rather than as a view of its own: the cell's chain resolves the same
+  // properties in the table's context, and a cell keeps one element fewer.
+  ui::WidgetPtr content = cell.child->buildNow(c);
+  if (b) content = cellTree->factory().buildPadding(content, b->dimensions());
+  if (const css::Declaration* va = cellTree->getStyle("vertical-align")) {
+    if (term(*va) == std::optional<std::string>("baseline")) {
+      content = ui::make<ValignBaseline>({cell.rowStart, content});
+    }
+  }
+  HtmlTableCell::Args a;
+  a.border = b;
+  a.columnSpan = std::min(cell.columnSpan, data.columns - cell.columnStart);
+  a.columnStart = cell.columnStart;
+  a.rowSpan = cell.rowSpan;
+  a.rowStart = cell.rowStart;
+  if (const auto& width = cell.width) {
+    if (auto v = width->getValue(p->style())) {
+      a.width = CssSizingValue::value(*v);
+    } else if (width->unit == CssLengthUnit::kPercentage) {
+      a.width = CssSizingValue::percentage(width->number);
+    } else if (width->unit == CssLengthUnit::kAuto) {
+      a.width = CssSizingValue::autoValue();
+    }
+  }
+  a.child = content;
+  return ui::make<HtmlTableCell>(std::move(a));
 }
 
 }  // namespace
@@ -429,47 +502,44 @@ BuildOpPtr& tableOp(WidgetFactory& factory) {
       child.registerOp(makeOp(std::move(caption)));
     } else if (*display == "table-header-group") {
       if (!data->header) data->header = newGroup("table-header-group");
-      child.registerOp(data->header->groupOp);
+      child.registerOp(data->header->groupOp());
     } else if (*display == "table-footer-group") {
       if (!data->footer) data->footer = newGroup("table-footer-group");
-      child.registerOp(data->footer->groupOp);
+      child.registerOp(data->footer->groupOp());
     } else if (*display == "table-row-group") {
       data->bodies.push_back(newGroup("table-row-group"));
-      child.registerOp(data->bodies.back()->groupOp);
+      child.registerOp(data->bodies.back()->groupOp());
     } else if (*display == "table-row") {
       data->bodies.push_back(newGroup("table-row-group"));
-      child.registerOp(newRow(*data->bodies.back())->rowOp);
+      child.registerOp(newRow(*data->bodies.back())->rowOp());
     } else if (*display == "table-cell") {
       if (data->bodies.empty()) data->bodies.push_back(newGroup("table-row-group"));
       auto& body = *data->bodies.back();
       if (body.rows.empty()) newRow(body);
-      registerCell(child, body.rows.back());
+      registerCell(child, *body.rows.back());
     }
   };
   op.onRenderBlock = [](CoreBuildTree& tree, PlaceholderPtr p) -> ui::WidgetPtr {
     auto data = dataOf(tree);
-    data->builders.clear();
+    data->cells.clear();
     data->slots.clear();
     data->rowMarks = 0;
     data->rows = data->columns = 0;
     for (const PlaceholderPtr& caption : data->captions) {
       int row = data->rows;
-      data->slots[row].take(0, 1);
+      data->slots.resize(std::size_t(row) + 1);
+      data->slots[std::size_t(row)].take(0, 1);
       data->columns = std::max(data->columns, 1);
       data->rows = int(data->slots.size());
-      TableData* d = data.get();
-      data->builders.push_back([d, caption, row](ui::BuildContext&) -> ui::WidgetPtr {
-        HtmlTableCell::Args a;
-        a.columnSpan = d->columns;
-        a.rowStart = row;
-        a.child = caption;
-        return std::make_shared<const HtmlTableCaption>(std::move(a));
-      });
+      PlacedCell placed;
+      placed.child = caption;
+      placed.rowStart = row;
+      data->cells.push_back(std::move(placed));
     }
     if (data->header) prepareGroup(tree, *data, *data->header);
     for (const auto& body : data->bodies) prepareGroup(tree, *data, *body);
     if (data->footer) prepareGroup(tree, *data, *data->footer);
-    if (data->builders.empty()) return p;
+    if (data->cells.empty()) return p;
 
     CssBorder border = tryParseBorder(tree.styles());
     std::optional<std::string> collapse;
@@ -493,9 +563,10 @@ BuildOpPtr& tableOp(WidgetFactory& factory) {
           config.borderCollapse = collapse == std::optional<std::string>("collapse");
           config.borderSpacing = spacing ? spacing->getValue(p->style()).value_or(0) : 0;
           std::vector<ui::WidgetPtr> children;
+          children.reserve(data->cells.size());
           bool baselineCells = false;
-          for (const auto& b : data->builders) {
-            if (auto w = b(c)) {
+          for (const PlacedCell& cell : data->cells) {
+            if (auto w = buildCell(c, *data, cell)) {
               baselineCells = baselineCells || isBaselineCell(*w);
               children.push_back(std::move(w));
             }

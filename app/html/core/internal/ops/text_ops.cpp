@@ -18,18 +18,20 @@ namespace velmora::html::text_ops {
 
 namespace {
 
-constexpr const char* kPrefix = "trsk: ";
-
-void mergeStyle(CoreBuildTree& tree,
-                std::function<ui::TextStyle(const InheritedProperties&)> make) {
+// The style change itself is made at every resolve of the tree; the callback wraps it directly
+// (no second callable) and its label is made once for the whole program.
+template <typename Make>
+void mergeStyle(CoreBuildTree& tree, Make make) {
   tree.inherit([make = std::move(make)](const InheritedProperties& p, ui::BuildContext&) {
     return p.withStyle(make(p));
   });
 }
 
-ui::TextStyle labelled(std::string label) {
+// Labels are shared texts: each function keeps its own, made once, so resolving a style makes
+// no label.
+ui::TextStyle labelled(const ui::StyleLabel& label) {
   ui::TextStyle s;
-  s.debug_label = kPrefix + label;
+  s.debug_label = label;
   return s;
 }
 
@@ -67,8 +69,8 @@ std::optional<double> lengthSize(const InheritedProperties& p, const CssLength& 
                          scale ? std::optional<double>(scale->value) : std::nullopt);
 }
 
-void setFontSize(CoreBuildTree& tree, std::string label,
-                 std::function<std::optional<double>(const InheritedProperties&)> size) {
+template <typename Size>
+void setFontSize(CoreBuildTree& tree, ui::StyleLabel label, Size size) {
   mergeStyle(tree,
              [label = std::move(label), size = std::move(size)](const InheritedProperties& p) {
                ui::TextStyle s = labelled(label);
@@ -80,8 +82,9 @@ void setFontSize(CoreBuildTree& tree, std::string label,
 }  // namespace
 
 void color(CoreBuildTree& tree, CssColor c) {
+  static const ui::StyleLabel kLabel("trsk: color");
   mergeStyle(tree, [c](const InheritedProperties& p) {
-    ui::TextStyle s = labelled("color");
+    ui::TextStyle s = labelled(kLabel);
     s.color = c.getValue(p.style());
     return s;
   });
@@ -96,9 +99,19 @@ void textDirection(CoreBuildTree& tree, std::string value) {
 }
 
 void fontFamily(CoreBuildTree& tree, std::vector<std::string> names) {
-  mergeStyle(tree, [names = std::move(names)](const InheritedProperties&) {
-    ui::TextStyle s = labelled("font-family");
-    if (!names.empty()) s.font_family = names;
+  if (names.empty()) {
+    fontFamily(tree, std::optional<ui::FontFamilies>());
+  } else {
+    fontFamily(tree, std::optional<ui::FontFamilies>(std::move(names)));
+  }
+}
+
+void fontFamily(CoreBuildTree& tree, std::optional<ui::FontFamilies> families) {
+  static const ui::StyleLabel kLabel("trsk: font-family");
+  // The list is made once here and shared by every style resolved from it.
+  mergeStyle(tree, [families = std::move(families)](const InheritedProperties&) {
+    ui::TextStyle s = labelled(kLabel);
+    s.font_family = families;
     return s;
   });
 }
@@ -112,36 +125,42 @@ std::optional<double> fontSizeFor(const InheritedProperties& p, const css::Term&
 }
 
 void fontSize(CoreBuildTree& tree, css::Term expression) {
-  setFontSize(tree, "font-size",
-              [expression = std::move(expression)](const InheritedProperties& p) {
-                return fontSizeFor(p, expression);
-              });
+  static const ui::StyleLabel kLabel("trsk: font-size");
+  setFontSize(tree, kLabel, [expression = std::move(expression)](const InheritedProperties& p) {
+    return fontSizeFor(p, expression);
+  });
 }
 
 void fontSizeTerm(CoreBuildTree& tree, std::string keyword) {
-  std::string label = "font-size " + keyword;
-  setFontSize(tree, label, [keyword = std::move(keyword)](const InheritedProperties& p) {
+  static const ui::StyleLabel kLarger("trsk: font-size larger"),
+      kSmaller("trsk: font-size smaller");
+  ui::StyleLabel label = keyword == "larger"    ? kLarger
+                         : keyword == "smaller" ? kSmaller
+                                                : ui::StyleLabel("trsk: font-size " + keyword);
+  setFontSize(tree, std::move(label), [keyword = std::move(keyword)](const InheritedProperties& p) {
     return keywordSize(p, keyword);
   });
 }
 
 void fontSizeEm(CoreBuildTree& tree, double em) {
   CssLength length(em, CssLengthUnit::kEm);
-  setFontSize(tree, "font-size " + cssNumberToString(em) + "em",
+  setFontSize(tree, ui::StyleLabel("trsk: font-size " + cssNumberToString(em) + "em"),
               [length](const InheritedProperties& p) { return lengthSize(p, length); });
 }
 
 void fontStyle(CoreBuildTree& tree, ui::FontStyle style) {
+  static const ui::StyleLabel kLabel("trsk: font-style");
   mergeStyle(tree, [style](const InheritedProperties&) {
-    ui::TextStyle s = labelled("font-style");
+    ui::TextStyle s = labelled(kLabel);
     s.font_style = style;
     return s;
   });
 }
 
 void fontWeight(CoreBuildTree& tree, ui::FontWeight weight) {
+  static const ui::StyleLabel kLabel("trsk: font-weight");
   mergeStyle(tree, [weight](const InheritedProperties&) {
-    ui::TextStyle s = labelled("font-weight");
+    ui::TextStyle s = labelled(kLabel);
     s.font_weight = weight;
     return s;
   });
@@ -200,6 +219,7 @@ struct DecorationLine {
 };
 
 void decorationLine(CoreBuildTree& tree, DecorationLine line) {
+  static const ui::StyleLabel kLabel("trsk: text-decoration-line");
   mergeStyle(tree, [line](const InheritedProperties& p) {
     ui::TextDecoration parent =
         p.parent() ? p.parent()->style().decoration.value_or(ui::TextDecoration::none())
@@ -220,7 +240,7 @@ void decorationLine(CoreBuildTree& tree, DecorationLine line) {
     if (pick(ui::TextDecoration::underline(), line.under)) {
       result = result | ui::TextDecoration::underline();
     }
-    ui::TextStyle s = labelled("text-decoration-line");
+    ui::TextStyle s = labelled(kLabel);
     s.decoration = result;
     return s;
   });
@@ -254,8 +274,9 @@ void textDecorationApply(CoreBuildTree& tree, const css::Declaration& d) {
     }
     if (shorthand || name == "text-decoration-style") {
       if (auto style = tryParseTextDecorationStyle(e)) {
+        static const ui::StyleLabel kLabel("trsk: text-decoration-style");
         mergeStyle(tree, [style](const InheritedProperties&) {
-          ui::TextStyle s = labelled("text-decoration-style");
+          ui::TextStyle s = labelled(kLabel);
           s.decoration_style = style;
           return s;
         });
@@ -274,8 +295,9 @@ void textDecorationApply(CoreBuildTree& tree, const css::Declaration& d) {
     if (shorthand || name == "text-decoration-thickness" || name == "text-decoration-width") {
       if (e.kind == css::TermKind::kPercentage) {
         double thickness = e.number / 100;
+        static const ui::StyleLabel kLabel("trsk: text-decoration-thickness");
         mergeStyle(tree, [thickness](const InheritedProperties&) {
-          ui::TextStyle s = labelled("text-decoration-thickness");
+          ui::TextStyle s = labelled(kLabel);
           s.decoration_thickness = thickness;
           return s;
         });

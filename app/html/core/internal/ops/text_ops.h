@@ -29,6 +29,8 @@ namespace text_ops {
 void color(CoreBuildTree& tree, CssColor color);
 void textDirection(CoreBuildTree& tree, std::string value);
 void fontFamily(CoreBuildTree& tree, std::vector<std::string> names);
+// The same with a list made once (none: the style names no family).
+void fontFamily(CoreBuildTree& tree, std::optional<ui::FontFamilies> families);
 void fontSize(CoreBuildTree& tree, css::Term expression);
 void fontSizeTerm(CoreBuildTree& tree, std::string keyword);
 void fontSizeEm(CoreBuildTree& tree, double em);
