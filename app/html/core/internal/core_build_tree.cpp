@@ -77,7 +77,7 @@ void CoreBuildTree::prepareParentOps() {
     std::copy_n(p->parentOps_, p->parentOpsSize_, list);
     ChildVisitor* at = list + p->parentOpsSize_;
     for (const auto& r : p->ops_) {
-      if (r.op->onVisitChild) *at++ = ChildVisitor{r.op.get(), r.tree};
+      if (r.op->onVisitChild) *at++ = ChildVisitor{r.op.get(), p};
     }
     parentOps_ = list;
     parentOpsSize_ = std::uint32_t(n);
@@ -148,7 +148,7 @@ void CoreBuildTree::registerOp(BuildOpPtr op) {
   for (const auto& r : ops_) {
     if (r.op == op) return;
   }
-  CoreBuildOp reg{std::move(op), this};
+  CoreBuildOp reg{std::move(op)};
   const std::size_t at =
       std::size_t(std::upper_bound(ops_.begin(), ops_.end(), reg, opBefore) - ops_.begin());
   const auto& log = factory_->loggerBuildTree();

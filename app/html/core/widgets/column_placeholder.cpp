@@ -76,8 +76,6 @@ void ColumnPlaceholder::buildChildrenInto(ui::BuildContext& context,
   };
   ui::WidgetPtr top, bottom;
   bool topCopied = false;
-  std::vector<ui::WidgetPtr> list;
-  list.reserve(built.size());
   std::size_t i = 0;
   for (; i < built.size(); ++i) {
     auto h = asHeight(built[i]);
@@ -88,22 +86,30 @@ void ColumnPlaceholder::buildChildrenInto(ui::BuildContext& context,
       top = built[i];
     }
   }
-  // The gap at the end of `list` while the widgets seen last are gaps.
+  // The list is made in place at the front of `built`: it never runs ahead of the walk.
+  std::size_t n = 0;
+  auto keep = [&](std::size_t at) {
+    if (n != at) built[n] = std::move(built[at]);
+    ++n;
+  };
+  // The gap at the end of the list while the widgets seen last are gaps.
   bool inGap = false, gapCopied = false;
   for (; i < built.size(); ++i) {
     if (auto h = asHeight(built[i])) {
       if (inGap) {
-        merge(list.back(), gapCopied, *h);
+        merge(built[n - 1], gapCopied, *h);
         continue;
       }
-      list.push_back(built[i]);
+      keep(i);
       inGap = true;
       gapCopied = false;
       continue;
     }
     inGap = false;
-    list.push_back(built[i]);
+    keep(i);
   }
+  built.resize(n);
+  std::vector<ui::WidgetPtr>& list = built;
   if (!list.empty() && asHeight(list.back())) {
     bottom = list.back();
     list.pop_back();
