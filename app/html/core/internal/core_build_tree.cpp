@@ -433,15 +433,6 @@ BuildBit* TextBit::copy(CoreBuildTree& parent) const {
   return parent.arena().make<TextBit>(&parent, data);
 }
 
-std::string TextBit::toString() const {
-  std::string out;
-  out.reserve(data.size() + 2);
-  out += '"';
-  out += data;
-  out += '"';
-  return out;
-}
-
 BuildBit* WhitespaceBit::copy(CoreBuildTree& parent) const {
   return parent.arena().make<WhitespaceBit>(&parent, data);
 }
