@@ -426,14 +426,22 @@ ui::InlineSpanPtr WidgetFactory::buildTextSpan(const TapRecognizerPtr& recognize
     if (children.empty()) return nullptr;
     if (children.size() == 1) return children.front();
   }
-  auto span =
-      std::make_shared<ui::TextSpan>(std::move(text), std::move(style), std::move(children));
+  auto span = std::make_shared<ui::TextSpan>();
+  fillTextSpan(*span, recognizer, std::move(style), std::move(text), std::move(children));
+  return span;
+}
+
+void WidgetFactory::fillTextSpan(ui::TextSpan& span, const TapRecognizerPtr& recognizer,
+                                 ui::SpanStyle style, std::string text,
+                                 std::vector<ui::InlineSpanPtr> children) const {
+  span.text = std::move(text);
+  span.style = std::move(style);
+  span.children = std::move(children);
   if (recognizer) {
-    span->on_tap = [recognizer] { recognizer->tap(); };
-    span->mouse_cursor = VUI_CURSOR_CLICK;
+    span.on_tap = [recognizer] { recognizer->tap(); };
+    span.mouse_cursor = VUI_CURSOR_CLICK;
   }
   // Without a recognizer the span defers to its enclosing span's cursor.
-  return span;
 }
 
 ui::WidgetPtr WidgetFactory::buildTooltip(ui::WidgetPtr child, const std::string& message) const {

@@ -1,6 +1,7 @@
 // Cost of showing a card's HTML: parse + build + layout + paint of a generated document, 800 px
-// wide on the headless backend, for two shapes of 128 KB to 4 MB. The peak resident memory of
-// the process is reported per MB of HTML (a run of one size at a time gives that size's peak).
+// wide on the headless backend, for two shapes of 128 KB to 4 MB (and the parse alone of the
+// first). The peak resident memory of the process is reported per MB of HTML (a run of one size
+// at a time gives that size's peak).
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -101,6 +102,18 @@ BENCHMARK(BM_SourceListing)
     ->Range(128, 4096)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// The parse alone (markup to document tree) of the documentation page; one iteration, so that
+// a heap profile of a run counts one parse (repeat with --benchmark_repetitions for times).
+void BM_ParseOnly(benchmark::State& state) {
+  const std::string html = documentationPage(std::size_t(state.range(0)) * 1024);
+  for (auto _ : state) {
+    std::unique_ptr<Node> document = parseHtml(html);
+    benchmark::DoNotOptimize(document.get());
+  }
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(html.size()));
+}
+BENCHMARK(BM_ParseOnly)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace velmora::html

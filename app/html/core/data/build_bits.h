@@ -3,15 +3,18 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "html/core/widgets/widget_placeholder.h"
 #include "ui/painting/inline_span.h"
 
 namespace velmora::html {
 
+class BuildArena;
 class CoreBuildTree;
 class Flattener;
 
@@ -41,29 +44,33 @@ class BuildBit {
   void setParent(CoreBuildTree* p) { parent_ = p; }
 
  private:
+  friend class BuildArena;
   friend class CoreBuildTree;
   CoreBuildTree* parent_;
+  // The bit made after this one in the same arena, which destroys them in that order.
+  BuildBit* arenaNext_ = nullptr;
   // Where this bit sits among its parent's children (kept by the parent), so that finding the
-  // next bit costs no search; npos while the bit is in no list.
-  static constexpr std::size_t kNoIndex = std::size_t(-1);
-  std::size_t index_ = kNoIndex;
+  // next bit costs no search; kNoIndex while the bit is in no list.
+  static constexpr std::uint32_t kNoIndex = std::uint32_t(-1);
+  std::uint32_t index_ = kNoIndex;
 };
 
+// The text of a text or white-space bit is not its own: it lies in the arena, in the arena's
+// document or in a constant (CoreBuildTree::addText copies any other text into the arena).
 class TextBit : public BuildBit {
  public:
-  TextBit(CoreBuildTree* parent, std::string data) : BuildBit(parent), data(std::move(data)) {}
-  std::string data;
+  TextBit(CoreBuildTree* parent, std::string_view data) : BuildBit(parent), data(data) {}
+  std::string_view data;
   std::optional<bool> isInline() const override { return true; }
   void flatten(Flattener& f) const override;
   BuildBit* copy(CoreBuildTree& parent) const override;
-  std::string toString() const override { return "\"" + data + "\""; }
+  std::string toString() const override { return "\"" + std::string(data) + "\""; }
 };
 
 class WhitespaceBit : public BuildBit {
  public:
-  WhitespaceBit(CoreBuildTree* parent, std::string data)
-      : BuildBit(parent), data(std::move(data)) {}
-  std::string data;
+  WhitespaceBit(CoreBuildTree* parent, std::string_view data) : BuildBit(parent), data(data) {}
+  std::string_view data;
   std::optional<bool> isInline() const override { return std::nullopt; }
   bool isWhitespace() const override { return true; }
   void flatten(Flattener& f) const override;

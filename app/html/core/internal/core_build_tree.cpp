@@ -49,29 +49,41 @@ CoreBuildTree* CoreBuildTree::root(BuildArena& arena, ResolversPtr resolvers,
   return arena.make<CoreBuildTree>(arena, factory, rootElement(), std::move(resolvers), nullptr);
 }
 
+OpsSnapshot::OpsSnapshot(const ArenaList<CoreBuildOp>& ops) : data_(inline_), size_(ops.size()) {
+  if (size_ > kInline) {
+    heap_ = std::make_unique<const BuildOp*[]>(size_);
+    data_ = heap_.get();
+  }
+  for (std::size_t i = 0; i < size_; ++i) data_[i] = ops[i].op.get();
+}
+
 void CoreBuildTree::prepareParentOps() {
-  static const auto kNone = std::make_shared<const std::vector<CoreBuildOp>>();
   CoreBuildTree* p = parent();
-  if (!p) {
-    parentOps_ = kNone;
-    return;
-  }
-  if (p->childParentOps_ && p->childParentOpsVersion_ == p->opsVersion_) {
+  if (!p) return;
+  if (p->childParentOpsVersion_ == p->opsVersion_) {
     parentOps_ = p->childParentOps_;
+    parentOpsSize_ = p->childParentOpsSize_;
     return;
   }
-  std::vector<CoreBuildOp> own;
-  for (const auto& r : p->ops_) {
-    if (r.op->onVisitChild) own.push_back(r);
-  }
-  if (own.empty()) {
+  std::size_t own = 0;
+  for (const auto& r : p->ops_) own += r.op->onVisitChild ? 1 : 0;
+  if (own == 0) {
     parentOps_ = p->parentOps_;
+    parentOpsSize_ = p->parentOpsSize_;
   } else {
-    auto list = std::make_shared<std::vector<CoreBuildOp>>(*p->parentOps_);
-    list->insert(list->end(), own.begin(), own.end());
-    parentOps_ = std::move(list);
+    const std::size_t n = p->parentOpsSize_ + own;
+    auto* list = static_cast<ChildVisitor*>(
+        arena_->allocate(sizeof(ChildVisitor) * n, alignof(ChildVisitor)));
+    std::copy_n(p->parentOps_, p->parentOpsSize_, list);
+    ChildVisitor* at = list + p->parentOpsSize_;
+    for (const auto& r : p->ops_) {
+      if (r.op->onVisitChild) *at++ = ChildVisitor{r.op.get(), r.tree};
+    }
+    parentOps_ = list;
+    parentOpsSize_ = std::uint32_t(n);
   }
   p->childParentOps_ = parentOps_;
+  p->childParentOpsSize_ = parentOpsSize_;
   p->childParentOpsVersion_ = p->opsVersion_;
 }
 
@@ -88,7 +100,9 @@ CoreBuildTree* CoreBuildTree::copyWith(CoreBuildTree* parent, bool copyContents,
                                            std::move(resolvers), parent);
   if (copyContents) {
     copy->setNonInheriteds(*this);
+    copy->children_.reserve(*arena_, children_.size());
     for (BuildBit* bit : children_) copy->pushChild(bit->copy(*copy));
+    copy->ops_.reserve(*arena_, ops_.size());
     for (const auto& r : ops_) copy->registerOp(r.op);
     // Both share the list from now on; whichever changes it first makes its own copy.
     copy->declarations_ = declarations_;
@@ -98,8 +112,8 @@ CoreBuildTree* CoreBuildTree::copyWith(CoreBuildTree* parent, bool copyContents,
 }
 
 void CoreBuildTree::pushChild(BuildBit* bit) {
-  bit->index_ = children_.size();
-  children_.push_back(bit);
+  bit->index_ = std::uint32_t(children_.size());
+  children_.push_back(*arena_, bit);
 }
 
 BuildBit* CoreBuildTree::append(BuildBit* bit) {
@@ -108,18 +122,26 @@ BuildBit* CoreBuildTree::append(BuildBit* bit) {
 }
 
 BuildBit* CoreBuildTree::prepend(BuildBit* bit) {
-  children_.insert(children_.begin(), bit->parent() == this ? bit : bit->copy(*this));
+  children_.insert(*arena_, 0, bit->parent() == this ? bit : bit->copy(*this));
   // Rare (a marker or spacer per element): renumbering here keeps next() free of searches.
-  for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->index_ = i;
+  for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->index_ = std::uint32_t(i);
   return bit;
 }
 
-BuildBit* CoreBuildTree::addText(std::string text) {
-  return append(arena_->make<TextBit>(this, std::move(text)));
+BuildBit* CoreBuildTree::addText(std::string_view text) {
+  return addTextView(arena_->copyText(text));
 }
 
-BuildBit* CoreBuildTree::addWhitespace(std::string text) {
-  return append(arena_->make<WhitespaceBit>(this, std::move(text)));
+BuildBit* CoreBuildTree::addWhitespace(std::string_view text) {
+  return addWhitespaceView(arena_->copyText(text));
+}
+
+BuildBit* CoreBuildTree::addTextView(std::string_view text) {
+  return append(arena_->make<TextBit>(this, text));
+}
+
+BuildBit* CoreBuildTree::addWhitespaceView(std::string_view text) {
+  return append(arena_->make<WhitespaceBit>(this, text));
 }
 
 void CoreBuildTree::registerOp(BuildOpPtr op) {
@@ -127,7 +149,8 @@ void CoreBuildTree::registerOp(BuildOpPtr op) {
     if (r.op == op) return;
   }
   CoreBuildOp reg{std::move(op), this};
-  auto at = std::upper_bound(ops_.begin(), ops_.end(), reg, opBefore);
+  const std::size_t at =
+      std::size_t(std::upper_bound(ops_.begin(), ops_.end(), reg, opBefore) - ops_.begin());
   const auto& log = factory_->loggerBuildTree();
   if (log.is_loggable(ui::LogLevel::kFinest)) {
     std::string tag = tagName();
@@ -136,7 +159,7 @@ void CoreBuildTree::registerOp(BuildOpPtr op) {
     log.finest("Registered " + (reg.op->debugLabel.empty() ? "a build op" : reg.op->debugLabel) +
                " for " + tag + " tag");
   }
-  ops_.insert(at, std::move(reg));
+  ops_.insert(*arena_, at, std::move(reg));
   ++opsVersion_;
 }
 
@@ -173,8 +196,15 @@ void CoreBuildTree::collectBits(std::vector<BuildBit*>& out) const {
   }
 }
 
+std::size_t CoreBuildTree::countBits() const {
+  std::size_t n = 0;
+  for (BuildBit* b : children_) n += b->isTree() ? static_cast<CoreBuildTree*>(b)->countBits() : 1;
+  return n;
+}
+
 std::vector<BuildBit*> CoreBuildTree::bits() const {
   std::vector<BuildBit*> out;
+  out.reserve(countBits());
   collectBits(out);
   return out;
 }
@@ -219,7 +249,7 @@ void CoreBuildTree::addBitsFromNodes(const std::vector<std::unique_ptr<Node>>& n
 
 void CoreBuildTree::addBitsFromNode(const Node& node) {
   if (node.is_text()) {
-    addText(node.as_text()->data, true);
+    addNodeText(node.as_text()->data);
     return;
   }
   if (!node.is_element()) return;
@@ -233,11 +263,10 @@ void CoreBuildTree::addBitsFromNode(const Node& node) {
   subTree->inline_ = !block;
 
   CoreBuildTree* tree = subTree;
-  // Copy: a callback may register further ops on the tree it returns.
-  const std::vector<CoreBuildOp> ops = subTree->ops_;
-  for (const auto& r : ops) {
-    if (!r.op->onParsed) continue;
-    if (CoreBuildTree* replaced = r.op->onParsed(*tree)) tree = replaced;
+  // A snapshot: a callback may register further ops on the tree it returns.
+  for (const BuildOp* op : subTree->snapshotOps()) {
+    if (!op->onParsed) continue;
+    if (CoreBuildTree* replaced = op->onParsed(*tree)) tree = replaced;
   }
 
   if (block) {
@@ -247,17 +276,17 @@ void CoreBuildTree::addBitsFromNode(const Node& node) {
   }
 }
 
-void CoreBuildTree::addText(std::string_view text, bool) {
+void CoreBuildTree::addNodeText(std::string_view text) {
   std::size_t n = text.size();
   std::size_t a = 0;
   while (a < n && isHtmlSpace(text[a])) ++a;
   std::size_t b = n;
   while (b > a && isHtmlSpace(text[b - 1])) --b;
   if (a >= b) {
-    addWhitespace(std::string(text));
+    addWhitespaceView(text);
     return;
   }
-  if (a > 0) addWhitespace(std::string(text.substr(0, a)));
+  if (a > 0) addWhitespaceView(text.substr(0, a));
   std::size_t pieceStart = a;
   std::size_t i = a;
   while (i < b) {
@@ -271,18 +300,18 @@ void CoreBuildTree::addText(std::string_view text, bool) {
       i = runEnd;
       continue;
     }
-    addText(std::string(text.substr(pieceStart, i - pieceStart)));
-    addWhitespace(std::string(text.substr(i, runEnd - i)));
+    addTextView(text.substr(pieceStart, i - pieceStart));
+    addWhitespaceView(text.substr(i, runEnd - i));
     pieceStart = runEnd;
     i = runEnd;
   }
-  if (pieceStart < b) addText(std::string(text.substr(pieceStart, b - pieceStart)));
-  if (b < n) addWhitespace(std::string(text.substr(b)));
+  if (pieceStart < b) addTextView(text.substr(pieceStart, b - pieceStart));
+  if (b < n) addWhitespaceView(text.substr(b));
 }
 
 void CoreBuildTree::parseEverything() {
   factory_->parse(*this);
-  for (const auto& r : *parentOps_) r.op->onVisitChild(*r.tree, *this);
+  for (const ChildVisitor& v : parentOps()) v.op->onVisitChild(*v.tree, *this);
   // Ops registered from here on contribute no default styles.
   std::vector<StyleMap> defaults;
   for (const auto& r : ops_) {
@@ -318,12 +347,12 @@ void CoreBuildTree::parseEverything() {
 
 PlaceholderPtr CoreBuildTree::build() {
   std::vector<PlaceholderPtr> children = Flattener(*factory_, *this).output();
-  const std::vector<CoreBuildOp> ops = ops_;
+  const OpsSnapshot ops = snapshotOps();
   PlaceholderPtr placeholder;
   bool answered = false;
-  for (const auto& r : ops) {
-    if (!r.op->onRenderedChildren) continue;
-    if (PlaceholderPtr p = r.op->onRenderedChildren(*this, children)) {
+  for (const BuildOp* op : ops) {
+    if (!op->onRenderedChildren) continue;
+    if (PlaceholderPtr p = op->onRenderedChildren(*this, children)) {
       placeholder = std::move(p);
       answered = true;
       break;
@@ -332,20 +361,20 @@ PlaceholderPtr CoreBuildTree::build() {
   if (!answered) placeholder = factory_->buildColumnPlaceholder(*this, children);
   if (!placeholder) placeholder = WidgetPlaceholder::defaultPlaceholder();
 
-  for (const auto& r : ops) {
-    if (!r.op->onRenderBlock) continue;
-    ui::WidgetPtr result = r.op->onRenderBlock(*this, placeholder);
+  for (const BuildOp* op : ops) {
+    if (!op->onRenderBlock) continue;
+    ui::WidgetPtr result = op->onRenderBlock(*this, placeholder);
     if (!result) continue;
     if (auto p = std::dynamic_pointer_cast<const WidgetPlaceholder>(result)) {
       placeholder = std::const_pointer_cast<WidgetPlaceholder>(p);
     } else {
       placeholder = WidgetPlaceholder::make(
-          result, tagName() + "--" + (r.op->debugLabel.empty() ? "lazy" : r.op->debugLabel));
+          result, tagName() + "--" + (op->debugLabel.empty() ? "lazy" : op->debugLabel));
     }
   }
   if (placeholder->isEmpty()) return nullptr;
-  for (const auto& r : ops) {
-    if (r.op->onRenderedBlock) r.op->onRenderedBlock(*this, placeholder);
+  for (const BuildOp* op : ops) {
+    if (op->onRenderedBlock) op->onRenderedBlock(*this, placeholder);
   }
   return placeholder;
 }

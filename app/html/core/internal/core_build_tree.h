@@ -5,8 +5,10 @@
 // exist.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,6 +18,7 @@
 #include "html/core/data/build_op.h"
 #include "html/core/data/inherited_properties.h"
 #include "html/core/data/non_inherited_properties.h"
+#include "html/core/internal/build_arena.h"
 #include "html/core/internal/parser/declaration_terms.h"
 #include "html/css/declaration.h"
 #include "html/dom/node.h"
@@ -24,31 +27,35 @@ namespace velmora::html {
 
 class WidgetFactory;
 
-class BuildArena {
- public:
-  BuildArena() = default;
-  explicit BuildArena(std::unique_ptr<Node> document) : document_(std::move(document)) {}
-  BuildArena(const BuildArena&) = delete;
-  BuildArena& operator=(const BuildArena&) = delete;
-
-  template <typename T, typename... A>
-  T* make(A&&... args) {
-    auto owned = std::make_unique<T>(std::forward<A>(args)...);
-    T* raw = owned.get();
-    bits_.push_back(std::move(owned));
-    return raw;
-  }
-  const Node* document() const { return document_.get(); }
-
- private:
-  std::unique_ptr<Node> document_;
-  std::vector<std::unique_ptr<BuildBit>> bits_;
-};
-
 // One registration: an op on a tree.
 struct CoreBuildOp {
   BuildOpPtr op;
   CoreBuildTree* tree = nullptr;
+};
+
+// A registration whose op visits the descendants of its tree; the op is kept alive by that
+// tree's registrations, which live as long as the arena.
+struct ChildVisitor {
+  const BuildOp* op;
+  CoreBuildTree* tree;
+};
+
+// A tree's ops at one moment, so that a step can run over them while it registers more (ops are
+// never removed, so plain pointers stay valid).
+class OpsSnapshot {
+ public:
+  explicit OpsSnapshot(const ArenaList<CoreBuildOp>& ops);
+  OpsSnapshot(const OpsSnapshot&) = delete;
+  OpsSnapshot& operator=(const OpsSnapshot&) = delete;
+  const BuildOp* const* begin() const { return data_; }
+  const BuildOp* const* end() const { return data_ + size_; }
+
+ private:
+  static constexpr std::size_t kInline = 16;
+  const BuildOp* inline_[kInline];
+  std::unique_ptr<const BuildOp*[]> heap_;
+  const BuildOp** data_;
+  std::size_t size_;
 };
 
 class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner {
@@ -67,9 +74,12 @@ class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner {
   CoreBuildTree* parentTree() const { return parent(); }
   WidgetFactory& factory() const { return *factory_; }
   BuildArena& arena() const { return *arena_; }
-  const std::vector<BuildBit*>& children() const { return children_; }
-  const std::vector<CoreBuildOp>& buildOps() const { return ops_; }
-  const std::vector<CoreBuildOp>& parentOps() const { return *parentOps_; }
+  using Children = ArenaList<BuildBit*, 2>;
+  using Ops = ArenaList<CoreBuildOp, 4>;
+  const Children& children() const { return children_; }
+  const Ops& buildOps() const { return ops_; }
+  // The ops of the ancestors that visit this tree, outermost first.
+  std::span<const ChildVisitor> parentOps() const { return {parentOps_, parentOpsSize_}; }
   const std::vector<css::Declaration>& styles() const;
   // The tree's own list to change; until then trees with the same styles share one list.
   std::vector<css::Declaration>& mutableStyles();
@@ -93,8 +103,11 @@ class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner {
     for (BuildBit* b : children_) b->index_ = BuildBit::kNoIndex;
     children_.clear();
   }
-  BuildBit* addText(std::string text);
-  BuildBit* addWhitespace(std::string text);
+  // The ops registered so far, for a step that may register more while it runs.
+  OpsSnapshot snapshotOps() const { return OpsSnapshot(ops_); }
+  // The text is copied into the arena.
+  BuildBit* addText(std::string_view text);
+  BuildBit* addWhitespace(std::string_view text);
   void registerOp(BuildOpPtr op);
   void inherit(InheritanceResolvers::Callback callback) {
     resolvers_->enqueue(std::move(callback));
@@ -111,6 +124,7 @@ class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner {
   static BuildBit* next(const BuildBit& bit);
 
   // ---- pipeline ----
+  // The nodes are the arena's document's: their texts are not copied.
   void addBitsFromNodes(const std::vector<std::unique_ptr<Node>>& nodes);
   PlaceholderPtr build();
 
@@ -123,29 +137,36 @@ class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner {
 
  private:
   void addBitsFromNode(const Node& node);
-  void addText(std::string_view text, bool split);
+  // Splits the text of one of the arena's document's nodes, which the bits point into.
+  void addNodeText(std::string_view text);
+  BuildBit* addTextView(std::string_view text);
+  BuildBit* addWhitespaceView(std::string_view text);
   void parseEverything();
   void prepareParentOps();
   void toStringInto(std::string& out, int indent, std::vector<const CoreBuildTree*>& seen) const;
   void collectBits(std::vector<BuildBit*>& out) const;
+  std::size_t countBits() const;
   void pushChild(BuildBit* bit);
 
   BuildArena* arena_;
   WidgetFactory* factory_;
   const Element* element_;
   ResolversPtr resolvers_;
-  std::vector<BuildBit*> children_;
-  std::shared_ptr<const std::vector<CoreBuildOp>> parentOps_;
+  Children children_;
+  Ops ops_;
   // Shared with the factory's cache and with copies of this tree (none: no declarations);
   // owned once mutableStyles() has made it this tree's own.
   mutable std::shared_ptr<const std::vector<css::Declaration>> declarations_;
-  mutable bool ownDeclarations_ = false;
-  std::vector<CoreBuildOp> ops_;
+  // In the arena, shared by the trees whose ancestors have the same visitors.
+  const ChildVisitor* parentOps_ = nullptr;
+  const ChildVisitor* childParentOps_ = nullptr;
+  std::uint32_t parentOpsSize_ = 0;
+  std::uint32_t childParentOpsSize_ = 0;
   // Bumped at each registration, so that the visitor list handed to children is made once
   // per state of ops_ and shared by the children made meanwhile.
-  std::size_t opsVersion_ = 0;
-  std::shared_ptr<const std::vector<CoreBuildOp>> childParentOps_;
-  std::size_t childParentOpsVersion_ = 0;
+  std::uint32_t opsVersion_ = 0;
+  std::uint32_t childParentOpsVersion_ = std::uint32_t(-1);
+  mutable bool ownDeclarations_ = false;
   bool inline_ = true;
   bool inlineRendered_ = false;
 };

@@ -1,6 +1,8 @@
 #include "html/core/internal/flattener.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 
 #include "html/core/core_widget_factory.h"
 #include "html/core/internal/core_build_tree.h"
@@ -37,6 +39,110 @@ const InheritanceResolvers* styleOwner(const InheritanceResolvers* r) {
   return r;
 }
 
+// The placeholder of a completed run: its content in place (no closure around it), built into
+// rich text when its view is wanted.
+class Flattener::TextRun final : public WidgetPlaceholder {
+ public:
+  TextRun(std::string label, RunContent content, ResolversPtr firstResolvers,
+          WidgetFactory& factory, CoreBuildTree& tree)
+      : WidgetPlaceholder(nullptr, std::move(label)),
+        content_(std::move(content)),
+        firstResolvers_(std::move(firstResolvers)),
+        factory_(&factory),
+        tree_(&tree) {}
+
+  bool isEmpty() const override { return false; }
+  ui::WidgetPtr buildNow(ui::BuildContext& context) const override {
+    ui::WidgetPtr view = buildText(context);
+    if (!view) view = widget0();
+    if (auto* p = dynamic_cast<const WidgetPlaceholder*>(view.get())) view = p->buildNow(context);
+    return applyBuilders(context, std::move(view));
+  }
+
+ private:
+  ui::WidgetPtr buildText(ui::BuildContext& context) const;
+
+  RunContent content_;
+  ResolversPtr firstResolvers_;
+  WidgetFactory* factory_;
+  CoreBuildTree* tree_;
+};
+
+ui::WidgetPtr Flattener::TextRun::buildText(ui::BuildContext& context) const {
+  WidgetFactory* factory = factory_;
+  CoreBuildTree* tree = tree_;
+  PropertiesPtr props = firstResolvers_->resolve(context);
+  const std::span<const Piece> pieces(content_.pieces);
+  // The spans are built last first, so that the last one with text knows it is last (its
+  // trailing white space goes), and turned round once: linear in a run of many spans.
+  std::vector<ui::InlineSpanPtr> children;
+  children.reserve(content_.spans.size());
+  // The spans resolve to a handful of shared properties (a listing's colours): each of those
+  // gets its shared span style once.
+  std::array<std::pair<PropertiesPtr, std::shared_ptr<const ui::TextStyle>>, 8> styles;
+  std::size_t styleCount = 0;
+  auto styleOf = [&](const PropertiesPtr& p) {
+    for (std::size_t i = 0; i < styleCount; ++i) {
+      if (styles[i].first == p) return styles[i].second;
+    }
+    auto style = factory->sharedTextStyle(*p);
+    if (styleCount < styles.size()) styles[styleCount++] = {p, style};
+    return style;
+  };
+  // The run's text spans made in one block: a listing's run has one per token.
+  std::size_t textSpans = 0;
+  for (const Span& s : content_.spans) textSpans += s.from != s.to ? 1 : 0;
+  std::shared_ptr<ui::TextSpan[]> block;
+  if (textSpans > 0) block = std::make_shared<ui::TextSpan[]>(textSpans);
+  std::size_t used = 0;
+  bool gotLast = false;
+  for (auto it = content_.spans.rbegin(); it != content_.spans.rend(); ++it) {
+    ui::InlineSpanPtr span;
+    if (it->from == it->to) {
+      span = content_.widgets[it->from](context, !gotLast);
+    } else {
+      PropertiesPtr own = it->resolvers->resolve(context);
+      std::string text = makeText(pieces.subspan(it->from, it->to - it->from), whitespaceOf(*own),
+                                  false, !gotLast);
+      if (!text.empty()) {
+        ui::TextSpan& t = block[used++];
+        factory->fillTextSpan(t, inlineRecognizer(*own, *tree, context), styleOf(own),
+                              std::move(text), {});
+        span = ui::InlineSpanPtr(block, &t);
+      }
+    }
+    if (span) {
+      children.push_back(std::move(span));
+      gotLast = true;
+    }
+  }
+  std::reverse(children.begin(), children.end());
+  CssWhitespace mode = whitespaceOf(*props);
+  const std::span<const Piece> first = pieces.first(content_.headEnd);
+  std::string head = makeText(first, mode, true, !gotLast);
+  ui::InlineSpanPtr span;
+  if (head.empty() && children.size() == 1) {
+    span = children.front();
+  } else if (!head.empty() || !children.empty()) {
+    // Not from the block: it holds the block's spans.
+    span = factory->buildTextSpan(inlineRecognizer(*props, *tree, context),
+                                  factory->prepareTextStyle(*props), head, std::move(children));
+  } else if (first.size() == 1 && !first.front().isWhitespace && first.front().text() == "\n") {
+    CssLength em(1, CssLengthUnit::kEm);
+    auto gap = HeightPlaceholder::make(em, firstResolvers_, *factory,
+                                       tree->tagName() + "--" + em.toString());
+    span = std::make_shared<ui::WidgetSpan>(gap, ui::PlaceholderAlignment::kBaseline,
+                                            ui::TextBaseline::kAlphabetic);
+  } else {
+    return widget0();
+  }
+  if (auto* ws = dynamic_cast<const ui::WidgetSpan*>(span.get())) {
+    auto* align = props->get<ui::TextAlign>();
+    if (!align || *align == ui::TextAlign::kStart) return ws->child;
+  }
+  return factory->buildText(*tree, *props, span);
+}
+
 Flattener::Flattener(WidgetFactory& factory, CoreBuildTree& tree) : factory_(factory), tree_(tree) {
   // Inline pass: children before their parents.
   // The steps change only the sub tree they are given, never `t`'s own children, so those are
@@ -55,10 +161,9 @@ Flattener::Flattener(WidgetFactory& factory, CoreBuildTree& tree) : factory_(fac
                        [](const CoreBuildOp& r) { return bool(r.op->onRenderInline); })) {
         continue;
       }
-      // Copied: a step may register further ops on the tree.
-      const std::vector<CoreBuildOp> ops = own;
-      for (const auto& r : ops) {
-        if (r.op->onRenderInline) r.op->onRenderInline(sub);
+      // A snapshot: a step may register further ops on the tree.
+      for (const BuildOp* op : sub.snapshotOps()) {
+        if (op->onRenderInline) op->onRenderInline(sub);
       }
     }
   };
@@ -66,19 +171,18 @@ Flattener::Flattener(WidgetFactory& factory, CoreBuildTree& tree) : factory_(fac
 
   bits_ = tree.bits();
   const std::size_t n = bits_.size();
-  nextSolid_.assign(n, n);
-  for (std::size_t i = n; i-- > 1;) {
-    nextSolid_[i - 1] = bits_[i]->isWhitespace() ? nextSolid_[i] : i;
-  }
   openRun(tree.inheritanceResolvers());
   for (index_ = 0; index_ < n; ++index_) loop(*bits_[index_]);
   completeRun();
 }
 
 BuildBit* Flattener::nextNonWhitespace() {
-  if (index_ < nextSolid_.size() && nextSolid_[index_] < bits_.size()) {
-    return bits_[nextSolid_[index_]];
+  const std::size_t n = bits_.size();
+  if (solid_ <= index_) {
+    solid_ = index_ + 1;
+    while (solid_ < n && bits_[solid_]->isWhitespace()) ++solid_;
   }
+  if (solid_ < n) return bits_[solid_];
   if (!beyond_) {
     BuildBit* b = bits_.empty() ? nullptr : CoreBuildTree::next(*bits_.back());
     while (b && b->isWhitespace()) b = CoreBuildTree::next(*b);
@@ -88,7 +192,7 @@ BuildBit* Flattener::nextNonWhitespace() {
 }
 
 void Flattener::openRun(const ResolversPtr& resolvers) {
-  run_ = Run{std::make_shared<RunContent>(), resolvers};
+  run_.emplace(Run{resolvers});
   spanStart_ = 0;
   resolvers_ = resolvers;
 }
@@ -122,9 +226,16 @@ void Flattener::loop(BuildBit& bit) {
   if (auto s = bit.swallowWhitespace()) swallow_ = *s;
 }
 
-void Flattener::write(std::string_view text) {
+void Flattener::addPiece(std::string_view text, bool isWhitespace, bool swallowed) {
   if (!run_) openRun(resolvers_);
-  run_->content->pieces.push_back({text, false, false});
+  // Each bit writes a piece at most, so the bits left bound the pieces of every run still to
+  // come: one allocation for the tree's runs.
+  if (pieces_.capacity() == 0) pieces_.reserve(bits_.size() - std::min(index_, bits_.size()) + 1);
+  pieces_.push_back({text, isWhitespace, swallowed});
+}
+
+void Flattener::write(std::string_view text) {
+  addPiece(text, false, false);
 }
 
 void Flattener::writeWhitespace(std::string_view whitespace) {
@@ -133,20 +244,18 @@ void Flattener::writeWhitespace(std::string_view whitespace) {
     BuildBit* n = nextNonWhitespace();
     if (n && n->isInline() == std::optional<bool>(false)) swallowed = true;
   }
-  if (!run_) openRun(resolvers_);
-  run_->content->pieces.push_back({whitespace, true, swallowed});
+  addPiece(whitespace, true, swallowed);
 }
 
 void Flattener::saveSpan() {
   if (!run_) return;
-  RunContent& c = *run_->content;
   if (run_->inHead) {
-    c.headEnd = c.pieces.size();
+    run_->headEnd = pieces_.size();
     run_->inHead = false;
-  } else if (c.pieces.size() > spanStart_) {
-    c.spans.push_back({resolvers_, std::uint32_t(spanStart_), std::uint32_t(c.pieces.size())});
+  } else if (pieces_.size() > spanStart_) {
+    spans_.push_back({resolvers_, std::uint32_t(spanStart_), std::uint32_t(pieces_.size())});
   }
-  spanStart_ = c.pieces.size();
+  spanStart_ = pieces_.size();
 }
 
 void Flattener::inlineWidget(ui::PlaceholderAlignment alignment, ui::TextBaseline baseline,
@@ -170,9 +279,8 @@ void Flattener::inlineWidget(ui::PlaceholderAlignment alignment, ui::TextBaselin
         return view;
       });
   if (!run_) openRun(resolvers_);
-  RunContent& c = *run_->content;
-  c.spans.push_back({nullptr, std::uint32_t(c.widgets.size()), std::uint32_t(c.widgets.size())});
-  c.widgets.push_back([wrapped, alignment, baseline](ui::BuildContext&, bool) {
+  spans_.push_back({nullptr, std::uint32_t(widgets_.size()), std::uint32_t(widgets_.size())});
+  widgets_.push_back([wrapped, alignment, baseline](ui::BuildContext&, bool) {
     return std::make_shared<ui::WidgetSpan>(wrapped, alignment, baseline);
   });
 }
@@ -189,86 +297,43 @@ void Flattener::widget(PlaceholderPtr placeholder) {
   output_.push_back(std::move(placeholder));
 }
 
+namespace {
+// The run's part of a vector the flattener reuses, to size: the vector itself when nothing
+// more is written to it and it has little room to spare, else a copy.
+template <typename T>
+std::vector<T> takeTrimmed(std::vector<T>& v, bool last) {
+  std::vector<T> out;
+  if (last && v.capacity() - v.size() <= v.size() / 4) {
+    out = std::move(v);
+  } else {
+    out.assign(std::make_move_iterator(v.begin()), std::make_move_iterator(v.end()));
+  }
+  v.clear();
+  return out;
+}
+}  // namespace
+
 void Flattener::completeRun() {
   saveSpan();
   if (!run_) return;
-  // Shared, not copied: the placeholder's builder is copied with it, and a long run holds a
-  // span per token. Built once, so trimmed to size.
-  std::shared_ptr<RunContent> built = std::move(run_->content);
-  ResolversPtr firstResolvers = std::move(run_->firstResolvers);
+  Run run = std::move(*run_);
   run_.reset();
-  built->pieces.shrink_to_fit();
-  built->spans.shrink_to_fit();
-  std::shared_ptr<const RunContent> content = std::move(built);
-  if (content->spans.empty() && content->headEnd == 0) return;
-
+  if (spans_.empty() && run.headEnd == 0) {
+    pieces_.clear();
+    widgets_.clear();
+    return;
+  }
+  // The tree's last run: nothing is written after it.
+  const bool last = index_ >= bits_.size();
+  RunContent content;
+  content.pieces = takeTrimmed(pieces_, last);
+  content.headEnd = run.headEnd;
+  content.spans = takeTrimmed(spans_, last);
+  content.widgets = takeTrimmed(widgets_, last);
   std::string label = tree_.tagName() + "--text";
-  WidgetFactory* factory = &factory_;
-  CoreBuildTree* tree = &tree_;
-  auto builder = [content, firstResolvers, factory, tree, label](ui::BuildContext& context,
-                                                                 ui::WidgetPtr) -> ui::WidgetPtr {
-    PropertiesPtr props = firstResolvers->resolve(context);
-    const std::span<const Piece> pieces(content->pieces);
-    // The spans are built last first, so that the last one with text knows it is last (its
-    // trailing white space goes), and turned round once: linear in a run of many spans.
-    std::vector<ui::InlineSpanPtr> children;
-    children.reserve(content->spans.size());
-    // The spans resolve to a handful of shared properties (a listing's colours): each of those
-    // gets its shared span style once.
-    std::vector<std::pair<PropertiesPtr, std::shared_ptr<const ui::TextStyle>>> styles;
-    auto styleOf = [&](const PropertiesPtr& p) {
-      for (const auto& [q, style] : styles) {
-        if (q == p) return style;
-      }
-      auto style = factory->sharedTextStyle(*p);
-      if (styles.size() < 8) styles.emplace_back(p, style);
-      return style;
-    };
-    bool gotLast = false;
-    for (auto it = content->spans.rbegin(); it != content->spans.rend(); ++it) {
-      ui::InlineSpanPtr span;
-      if (it->from == it->to) {
-        span = content->widgets[it->from](context, !gotLast);
-      } else {
-        PropertiesPtr own = it->resolvers->resolve(context);
-        std::string text = makeText(pieces.subspan(it->from, it->to - it->from), whitespaceOf(*own),
-                                    false, !gotLast);
-        if (!text.empty()) {
-          span = factory->buildTextSpan(inlineRecognizer(*own, *tree, context), styleOf(own),
-                                        std::move(text), {});
-        }
-      }
-      if (span) {
-        children.push_back(std::move(span));
-        gotLast = true;
-      }
-    }
-    std::reverse(children.begin(), children.end());
-    CssWhitespace mode = whitespaceOf(*props);
-    const std::span<const Piece> first = pieces.first(content->headEnd);
-    std::string head = makeText(first, mode, true, !gotLast);
-    ui::InlineSpanPtr span;
-    if (!head.empty() || !children.empty()) {
-      span = factory->buildTextSpan(inlineRecognizer(*props, *tree, context),
-                                    factory->prepareTextStyle(*props), head, children);
-    } else if (first.size() == 1 && !first.front().isWhitespace && first.front().text() == "\n") {
-      CssLength em(1, CssLengthUnit::kEm);
-      auto gap = HeightPlaceholder::make(em, firstResolvers, *factory,
-                                         tree->tagName() + "--" + em.toString());
-      span = std::make_shared<ui::WidgetSpan>(gap, ui::PlaceholderAlignment::kBaseline,
-                                              ui::TextBaseline::kAlphabetic);
-    } else {
-      return widget0();
-    }
-    if (auto* ws = dynamic_cast<const ui::WidgetSpan*>(span.get())) {
-      auto* align = props->get<ui::TextAlign>();
-      if (!align || *align == ui::TextAlign::kStart) return ws->child;
-    }
-    return factory->buildText(*tree, *props, span);
-  };
-  auto p = WidgetPlaceholder::make(nullptr, label, builder);
   factory_.loggerFlattener().finest("Added " + label + " widget");
-  output_.push_back(std::move(p));
+  output_.push_back(std::make_shared<TextRun>(std::move(label), std::move(content),
+                                              std::move(run.firstResolvers), factory_, tree_));
 }
 
 std::string Flattener::makeText(std::span<const Piece> pieces, CssWhitespace mode, bool first,
@@ -283,7 +348,27 @@ std::string Flattener::makeText(std::span<const Piece> pieces, CssWhitespace mod
       while (to > from && pieces[to - 1].isWhitespace) --to;
     }
   }
+  // Sized first: a paragraph's text is one allocation, not a growth per word.
+  std::size_t size = 0;
+  for (std::size_t i = from; i < to; ++i) {
+    const Piece& p = pieces[i];
+    if (p.isWhitespace) {
+      if (mode == CssWhitespace::kNormal) {
+        size += p.swallowed ? 0 : 1;
+      } else if (mode == CssWhitespace::kNowrap) {
+        size += 2;
+      } else {
+        size += p.text().size();
+      }
+    } else {
+      size += p.text().size();
+      if (mode == CssWhitespace::kNowrap) {
+        size += std::size_t(std::count(p.text().begin(), p.text().end(), ' '));
+      }
+    }
+  }
   std::string out;
+  out.reserve(size);
   for (std::size_t i = from; i < to; ++i) {
     const Piece& p = pieces[i];
     if (p.isWhitespace) {

@@ -67,21 +67,26 @@ class Flattener {
     ResolversPtr resolvers;
     std::uint32_t from = 0, to = 0;
   };
+  // What a run is built from once its views are wanted; the placeholder of the run holds it.
   struct RunContent {
     std::vector<Piece> pieces;  // the run's head first (up to `headEnd`), then its spans'
     std::size_t headEnd = 0;
     std::vector<Span> spans;
     std::vector<SpanBuilder> widgets;
   };
+  class TextRun;
+  // The run being written: its pieces, spans and widgets go to the flattener's own vectors,
+  // which every run of the tree reuses, and are copied out to size when it completes.
   struct Run {
-    std::shared_ptr<RunContent> content;
     ResolversPtr firstResolvers;
+    std::size_t headEnd = 0;
     bool inHead = true;  // the pieces written go to the run's head
   };
   void openRun(const ResolversPtr& resolvers);
   void loop(BuildBit& bit);
   void saveSpan();
   void completeRun();
+  void addPiece(std::string_view text, bool isWhitespace, bool swallowed);
   ResolversPtr effectiveResolvers(const BuildBit& bit);
   // The first bit after the current one in document order that is not white space, or null.
   BuildBit* nextNonWhitespace();
@@ -90,15 +95,19 @@ class Flattener {
   CoreBuildTree& tree_;
   std::vector<PlaceholderPtr> output_;
   std::optional<Run> run_;
+  std::vector<Piece> pieces_;
+  std::vector<Span> spans_;
+  std::vector<SpanBuilder> widgets_;
   std::size_t spanStart_ = 0;  // first piece of the span being written
   ResolversPtr resolvers_;
   const BuildBit* bit_ = nullptr;
   bool swallow_ = false;
-  // The tree's bits in document order; for each, the index of the next one that is not white
-  // space (the count when none is left in the tree), so no bit searches ahead on its own.
+  // The tree's bits in document order.
   std::vector<BuildBit*> bits_;
-  std::vector<std::size_t> nextSolid_;
   std::size_t index_ = 0;
+  // The last bit found by nextNonWhitespace (the count when none is left in the tree): it still
+  // answers for every later bit before it, so a stretch of white space bits is searched once.
+  std::size_t solid_ = 0;
   // The first such bit after the tree, found once when first needed.
   std::optional<BuildBit*> beyond_;
 };

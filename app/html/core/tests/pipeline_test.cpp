@@ -25,7 +25,7 @@ struct Fixture {
     std::vector<std::string> out;
     for (BuildBit* b : tree.children()) {
       if (auto* t = dynamic_cast<TextBit*>(b)) {
-        out.push_back("T:" + t->data);
+        out.push_back("T:" + std::string(t->data));
       } else if (auto* w = dynamic_cast<WhitespaceBit*>(b)) {
         out.push_back("W:" + std::to_string(w->data.size()));
       } else if (b->isTree()) {

@@ -192,7 +192,8 @@ const BuildOpPtr& tagQ() {
     op.debugLabel = "q";
     op.priority = priority::kTagQ;
     op.onParsed = [](CoreBuildTree& tree) -> CoreBuildTree* {
-      const std::string open = "\xE2\x80\x9C", close = "\xE2\x80\x9D";
+      // Constants: a text bit holds a view of its text.
+      static constexpr std::string_view open = "\xE2\x80\x9C", close = "\xE2\x80\x9D";
       BuildBit* first = tree.first();
       BuildBit* last = tree.last();
       if (!first || !last) {

@@ -1,0 +1,142 @@
+// The storage of one document's build trees: bits are placed one after another in large blocks
+// and destroyed together with the arena, in the order they were made. A document makes tens of
+// thousands of bits and lists of bits; one allocation each would make the build and its teardown
+// mostly malloc and free.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <new>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "html/core/data/build_bits.h"
+#include "html/dom/node.h"
+
+namespace velmora::html {
+
+class BuildArena {
+ public:
+  BuildArena() = default;
+  explicit BuildArena(std::unique_ptr<Node> document) : document_(std::move(document)) {}
+  BuildArena(const BuildArena&) = delete;
+  BuildArena& operator=(const BuildArena&) = delete;
+  ~BuildArena();
+
+  template <typename T, typename... A>
+  T* make(A&&... args) {
+    static_assert(std::is_base_of_v<BuildBit, T>);
+    T* bit = new (allocate(sizeof(T), alignof(T))) T(std::forward<A>(args)...);
+    BuildBit* base = bit;
+    (last_ ? last_->arenaNext_ : first_) = base;
+    last_ = base;
+    return bit;
+  }
+  // Raw storage that lives as long as the arena; whoever places objects in it destroys them.
+  void* allocate(std::size_t size, std::size_t align);
+  // Grows the storage at `p` in place when it is the last one handed out and the block has room.
+  bool extend(void* p, std::size_t size, std::size_t newSize) {
+    auto* at = static_cast<std::byte*>(p);
+    if (at + size != next_ || std::size_t(end_ - at) < newSize) return false;
+    next_ = at + newSize;
+    return true;
+  }
+  // A copy of the text that lives as long as the arena.
+  std::string_view copyText(std::string_view text) {
+    if (text.empty()) return {};
+    auto* at = static_cast<char*>(allocate(text.size(), 1));
+    std::copy(text.begin(), text.end(), at);
+    return {at, text.size()};
+  }
+  const Node* document() const { return document_.get(); }
+
+ private:
+  struct Block {
+    Block* previous;
+    std::size_t size;
+  };
+  static constexpr std::size_t kFirstBlock = 2048;
+  static constexpr std::size_t kLargestBlock = 256 * 1024;
+
+  std::unique_ptr<Node> document_;
+  BuildBit* first_ = nullptr;
+  BuildBit* last_ = nullptr;
+  Block* block_ = nullptr;
+  std::byte* next_ = nullptr;
+  std::byte* end_ = nullptr;
+  std::size_t nextBlockSize_ = kFirstBlock;
+};
+
+// A list whose storage is in a build arena: growing places a larger array in the arena and
+// leaves the old one behind (the arena frees it with everything else). The elements are
+// destroyed with the list.
+template <typename T, std::uint32_t kFirstCapacity = 4>
+class ArenaList {
+ public:
+  using value_type = T;
+  using const_iterator = const T*;
+  using const_reverse_iterator = std::reverse_iterator<const T*>;
+
+  ArenaList() = default;
+  ArenaList(const ArenaList&) = delete;
+  ArenaList& operator=(const ArenaList&) = delete;
+  ~ArenaList() { std::destroy_n(data_, size_); }
+
+  const T* begin() const { return data_; }
+  const T* end() const { return data_ + size_; }
+  const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+  const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+  T* begin() { return data_; }
+  T* end() { return data_ + size_; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const T& operator[](std::size_t i) const { return data_[i]; }
+  T& operator[](std::size_t i) { return data_[i]; }
+  const T& front() const { return data_[0]; }
+  const T& back() const { return data_[size_ - 1]; }
+
+  void push_back(BuildArena& arena, T value) { insert(arena, size_, std::move(value)); }
+  void insert(BuildArena& arena, std::size_t at, T value) {
+    if (size_ == capacity_) grow(arena);
+    T* slot = data_ + size_;
+    if (at == size_) {
+      new (slot) T(std::move(value));
+    } else {
+      new (slot) T(std::move(data_[size_ - 1]));
+      std::move_backward(data_ + at, data_ + size_ - 1, data_ + size_);
+      data_[at] = std::move(value);
+    }
+    ++size_;
+  }
+  void clear() {
+    std::destroy_n(data_, size_);
+    size_ = 0;
+  }
+  void reserve(BuildArena& arena, std::size_t capacity) {
+    if (capacity > capacity_) grow(arena, std::uint32_t(capacity));
+  }
+
+ private:
+  void grow(BuildArena& arena) { grow(arena, capacity_ ? capacity_ * 2 : kFirstCapacity); }
+  void grow(BuildArena& arena, std::uint32_t capacity) {
+    if (data_ && arena.extend(data_, sizeof(T) * capacity_, sizeof(T) * capacity)) {
+      capacity_ = capacity;
+      return;
+    }
+    T* data = static_cast<T*>(arena.allocate(sizeof(T) * capacity, alignof(T)));
+    std::uninitialized_move_n(data_, size_, data);
+    std::destroy_n(data_, size_);
+    data_ = data;
+    capacity_ = capacity;
+  }
+
+  T* data_ = nullptr;
+  std::uint32_t size_ = 0;
+  std::uint32_t capacity_ = 0;
+};
+
+}  // namespace velmora::html
