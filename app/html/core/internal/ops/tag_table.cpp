@@ -1,5 +1,7 @@
 // The table op: sorts a table's children into captions, row groups, rows and cells by their
 // display value, places every cell in the grid and builds one HtmlTable.
+#include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "html/core/core_widget_factory.h"
@@ -255,6 +257,7 @@ const BuildOpPtr& rowOp() {
 // A new row at the end of `group`, its op registered on the row's tree.
 void addRow(RowGroup& group, CoreBuildTree& rowTree) {
   auto row = std::make_shared<Row>();
+  if (group.rows.empty()) group.rows.reserve(4);
   group.rows.push_back(row);
   rowTree.setNonInheritedShared(std::move(row));
   rowTree.registerOp(rowOp());
@@ -441,7 +444,7 @@ ui::WidgetPtr buildCell(ui::BuildContext& c, const TableData& data, const Placed
   // Built here rather than as a view of its own: the cell's chain resolves the same
   // properties in the table's context, and a cell keeps one element fewer.
   ui::WidgetPtr content = cell.child->buildNow(c);
-  if (b) content = cellTree->factory().buildPadding(content, b->dimensions());
+  if (b) content = cellTree->factory().buildPadding(std::move(content), b->dimensions());
   if (const css::Declaration* va = cellTree->getStyle("vertical-align")) {
     if (term(*va) == std::optional<std::string>("baseline")) {
       content = ui::make<ValignBaseline>({cell.rowStart, content});
@@ -510,13 +513,26 @@ BuildOpPtr& tableCellPaddingOp(WidgetFactory& factory) {
     auto data = dataOf(table);
     if (!data->cellPaddingChild) {
       double padding = attributeNumber(table.element(), "cellpadding", 1);
-      BuildOp childOp;
-      childOp.debugLabel = "table--cellpadding--child";
-      childOp.priority = priority::kTableCellPaddingChild;
-      childOp.defaultStyles = [padding](const Element&) -> StyleMap {
-        return {{"padding", numberText(padding) + "px"}};
+      auto make = [padding] {
+        BuildOp childOp;
+        childOp.debugLabel = "table--cellpadding--child";
+        childOp.priority = priority::kTableCellPaddingChild;
+        childOp.defaultStyles = [value = numberText(padding) + "px"](const Element&) -> StyleMap {
+          return {{"padding", value}};
+        };
+        return makeOp(std::move(childOp));
       };
-      data->cellPaddingChild = makeOp(std::move(childOp));
+      // The common paddings (whole pixels up to 64) have one op each for all tables; others
+      // one per table, so that a document's odd values don't pile up in the factory.
+      if (padding >= 0 && padding <= 64 && padding == std::floor(padding)) {
+        char name[48];
+        std::snprintf(name, sizeof name, "table--cellpadding--child:%d", int(padding));
+        BuildOpPtr& shared = table.factory().slot(name);
+        if (!shared) shared = make();
+        data->cellPaddingChild = shared;
+      } else {
+        data->cellPaddingChild = make();
+      }
     }
     child.registerOp(data->cellPaddingChild);
   };
