@@ -64,7 +64,11 @@ class TextBit : public BuildBit {
   std::optional<bool> isInline() const override { return true; }
   void flatten(Flattener& f) const override;
   BuildBit* copy(CoreBuildTree& parent) const override;
-  std::string toString() const override { return "\"" + std::string(data) + "\""; }
+  std::string toString() const override {
+    std::string out;
+    out.reserve(data.size() + 2);
+    return out.append(1, '"').append(data).append(1, '"');
+  }
 };
 
 class WhitespaceBit : public BuildBit {

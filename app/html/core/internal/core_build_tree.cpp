@@ -408,7 +408,8 @@ void CoreBuildTree::toStringInto(std::string& out, int indent,
   if (resolvers_->parent()) out += "(parent=#" + identityHash(resolvers_->parent().get()) + ")";
   out += ":";
   for (BuildBit* b : children_) {
-    out += "\n" + std::string(std::size_t(indent + 2), ' ');
+    out += '\n';
+    out.append(std::size_t(indent + 2), ' ');
     if (b->isTree()) {
       static_cast<CoreBuildTree*>(b)->toStringInto(out, indent + 2, seen);
     } else {
