@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 #include "ui/foundation/hash_mix.h"
@@ -81,7 +82,7 @@ ResolvedStyle apply(ResolvedStyle r, const vui_text_style& s) {
 
 }  // namespace
 
-bool is_wide(char32_t c) {
+bool is_wide_above(char32_t c) {
   if (c == kPlaceholderChar) return false;
   return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) ||
          (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
@@ -119,6 +120,10 @@ HeadlessParagraph::HeadlessParagraph(const vui_paragraph_style& s)
   if (s.height > 0) base.height = s.height;
   add_style(apply(base, s.default_style), -1);
   if (s.ellipsis.data) ellipsis_.assign(s.ellipsis.data, s.ellipsis.length);
+  // A byte at most per code point: the items of the whole text in one allocation.
+  if (s.struct_size >= offsetof(vui_paragraph_style, text_size) + sizeof s.text_size) {
+    items_.reserve(s.text_size);
+  }
 }
 
 void HeadlessParagraph::push(const vui_text_style& s) {

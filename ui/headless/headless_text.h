@@ -62,7 +62,11 @@ struct Line {
 
 // Advance of one code point in a style, per the fixed metrics.
 double advance_of(char32_t cp, const ResolvedStyle& s);
-bool is_wide(char32_t cp);
+bool is_wide_above(char32_t cp);
+// Called for every character at every layout: the scripts below U+1100 (most text) are narrow.
+inline bool is_wide(char32_t cp) {
+  return cp >= 0x1100 && is_wide_above(cp);
+}
 
 // A paragraph is built in place (the platform table's builder is the paragraph being built:
 // one object, not a builder and a copy), then laid out as often as its owner asks.
