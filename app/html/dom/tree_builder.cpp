@@ -262,8 +262,10 @@ class ArenaRoot : public Node {
 
 class TreeBuilder {
  public:
-  TreeBuilder(std::u32string input, const ParseOptions& options)
-      : tokenizer_(std::move(input)), options_(options) {
+  // The input is either UTF-8 (read in place) or code points.
+  template <class Input>
+  TreeBuilder(const Input& input, const ParseOptions& options)
+      : tokenizer_(input), options_(options) {
     document_ = std::make_unique<ArenaRoot>(NodeType::kDocument);
   }
 
@@ -1996,21 +1998,21 @@ class TreeBuilder {
 }  // namespace
 
 std::unique_ptr<Node> parse_document(std::u32string input, const ParseOptions& options) {
-  return TreeBuilder(std::move(input), options).parse_document();
+  return TreeBuilder(input, options).parse_document();
 }
 
 std::unique_ptr<Node> parse_fragment(std::u32string input, const Element* context,
                                      const ParseOptions& options) {
-  return TreeBuilder(std::move(input), options).parse_fragment(context);
+  return TreeBuilder(input, options).parse_fragment(context);
 }
 
 std::unique_ptr<Node> parse_document(std::string_view utf8, const ParseOptions& options) {
-  return parse_document(decode_input(utf8), options);
+  return TreeBuilder(utf8, options).parse_document();
 }
 
 std::unique_ptr<Node> parse_fragment(std::string_view utf8, const Element* context,
                                      const ParseOptions& options) {
-  return parse_fragment(decode_input(utf8), context, options);
+  return TreeBuilder(utf8, options).parse_fragment(context);
 }
 
 }  // namespace velmora::html
