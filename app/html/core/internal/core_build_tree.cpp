@@ -184,11 +184,7 @@ const css::Declaration* CoreBuildTree::getStyle(std::string_view property) const
   const bool starred = !property.empty() && property.front() == '*';
   const std::string_view name = starred ? property.substr(1) : property;
   for (auto it = declarations.rbegin(); it != declarations.rend(); ++it) {
-<<<<<<< HEAD
-    if (hasName(*it, property)) return &*it;
-=======
     if (it->star_hack == starred && it->name == name) return &*it;
->>>>>>> main
   }
   return nullptr;
 }
