@@ -122,8 +122,21 @@ void Tokenizer::flush_pending_chars() {
   ready_.push_back(std::move(t));
 }
 
+void Tokenizer::reset_current() {
+  // Field by field: cheaper than building and assigning a whole new token for every tag.
+  current_.type = TokenType::kEof;
+  current_.name.clear();
+  current_.attributes.clear();
+  current_.self_closing = false;
+  current_.data.clear();
+  current_.has_name = false;
+  current_.public_id.reset();
+  current_.system_id.reset();
+  current_.force_quirks = false;
+}
+
 void Tokenizer::start_tag(TokenType type) {
-  current_ = Token{};
+  reset_current();
   current_.type = type;
   attr_open_ = false;
   attr_names_.clear();
@@ -168,13 +181,13 @@ void Tokenizer::emit_current_tag() {
   }
   flush_pending_chars();
   ready_.push_back(std::move(current_));
-  current_ = Token{};
+  reset_current();
 }
 
 void Tokenizer::emit_current_comment() {
   flush_pending_chars();
   ready_.push_back(std::move(current_));
-  current_ = Token{};
+  reset_current();
 }
 
 void Tokenizer::emit_current_doctype() {
@@ -224,12 +237,12 @@ Token Tokenizer::next() {
 
 void Tokenizer::step() {
   const auto new_comment = [this](std::string data) {
-    current_ = Token{};
+    reset_current();
     current_.type = TokenType::kComment;
     current_.data = std::move(data);
   };
   const auto new_doctype = [this]() {
-    current_ = Token{};
+    reset_current();
     current_.type = TokenType::kDoctype;
   };
   // Shared by the end tag name states of RCDATA, RAWTEXT and the script data states.

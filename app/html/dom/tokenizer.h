@@ -146,6 +146,7 @@ class Tokenizer {
   void emit_eof();
   void flush_pending_chars();
 
+  void reset_current();
   void start_tag(TokenType type);
   void start_attribute();
   void finish_attribute_name();

@@ -280,7 +280,7 @@ class TreeBuilder {
     if (context == nullptr) context = &fallback;
     context_ = context;
     if (context->ns() == Namespace::kHtml) {
-      const std::string& n = context->local_name();
+      const std::string_view n = context->local_name();
       using S = Tokenizer::State;
       if (one_of(n, {"title", "textarea"})) {
         tokenizer_.set_state(S::kRcdata);
@@ -435,7 +435,7 @@ class TreeBuilder {
 
   static std::uint32_t classify(const Element* e) {
     std::uint32_t f = kComputed;
-    const std::string& n = e->local_name();
+    const std::string_view n = e->local_name();
     switch (e->ns()) {
       case Namespace::kHtml:
         if (one_of(n, {"address",    "applet",   "area",       "article",  "aside",   "base",
@@ -875,7 +875,7 @@ class TreeBuilder {
         }
         continue;
       }
-      const std::string& n = node->local_name();
+      const std::string_view n = node->local_name();
       if (one_of(n, {"td", "th"}) && !last) {
         mode_ = Mode::kInCell;
         return;
@@ -1176,7 +1176,7 @@ class TreeBuilder {
 
   void in_body_start(Token& t) {
     using S = Tokenizer::State;
-    const std::string& n = t.name;
+    const std::string_view n = t.name;
     if (n == "html") {
       if (has_template()) return;
       if (!open_.empty()) merge_attributes(open_[0], t);
@@ -1431,7 +1431,7 @@ class TreeBuilder {
   bool context_is_select() const { return context_ != nullptr && context_->is_html("select"); }
 
   void in_body_end(Token& t) {
-    const std::string& n = t.name;
+    const std::string_view n = t.name;
     if (n == "template") return in_head(t);
     if (n == "body" || n == "html") {
       if (!in_scope("body")) return;
