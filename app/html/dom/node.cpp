@@ -1,5 +1,7 @@
 #include "html/dom/node.h"
 
+#include "html/dom/node_arena.h"
+
 #include <algorithm>
 #include <array>
 #include <cassert>
@@ -206,7 +208,26 @@ void* Node::operator new(std::size_t size) {
 
 void Node::operator delete(Node* node, std::destroying_delete_t) {
   const bool pooled = node->pooled_;
-  node->~Node();
+  switch (node->type_) {
+    case NodeType::kElement:
+      static_cast<Element*>(node)->~Element();
+      break;
+    case NodeType::kText:
+    case NodeType::kComment:
+      static_cast<Text*>(node)->~Text();
+      break;
+    case NodeType::kDoctype:
+      static_cast<Doctype*>(node)->~Doctype();
+      break;
+    case NodeType::kDocument:
+    case NodeType::kFragment:
+      if (node->arena_root_) {
+        static_cast<ArenaRoot*>(node)->~ArenaRoot();
+      } else {
+        node->~Node();
+      }
+      break;
+  }
   if (!pooled) ::operator delete(node);
 }
 

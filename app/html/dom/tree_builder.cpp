@@ -252,14 +252,6 @@ bool quirks_public_id(std::string_view id) {
 
 constexpr std::size_t kMaxFormattingEntries = 16;
 
-// The root handed to the caller owns the arena its document's nodes were made in.
-class ArenaRoot : public Node {
- public:
-  explicit ArenaRoot(NodeType type) : Node(type) {}
-  ~ArenaRoot() override { remove_children(); }  // while the arena is still there
-  std::unique_ptr<NodeArena> arena;
-};
-
 class TreeBuilder {
  public:
   // The input is either UTF-8 (read in place) or code points.
