@@ -75,8 +75,9 @@ class Node {
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
   // Deleting a node runs the destructor its type names (nodes carry no virtual table: eight
-  // bytes less on every node). A node made in a NodeArena is only destroyed; its memory goes
-  // with the arena. Other nodes come from the heap, through this pair.
+  // bytes less on every node), so only the classes here and ArenaRoot derive from Node. A node made
+  // in a NodeArena is only destroyed; its memory goes with the arena. Other nodes come from the
+  // heap, through this pair.
   static void* operator new(std::size_t size);
   void operator delete(Node* node, std::destroying_delete_t);
 
