@@ -88,7 +88,10 @@ void CoreBuildTree::prepareParentOps() {
 }
 
 CoreBuildTree* CoreBuildTree::sub(const Element* element) {
-  return copyWith(this, false, element ? element : element_, resolvers_->sub());
+  // One per element: placed in blocks, as the trees are, but kept by views too.
+  auto resolvers = std::allocate_shared<InheritanceResolvers>(
+      SharedBlockAllocator<InheritanceResolvers>(arena_->sharedStorage()), resolvers_);
+  return copyWith(this, false, element ? element : element_, std::move(resolvers));
 }
 
 CoreBuildTree* CoreBuildTree::copyWith(CoreBuildTree* parent, bool copyContents,
