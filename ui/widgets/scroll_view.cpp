@@ -10,9 +10,10 @@
 
 namespace velmora::ui {
 
-ScrollBehavior ScrollConfiguration::of(BuildContext& context) {
+const ScrollBehavior& ScrollConfiguration::of(BuildContext& context) {
+  static const ScrollBehavior kDefault;
   const ScrollConfiguration* c = context.depend_on_inherited<ScrollConfiguration>();
-  return c ? c->behavior : ScrollBehavior{};
+  return c ? c->behavior : kDefault;
 }
 
 WidgetPtr single_child_scroll_view(ScrollView::Args a) {

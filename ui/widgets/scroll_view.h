@@ -36,7 +36,9 @@ class ScrollConfiguration : public InheritedWidget {
   bool update_should_notify(const InheritedWidget& old) const override {
     return !(static_cast<const ScrollConfiguration&>(old).behavior == behavior);
   }
-  static ScrollBehavior of(BuildContext& context);
+  // The nearest configuration's behaviour (the default one without any), valid while the
+  // context's widgets are: read in place rather than copied with its device set.
+  static const ScrollBehavior& of(BuildContext& context);
 };
 
 class ScrollView : public StatefulWidget {

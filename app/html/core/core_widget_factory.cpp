@@ -183,7 +183,7 @@ void WidgetFactory::parse(CoreBuildTree& tree) {
       tree.registerOp(tag_ops::tagA(*this));
     }
     if (const std::string* name = e.attribute("name")) {
-      tree.registerOp(tag_ops::anchorOp(*this, *name));
+      tag_ops::registerNameAnchor(tree, *name);
     }
   } else if (is({"abbr", "acronym"})) {
     tree.registerOp(t.acronym);
@@ -282,7 +282,7 @@ void WidgetFactory::parse(CoreBuildTree& tree) {
       op.defaultStyles = [value](const Element&) -> StyleMap { return {{"direction", value}}; };
       tree.registerOp(std::make_shared<const BuildOp>(std::move(op)));
     } else if (a.name == "id") {
-      tree.registerOp(tag_ops::anchorOp(*this, a.value));
+      tag_ops::registerIdAnchor(tree, a.value);
     }
   }
 }

@@ -19,6 +19,7 @@
 #include "html/core/data/inherited_properties.h"
 #include "html/core/internal/tap_recognizer.h"
 #include "html/core/internal/text_style_pool.h"
+#include "html/core/utils/pointer_map.h"
 #include "html/core/widgets/widget_placeholder.h"
 #include "html/css/declaration.h"
 #include "html/dom/node.h"
@@ -152,8 +153,8 @@ class WidgetFactory {
   void setLogLevel(ui::LogLevel level);
 
   // ---- per-document associations (dropped at every reset) ----
-  std::map<const Element*, CoreBuildTree*> elementTree;  // sizing: element to its tree
-  std::map<const Element*, int> elementDepth;            // lists: nesting depth
+  PointerMap<Element, CoreBuildTree*> elementTree;  // sizing: element to its tree
+  PointerMap<Element, int> elementDepth;            // lists: nesting depth
 
   // A value parsed from a shared declaration list alone (by its type), for the trees that
   // share that list: empty until the first tree stores it.

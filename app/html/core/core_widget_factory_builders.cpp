@@ -267,7 +267,7 @@ ui::WidgetPtr WidgetFactory::buildHorizontalScrollView(ui::BuildContext& context
                                                        ui::WidgetPtr child, bool fitChild) const {
   return ui::make<HorizontalScroll>(
       {.fitChild = fitChild,
-       .dragDevices = ui::ScrollConfiguration::of(context).drag_devices,
+       .dragDevices = DragDevices(ui::ScrollConfiguration::of(context).drag_devices),
        .child = std::move(child)});
 }
 
@@ -374,8 +374,15 @@ ui::WidgetPtr WidgetFactory::buildPadding(ui::WidgetPtr child, ui::EdgeInsets in
   // cellpadding and its vertical alignment take one render box instead of three.
   const ui::Widget* w = child.get();
   if (w && w->key == ui::Key()) {
+    // A padding made just now and held by nobody else takes the insets itself: a table cell's
+    // border adds to its cellpadding without a third view made and dropped.
+    const bool own = child.use_count() == 1;
     if (typeid(*w) == typeid(ui::Padding)) {
       const auto& inner = static_cast<const ui::Padding&>(*w);
+      if (own) {
+        const_cast<ui::Padding&>(inner).padding = insets + inner.padding;
+        return child;
+      }
       return ui::make<ui::Padding>({insets + inner.padding, inner.child});
     }
     if (typeid(*w) == typeid(ui::Align)) {
@@ -385,6 +392,10 @@ ui::WidgetPtr WidgetFactory::buildPadding(ui::WidgetPtr child, ui::EdgeInsets in
     }
     if (typeid(*w) == typeid(PaddedAlign)) {
       const auto& inner = static_cast<const PaddedAlign&>(*w);
+      if (own) {
+        const_cast<PaddedAlign&>(inner).padding = insets + inner.padding;
+        return child;
+      }
       return ui::make<PaddedAlign>({insets + inner.padding, inner.alignment, inner.widthFactor,
                                     inner.heightFactor, inner.child});
     }

@@ -40,6 +40,8 @@ class NonInheritedPropertiesOwner {
         return ref;
       }
     }
+    // A tree that has one value mostly gets a few (marks, parsed boxes): room for them at once.
+    if (values_.empty()) values_.reserve(4);
     values_.emplace_back(typeid(T), std::move(ptr));
     return ref;
   }

@@ -130,8 +130,11 @@ struct StyleSizingInput {
   }
 };
 
-const StyleSizingInput& sizingInput(CoreBuildTree& tree) {
-  if (auto* s = tree.getNonInherited<StyleSizingInput>()) return *s;
+// The sizing of a block differs from that of the same declarations inline (a block's width
+// is 100% unless set): each has its own shared entry.
+struct BlockSizingInput {};
+
+StyleSizingInput parseSizingInput(const CoreBuildTree& tree, bool block) {
   StyleSizingInput in;
   for (const auto& d : tree.styles()) {
     const css::Term* v = value(d);
@@ -155,11 +158,24 @@ const StyleSizingInput& sizingInput(CoreBuildTree& tree) {
       in.maxHeight = length;
     }
   }
-  if (!in.preferredWidth && tree.getNonInherited<TreeIsBlock>()) {
+  if (!in.preferredWidth && block) {
     in.preferredWidth = CssLength(100, CssLengthUnit::kPercentage);
     if (!in.preferredHeight) in.preferredAxis = ui::Axis::kHorizontal;
   }
-  return tree.setNonInherited(std::move(in));
+  return in;
+}
+
+// Parsed once per shared declaration list (or once for all trees without declarations) and
+// block-ness, and kept with the tree.
+const StyleSizingInput& sizingInput(CoreBuildTree& tree) {
+  if (auto* s = tree.getNonInherited<StyleSizingInput>()) return *s;
+  const bool block = tree.getNonInherited<TreeIsBlock>() != nullptr;
+  auto list = tree.sharedStyles();
+  if (!list && !tree.styles().empty()) return tree.setNonInherited(parseSizingInput(tree, block));
+  std::shared_ptr<void>& shared = tree.factory().parsedFromStyles(
+      list, block ? typeid(BlockSizingInput) : typeid(StyleSizingInput));
+  if (!shared) shared = std::make_shared<StyleSizingInput>(parseSizingInput(tree, block));
+  return tree.setNonInheritedShared(std::static_pointer_cast<StyleSizingInput>(shared));
 }
 
 std::optional<CssSizingValue> sizingValue(const std::optional<CssLength>& l,
@@ -232,10 +248,9 @@ const BuildOpPtr& childZeroOp() {
       }
       const Node* parentNode = tree.element().parent();
       if (!parentNode || !parentNode->is_element()) return p;
-      auto& map = tree.factory().elementTree;
-      auto it = map.find(parentNode->as_element());
-      if (it == map.end()) return p;
-      const auto& parentInput = sizingInput(*it->second);
+      CoreBuildTree* const* parentTree = tree.factory().elementTree.find(parentNode->as_element());
+      if (!parentTree) return p;
+      const auto& parentInput = sizingInput(**parentTree);
       if (parentInput.absent() || (!parentInput.minWidth && !parentInput.preferredWidth)) return p;
       CoreBuildTree* t = &tree;
       return p->wrapWith([t](ui::BuildContext& c, ui::WidgetPtr w) -> ui::WidgetPtr {
@@ -265,8 +280,9 @@ void registerBlockOp(CoreBuildTree& tree) {
 void maybeRegisterChildOp(CoreBuildTree& tree) {
   const Node* parentNode = tree.element().parent();
   if (!parentNode || !parentNode->is_element()) return;
-  auto& map = tree.factory().elementTree;
-  if (map.count(parentNode->as_element())) tree.registerOp(childZeroOp());
+  if (tree.factory().elementTree.contains(parentNode->as_element())) {
+    tree.registerOp(childZeroOp());
+  }
 }
 
 void skipSizing(CoreBuildTree& tree) {

@@ -29,6 +29,8 @@ struct TagLiListData {
   std::optional<int> start;
   int dataDepth = 0;
   int items = 0;
+  // The op of the list's items: one for all of them.
+  BuildOpPtr itemOp;
 };
 
 TagLiListData& listData(CoreBuildTree& list) {
@@ -101,8 +103,8 @@ BuildOpPtr& tagLi(WidgetFactory& factory) {
   op.debugLabel = "ul";
   op.priority = priority::kTagLi;
   op.defaultStyles = [f](const Element& e) -> StyleMap {
-    auto it = f->elementDepth.find(&e);
-    int depth = it == f->elementDepth.end() ? 0 : it->second;
+    const int* found = f->elementDepth.find(&e);
+    int depth = found ? *found : 0;
     std::string type;
     if (e.local_name() == "ol") {
       const std::string* t = e.attribute("type");
@@ -123,7 +125,9 @@ BuildOpPtr& tagLi(WidgetFactory& factory) {
       f->elementDepth[&child.element()] = d.dataDepth;
     } else if (tag == "li" &&
                child.element().parent() == static_cast<const Node*>(&list.element())) {
-      child.registerOp(liOp(&list));
+      TagLiListData& d = listData(list);
+      if (!d.itemOp) d.itemOp = liOp(&list);
+      child.registerOp(d.itemOp);
     }
   };
   slot = makeOp(std::move(op));

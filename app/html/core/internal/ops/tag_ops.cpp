@@ -89,38 +89,78 @@ BuildOpPtr& tagA(WidgetFactory& factory) {
 
 // ---- anchors -----------------------------------------------------------------------------------
 
-BuildOpPtr anchorOp(WidgetFactory& factory, const std::string& id) {
-  ui::GlobalKey key(id);
-  WidgetFactory* f = &factory;
-  BuildOp op;
-  op.debugLabel = "anchor#" + id;
-  op.priority = priority::kAnchor;
-  op.alwaysRenderBlock = false;
-  op.onParsed = [f, id, key](CoreBuildTree& tree) -> CoreBuildTree* {
-    f->anchorRegistry().registerAnchor(id, key);
-    return &tree;
-  };
-  op.onRenderInline = [id, key](CoreBuildTree& tree) {
-    CoreBuildTree* t = &tree;
-    auto p = WidgetPlaceholder::make(
-        nullptr, tree.tagName() + "--anchor#" + id,
-        [t, key](ui::BuildContext& c, ui::WidgetPtr) -> ui::WidgetPtr {
-          PropertiesPtr props = t->inheritanceResolvers()->resolve(c);
-          return ui::make<ui::SizedBox>({.height = props->style().font_size, .key = key});
-        });
-    tree.prepend(WidgetBit::inline_(tree, p));
-  };
-  op.onRenderBlock = [key](CoreBuildTree&, PlaceholderPtr p) -> ui::WidgetPtr {
-    return p->wrapWith([key](ui::BuildContext&, ui::WidgetPtr child) -> ui::WidgetPtr {
-      // A block (a heading mostly) takes the key itself: no view of its own for the mark.
-      if (child && typeid(*child) == typeid(CssBlock) && child->key == ui::Key()) {
-        return std::make_shared<const CssBlock>(
-            CssBlock::Args{static_cast<const CssBlock&>(*child).child, key});
+namespace {
+
+// An anchor's name and key, kept with its tree from registration on (copies of the tree carry
+// it), so that one op serves every anchor. `Kind` tells an element's id from an a's name: an
+// element may have both.
+template <typename Kind>
+struct AnchorMark {
+  std::string id;
+  ui::GlobalKey key;
+};
+struct ById {};
+struct ByName {};
+
+template <typename Kind>
+const BuildOpPtr& anchorOp() {
+  static const BuildOpPtr kOp = [] {
+    using Mark = AnchorMark<Kind>;
+    BuildOp op;
+    op.debugLabel = "anchor";
+    op.priority = priority::kAnchor;
+    op.alwaysRenderBlock = false;
+    op.onParsed = [](CoreBuildTree& tree) -> CoreBuildTree* {
+      if (auto* mark = tree.getNonInherited<Mark>()) {
+        tree.factory().anchorRegistry().registerAnchor(mark->id, mark->key);
       }
-      return std::make_shared<const HtmlAnchor>(key, std::move(child));
-    });
-  };
-  return makeOp(std::move(op));
+      return &tree;
+    };
+    op.onRenderInline = [](CoreBuildTree& tree) {
+      auto* mark = tree.getNonInherited<Mark>();
+      if (!mark) return;
+      CoreBuildTree* t = &tree;
+      ui::GlobalKey key = mark->key;
+      auto p = WidgetPlaceholder::make(
+          nullptr, tree.tagName() + "--anchor#" + mark->id,
+          [t, key](ui::BuildContext& c, ui::WidgetPtr) -> ui::WidgetPtr {
+            PropertiesPtr props = t->inheritanceResolvers()->resolve(c);
+            return ui::make<ui::SizedBox>({.height = props->style().font_size, .key = key});
+          });
+      tree.prepend(WidgetBit::inline_(tree, p));
+    };
+    op.onRenderBlock = [](CoreBuildTree& tree, PlaceholderPtr p) -> ui::WidgetPtr {
+      auto* mark = tree.getNonInherited<Mark>();
+      if (!mark) return p;
+      ui::GlobalKey key = mark->key;
+      return p->wrapWith([key](ui::BuildContext&, ui::WidgetPtr child) -> ui::WidgetPtr {
+        // A block (a heading mostly) takes the key itself: no view of its own for the mark.
+        if (child && typeid(*child) == typeid(CssBlock) && child->key == ui::Key()) {
+          return std::make_shared<const CssBlock>(
+              CssBlock::Args{static_cast<const CssBlock&>(*child).child, key});
+        }
+        return std::make_shared<const HtmlAnchor>(key, std::move(child));
+      });
+    };
+    return makeOp(std::move(op));
+  }();
+  return kOp;
+}
+
+template <typename Kind>
+void registerAnchor(CoreBuildTree& tree, const std::string& id) {
+  tree.setNonInherited(AnchorMark<Kind>{id, ui::GlobalKey(id)});
+  tree.registerOp(anchorOp<Kind>());
+}
+
+}  // namespace
+
+void registerIdAnchor(CoreBuildTree& tree, const std::string& id) {
+  registerAnchor<ById>(tree, id);
+}
+
+void registerNameAnchor(CoreBuildTree& tree, const std::string& name) {
+  registerAnchor<ByName>(tree, name);
 }
 
 // ---- br, font, pre, q --------------------------------------------------------------------------

@@ -16,7 +16,9 @@ namespace tag_ops {
 // The link's default colour (the theme's primary colour), as an inherited change.
 void tagADefaultColor(CoreBuildTree& tree);
 BuildOpPtr& tagA(WidgetFactory& factory);
-BuildOpPtr anchorOp(WidgetFactory& factory, const std::string& id);
+// An anchor to scroll to: an element's id, an a's name.
+void registerIdAnchor(CoreBuildTree& tree, const std::string& id);
+void registerNameAnchor(CoreBuildTree& tree, const std::string& name);
 const BuildOpPtr& tagBr();
 BuildOpPtr& tagDetails(WidgetFactory& factory);
 const BuildOpPtr& tagFont();

@@ -1,5 +1,7 @@
 // The table op: sorts a table's children into captions, row groups, rows and cells by their
 // display value, places every cell in the grid and builds one HtmlTable.
+#include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "html/core/core_widget_factory.h"
@@ -33,19 +35,15 @@ struct DataCell {
   std::optional<CssLength> width;
 };
 
-// A row holds its own two ops (one allocation for the row and both ops): each op handed out
-// shares the ownership of its row, and the callbacks point back at the row without owning it.
+// A row's cells. The row's tree and its cells' trees hold the row among their values, so the
+// row and cell ops are the same for every table.
 struct Row : std::enable_shared_from_this<Row> {
   std::vector<DataCell> cells;
-  BuildOp rowOpData, cellOpData;
-  BuildOpPtr rowOp() const { return BuildOpPtr(shared_from_this(), &rowOpData); }
-  BuildOpPtr cellOp() const { return BuildOpPtr(shared_from_this(), &cellOpData); }
 };
 
-struct RowGroup : std::enable_shared_from_this<RowGroup> {
+// A row group's rows; its tree holds it among its values, as a row's tree holds its row.
+struct RowGroup {
   std::vector<std::shared_ptr<Row>> rows;
-  BuildOp groupOpData;
-  BuildOpPtr groupOp() const { return BuildOpPtr(shared_from_this(), &groupOpData); }
 };
 
 // What one view of the table is made from: a caption or a placed cell.
@@ -109,6 +107,13 @@ class SlotRow {
 // quadratic.
 constexpr std::int64_t kRowMarkBudget = 1 << 22;
 
+// The table's own border, collapse and spacing, parsed once per declaration list.
+struct TableLook {
+  CssBorder border;
+  bool collapse = false;
+  std::optional<CssLength> spacing;
+};
+
 struct TableData {
   std::vector<std::shared_ptr<RowGroup>> bodies;
   std::vector<PlaceholderPtr> captions;
@@ -124,6 +129,7 @@ struct TableData {
   std::shared_ptr<const CssBorder> lastBorder;
   // The cellpadding op of this table's cells: one for all of them.
   BuildOpPtr cellPaddingChild;
+  std::shared_ptr<const TableLook> look;
   std::int64_t rowMarks = 0;
   int columns = 0;
   int rows = 0;
@@ -179,9 +185,36 @@ std::shared_ptr<TableData> dataOf(CoreBuildTree& table) {
   return table.setNonInherited(data);
 }
 
-std::shared_ptr<Row> newRow(RowGroup& group);
+const BuildOpPtr& cellOp() {
+  static const BuildOpPtr kOp = [] {
+    BuildOp op;
+    op.debugLabel = "td";
+    op.priority = priority::kDefault;
+    op.alwaysRenderBlock = true;
+    op.onRenderedBlock = [](CoreBuildTree& cellTree, const PlaceholderPtr& p) {
+      Row* r = cellTree.getNonInherited<Row>();
+      if (!r) return;
+      DataCell cell;
+      cell.placeholder = p;
+      // Clamped as browsers do, so that a crafted span cannot make the slot loops run for ever.
+      const auto& attributes = cellTree.element().attributes();
+      cell.colspan =
+          clampToInt(tryParseIntFromMap(attributes, "colspan").value_or(1), 1, kMaxColspan);
+      cell.rowspan =
+          clampToInt(tryParseIntFromMap(attributes, "rowspan").value_or(1), -1, kMaxRowspan);
+      cell.tree = &cellTree;
+      if (const css::Declaration* w = cellTree.getStyle("width")) {
+        if (const css::Term* v = value(*w)) cell.width = tryParseCssLength(*v);
+      }
+      if (r->cells.empty()) r->cells.reserve(4);
+      r->cells.push_back(std::move(cell));
+    };
+    return makeOp(std::move(op));
+  }();
+  return kOp;
+}
 
-void registerCell(CoreBuildTree& cell, const Row& row) {
+void registerCell(CoreBuildTree& cell, std::shared_ptr<Row> row) {
   const std::string* attribute = cell.element().attribute("valign");
   if (auto valign = attribute ? attributeKeyword(*attribute) : std::nullopt) {
     BuildOp op;
@@ -191,68 +224,89 @@ void registerCell(CoreBuildTree& cell, const Row& row) {
     op.defaultStyles = [v](const Element&) -> StyleMap { return {{"vertical-align", v}}; };
     cell.registerOp(makeOp(std::move(op)));
   }
-  cell.registerOp(row.cellOp());
+  cell.setNonInheritedShared(std::move(row));
+  cell.registerOp(cellOp());
   style_ops::skipBorder(cell);
   style_ops::skipSizing(cell);
 }
 
-std::shared_ptr<Row> newRow(RowGroup& group) {
-  auto row = std::make_shared<Row>();
-  Row* r = row.get();
-  BuildOp& rowOp = row->rowOpData;
-  rowOp.debugLabel = "tr";
-  rowOp.priority = priority::kTableRow;
-  rowOp.alwaysRenderBlock = true;
-  rowOp.onVisitChild = [r](CoreBuildTree& rowTree, CoreBuildTree& child) {
-    if (!isDirectChild(rowTree, child) ||
-        displayOf(child) != std::optional<std::string>("table-cell")) {
-      return;
-    }
-    // The row's own declarations come first, ahead of the cell's default and inline styles.
-    if (!rowTree.styles().empty()) {
-      auto& styles = child.mutableStyles();
-      styles.insert(styles.begin(), rowTree.styles().begin(), rowTree.styles().end());
-    }
-    registerCell(child, *r);
-  };
-  BuildOp& cellOp = row->cellOpData;
-  cellOp.debugLabel = "td";
-  cellOp.priority = priority::kDefault;
-  cellOp.alwaysRenderBlock = true;
-  cellOp.onRenderedBlock = [r](CoreBuildTree& cellTree, const PlaceholderPtr& p) {
-    DataCell cell;
-    cell.placeholder = p;
-    // Clamped as browsers do, so that a crafted span cannot make the slot loops run for ever.
-    const auto& attributes = cellTree.element().attributes();
-    cell.colspan =
-        clampToInt(tryParseIntFromMap(attributes, "colspan").value_or(1), 1, kMaxColspan);
-    cell.rowspan =
-        clampToInt(tryParseIntFromMap(attributes, "rowspan").value_or(1), -1, kMaxRowspan);
-    cell.tree = &cellTree;
-    if (const css::Declaration* w = cellTree.getStyle("width")) {
-      if (const css::Term* v = value(*w)) cell.width = tryParseCssLength(*v);
-    }
-    if (r->cells.empty()) r->cells.reserve(4);
-    r->cells.push_back(std::move(cell));
-  };
-  group.rows.push_back(row);
-  return row;
+const BuildOpPtr& rowOp() {
+  static const BuildOpPtr kOp = [] {
+    BuildOp op;
+    op.debugLabel = "tr";
+    op.priority = priority::kTableRow;
+    op.alwaysRenderBlock = true;
+    op.onVisitChild = [](CoreBuildTree& rowTree, CoreBuildTree& child) {
+      Row* r = rowTree.getNonInherited<Row>();
+      if (!r || !isDirectChild(rowTree, child) ||
+          displayOf(child) != std::optional<std::string>("table-cell")) {
+        return;
+      }
+      // The row's own declarations come first, ahead of the cell's default and inline styles.
+      if (!rowTree.styles().empty()) {
+        auto& styles = child.mutableStyles();
+        styles.insert(styles.begin(), rowTree.styles().begin(), rowTree.styles().end());
+      }
+      registerCell(child, r->shared_from_this());
+    };
+    return makeOp(std::move(op));
+  }();
+  return kOp;
 }
 
-std::shared_ptr<RowGroup> newGroup(const std::string& label) {
-  auto group = std::make_shared<RowGroup>();
-  RowGroup* g = group.get();
-  BuildOp& op = group->groupOpData;
+// A new row at the end of `group`, its op registered on the row's tree.
+void addRow(RowGroup& group, CoreBuildTree& rowTree) {
+  auto row = std::make_shared<Row>();
+  if (group.rows.empty()) group.rows.reserve(4);
+  group.rows.push_back(row);
+  rowTree.setNonInheritedShared(std::move(row));
+  rowTree.registerOp(rowOp());
+}
+
+BuildOpPtr makeGroupOp(const char* label) {
+  BuildOp op;
   op.debugLabel = label;
   op.priority = priority::kTableGroup;
-  op.onVisitChild = [g](CoreBuildTree& groupTree, CoreBuildTree& child) {
-    if (!isDirectChild(groupTree, child) ||
+  op.onVisitChild = [](CoreBuildTree& groupTree, CoreBuildTree& child) {
+    RowGroup* g = groupTree.getNonInherited<RowGroup>();
+    if (!g || !isDirectChild(groupTree, child) ||
         displayOf(child) != std::optional<std::string>("table-row")) {
       return;
     }
-    child.registerOp(newRow(*g)->rowOp());
+    addRow(*g, child);
   };
-  return group;
+  return makeOp(std::move(op));
+}
+
+// The group's op, registered on the group's tree, which holds the group.
+void registerGroup(CoreBuildTree& groupTree, std::shared_ptr<RowGroup> group,
+                   const std::string& display) {
+  static const BuildOpPtr kHeader = makeGroupOp("table-header-group");
+  static const BuildOpPtr kFooter = makeGroupOp("table-footer-group");
+  static const BuildOpPtr kBody = makeGroupOp("table-row-group");
+  groupTree.setNonInheritedShared(std::move(group));
+  groupTree.registerOp(display == "table-header-group"   ? kHeader
+                       : display == "table-footer-group" ? kFooter
+                                                         : kBody);
+}
+
+std::shared_ptr<const TableLook> tableLookOf(CoreBuildTree& table) {
+  auto parse = [&] {
+    auto look = std::make_shared<TableLook>();
+    look->border = tryParseBorder(table.styles());
+    if (const css::Declaration* d = table.getStyle("border-collapse")) {
+      look->collapse = term(*d) == std::optional<std::string>("collapse");
+    }
+    if (const css::Declaration* d = table.getStyle("border-spacing")) {
+      if (const css::Term* v = value(*d)) look->spacing = tryParseCssLength(*v);
+    }
+    return look;
+  };
+  auto list = table.sharedStyles();
+  if (!list) return parse();
+  std::shared_ptr<void>& slot = table.factory().parsedFromStyles(list, typeid(TableLook));
+  if (!slot) slot = parse();
+  return std::static_pointer_cast<const TableLook>(slot);
 }
 
 // The border of a cell of `table`: "inherit" takes the table's border, then the cell's own
@@ -390,7 +444,7 @@ ui::WidgetPtr buildCell(ui::BuildContext& c, const TableData& data, const Placed
   // Built here rather than as a view of its own: the cell's chain resolves the same
   // properties in the table's context, and a cell keeps one element fewer.
   ui::WidgetPtr content = cell.child->buildNow(c);
-  if (b) content = cellTree->factory().buildPadding(content, b->dimensions());
+  if (b) content = cellTree->factory().buildPadding(std::move(content), b->dimensions());
   if (const css::Declaration* va = cellTree->getStyle("vertical-align")) {
     if (term(*va) == std::optional<std::string>("baseline")) {
       content = ui::make<ValignBaseline>({cell.rowStart, content});
@@ -459,13 +513,26 @@ BuildOpPtr& tableCellPaddingOp(WidgetFactory& factory) {
     auto data = dataOf(table);
     if (!data->cellPaddingChild) {
       double padding = attributeNumber(table.element(), "cellpadding", 1);
-      BuildOp childOp;
-      childOp.debugLabel = "table--cellpadding--child";
-      childOp.priority = priority::kTableCellPaddingChild;
-      childOp.defaultStyles = [padding](const Element&) -> StyleMap {
-        return {{"padding", numberText(padding) + "px"}};
+      auto make = [padding] {
+        BuildOp childOp;
+        childOp.debugLabel = "table--cellpadding--child";
+        childOp.priority = priority::kTableCellPaddingChild;
+        childOp.defaultStyles = [value = numberText(padding) + "px"](const Element&) -> StyleMap {
+          return {{"padding", value}};
+        };
+        return makeOp(std::move(childOp));
       };
-      data->cellPaddingChild = makeOp(std::move(childOp));
+      // The common paddings (whole pixels up to 64) have one op each for all tables; others
+      // one per table, so that a document's odd values don't pile up in the factory.
+      if (padding >= 0 && padding <= 64 && padding == std::floor(padding)) {
+        char name[48];
+        std::snprintf(name, sizeof name, "table--cellpadding--child:%d", int(padding));
+        BuildOpPtr& shared = table.factory().slot(name);
+        if (!shared) shared = make();
+        data->cellPaddingChild = shared;
+      } else {
+        data->cellPaddingChild = make();
+      }
     }
     child.registerOp(data->cellPaddingChild);
   };
@@ -501,28 +568,41 @@ BuildOpPtr& tableOp(WidgetFactory& factory) {
       };
       child.registerOp(makeOp(std::move(caption)));
     } else if (*display == "table-header-group") {
-      if (!data->header) data->header = newGroup("table-header-group");
-      child.registerOp(data->header->groupOp());
+      if (!data->header) data->header = std::make_shared<RowGroup>();
+      registerGroup(child, data->header, *display);
     } else if (*display == "table-footer-group") {
-      if (!data->footer) data->footer = newGroup("table-footer-group");
-      child.registerOp(data->footer->groupOp());
+      if (!data->footer) data->footer = std::make_shared<RowGroup>();
+      registerGroup(child, data->footer, *display);
     } else if (*display == "table-row-group") {
-      data->bodies.push_back(newGroup("table-row-group"));
-      child.registerOp(data->bodies.back()->groupOp());
+      data->bodies.push_back(std::make_shared<RowGroup>());
+      registerGroup(child, data->bodies.back(), *display);
     } else if (*display == "table-row") {
-      data->bodies.push_back(newGroup("table-row-group"));
-      child.registerOp(newRow(*data->bodies.back())->rowOp());
+      data->bodies.push_back(std::make_shared<RowGroup>());
+      addRow(*data->bodies.back(), child);
     } else if (*display == "table-cell") {
-      if (data->bodies.empty()) data->bodies.push_back(newGroup("table-row-group"));
+      if (data->bodies.empty()) data->bodies.push_back(std::make_shared<RowGroup>());
       auto& body = *data->bodies.back();
-      if (body.rows.empty()) newRow(body);
-      registerCell(child, *body.rows.back());
+      if (body.rows.empty()) body.rows.push_back(std::make_shared<Row>());
+      registerCell(child, body.rows.back());
     }
   };
   op.onRenderBlock = [](CoreBuildTree& tree, PlaceholderPtr p) -> ui::WidgetPtr {
     auto data = dataOf(tree);
     data->cells.clear();
     data->slots.clear();
+    {
+      std::size_t rows = data->captions.size(), cells = data->captions.size();
+      auto count = [&](const std::shared_ptr<RowGroup>& group) {
+        if (!group) return;
+        rows += group->rows.size();
+        for (const auto& row : group->rows) cells += row->cells.size();
+      };
+      count(data->header);
+      for (const auto& body : data->bodies) count(body);
+      count(data->footer);
+      data->cells.reserve(cells);
+      data->slots.reserve(rows);
+    }
     data->rowMarks = 0;
     data->rows = data->columns = 0;
     for (const PlaceholderPtr& caption : data->captions) {
@@ -541,27 +621,21 @@ BuildOpPtr& tableOp(WidgetFactory& factory) {
     if (data->footer) prepareGroup(tree, *data, *data->footer);
     if (data->cells.empty()) return p;
 
-    CssBorder border = tryParseBorder(tree.styles());
-    std::optional<std::string> collapse;
-    if (const css::Declaration* d = tree.getStyle("border-collapse")) collapse = term(*d);
-    std::optional<CssLength> spacing;
-    if (const css::Declaration* d = tree.getStyle("border-spacing")) {
-      if (const css::Term* v = value(*d)) spacing = tryParseCssLength(*v);
-    }
+    data->look = tableLookOf(tree);
     CoreBuildTree* t = &tree;
     // Built once per build, not per trial width: the table takes its width from its own
     // constraints, so the measurements its cells remember survive the trials of the tables
     // around it. A table whose cells cannot shrink to the width scrolls sideways.
     return WidgetPlaceholder::make(
-        nullptr, "table",
-        [t, data, border, collapse, spacing](ui::BuildContext& c, ui::WidgetPtr) -> ui::WidgetPtr {
+        nullptr, "table", [t, data](ui::BuildContext& c, ui::WidgetPtr) -> ui::WidgetPtr {
           PropertiesPtr p = t->inheritanceResolvers()->resolve(c);
           auto* dirp = p->get<ui::TextDirection>();
+          const TableLook& look = *data->look;
           HtmlTableConfig config;
           config.textDirection = dirp ? *dirp : ui::TextDirection::kLtr;
-          config.border = border.getBorder(p->style(), config.textDirection);
-          config.borderCollapse = collapse == std::optional<std::string>("collapse");
-          config.borderSpacing = spacing ? spacing->getValue(p->style()).value_or(0) : 0;
+          config.border = look.border.getBorder(p->style(), config.textDirection);
+          config.borderCollapse = look.collapse;
+          config.borderSpacing = look.spacing ? look.spacing->getValue(p->style()).value_or(0) : 0;
           std::vector<ui::WidgetPtr> children;
           children.reserve(data->cells.size());
           bool baselineCells = false;
