@@ -1,4 +1,4 @@
-#include "html/core/internal/block_storage.h"
+#include "html/core/utils/block_storage.h"
 
 #include <algorithm>
 #include <cstdint>

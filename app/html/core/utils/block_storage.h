@@ -59,4 +59,30 @@ struct SharedBlockAllocator {
   std::shared_ptr<BlockStorage> storage;
 };
 
+// An allocator for containers inside an object that lies in a BlockStorage (which outlives the
+// object); without a storage it allocates as std::allocator does.
+template <typename T>
+struct BlockAllocator {
+  using value_type = T;
+
+  BlockAllocator() = default;
+  explicit BlockAllocator(BlockStorage* s) : storage(s) {}
+  template <typename U>
+  BlockAllocator(const BlockAllocator<U>& other) : storage(other.storage) {}
+
+  T* allocate(std::size_t n) {
+    if (!storage) return std::allocator<T>().allocate(n);
+    return static_cast<T*>(storage->allocate(sizeof(T) * n, alignof(T)));
+  }
+  void deallocate(T* p, std::size_t n) {
+    if (!storage) std::allocator<T>().deallocate(p, n);
+  }
+  template <typename U>
+  bool operator==(const BlockAllocator<U>& other) const {
+    return storage == other.storage;
+  }
+
+  BlockStorage* storage = nullptr;
+};
+
 }  // namespace velmora::html
