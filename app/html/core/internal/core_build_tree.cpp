@@ -184,11 +184,8 @@ std::vector<css::Declaration>& CoreBuildTree::mutableStyles() {
 
 const css::Declaration* CoreBuildTree::getStyle(std::string_view property) const {
   const auto& declarations = styles();
-  // Compared in place: building the starred name would allocate for every long name.
-  const bool starred = !property.empty() && property.front() == '*';
-  const std::string_view name = starred ? property.substr(1) : property;
   for (auto it = declarations.rbegin(); it != declarations.rend(); ++it) {
-    if (it->star_hack == starred && it->name == name) return &*it;
+    if (hasName(*it, property)) return &*it;
   }
   return nullptr;
 }
@@ -250,8 +247,8 @@ BuildBit* CoreBuildTree::next(const BuildBit& bit) {
 
 // ---- adding nodes ------------------------------------------------------------------------------
 
-void CoreBuildTree::addBitsFromNodes(const std::vector<std::unique_ptr<Node>>& nodes) {
-  for (const auto& n : nodes) addBitsFromNode(*n);
+void CoreBuildTree::addBitsFromNodes(ChildNodes nodes) {
+  for (const Node* n : nodes) addBitsFromNode(*n);
 }
 
 void CoreBuildTree::addBitsFromNode(const Node& node) {

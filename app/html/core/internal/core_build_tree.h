@@ -124,7 +124,7 @@ class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner {
 
   // ---- pipeline ----
   // The nodes are the arena's document's: their texts are not copied.
-  void addBitsFromNodes(const std::vector<std::unique_ptr<Node>>& nodes);
+  void addBitsFromNodes(ChildNodes nodes);
   PlaceholderPtr build();
 
   // ---- BuildBit ----
