@@ -22,8 +22,8 @@ struct HeadlessImage {
   int width, height;
 };
 
-HeadlessParagraphBuilder* B(vui_paragraph_builder* b) {
-  return reinterpret_cast<HeadlessParagraphBuilder*>(b);
+HeadlessParagraph* B(vui_paragraph_builder* b) {
+  return reinterpret_cast<HeadlessParagraph*>(b);
 }
 HeadlessParagraph* P(vui_paragraph* p) {
   return reinterpret_cast<HeadlessParagraph*>(p);
@@ -131,7 +131,7 @@ struct HeadlessPlatform::Impl {
     t.struct_size = sizeof t;
     t.builder_new = [](void*, const vui_paragraph_style* s) -> vui_paragraph_builder* {
       if (!s) return nullptr;
-      return reinterpret_cast<vui_paragraph_builder*>(new HeadlessParagraphBuilder(*s));
+      return reinterpret_cast<vui_paragraph_builder*>(new HeadlessParagraph(*s));
     };
     t.builder_push_style = [](vui_paragraph_builder* b, const vui_text_style* s) {
       if (s) B(b)->push(*s);
@@ -145,8 +145,9 @@ struct HeadlessPlatform::Impl {
       B(b)->add_placeholder({w, h, a, off});
     };
     t.builder_build = [](vui_paragraph_builder* b) -> vui_paragraph* {
-      auto* p = new HeadlessParagraph(std::move(*B(b)));
-      delete B(b);
+      // The builder is the paragraph, built in place.
+      HeadlessParagraph* p = B(b);
+      p->finish_build();
       return reinterpret_cast<vui_paragraph*>(p);
     };
     t.builder_free = [](vui_paragraph_builder* b) { delete B(b); };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 #include "ui/foundation/hash_mix.h"
@@ -81,7 +82,7 @@ ResolvedStyle apply(ResolvedStyle r, const vui_text_style& s) {
 
 }  // namespace
 
-bool is_wide(char32_t c) {
+bool is_wide_above(char32_t c) {
   if (c == kPlaceholderChar) return false;
   return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) ||
          (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
@@ -113,75 +114,68 @@ std::size_t hash_of(const ResolvedStyle& r) {
 }
 }  // namespace
 
-HeadlessParagraphBuilder::HeadlessParagraphBuilder(const vui_paragraph_style& s)
-    : align(s.text_align), direction(s.text_direction), max_lines(s.max_lines) {
-  // The paragraph's own style and its text's, and a few pushes, without regrowing.
-  styles.reserve(2);
-  pushes.reserve(4);
+HeadlessParagraph::HeadlessParagraph(const vui_paragraph_style& s)
+    : align_(s.text_align), direction_(s.text_direction), max_lines_(s.max_lines) {
   ResolvedStyle base;
   if (s.height > 0) base.height = s.height;
   add_style(apply(base, s.default_style), -1);
-  if (s.ellipsis.data) ellipsis.assign(s.ellipsis.data, s.ellipsis.length);
-}
-
-void HeadlessParagraphBuilder::push(const vui_text_style& s) {
-  add_style(apply(styles[std::size_t(pushes[std::size_t(current)].style)], s), current);
-}
-
-void HeadlessParagraphBuilder::add_style(ResolvedStyle r, int parent) {
-  int index = -1;
-  for (std::size_t i = 0; i < styles.size() && i < kLinear && index < 0; ++i) {
-    if (styles[i] == r) index = int(i);
+  if (s.ellipsis.data) ellipsis_.assign(s.ellipsis.data, s.ellipsis.length);
+  // A byte at most per code point: the items of the whole text in one allocation.
+  if (s.struct_size >= offsetof(vui_paragraph_style, text_size) + sizeof s.text_size) {
+    items_.reserve(s.text_size);
   }
-  if (index < 0 && styles.size() >= kLinear) {
-    std::vector<int>& bucket = by_hash[hash_of(r)];
+}
+
+void HeadlessParagraph::push(const vui_text_style& s) {
+  add_style(apply(styles_[std::size_t(pushes_[std::size_t(current_)].style)], s), current_);
+}
+
+void HeadlessParagraph::add_style(ResolvedStyle r, int parent) {
+  int index = -1;
+  for (std::size_t i = 0; i < styles_.size() && i < kLinear && index < 0; ++i) {
+    if (styles_[i] == r) index = int(i);
+  }
+  if (index < 0 && styles_.size() >= kLinear) {
+    if (!by_hash_) by_hash_ = std::make_unique<std::unordered_map<std::size_t, std::vector<int>>>();
+    std::vector<int>& bucket = (*by_hash_)[hash_of(r)];
     for (int i : bucket) {
-      if (styles[std::size_t(i)] == r) index = i;
+      if (styles_[std::size_t(i)] == r) index = i;
     }
     // A NaN never matches: keep its bucket short.
-    if (index < 0 && bucket.size() < 8) bucket.push_back(int(styles.size()));
+    if (index < 0 && bucket.size() < 8) bucket.push_back(int(styles_.size()));
   }
   if (index < 0) {
-    index = int(styles.size());
-    styles.push_back(std::move(r));
+    index = int(styles_.size());
+    styles_.push_back(std::move(r));
   }
-  pushes.push_back({index, parent});
-  current = int(pushes.size() - 1);
+  pushes_.push_back({index, parent});
+  current_ = int(pushes_.size() - 1);
 }
 
-void HeadlessParagraphBuilder::pop() {
-  if (pushes[std::size_t(current)].parent >= 0) current = pushes[std::size_t(current)].parent;
+void HeadlessParagraph::pop() {
+  if (pushes_[std::size_t(current_)].parent >= 0) current_ = pushes_[std::size_t(current_)].parent;
 }
 
-void HeadlessParagraphBuilder::add_text(const char* utf8, std::size_t n) {
+void HeadlessParagraph::add_text(const char* utf8, std::size_t n) {
   if (!utf8) return;
   // A byte at most per code point: one allocation for a paragraph of one text, still
   // geometric growth for many.
-  if (items.capacity() - items.size() < n) {
-    items.reserve(std::max(items.size() + n, 2 * items.capacity()));
+  if (items_.capacity() - items_.size() < n) {
+    items_.reserve(std::max(items_.size() + n, 2 * items_.capacity()));
   }
-  const int style = current;
-  decode_utf8(utf8, n, [&](char32_t c) { items.push_back({std::uint32_t(c), style}); });
+  const int style = current_;
+  decode_utf8(utf8, n, [&](char32_t c) { items_.push_back({std::uint32_t(c), style}); });
 }
 
-void HeadlessParagraphBuilder::add_placeholder(const Placeholder& p) {
-  items.push_back({std::uint32_t(placeholders.size()) | Item::kPlaceholder, current});
-  placeholders.push_back(p);
+void HeadlessParagraph::add_placeholder(const Placeholder& p) {
+  items_.push_back({std::uint32_t(placeholders_.size()) | Item::kPlaceholder, current_});
+  placeholders_.push_back(p);
 }
 
-// ---- paragraph --------------------------------------------------------------------------------
-
-HeadlessParagraph::HeadlessParagraph(HeadlessParagraphBuilder&& b)
-    : styles_(std::move(b.styles)),
-      pushes_(std::move(b.pushes)),
-      items_(std::move(b.items)),
-      placeholders_(std::move(b.placeholders)),
-      align_(b.align),
-      direction_(b.direction),
-      max_lines_(b.max_lines),
-      ellipsis_(std::move(b.ellipsis)) {
-  // The paragraph keeps its items while it is shown; the builder's growth room would stay too
-  // (a paragraph of one text has none, and one of multi-byte text little worth a copy).
+void HeadlessParagraph::finish_build() {
+  by_hash_.reset();
+  // The paragraph keeps its items while it is shown; the growth room would stay too (a
+  // paragraph of one text has none, and one of multi-byte text little worth a copy).
   if (items_.capacity() - items_.size() > items_.size() / 4) items_.shrink_to_fit();
 }
 

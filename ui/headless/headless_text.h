@@ -3,10 +3,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "ui/headless/small_vector.h"
 #include "ui/painting/platform_table.h"
 
 namespace velmora::ui::headless {
@@ -60,41 +62,28 @@ struct Line {
 
 // Advance of one code point in a style, per the fixed metrics.
 double advance_of(char32_t cp, const ResolvedStyle& s);
-bool is_wide(char32_t cp);
+bool is_wide_above(char32_t cp);
+// Called for every character at every layout: the scripts below U+1100 (most text) are narrow.
+inline bool is_wide(char32_t cp) {
+  return cp >= 0x1100 && is_wide_above(cp);
+}
 
-class HeadlessParagraphBuilder {
+// A paragraph is built in place (the platform table's builder is the paragraph being built:
+// one object, not a builder and a copy), then laid out as often as its owner asks.
+class HeadlessParagraph {
  public:
-  explicit HeadlessParagraphBuilder(const vui_paragraph_style& s);
+  explicit HeadlessParagraph(const vui_paragraph_style& s);
+  HeadlessParagraph(const HeadlessParagraph&) = delete;
+  HeadlessParagraph& operator=(const HeadlessParagraph&) = delete;
+
+  // Building.
   void push(const vui_text_style& s);
   void pop();
   void add_text(const char* utf8, std::size_t n);
   void add_placeholder(const Placeholder& p);
+  // The text is complete: what only building needed goes.
+  void finish_build();
 
-  // Each push gets its own number (runs break between pushes) but pushes that resolve alike
-  // share one entry of `styles`: a listing pushes once per token and uses a handful of styles.
-  struct Push {
-    std::int32_t style;   // index into styles
-    std::int32_t parent;  // the push popping returns to; -1 for the paragraph's own
-  };
-  std::vector<ResolvedStyle> styles;
-  std::vector<Push> pushes;
-  int current = 0;  // the push text is added under
-  // Styles past the first kLinear, by hash; the first ones are searched in turn (most
-  // paragraphs have one or two and need no map).
-  static constexpr std::size_t kLinear = 16;
-  std::unordered_map<std::size_t, std::vector<int>> by_hash;
-  std::vector<Item> items;
-  std::vector<Placeholder> placeholders;
-  int32_t align, direction, max_lines;
-  std::string ellipsis;
-
- private:
-  void add_style(ResolvedStyle r, int parent);
-};
-
-class HeadlessParagraph {
- public:
-  explicit HeadlessParagraph(HeadlessParagraphBuilder&& b);
   void layout(double width);
   void metrics(vui_paragraph_metrics& m) const;
   int32_t line_metrics(vui_line_metrics* out, int32_t cap) const;
@@ -132,11 +121,24 @@ class HeadlessParagraph {
   // End of the line's shown items (trailing spaces and cut items left out).
   std::size_t shown_end(const Line& l) const;
 
-  std::vector<ResolvedStyle> styles_;
-  std::vector<HeadlessParagraphBuilder::Push> pushes_;
+  void add_style(ResolvedStyle r, int parent);
+
+  // Each push gets its own number (runs break between pushes) but pushes that resolve alike
+  // share one entry of `styles_`: a listing pushes once per token and uses a handful of styles.
+  struct Push {
+    std::int32_t style;   // index into styles_
+    std::int32_t parent;  // the push popping returns to; -1 for the paragraph's own
+  };
+  SmallVector<ResolvedStyle, 2> styles_;  // the paragraph's own and its text's
+  SmallVector<Push, 2> pushes_;
+  int current_ = 0;  // the push text is added under
+  // Styles past the first kLinear, by hash, while building; the first ones are searched in turn
+  // (most paragraphs have one or two and need no map).
+  static constexpr std::size_t kLinear = 16;
+  std::unique_ptr<std::unordered_map<std::size_t, std::vector<int>>> by_hash_;
   std::vector<Item> items_;
   std::vector<Placeholder> placeholders_;
-  std::vector<Line> lines_;
+  SmallVector<Line, 1> lines_;
   int32_t align_, direction_, max_lines_;
   std::string ellipsis_;
   double width_ = 0, height_ = 0, longest_ = 0, min_intrinsic_ = 0, max_intrinsic_ = 0;

@@ -139,6 +139,16 @@ void add_span(BuildState& st, const InlineSpan& span) {
   if (pushed) st.api.builder_pop_style(st.b);
 }
 
+// The UTF-8 bytes the builder is given for the span tree (a placeholder as U+FFFC).
+std::size_t text_size_of(const InlineSpan& span) {
+  if (auto* t = dynamic_cast<const TextSpan*>(&span)) {
+    std::size_t n = t->text.size();
+    for (const auto& c : t->children) n += text_size_of(*c);
+    return n;
+  }
+  return dynamic_cast<const PlaceholderSpan*>(&span) ? 3 : 0;
+}
+
 int32_t to_vui_align(TextAlign a) {
   switch (a) {
     case TextAlign::kLeft:
@@ -178,6 +188,7 @@ Paragraph Paragraph::build(const Platform& platform, const InlineSpan& span,
   ps.ellipsis = {style.ellipsis.data(), style.ellipsis.size()};
   ps.height = base.height ? float(*base.height) : 0.0f;
   ps.default_style = def.s;
+  ps.text_size = text_size_of(span);
   vui_paragraph_builder* b = api.builder_new(platform.ctx(), &ps);
   if (!b) throw UiError("platform could not make a paragraph builder");
   BuildState st{api, b, placeholders, style.text_scale};

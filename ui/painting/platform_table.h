@@ -212,6 +212,8 @@ typedef struct vui_paragraph_style {
   vui_string ellipsis; /* shown at the end of the last allowed line when text is cut; empty: none */
   float height;        /* default line height multiple; 0: the font's own */
   vui_text_style default_style; /* must have colour, size, weight set */
+  size_t text_size; /* UTF-8 bytes of text the builder will be given (a placeholder counts 3):
+                       a hint to size its buffers once; 0: not known */
 } vui_paragraph_style;
 
 typedef enum vui_placeholder_alignment {

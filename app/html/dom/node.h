@@ -1,9 +1,12 @@
 // The document tree the HTML parser builds. Nodes are owned by their parent (the root by the
-// caller), so a node's address is its identity for as long as the tree lives.
+// caller), so a node's address is its identity for as long as the tree lives. The parser makes
+// a document's nodes in one NodeArena that its root owns.
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,9 +14,9 @@
 
 namespace velmora::html {
 
-enum class NodeType { kDocument, kFragment, kDoctype, kElement, kText, kComment };
+enum class NodeType : std::uint8_t { kDocument, kFragment, kDoctype, kElement, kText, kComment };
 
-enum class Namespace { kHtml, kSvg, kMathMl };
+enum class Namespace : std::uint8_t { kHtml, kSvg, kMathMl };
 
 // Namespaces an attribute can carry after the foreign-content adjustments.
 enum class AttrNamespace { kNone, kXLink, kXml, kXmlns };
@@ -27,6 +30,43 @@ struct Attribute {
 
 class Element;
 class Text;
+class Node;
+
+// The children of a node in document order, walked through the sibling links. Counting or
+// indexing them is linear; walk them instead.
+class ChildNodes {
+ public:
+  class iterator {
+   public:
+    using value_type = Node*;
+    using difference_type = std::ptrdiff_t;
+    using reference = Node*;
+    using pointer = void;
+    using iterator_category = std::forward_iterator_tag;
+    iterator() = default;
+    explicit iterator(Node* node) : node_(node) {}
+    Node* operator*() const { return node_; }
+    inline iterator& operator++();
+    iterator operator++(int) {
+      iterator old = *this;
+      ++*this;
+      return old;
+    }
+    bool operator==(const iterator&) const = default;
+
+   private:
+    Node* node_ = nullptr;
+  };
+
+  explicit ChildNodes(Node* first) : first_(first) {}
+  iterator begin() const { return iterator(first_); }
+  iterator end() const { return iterator(); }
+  bool empty() const { return first_ == nullptr; }
+  std::size_t size() const { return std::size_t(std::distance(begin(), end())); }
+
+ private:
+  Node* first_;
+};
 
 class Node {
  public:
@@ -34,14 +74,23 @@ class Node {
   virtual ~Node();
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
+  // A node made in a NodeArena is only destroyed here; its memory goes with the arena. Other
+  // nodes come from the heap, through this pair.
+  static void* operator new(std::size_t size);
+  void operator delete(Node* node, std::destroying_delete_t);
 
   NodeType type() const { return type_; }
   Node* parent() const { return parent_; }
-  const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
-  std::size_t child_count() const { return children_.size(); }
-  Node* child(std::size_t i) const { return children_[i].get(); }
-  Node* first_child() const { return children_.empty() ? nullptr : children_.front().get(); }
-  Node* last_child() const { return children_.empty() ? nullptr : children_.back().get(); }
+  ChildNodes children() const { return ChildNodes(first_child_); }
+  // Linear in the number of children.
+  std::size_t child_count() const { return children().size(); }
+  Node* child(std::size_t i) const;
+  Node* first_child() const { return first_child_; }
+  Node* last_child() const { return first_child_ ? first_child_->prev_sibling_ : nullptr; }
+  Node* next_sibling() const { return next_sibling_; }
+  Node* previous_sibling() const {
+    return parent_ == nullptr || parent_->first_child_ == this ? nullptr : prev_sibling_;
+  }
 
   bool is_element() const { return type_ == NodeType::kElement; }
   bool is_text() const { return type_ == NodeType::kText; }
@@ -57,26 +106,41 @@ class Node {
   std::unique_ptr<Node> detach();
   // Moves every child of this node to the end of `target`.
   void move_children_to(Node* target);
+  // Linear in the number of earlier siblings.
   std::size_t index_in_parent() const;
 
+ protected:
+  // Deletes every child (a root owning the arena its nodes live in does this before the arena
+  // goes).
+  void remove_children();
+
  private:
+  friend class NodeArena;
+
   NodeType type_;
+  bool pooled_ = false;
   Node* parent_ = nullptr;
-  std::vector<std::unique_ptr<Node>> children_;
+  // Children are a list owned through first_child_ and next_sibling_; the first child's
+  // prev_sibling_ is the last child, so appending is constant-time.
+  Node* first_child_ = nullptr;
+  Node* next_sibling_ = nullptr;
+  Node* prev_sibling_ = nullptr;
 };
+
+ChildNodes::iterator& ChildNodes::iterator::operator++() {
+  node_ = node_->next_sibling();
+  return *this;
+}
 
 class Element : public Node {
  public:
-  Element(Namespace ns, std::string local_name, std::vector<Attribute> attributes = {})
-      : Node(NodeType::kElement),
-        ns_(ns),
-        local_name_(std::move(local_name)),
-        attributes_(std::move(attributes)) {}
+  Element(Namespace ns, std::string local_name, std::vector<Attribute> attributes = {});
+  ~Element() override;
 
   Namespace ns() const { return ns_; }
-  const std::string& local_name() const { return local_name_; }
+  const std::string& local_name() const { return *local_name_; }
   bool is_html(std::string_view name) const {
-    return ns_ == Namespace::kHtml && local_name_ == name;
+    return ns_ == Namespace::kHtml && *local_name_ == name;
   }
   // Attributes in source order; a repeated name keeps only its first occurrence.
   const std::vector<Attribute>& attributes() const { return attributes_; }
@@ -94,7 +158,9 @@ class Element : public Node {
 
  private:
   Namespace ns_;
-  std::string local_name_;
+  // Known tag names point into one shared table; any other name is owned by the element.
+  bool owns_name_ = false;
+  const std::string* local_name_;
   std::vector<Attribute> attributes_;
   std::unique_ptr<Node> template_content_;
 };

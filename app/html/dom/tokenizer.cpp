@@ -1,5 +1,7 @@
 #include "html/dom/tokenizer.h"
 
+#include <algorithm>
+
 #include "html/dom/entities.h"
 #include "html/dom/utf8.h"
 
@@ -71,7 +73,9 @@ void Tokenizer::flush_pending_chars() {
   if (pending_chars_.empty()) return;
   Token t;
   t.type = TokenType::kCharacters;
-  t.data = std::move(pending_chars_);
+  // Copied, not moved: the exact-size copy is one allocation, and the buffer keeps its
+  // capacity for the next run instead of growing again step by step.
+  t.data = pending_chars_;
   pending_chars_.clear();
   ready_.push_back(std::move(t));
 }
@@ -94,7 +98,18 @@ void Tokenizer::start_attribute() {
 }
 
 void Tokenizer::finish_attribute_name() {
-  // A repeated attribute is dropped whole; the first occurrence wins.
+  // A repeated attribute is dropped whole; the first occurrence wins. A tag's few attributes
+  // are searched in place; only a tag with very many (hostile input) needs the set.
+  constexpr std::size_t kSearchedInPlace = 16;
+  const std::vector<Attribute>& kept = current_.attributes;
+  if (kept.size() < kSearchedInPlace) {
+    attr_duplicate_ = std::any_of(kept.begin(), kept.end(),
+                                  [this](const Attribute& a) { return a.name == attr_name_; });
+    return;
+  }
+  if (attr_names_.empty()) {
+    for (const Attribute& a : kept) attr_names_.insert(a.name);
+  }
   attr_duplicate_ = !attr_names_.insert(attr_name_).second;
 }
 

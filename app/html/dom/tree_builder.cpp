@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "html/dom/node_arena.h"
 #include "html/dom/parser.h"
 #include "html/dom/tokenizer.h"
 #include "html/dom/utf8.h"
@@ -251,15 +252,24 @@ bool quirks_public_id(std::string_view id) {
 
 constexpr std::size_t kMaxFormattingEntries = 16;
 
+// The root handed to the caller owns the arena its document's nodes were made in.
+class ArenaRoot : public Node {
+ public:
+  explicit ArenaRoot(NodeType type) : Node(type) {}
+  ~ArenaRoot() override { remove_children(); }  // while the arena is still there
+  std::unique_ptr<NodeArena> arena;
+};
+
 class TreeBuilder {
  public:
   TreeBuilder(std::u32string input, const ParseOptions& options)
       : tokenizer_(std::move(input)), options_(options) {
-    document_ = std::make_unique<Node>(NodeType::kDocument);
+    document_ = std::make_unique<ArenaRoot>(NodeType::kDocument);
   }
 
   std::unique_ptr<Node> parse_document() {
     run();
+    document_->arena = std::move(arena_);
     return std::move(document_);
   }
 
@@ -282,14 +292,15 @@ class TreeBuilder {
         tokenizer_.set_state(S::kPlaintext);
       }
     }
-    auto root = std::make_unique<Element>(Namespace::kHtml, "html");
+    auto root = arena_->make<Element>(Namespace::kHtml, "html");
     Element* html = static_cast<Element*>(document_->append(std::move(root)));
     open_.push_back(html);
     if (context->is_html("template")) template_modes_.push_back(Mode::kInTemplate);
     reset_insertion_mode();
     run();
-    auto fragment = std::make_unique<Node>(NodeType::kFragment);
+    auto fragment = std::make_unique<ArenaRoot>(NodeType::kFragment);
     html->move_children_to(fragment.get());
+    fragment->arena = std::move(arena_);
     context_ = nullptr;
     return fragment;
   }
@@ -306,7 +317,7 @@ class TreeBuilder {
       skip_next_newline_ = false;
       if (token.type == TokenType::kCharacters) {
         if (skip_newline && !token.data.empty() && token.data[0] == '\n') token.data.erase(0, 1);
-        dispatch_characters(token.data);
+        dispatch_characters(token);
         continue;
       }
       dispatch(token);
@@ -314,7 +325,32 @@ class TreeBuilder {
     }
   }
 
-  void dispatch_characters(const std::string& data) {
+  // Body-like modes (and text mode) handle every character but NUL alike, so a run without NUL
+  // goes in whole: the text node takes the token's string instead of growing by class runs.
+  bool takes_runs_whole() const {
+    switch (mode_) {
+      case Mode::kInBody:
+      case Mode::kInCell:
+      case Mode::kInCaption:
+      case Mode::kInTemplate:
+      case Mode::kText:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  void dispatch_characters(Token& token) {
+    std::string& data = token.data;
+    if (data.empty()) return;
+    if (takes_runs_whole() && use_html_rules(token) && data.find('\0') == std::string::npos) {
+      if (mode_ != Mode::kText) {
+        reconstruct_formatting();
+        if (!std::all_of(data.begin(), data.end(), is_ws_char)) frameset_ok_ = false;
+      }
+      insert_characters(std::move(data));
+      return;
+    }
     std::size_t i = 0;
     while (i < data.size()) {
       CharClass cls = char_class(data[i]);
@@ -587,8 +623,9 @@ class TreeBuilder {
     return {content_of(target), nullptr};
   }
 
-  std::unique_ptr<Element> create_element(const Token& t, Namespace ns) {
-    return std::make_unique<Element>(ns, t.name, t.attributes);
+  // The element takes the token's attributes: a token is done with once its element exists.
+  std::unique_ptr<Element> create_element(Token& t, Namespace ns) {
+    return arena_->make<Element>(ns, t.name, std::move(t.attributes));
   }
 
   // Keeps the stack (and so the tree) no deeper than the limit: at the limit the innermost open
@@ -606,7 +643,7 @@ class TreeBuilder {
     return raw;
   }
 
-  Element* insert_html_element(const Token& t) {
+  Element* insert_html_element(Token& t) {
     return insert_element(create_element(t, Namespace::kHtml));
   }
 
@@ -617,29 +654,30 @@ class TreeBuilder {
     return insert_html_element(t);
   }
 
-  Element* insert_foreign_element(const Token& t, Namespace ns) {
+  Element* insert_foreign_element(Token& t, Namespace ns) {
     return insert_element(create_element(t, ns));
   }
 
-  void insert_characters(const std::string& data) {
+  void insert_characters(const std::string& data) { insert_text(data, nullptr); }
+  // A new text node takes the string itself.
+  void insert_characters(std::string&& data) { insert_text(data, &data); }
+
+  void insert_text(const std::string& data, std::string* movable) {
     Place p = appropriate_place();
     if (p.parent->type() == NodeType::kDocument) return;
-    Node* prev = nullptr;
-    if (p.before == nullptr) {
-      prev = p.parent->last_child();
-    } else {
-      std::size_t i = p.before->index_in_parent();
-      if (i > 0) prev = p.parent->child(i - 1);
-    }
+    Node* prev = p.before == nullptr ? p.parent->last_child() : p.before->previous_sibling();
     if (prev != nullptr && prev->type() == NodeType::kText) {
       prev->as_text()->data += data;
       return;
     }
-    p.parent->insert_before(std::make_unique<Text>(NodeType::kText, data), p.before);
+    std::unique_ptr<Text> text = movable != nullptr
+                                     ? arena_->make<Text>(NodeType::kText, std::move(*movable))
+                                     : arena_->make<Text>(NodeType::kText, data);
+    p.parent->insert_before(std::move(text), p.before);
   }
 
   void insert_comment(const Token& t, Node* parent = nullptr) {
-    auto c = std::make_unique<Text>(NodeType::kComment, t.data);
+    auto c = arena_->make<Text>(NodeType::kComment, t.data);
     if (parent != nullptr) {
       parent->append(std::move(c));
       return;
@@ -708,7 +746,7 @@ class TreeBuilder {
   }
 
   std::unique_ptr<Element> clone(const Element* e) {
-    return std::make_unique<Element>(e->ns(), e->local_name(), e->attributes());
+    return arena_->make<Element>(e->ns(), e->local_name(), e->attributes());
   }
 
   void reconstruct_formatting() {
@@ -879,7 +917,7 @@ class TreeBuilder {
     }
   }
 
-  void start_text_mode(const Token& t, Tokenizer::State state) {
+  void start_text_mode(Token& t, Tokenizer::State state) {
     insert_html_element(t);
     tokenizer_.set_state(state);
     original_mode_ = mode_;
@@ -945,7 +983,7 @@ class TreeBuilder {
     if (t.type == TokenType::kComment) return insert_comment(t, document_.get());
     if (t.type == TokenType::kDoctype) {
       document_->append(
-          std::make_unique<Doctype>(t.name, t.public_id.value_or(""), t.system_id.value_or("")));
+          arena_->make<Doctype>(t.name, t.public_id.value_or(""), t.system_id.value_or("")));
       const std::string pub = t.public_id.value_or("");
       const std::string sys = t.system_id.value_or("");
       if (t.force_quirks || t.name != "html" || ieq(pub, "-//W3O//DTD W3 HTML Strict 3.0//EN//") ||
@@ -973,8 +1011,8 @@ class TreeBuilder {
       return;
     }
     if (t.type == TokenType::kEndTag && !one_of(t.name, {"head", "body", "html", "br"})) return;
-    Element* html = static_cast<Element*>(
-        document_->append(std::make_unique<Element>(Namespace::kHtml, "html")));
+    Element* html =
+        static_cast<Element*>(document_->append(arena_->make<Element>(Namespace::kHtml, "html")));
     open_.push_back(html);
     reprocess(t, Mode::kBeforeHead);
   }
@@ -1285,12 +1323,9 @@ class TreeBuilder {
       if (context_is_select()) return;
       if (in_scope("select")) pop_until("select");
       reconstruct_formatting();
-      insert_html_element(t);
+      const Element* input = insert_html_element(t);
       pop();
-      const std::string* type = nullptr;
-      for (const auto& a : t.attributes) {
-        if (a.name == "type") type = &a.value;
-      }
+      const std::string* type = input->attribute("type");
       if (type == nullptr || !ieq(*type, "hidden")) frameset_ok_ = false;
       return;
     }
@@ -1759,7 +1794,7 @@ class TreeBuilder {
   void after_body(Token& t) {
     if (is_space(t)) return in_body(t);
     if (t.type == TokenType::kComment)
-      return insert_comment(t, open_.empty() ? document_.get() : open_[0]);
+      return insert_comment(t, open_.empty() ? static_cast<Node*>(document_.get()) : open_[0]);
     if (t.type == TokenType::kDoctype) return;
     if (is_start(t, {"html"})) return in_body(t);
     if (is_end(t, {"html"})) {
@@ -1936,9 +1971,11 @@ class TreeBuilder {
     }
   }
 
+  // First, so that it goes last: every node below is made in it.
+  std::unique_ptr<NodeArena> arena_ = std::make_unique<NodeArena>();
   Tokenizer tokenizer_;
   ParseOptions options_;
-  std::unique_ptr<Node> document_;
+  std::unique_ptr<ArenaRoot> document_;
   std::vector<std::unique_ptr<Node>> graveyard_;
   const Element* context_ = nullptr;
   Mode mode_ = Mode::kInitial;

@@ -13,8 +13,10 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "html/core/data/build_bits.h"
+#include "html/core/data/build_op.h"
 #include "html/dom/node.h"
 
 namespace velmora::html {
@@ -53,6 +55,8 @@ class BuildArena {
     return {at, text.size()};
   }
   const Node* document() const { return document_.get(); }
+  // A list to collect an element's default styles in, reused from element to element.
+  std::vector<StyleMap>& defaultStyles() { return defaultStyles_; }
 
  private:
   struct Block {
@@ -63,6 +67,7 @@ class BuildArena {
   static constexpr std::size_t kLargestBlock = 256 * 1024;
 
   std::unique_ptr<Node> document_;
+  std::vector<StyleMap> defaultStyles_;
   BuildBit* first_ = nullptr;
   BuildBit* last_ = nullptr;
   Block* block_ = nullptr;

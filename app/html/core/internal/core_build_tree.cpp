@@ -77,7 +77,7 @@ void CoreBuildTree::prepareParentOps() {
     std::copy_n(p->parentOps_, p->parentOpsSize_, list);
     ChildVisitor* at = list + p->parentOpsSize_;
     for (const auto& r : p->ops_) {
-      if (r.op->onVisitChild) *at++ = ChildVisitor{r.op.get(), r.tree};
+      if (r.op->onVisitChild) *at++ = ChildVisitor{r.op.get(), p};
     }
     parentOps_ = list;
     parentOpsSize_ = std::uint32_t(n);
@@ -148,7 +148,7 @@ void CoreBuildTree::registerOp(BuildOpPtr op) {
   for (const auto& r : ops_) {
     if (r.op == op) return;
   }
-  CoreBuildOp reg{std::move(op), this};
+  CoreBuildOp reg{std::move(op)};
   const std::size_t at =
       std::size_t(std::upper_bound(ops_.begin(), ops_.end(), reg, opBefore) - ops_.begin());
   const auto& log = factory_->loggerBuildTree();
@@ -181,7 +181,7 @@ std::vector<css::Declaration>& CoreBuildTree::mutableStyles() {
 const css::Declaration* CoreBuildTree::getStyle(std::string_view property) const {
   const auto& declarations = styles();
   for (auto it = declarations.rbegin(); it != declarations.rend(); ++it) {
-    if (declarationName(*it) == property) return &*it;
+    if (hasName(*it, property)) return &*it;
   }
   return nullptr;
 }
@@ -243,8 +243,8 @@ BuildBit* CoreBuildTree::next(const BuildBit& bit) {
 
 // ---- adding nodes ------------------------------------------------------------------------------
 
-void CoreBuildTree::addBitsFromNodes(const std::vector<std::unique_ptr<Node>>& nodes) {
-  for (const auto& n : nodes) addBitsFromNode(*n);
+void CoreBuildTree::addBitsFromNodes(ChildNodes nodes) {
+  for (const Node* n : nodes) addBitsFromNode(*n);
 }
 
 void CoreBuildTree::addBitsFromNode(const Node& node) {
@@ -312,14 +312,17 @@ void CoreBuildTree::addNodeText(std::string_view text) {
 void CoreBuildTree::parseEverything() {
   factory_->parse(*this);
   for (const ChildVisitor& v : parentOps()) v.op->onVisitChild(*v.tree, *this);
-  // Ops registered from here on contribute no default styles.
-  std::vector<StyleMap> defaults;
+  // Ops registered from here on contribute no default styles. The list is the arena's, made
+  // once for all elements (nothing here builds another element meanwhile).
+  std::vector<StyleMap>& defaults = arena_->defaultStyles();
+  defaults.clear();
   for (const auto& r : ops_) {
     if (!r.op->defaultStyles) continue;
     StyleMap map = r.op->defaultStyles(*element_);
     if (!map.empty()) defaults.push_back(std::move(map));
   }
   auto own = factory_->elementDeclarations(defaults, *element_);
+  defaults.clear();
   if (declarations_ && !declarations_->empty()) {
     // What the parent's ops put first (a row's declarations on its cells) stays first.
     auto merged = std::make_shared<std::vector<css::Declaration>>(*declarations_);
@@ -346,7 +349,9 @@ void CoreBuildTree::parseEverything() {
 // ---- building ----------------------------------------------------------------------------------
 
 PlaceholderPtr CoreBuildTree::build() {
-  std::vector<PlaceholderPtr> children = Flattener(*factory_, *this).output();
+  // Kept for the list it made, which the ops read in place.
+  const Flattener flattener(*factory_, *this);
+  const std::vector<PlaceholderPtr>& children = flattener.output();
   const OpsSnapshot ops = snapshotOps();
   PlaceholderPtr placeholder;
   bool answered = false;

@@ -27,10 +27,9 @@ namespace velmora::html {
 
 class WidgetFactory;
 
-// One registration: an op on a tree.
+// One registration of an op on the tree that holds it.
 struct CoreBuildOp {
   BuildOpPtr op;
-  CoreBuildTree* tree = nullptr;
 };
 
 // A registration whose op visits the descendants of its tree; the op is kept alive by that
@@ -125,7 +124,7 @@ class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner {
 
   // ---- pipeline ----
   // The nodes are the arena's document's: their texts are not copied.
-  void addBitsFromNodes(const std::vector<std::unique_ptr<Node>>& nodes);
+  void addBitsFromNodes(ChildNodes nodes);
   PlaceholderPtr build();
 
   // ---- BuildBit ----

@@ -253,6 +253,8 @@ void Flattener::saveSpan() {
     run_->headEnd = pieces_.size();
     run_->inHead = false;
   } else if (pieces_.size() > spanStart_) {
+    // Bounded like the pieces: one allocation for the tree's runs.
+    if (spans_.capacity() == 0) spans_.reserve(pieces_.capacity() - spanStart_);
     spans_.push_back({resolvers_, std::uint32_t(spanStart_), std::uint32_t(pieces_.size())});
   }
   spanStart_ = pieces_.size();
@@ -331,7 +333,9 @@ void Flattener::completeRun() {
   content.spans = takeTrimmed(spans_, last);
   content.widgets = takeTrimmed(widgets_, last);
   std::string label = tree_.tagName() + "--text";
-  factory_.loggerFlattener().finest("Added " + label + " widget");
+  if (const auto& log = factory_.loggerFlattener(); log.is_loggable(ui::LogLevel::kFinest)) {
+    log.finest("Added " + label + " widget");
+  }
   output_.push_back(std::make_shared<TextRun>(std::move(label), std::move(content),
                                               std::move(run.firstResolvers), factory_, tree_));
 }

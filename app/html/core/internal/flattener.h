@@ -46,7 +46,9 @@ class Flattener {
   using SpanBuilder = std::function<ui::InlineSpanPtr(ui::BuildContext&, bool isLast)>;
 
   Flattener(WidgetFactory& factory, CoreBuildTree& tree);
-  const std::vector<PlaceholderPtr>& output() const { return output_; }
+  const std::vector<PlaceholderPtr>& output() const& { return output_; }
+  // From a flattener made for its output alone: the views without a copy.
+  std::vector<PlaceholderPtr> output() && { return std::move(output_); }
 
   // Called by the bits' flatten steps; the text must outlive the flattened views.
   void write(std::string_view text);

@@ -225,6 +225,10 @@ TEST(CssParserTest, KeywordsAndAccessors) {
   EXPECT_EQ(term(d[1]), std::nullopt);
   EXPECT_EQ(value(d[1]), nullptr);
   EXPECT_EQ(declarationName(d[2]), "*zoom");
+  EXPECT_TRUE(hasName(d[2], "*zoom"));
+  EXPECT_FALSE(hasName(d[2], "zoom"));
+  EXPECT_TRUE(hasName(d[1], "display"));
+  EXPECT_FALSE(hasName(d[1], "*display"));
   EXPECT_EQ(valueAsString(valueOf("12")), "");
   EXPECT_EQ(params(valueOf("rgb(1, 2 / 3)")).size(), 3u);
 }

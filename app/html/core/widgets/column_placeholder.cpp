@@ -35,7 +35,15 @@ ui::CrossAxisAlignment ColumnPlaceholder::crossAxis(ui::BuildContext& context,
 }
 
 std::vector<ui::WidgetPtr> ColumnPlaceholder::buildChildren(ui::BuildContext& context) const {
+  std::vector<ui::WidgetPtr> result;
+  buildChildrenInto(context, result, false);
+  return result;
+}
+
+void ColumnPlaceholder::buildChildrenInto(ui::BuildContext& context,
+                                          std::vector<ui::WidgetPtr>& out, bool skipEmpty) const {
   std::vector<ui::WidgetPtr> built;
+  built.reserve(children_.size());
   factory_->setSkipBuildHeightPlaceholder(context, true);
   struct Lower {
     WidgetFactory* f;
@@ -44,9 +52,7 @@ std::vector<ui::WidgetPtr> ColumnPlaceholder::buildChildren(ui::BuildContext& co
   } lower{factory_, context};
   for (const auto& child : children_) {
     if (auto* column = dynamic_cast<const ColumnPlaceholder*>(child.get())) {
-      for (auto& w : column->buildChildren(context)) {
-        if (!isWidget0(w)) built.push_back(std::move(w));
-      }
+      column->buildChildrenInto(context, built, true);
       continue;
     }
     ui::WidgetPtr w = child->buildNow(context);
@@ -70,7 +76,6 @@ std::vector<ui::WidgetPtr> ColumnPlaceholder::buildChildren(ui::BuildContext& co
   };
   ui::WidgetPtr top, bottom;
   bool topCopied = false;
-  std::vector<ui::WidgetPtr> list;
   std::size_t i = 0;
   for (; i < built.size(); ++i) {
     auto h = asHeight(built[i]);
@@ -81,22 +86,30 @@ std::vector<ui::WidgetPtr> ColumnPlaceholder::buildChildren(ui::BuildContext& co
       top = built[i];
     }
   }
-  // The gap at the end of `list` while the widgets seen last are gaps.
+  // The list is made in place at the front of `built`: it never runs ahead of the walk.
+  std::size_t n = 0;
+  auto keep = [&](std::size_t at) {
+    if (n != at) built[n] = std::move(built[at]);
+    ++n;
+  };
+  // The gap at the end of the list while the widgets seen last are gaps.
   bool inGap = false, gapCopied = false;
   for (; i < built.size(); ++i) {
     if (auto h = asHeight(built[i])) {
       if (inGap) {
-        merge(list.back(), gapCopied, *h);
+        merge(built[n - 1], gapCopied, *h);
         continue;
       }
-      list.push_back(built[i]);
+      keep(i);
       inGap = true;
       gapCopied = false;
       continue;
     }
     inGap = false;
-    list.push_back(built[i]);
+    keep(i);
   }
+  built.resize(n);
+  std::vector<ui::WidgetPtr>& list = built;
   if (!list.empty() && asHeight(list.back())) {
     bottom = list.back();
     list.pop_back();
@@ -108,16 +121,17 @@ std::vector<ui::WidgetPtr> ColumnPlaceholder::buildChildren(ui::BuildContext& co
     if (auto h = asHeight(w)) w = h->buildGap(context);
   }
 
-  std::vector<ui::WidgetPtr> result;
-  if (top) result.push_back(top);
+  auto emit = [&](ui::WidgetPtr w) {
+    if (!skipEmpty || !isWidget0(w)) out.push_back(std::move(w));
+  };
+  if (top) emit(std::move(top));
   if (!list.empty()) {
     ui::TextDirection dir;
     ui::CrossAxisAlignment cross = crossAxis(context, dir);
     ui::WidgetPtr stack = factory_->buildColumnWidget(std::move(list), cross, dir);
-    result.push_back(applyBuilders(context, stack));
+    emit(applyBuilders(context, stack));
   }
-  if (bottom) result.push_back(bottom);
-  return result;
+  if (bottom) emit(std::move(bottom));
 }
 
 ui::WidgetPtr ColumnPlaceholder::buildNow(ui::BuildContext& context) const {

@@ -31,6 +31,10 @@ class ColumnPlaceholder : public WidgetPlaceholder {
 
  private:
   ui::CrossAxisAlignment crossAxis(ui::BuildContext& context, ui::TextDirection& dir) const;
+  // Appends what buildChildren answers to `out` (without empty boxes when skipEmpty): a nested
+  // column's views join its parent's list without a list of their own.
+  void buildChildrenInto(ui::BuildContext& context, std::vector<ui::WidgetPtr>& out,
+                         bool skipEmpty) const;
 
   std::vector<PlaceholderPtr> children_;
   CoreBuildTree* tree_;

@@ -14,9 +14,7 @@ bool isWidget0(const ui::WidgetPtr& w) {
 }
 
 WidgetPlaceholder::WidgetPlaceholder(ui::WidgetPtr child, std::string label, Builder builder)
-    : debugLabel(std::move(label)), child_(std::move(child)) {
-  if (builder) builders_.push_back(std::move(builder));
-}
+    : debugLabel(std::move(label)), child_(std::move(child)), first_(std::move(builder)) {}
 
 const PlaceholderPtr& WidgetPlaceholder::defaultPlaceholder() {
   static const PlaceholderPtr kDefault = [] {
@@ -41,17 +39,25 @@ ui::WidgetPtr WidgetPlaceholder::unwrap(ui::BuildContext& context, const ui::Wid
 
 PlaceholderPtr WidgetPlaceholder::wrapWith(Builder builder) {
   if (isDefault_) return make(nullptr, debugLabel, std::move(builder));
-  builders_.push_back(std::move(builder));
+  if (!builder) return shared_from_this();
+  if (!first_) {
+    first_ = std::move(builder);
+  } else {
+    more_.push_back(std::move(builder));
+  }
   return shared_from_this();
 }
 
 ui::WidgetPtr WidgetPlaceholder::applyBuilders(ui::BuildContext& context,
                                                ui::WidgetPtr view) const {
-  for (const auto& b : builders_) {
+  auto apply = [&](const Builder& b) {
     view = b(context, view);
     if (!view) view = widget0();
     if (auto* p = dynamic_cast<const WidgetPlaceholder*>(view.get())) view = p->buildNow(context);
-  }
+  };
+  if (!first_) return view;
+  apply(first_);
+  for (const auto& b : more_) apply(b);
   return view;
 }
 

@@ -41,9 +41,8 @@ class WidgetPlaceholder : public ui::StatelessWidget,
   std::string debugLabel;
   bool isSummary = false;  // set by the details op on a summary's block
 
-  virtual bool isEmpty() const { return !child_ && builders_.empty(); }
+  virtual bool isEmpty() const { return !child_ && !first_; }
   const ui::WidgetPtr& child() const { return child_; }
-  const std::vector<Builder>& builders() const { return builders_; }
 
   // Adds the builder at the end; answers this placeholder (a new one for the shared empty one).
   virtual PlaceholderPtr wrapWith(Builder builder);
@@ -60,7 +59,9 @@ class WidgetPlaceholder : public ui::StatelessWidget,
   ui::WidgetPtr applyBuilders(ui::BuildContext& context, ui::WidgetPtr view) const;
 
   ui::WidgetPtr child_;
-  std::vector<Builder> builders_;
+  // The first builder is held in place (most placeholders have one or two), the others after it.
+  Builder first_;
+  std::vector<Builder> more_;
   bool isDefault_ = false;
 };
 

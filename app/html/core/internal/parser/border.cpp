@@ -154,7 +154,9 @@ void radiusStep(CssBorder& border, std::string_view name, const css::Declaration
 CssBorder tryParseBorder(const std::vector<css::Declaration>& declarations) {
   CssBorder border;
   for (const auto& d : declarations) {
-    const std::string name = declarationName(d);
+    // Read in place, not copied: a star-hack name ("*border") is never a border's.
+    if (d.star_hack) continue;
+    const std::string& name = d.name;
     if (name.compare(0, 6, "border") != 0) continue;
     if (endsWith(name, "radius")) {
       radiusStep(border, name, d);

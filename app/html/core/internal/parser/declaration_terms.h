@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "html/css/declaration.h"
@@ -11,6 +12,8 @@ namespace velmora::html {
 
 // The name as written, with the leading "*" of the star hack.
 std::string declarationName(const css::Declaration& d);
+// Whether declarationName(d) == name, without making the name.
+bool hasName(const css::Declaration& d, std::string_view name);
 
 // The terms of a declaration's value (operators included).
 const std::vector<css::Term>& expressions(const css::Declaration& d);

@@ -89,8 +89,10 @@ std::optional<CssLengthBox> tryParseCssLengthBox(const std::vector<css::Declarat
                                                  std::string_view prefix) {
   std::optional<CssLengthBox> box;
   for (const auto& d : declarations) {
-    const std::string name = declarationName(d);
-    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    // Read in place, not copied: a star-hack name ("*margin") never starts with a property's.
+    if (d.star_hack) continue;
+    const std::string_view name = d.name;
+    if (!name.starts_with(prefix)) continue;
     const std::string_view suffix = std::string_view(name).substr(prefix.size());
     if (suffix.empty()) {
       box = shorthand(expressions(d));

@@ -1,0 +1,40 @@
+// Storage for the nodes of one parsed document: a parse makes tens of thousands of small nodes
+// that all live exactly as long as the document, so they are placed in a few large blocks
+// instead of one heap allocation each.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace velmora::html {
+
+class NodeArena {
+ public:
+  NodeArena() = default;
+  NodeArena(const NodeArena&) = delete;
+  NodeArena& operator=(const NodeArena&) = delete;
+
+  // Makes a node in the arena. Deleting it (through its unique_ptr or its parent) runs its
+  // destructor only; the memory goes with the arena, which must outlive every node it made.
+  template <class T, class... Args>
+  std::unique_ptr<T> make(Args&&... args) {
+    static_assert(alignof(T) <= kAlign);
+    T* node = ::new (allocate(sizeof(T))) T(std::forward<Args>(args)...);
+    node->pooled_ = true;
+    return std::unique_ptr<T>(node);
+  }
+
+ private:
+  // Nodes hold pointers and strings only; a finer step than the heap's 16 bytes packs them.
+  static constexpr std::size_t kAlign = alignof(void*);
+  void* allocate(std::size_t bytes);
+
+  std::vector<std::unique_ptr<std::byte[]>> blocks_;
+  std::byte* next_ = nullptr;
+  std::size_t left_ = 0;
+  std::size_t block_size_ = 2048;
+};
+
+}  // namespace velmora::html
