@@ -8,8 +8,7 @@
 namespace velmora::html {
 
 RenderHorizontalScroll::RenderHorizontalScroll(ui::GestureBinding* binding,
-                                               std::set<ui::PointerDevice> dragDevices,
-                                               bool fitChild)
+                                               ui::PointerDeviceSet dragDevices, bool fitChild)
     : RenderScrollViewport(ui::Axis::kHorizontal, {}),
       binding_(binding),
       dragDevices_(std::move(dragDevices)) {
@@ -21,7 +20,7 @@ RenderHorizontalScroll::RenderHorizontalScroll(ui::GestureBinding* binding,
                      }});
 }
 
-void RenderHorizontalScroll::setDragDevices(std::set<ui::PointerDevice> devices) {
+void RenderHorizontalScroll::setDragDevices(ui::PointerDeviceSet devices) {
   dragDevices_ = std::move(devices);
   if (drag_) drag_->supported_devices = dragDevices_;
 }

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <memory>
-#include <set>
 
 #include "ui/gestures/recognizer.h"
 #include "ui/rendering/render_viewport.h"
@@ -15,9 +14,9 @@ namespace velmora::html {
 
 class RenderHorizontalScroll : public ui::RenderScrollViewport {
  public:
-  RenderHorizontalScroll(ui::GestureBinding* binding, std::set<ui::PointerDevice> dragDevices,
+  RenderHorizontalScroll(ui::GestureBinding* binding, ui::PointerDeviceSet dragDevices,
                          bool fitChild);
-  void setDragDevices(std::set<ui::PointerDevice> devices);
+  void setDragDevices(ui::PointerDeviceSet devices);
   double scrollOffset() const { return offset_; }
   double maxScrollExtent() const { return max_; }
   // Moves the child to `offset`, kept within what can scroll.
@@ -30,7 +29,7 @@ class RenderHorizontalScroll : public ui::RenderScrollViewport {
 
  private:
   ui::GestureBinding* binding_;
-  std::set<ui::PointerDevice> dragDevices_;
+  ui::PointerDeviceSet dragDevices_;
   std::unique_ptr<ui::DragGestureRecognizer> drag_;
   double offset_ = 0, max_ = 0;
 };
@@ -40,7 +39,7 @@ class HorizontalScroll : public ui::SingleChildRenderObjectWidget {
   struct Args {
     // Laid out no wider than the view unless it cannot shrink that far.
     bool fitChild = false;
-    std::set<ui::PointerDevice> dragDevices;
+    ui::PointerDeviceSet dragDevices;
     ui::WidgetPtr child;
     ui::Key key;
   };
@@ -49,7 +48,7 @@ class HorizontalScroll : public ui::SingleChildRenderObjectWidget {
         fitChild(a.fitChild),
         dragDevices(std::move(a.dragDevices)) {}
   bool fitChild;
-  std::set<ui::PointerDevice> dragDevices;
+  ui::PointerDeviceSet dragDevices;
   std::unique_ptr<ui::RenderBox> create_render_object(ui::BuildContext& context) const override;
   void update_render_object(ui::BuildContext& context, ui::RenderBox& r) const override;
 };
