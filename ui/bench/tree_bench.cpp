@@ -21,15 +21,15 @@ namespace {
 std::atomic<std::uint64_t> allocations{0};
 }  // namespace
 
-void* operator new(std::size_t n) {
+// Not inlined either way: the compiler would see malloc() meet a delete-expression and warn.
+[[gnu::noinline]] void* operator new(std::size_t n) {
   allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
-void* operator new[](std::size_t n) {
+[[gnu::noinline]] void* operator new[](std::size_t n) {
   return operator new(n);
 }
-// Not inlined: the compiler would see free() meet a new-expression and warn.
 [[gnu::noinline]] void operator delete(void* p) noexcept {
   std::free(p);
 }
