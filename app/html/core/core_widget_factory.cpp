@@ -138,6 +138,7 @@ void WidgetFactory::reset(const HtmlWidget* widget, ui::BuildContext* context) {
   declarationCache_.clear();
   parsedStyles_.clear();
   textStyles_.clear();
+  listMarkerMetrics_.reset();
   elementTree.clear();
   elementDepth.clear();
 }

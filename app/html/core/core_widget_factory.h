@@ -36,6 +36,7 @@ namespace velmora::html {
 
 class CoreBuildTree;
 class HtmlWidget;
+class ListMarkerMetricsCache;
 class AnchorRegistry;
 
 struct ImageSource {
@@ -186,6 +187,8 @@ class WidgetFactory {
       parsedStyles_;
   std::map<const ui::Element*, int> skipHeight_;
   mutable TextStylePool textStyles_;  // spans share their styles
+  // Markers of equal styles share their measurements (made at the first marker).
+  mutable std::shared_ptr<ListMarkerMetricsCache> listMarkerMetrics_;
   std::map<std::string, BuildOpPtr, std::less<>> ops_;
   ui::Logger logHtmlWidget_, logBuildTree_, logFlattener_, logWidgetFactory_, logAnchor_;
 };

@@ -361,7 +361,8 @@ ui::WidgetPtr WidgetFactory::buildListMarker(const InheritedProperties& properti
     HtmlListMarkerType type = styleType == "circle"   ? HtmlListMarkerType::kCircle
                               : styleType == "square" ? HtmlListMarkerType::kSquare
                                                       : HtmlListMarkerType::kDisc;
-    return ui::make<HtmlListMarker>({type, style});
+    if (!listMarkerMetrics_) listMarkerMetrics_ = std::make_shared<ListMarkerMetricsCache>();
+    return ui::make<HtmlListMarker>({type, std::move(style), {}, listMarkerMetrics_});
   }
   // The marker's span names no cursor: over it, whatever is around the item decides.
   return ui::make<HtmlRichText>(

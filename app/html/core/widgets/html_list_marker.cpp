@@ -10,9 +10,39 @@ namespace velmora::html {
 using ui::Offset;
 using ui::Size;
 
+ListMarkerMetrics ListMarkerMetrics::measure(const ui::Platform& platform,
+                                             const ui::TextStyle& style) {
+  ui::ParagraphStyle ps;
+  ps.text_direction = ui::TextDirection::kLtr;
+  ui::TextSpan span("1.", style);
+  ui::Paragraph text = ui::Paragraph::build(platform, span, ps);
+  text.layout(ui::kInfinity);
+  text.layout(std::ceil(text.max_intrinsic_width()));
+  ListMarkerMetrics m;
+  m.width = std::ceil(text.max_intrinsic_width());
+  m.height = text.height();
+  m.alphabeticBaseline = text.alphabetic_baseline();
+  m.ideographicBaseline = text.ideographic_baseline();
+  auto lines = text.line_metrics();
+  if (!lines.empty()) m.firstLine = lines.front();
+  return m;
+}
+
+std::shared_ptr<const ListMarkerMetrics> ListMarkerMetricsCache::of(const ui::Platform& platform,
+                                                                    const ui::TextStyle& style) {
+  for (const Entry& e : entries_) {
+    if (e.platform == &platform && e.style == style) return e.metrics;
+  }
+  auto made =
+      std::make_shared<const ListMarkerMetrics>(ListMarkerMetrics::measure(platform, style));
+  if (entries_.size() < kMaxStyles) entries_.push_back({&platform, style, made});
+  return made;
+}
+
 RenderListMarker::RenderListMarker(const ui::Platform& platform, HtmlListMarkerType type,
-                                   ui::TextStyle style)
-    : platform_(platform), type_(type), style_(std::move(style)) {}
+                                   ui::TextStyle style,
+                                   std::shared_ptr<ListMarkerMetricsCache> cache)
+    : platform_(platform), type_(type), style_(std::move(style)), cache_(std::move(cache)) {}
 
 void RenderListMarker::setMarkerType(HtmlListMarkerType type) {
   if (type == type_) return;
@@ -23,27 +53,22 @@ void RenderListMarker::setMarkerType(HtmlListMarkerType type) {
 void RenderListMarker::setTextStyle(const ui::TextStyle& style) {
   if (style == style_) return;
   style_ = style;
-  text_.reset();
-  metrics_.clear();
+  metrics_.reset();
   mark_needs_layout();
 }
 
-const ui::Paragraph& RenderListMarker::text() {
-  if (!text_) {
-    ui::ParagraphStyle ps;
-    ps.text_direction = ui::TextDirection::kLtr;
-    ui::TextSpan span("1.", style_);
-    text_ = ui::Paragraph::build(platform_, span, ps);
-    text_->layout(ui::kInfinity);
-    text_->layout(std::ceil(text_->max_intrinsic_width()));
-    metrics_ = text_->line_metrics();
+const ListMarkerMetrics& RenderListMarker::metrics() {
+  if (!metrics_) {
+    metrics_ = cache_ ? cache_->of(platform_, style_)
+                      : std::make_shared<const ListMarkerMetrics>(
+                            ListMarkerMetrics::measure(platform_, style_));
   }
-  return *text_;
+  return *metrics_;
 }
 
 Size RenderListMarker::textSize() {
-  const ui::Paragraph& p = text();
-  return {std::ceil(p.max_intrinsic_width()), p.height()};
+  const ListMarkerMetrics& m = metrics();
+  return {m.width, m.height};
 }
 
 void RenderListMarker::perform_layout() {
@@ -55,15 +80,16 @@ Size RenderListMarker::compute_dry_layout(const ui::BoxConstraints& c) {
 }
 
 std::optional<double> RenderListMarker::compute_distance_to_actual_baseline(ui::TextBaseline b) {
-  return text().baseline(b);
+  const ListMarkerMetrics& m = metrics();
+  return b == ui::TextBaseline::kAlphabetic ? m.alphabeticBaseline : m.ideographicBaseline;
 }
 
 void RenderListMarker::paint(ui::PaintingContext& context, Offset offset) {
-  text();
+  const ListMarkerMetrics& m = metrics();
   const Size s = size();
   double y = s.height / 2;
-  if (!metrics_.empty()) {
-    const double d = metrics_.front().descent, a = metrics_.front().unscaled_ascent;
+  if (m.firstLine) {
+    const double d = m.firstLine->descent, a = m.firstLine->unscaled_ascent;
     if (std::isfinite(d) && std::isfinite(a)) y = s.height - d - a + 0.7 * a;
   }
   if (!style_.color || !style_.font_size) return;
@@ -108,7 +134,8 @@ void RenderListMarker::paint(ui::PaintingContext& context, Offset offset) {
 
 std::unique_ptr<ui::RenderBox> HtmlListMarker::create_render_object(
     ui::BuildContext& context) const {
-  return std::make_unique<RenderListMarker>(*context.owner()->platform, markerType, textStyle);
+  return std::make_unique<RenderListMarker>(*context.owner()->platform, markerType, textStyle,
+                                            metricsCache);
 }
 
 void HtmlListMarker::update_render_object(ui::BuildContext&, ui::RenderBox& r) const {

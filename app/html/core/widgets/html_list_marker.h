@@ -2,7 +2,10 @@
 // one-digit decimal marker "1." in the item's text style.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "ui/painting/paragraph.h"
 #include "ui/painting/text_style.h"
@@ -17,9 +20,36 @@ namespace velmora::html {
 
 enum class HtmlListMarkerType { kCircle, kDisc, kDisclosureClosed, kDisclosureOpen, kSquare };
 
+// What a marker takes from the laid-out "1." of its style: its size, baselines and first line.
+struct ListMarkerMetrics {
+  double width = 0, height = 0;
+  double alphabeticBaseline = 0, ideographicBaseline = 0;
+  std::optional<ui::LineMetrics> firstLine;
+
+  static ListMarkerMetrics measure(const ui::Platform& platform, const ui::TextStyle& style);
+};
+
+// The metrics of the few marker styles of a document, shared by its markers: a list's items
+// would each lay out the same "1." again.
+class ListMarkerMetricsCache {
+ public:
+  std::shared_ptr<const ListMarkerMetrics> of(const ui::Platform& platform,
+                                              const ui::TextStyle& style);
+
+ private:
+  static constexpr std::size_t kMaxStyles = 16;
+  struct Entry {
+    const ui::Platform* platform;
+    ui::TextStyle style;
+    std::shared_ptr<const ListMarkerMetrics> metrics;
+  };
+  std::vector<Entry> entries_;
+};
+
 class RenderListMarker : public ui::RenderBox {
  public:
-  RenderListMarker(const ui::Platform& platform, HtmlListMarkerType type, ui::TextStyle style);
+  RenderListMarker(const ui::Platform& platform, HtmlListMarkerType type, ui::TextStyle style,
+                   std::shared_ptr<ListMarkerMetricsCache> cache = nullptr);
   void setMarkerType(HtmlListMarkerType type);
   void setTextStyle(const ui::TextStyle& style);
 
@@ -31,15 +61,15 @@ class RenderListMarker : public ui::RenderBox {
   std::optional<double> compute_distance_to_actual_baseline(ui::TextBaseline b) override;
 
  private:
-  // The laid-out "1." of the current style, made on first use.
-  const ui::Paragraph& text();
+  // The metrics of the current style, found on first use.
+  const ListMarkerMetrics& metrics();
   ui::Size textSize();
 
   const ui::Platform& platform_;
   HtmlListMarkerType type_;
   ui::TextStyle style_;
-  std::optional<ui::Paragraph> text_;
-  std::vector<ui::LineMetrics> metrics_;
+  std::shared_ptr<ListMarkerMetricsCache> cache_;  // none: each box measures for itself
+  std::shared_ptr<const ListMarkerMetrics> metrics_;
 };
 
 class HtmlListMarker : public ui::LeafRenderObjectWidget {
@@ -48,13 +78,16 @@ class HtmlListMarker : public ui::LeafRenderObjectWidget {
     HtmlListMarkerType markerType = HtmlListMarkerType::kDisc;
     ui::TextStyle textStyle;
     ui::Key key;
+    std::shared_ptr<ListMarkerMetricsCache> metricsCache;
   };
   explicit HtmlListMarker(Args a)
       : LeafRenderObjectWidget(std::move(a.key)),
         markerType(a.markerType),
-        textStyle(std::move(a.textStyle)) {}
+        textStyle(std::move(a.textStyle)),
+        metricsCache(std::move(a.metricsCache)) {}
   HtmlListMarkerType markerType;
   ui::TextStyle textStyle;
+  std::shared_ptr<ListMarkerMetricsCache> metricsCache;
   std::unique_ptr<ui::RenderBox> create_render_object(ui::BuildContext& context) const override;
   void update_render_object(ui::BuildContext& context, ui::RenderBox& r) const override;
 };

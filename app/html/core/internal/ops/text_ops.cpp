@@ -353,9 +353,24 @@ BuildTreeEllipsis ellipsisOf(const CoreBuildTree& tree) {
   return e ? *e : BuildTreeEllipsis{};
 }
 
+namespace {
+
+struct OneLineEllipsis {};
+
+}  // namespace
+
 void setMaxLines(CoreBuildTree& tree, int maxLines) {
   BuildTreeEllipsis e = ellipsisOf(tree);
   e.maxLines = maxLines;
+  if (e.maxLines == 1 && e.overflow == ui::TextOverflow::kClip) {
+    // Every list marker's tree is one clipped line: they share one value (values never change
+    // once stored).
+    std::shared_ptr<void>& shared =
+        tree.factory().parsedFromStyles(nullptr, typeid(OneLineEllipsis));
+    if (!shared) shared = std::make_shared<BuildTreeEllipsis>(e);
+    tree.setNonInheritedShared(std::static_pointer_cast<BuildTreeEllipsis>(shared));
+    return;
+  }
   tree.setNonInherited(e);
 }
 
