@@ -8,6 +8,7 @@ BuildArena::~BuildArena() {
     bit->~BuildBit();
     bit = next;
   }
+  if (sharedStorage_) sharedStorage_->release();
 }
 
 }  // namespace velmora::html

@@ -46,8 +46,8 @@ class BuildArena {
     return storage_.extend(p, size, newSize);
   }
   // Storage for objects that views may keep after the arena is gone (see SharedBlockAllocator).
-  const std::shared_ptr<BlockStorage>& sharedStorage() {
-    if (!sharedStorage_) sharedStorage_ = std::make_shared<BlockStorage>();
+  SharedBlockStorage* sharedStorage() {
+    if (!sharedStorage_) sharedStorage_ = SharedBlockStorage::make();
     return sharedStorage_;
   }
   // A copy of the text that lives as long as the arena.
@@ -69,7 +69,8 @@ class BuildArena {
   // The bits are destroyed in ~BuildArena's body, before the blocks they lie in and the
   // document their texts point into.
   BlockStorage storage_;
-  std::shared_ptr<BlockStorage> sharedStorage_;
+  // One of its users (see SharedBlockStorage), released with the arena.
+  SharedBlockStorage* sharedStorage_ = nullptr;
 };
 
 // A list whose storage is in a build arena: growing places a larger array in the arena and

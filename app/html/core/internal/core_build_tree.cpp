@@ -89,9 +89,9 @@ void CoreBuildTree::prepareParentOps() {
 
 CoreBuildTree* CoreBuildTree::sub(const Element* element) {
   // One per element: placed in blocks, as the trees are, but kept by views too.
-  const auto& storage = arena_->sharedStorage();
+  SharedBlockStorage* storage = arena_->sharedStorage();
   auto resolvers = std::allocate_shared<InheritanceResolvers>(
-      SharedBlockAllocator<InheritanceResolvers>(storage), resolvers_, storage.get());
+      SharedBlockAllocator<InheritanceResolvers>(storage), resolvers_, storage);
   return copyWith(this, false, element ? element : element_, std::move(resolvers));
 }
 

@@ -2,6 +2,7 @@
 // when the storage goes: for the many small objects of one document that die together.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 
@@ -36,16 +37,43 @@ class BlockStorage {
   std::size_t nextBlockSize_ = kFirstBlock;
 };
 
-// An allocator for objects that other owners may keep after the document's trees are gone (the
-// trees' inheritance resolvers, which views hold): every object holds the storage, so the blocks
-// go with the last of them. Nothing is given back one by one.
+// A block storage for objects that other owners may keep after the document's trees are gone
+// (the trees' inheritance resolvers, which views hold): each allocator below is one of its users,
+// and it goes with the last of them. A count of its own keeps each allocator one pointer wide.
+class SharedBlockStorage : public BlockStorage {
+ public:
+  // Made with one user: the one that made it.
+  static SharedBlockStorage* make() { return new SharedBlockStorage(); }
+  void retain() { users_.fetch_add(1, std::memory_order_relaxed); }
+  void release() {
+    if (users_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+  }
+
+ private:
+  SharedBlockStorage() = default;
+  std::atomic<std::size_t> users_{1};
+};
+
+// An allocator whose objects lie in a shared block storage and are never given back one by one.
 template <typename T>
 struct SharedBlockAllocator {
   using value_type = T;
 
-  explicit SharedBlockAllocator(std::shared_ptr<BlockStorage> s) : storage(std::move(s)) {}
+  explicit SharedBlockAllocator(SharedBlockStorage* s) : storage(s) { storage->retain(); }
+  SharedBlockAllocator(const SharedBlockAllocator& other) : storage(other.storage) {
+    storage->retain();
+  }
   template <typename U>
-  SharedBlockAllocator(const SharedBlockAllocator<U>& other) : storage(other.storage) {}
+  SharedBlockAllocator(const SharedBlockAllocator<U>& other) : storage(other.storage) {
+    storage->retain();
+  }
+  SharedBlockAllocator& operator=(const SharedBlockAllocator& other) {
+    other.storage->retain();
+    storage->release();
+    storage = other.storage;
+    return *this;
+  }
+  ~SharedBlockAllocator() { storage->release(); }
 
   T* allocate(std::size_t n) {
     return static_cast<T*>(storage->allocate(sizeof(T) * n, alignof(T)));
@@ -56,7 +84,7 @@ struct SharedBlockAllocator {
     return storage == other.storage;
   }
 
-  std::shared_ptr<BlockStorage> storage;
+  SharedBlockStorage* storage;
 };
 
 // An allocator for containers inside an object that lies in a BlockStorage (which outlives the
