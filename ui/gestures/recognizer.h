@@ -11,6 +11,7 @@
 
 #include "ui/foundation/geometry.h"
 #include "ui/gestures/arena.h"
+#include "ui/rendering/pointer_device_set.h"
 #include "ui/rendering/pointer_event.h"
 
 namespace velmora::ui {
@@ -42,7 +43,7 @@ class GestureRecognizer : public GestureArenaMember {
   GestureRecognizer& operator=(const GestureRecognizer&) = delete;
 
   // The devices this recognizer follows (empty: all).
-  std::set<PointerDevice> supported_devices;
+  PointerDeviceSet supported_devices;
 
   // A press on the detecting box; `local` is its position in that box's coordinates.
   void add_pointer(const PointerEvent& down, Offset local);

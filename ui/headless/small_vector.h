@@ -47,7 +47,7 @@ class SmallVector {
  private:
   T* local() { return std::launder(reinterpret_cast<T*>(storage_)); }
   void grow() {
-    const std::size_t capacity = 2 * capacity_;
+    const std::uint32_t capacity = 2 * capacity_;
     T* moved = static_cast<T*>(::operator new(capacity * sizeof(T)));
     std::uninitialized_move(data_, data_ + size_, moved);
     std::destroy(data_, data_ + size_);
@@ -58,8 +58,9 @@ class SmallVector {
 
   alignas(T) std::byte storage_[N * sizeof(T)];
   T* data_ = local();
-  std::size_t size_ = 0;
-  std::size_t capacity_ = N;
+  // A paragraph's styles, pushes and lines stay far below 2^32 (its text is held in memory).
+  std::uint32_t size_ = 0;
+  std::uint32_t capacity_ = N;
 };
 
 }  // namespace velmora::ui::headless

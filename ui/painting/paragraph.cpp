@@ -1,5 +1,6 @@
 #include "ui/painting/paragraph.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -222,11 +223,21 @@ void Paragraph::layout(double width) {
 
 std::vector<LineMetrics> Paragraph::line_metrics() const {
   int32_t n = api_->paragraph_line_metrics(p_, nullptr, 0);
-  std::vector<vui_line_metrics> raw(std::size_t(std::max(n, 0)));
-  n = api_->paragraph_line_metrics(p_, raw.data(), int32_t(raw.size()));
+  // Most paragraphs have a line or a few: those are read into the stack.
+  std::array<vui_line_metrics, 4> near{};
+  std::vector<vui_line_metrics> far;
+  vui_line_metrics* raw = near.data();
+  int32_t cap = int32_t(near.size());
+  if (n > cap) {
+    far.resize(std::size_t(n));
+    raw = far.data();
+    cap = n;
+  }
+  n = api_->paragraph_line_metrics(p_, raw, cap);
   std::vector<LineMetrics> out;
-  for (int32_t i = 0; i < n && i < int32_t(raw.size()); ++i) {
-    const auto& r = raw[std::size_t(i)];
+  out.reserve(std::size_t(std::clamp(n, 0, cap)));
+  for (int32_t i = 0; i < n && i < cap; ++i) {
+    const auto& r = raw[i];
     out.push_back({r.start_index, r.end_index, r.hard_break != 0, r.ascent, r.descent,
                    r.unscaled_ascent, r.height, r.width, r.left, r.baseline, r.line_number});
   }

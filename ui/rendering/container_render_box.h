@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cassert>
 #include <vector>
 
 #include "ui/foundation/ui_error.h"
@@ -15,7 +16,11 @@ class ContainerRenderBox : public RenderBox {
   const std::vector<std::unique_ptr<RenderBox>>& children() const { return children_; }
   std::size_t child_count() const { return children_.size(); }
   RenderBox& child_at(std::size_t i) const { return *children_[i]; }
-  static PD& data(const RenderBox& child) { return dynamic_cast<PD&>(*child.parent_data()); }
+  // Every child was given a PD when it was adopted.
+  static PD& data(const RenderBox& child) {
+    assert(dynamic_cast<PD*>(child.parent_data()));
+    return static_cast<PD&>(*child.parent_data());
+  }
 
   // Appends and returns the child for further setup.
   RenderBox* add(std::unique_ptr<RenderBox> child) {
@@ -39,6 +44,7 @@ class ContainerRenderBox : public RenderBox {
     drop_child(*out);
     return out;
   }
+  void reserve_children(std::size_t n) override { children_.reserve(children_.size() + n); }
   void move_child(RenderBox* child, RenderBox* after) override {
     auto it = find(child);
     std::unique_ptr<RenderBox> c = std::move(*it);
@@ -49,15 +55,12 @@ class ContainerRenderBox : public RenderBox {
   }
 
  protected:
-  ~ContainerRenderBox() override {
-    // A box torn down with its tree was detached with it: walking its subtree again from
-    // every level would make teardown quadratic in the depth.
-    for (auto& c : children_) {
-      if (c->owner()) c->detach();
-    }
-  }
+  // Children are destroyed with the box; each leaves the pipeline owner as it goes, so a tree
+  // is torn down in one pass.
+  ~ContainerRenderBox() override = default;
   void setup_parent_data(RenderBox& child) const override {
-    if (!dynamic_cast<PD*>(child.parent_data())) set_parent_data(child, std::make_unique<PD>());
+    if (!child.parent_data() || !dynamic_cast<PD*>(child.parent_data()))
+      emplace_parent_data<PD>(child);
   }
 
  private:

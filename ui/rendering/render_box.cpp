@@ -12,10 +12,23 @@ namespace velmora::ui {
 
 RenderBox::~RenderBox() {
   if (owner_) owner_->forget(this);
+  reset_parent_data();
+}
+
+void RenderBox::reset_parent_data() {
+  if (!parent_data_) return;
+  if (static_cast<void*>(parent_data_) == static_cast<void*>(parent_data_store_)) {
+    parent_data_->~ParentData();
+  } else {
+    delete parent_data_;
+  }
+  parent_data_ = nullptr;
+  parent_data_is_box_ = false;
 }
 
 Offset RenderBox::offset() const {
-  auto* pd = dynamic_cast<const BoxParentData*>(parent_data_.get());
+  if (parent_data_is_box_) return static_cast<const BoxParentData*>(parent_data_)->offset;
+  auto* pd = dynamic_cast<const BoxParentData*>(parent_data_);
   return pd ? pd->offset : Offset{};
 }
 
@@ -34,8 +47,8 @@ void RenderBox::move_child(RenderBox*, RenderBox*) {
 }
 
 void RenderBox::setup_parent_data(RenderBox& child) const {
-  if (!dynamic_cast<BoxParentData*>(child.parent_data_.get()))
-    child.parent_data_ = std::make_unique<BoxParentData>();
+  if (!child.parent_data_is_box_ && !dynamic_cast<BoxParentData*>(child.parent_data_))
+    emplace_parent_data<BoxParentData>(child);
 }
 
 void RenderBox::redepth_child(RenderBox& child) {
@@ -54,7 +67,7 @@ void RenderBox::adopt_child(RenderBox& child) {
 }
 
 void RenderBox::drop_child(RenderBox& child) {
-  child.parent_data_.reset();
+  child.reset_parent_data();
   child.parent_ = nullptr;
   if (child.owner_) child.detach();
   mark_needs_layout();
@@ -64,36 +77,53 @@ void RenderBox::attach(PipelineOwner* owner) {
   owner_ = owner;
   if (needs_layout_ && (is_relayout_boundary_ || !parent_) && has_constraints_)
     owner_->schedule_layout(this);
-  on_attach();
   visit_children([owner](RenderBox& c) { c.attach(owner); });
 }
 
 void RenderBox::detach() {
   visit_children([](RenderBox& c) { c.detach(); });
-  on_detach();
   if (owner_) owner_->forget(this);
   owner_ = nullptr;
 }
 
 void RenderBox::clear_caches() {
-  if (measurements_) {
-    measurements_->intrinsics.clear();
-    measurements_->dry.clear();
-    measurements_->measured.clear();
-  }
+  if (extras_) extras_->clear();
   baseline_state_[0] = baseline_state_[1] = BaselineCache::kUnknown;
 }
 
 bool RenderBox::has_caches() const {
   if (baseline_state_[0] != BaselineCache::kUnknown) return true;
   if (baseline_state_[1] != BaselineCache::kUnknown) return true;
-  return measurements_ && (!measurements_->intrinsics.empty() || !measurements_->dry.empty() ||
-                           !measurements_->measured.empty());
+  return extras_ && extras_->count > 0;
 }
 
-RenderBox::Measurements& RenderBox::measurements() {
-  if (!measurements_) measurements_ = std::make_unique<Measurements>();
-  return *measurements_;
+RenderBox::Extras& RenderBox::extras() const {
+  if (!extras_) extras_ = std::make_unique<Extras>();
+  return *extras_;
+}
+
+const RenderBox::Measurement* RenderBox::Extras::find(Measurement::Kind kind,
+                                                      const BoxConstraints& c) const {
+  const bool intrinsic = kind < Measurement::kDry;
+  for (std::size_t i = 0; i < count; ++i) {
+    const Measurement& m = i < kInPlace ? first[i] : more[i - kInPlace];
+    if (m.kind != kind) continue;
+    if (intrinsic ? m.constraints.min_width == c.min_width : m.constraints == c) return &m;
+  }
+  return nullptr;
+}
+
+void RenderBox::Extras::add(const Measurement& m) {
+  // A box measured under ever new constraints (a window being resized) keeps only its recent
+  // measurements: all are dropped when there are too many, and the next asks refill them.
+  constexpr std::size_t kKept = 32;
+  if (count >= kKept) clear();
+  if (count < kInPlace) {
+    first[count] = m;
+  } else {
+    more.push_back(m);
+  }
+  ++count;
 }
 
 void RenderBox::mark_needs_layout() {
@@ -158,46 +188,59 @@ void RenderBox::perform_layout() {
 }
 
 Size RenderBox::get_measured_layout(const BoxConstraints& c) {
-  for (const auto& [k, v] : measurements().measured) {
-    if (k == c) return v;
+  if (extras_) {
+    if (const Measurement* m = extras_->find(Measurement::kMeasured, c)) return m->size;
   }
   layout(c, true);
-  // A box laid out under ever new widths (a window being resized) keeps only its recent trials.
-  constexpr std::size_t kKept = 8;
-  auto& measured = measurements().measured;
-  if (measured.size() >= kKept) measured.erase(measured.begin());
-  measured.emplace_back(c, size_);
+  extras().add({c, size_, Measurement::kMeasured});
   return size_;
 }
 
 Size RenderBox::get_dry_layout(const BoxConstraints& c) {
-  for (const auto& [k, v] : measurements().dry) {
-    if (k == c) return v;
+  if (extras_) {
+    if (const Measurement* m = extras_->find(Measurement::kDry, c)) return m->size;
   }
   Size s = compute_dry_layout(c);
-  measurements().dry.emplace_back(c, s);
+  extras().add({c, s, Measurement::kDry});
   return s;
 }
 
-namespace {
-enum IntrinsicKind { kMinW, kMaxW, kMinH, kMaxH };
+double RenderBox::intrinsic(Measurement::Kind kind, double arg) {
+  const BoxConstraints key{arg, 0, 0, 0};
+  if (extras_) {
+    if (const Measurement* m = extras_->find(kind, key)) return m->size.width;
+  }
+  double v = 0;
+  switch (kind) {
+    case Measurement::kMinWidth:
+      v = compute_min_intrinsic_width(arg);
+      break;
+    case Measurement::kMaxWidth:
+      v = compute_max_intrinsic_width(arg);
+      break;
+    case Measurement::kMinHeight:
+      v = compute_min_intrinsic_height(arg);
+      break;
+    default:
+      v = compute_max_intrinsic_height(arg);
+      break;
+  }
+  extras().add({key, Size{v, 0}, kind});
+  return v;
 }
 
-#define VUI_INTRINSIC(NAME, KIND)              \
-  double RenderBox::get_##NAME(double arg) {   \
-    auto key = std::make_pair(int(KIND), arg); \
-    auto& cache = measurements().intrinsics;   \
-    auto it = cache.find(key);                 \
-    if (it != cache.end()) return it->second;  \
-    double v = compute_##NAME(arg);            \
-    cache.emplace(key, v);                     \
-    return v;                                  \
-  }
-VUI_INTRINSIC(min_intrinsic_width, kMinW)
-VUI_INTRINSIC(max_intrinsic_width, kMaxW)
-VUI_INTRINSIC(min_intrinsic_height, kMinH)
-VUI_INTRINSIC(max_intrinsic_height, kMaxH)
-#undef VUI_INTRINSIC
+double RenderBox::get_min_intrinsic_width(double height) {
+  return intrinsic(Measurement::kMinWidth, height);
+}
+double RenderBox::get_max_intrinsic_width(double height) {
+  return intrinsic(Measurement::kMaxWidth, height);
+}
+double RenderBox::get_min_intrinsic_height(double width) {
+  return intrinsic(Measurement::kMinHeight, width);
+}
+double RenderBox::get_max_intrinsic_height(double width) {
+  return intrinsic(Measurement::kMaxHeight, width);
+}
 
 std::optional<double> RenderBox::get_distance_to_actual_baseline(TextBaseline b) {
   const int i = b == TextBaseline::kAlphabetic ? 0 : 1;

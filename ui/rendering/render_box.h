@@ -9,10 +9,11 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "ui/foundation/geometry.h"
@@ -45,9 +46,12 @@ class RenderBox {
   RenderBox* parent() const { return parent_; }
   PipelineOwner* owner() const { return owner_; }
   int depth() const { return depth_; }
-  ParentData* parent_data() const { return parent_data_.get(); }
+  ParentData* parent_data() const { return parent_data_; }
   template <typename T>
   T& parent_data_as() const {
+    if constexpr (std::is_same_v<T, BoxParentData>) {
+      if (parent_data_is_box_) return static_cast<BoxParentData&>(*parent_data_);
+    }
     return dynamic_cast<T&>(*parent_data_);
   }
   Offset offset() const;  // of a BoxParentData; zero for others
@@ -57,12 +61,15 @@ class RenderBox {
   virtual void insert_child(std::unique_ptr<RenderBox> child, RenderBox* after);
   virtual std::unique_ptr<RenderBox> remove_child(RenderBox* child);
   virtual void move_child(RenderBox* child, RenderBox* after);
+  // A hint that about `n` children are coming (boxes with a list make room for them at once).
+  virtual void reserve_children(std::size_t n) {}
 
   // Expires when the box is destroyed (for holders of raw pointers such as a press's hit path).
   std::weak_ptr<void> liveness() const {
     // Few boxes are ever asked: the token is made on the first ask.
-    if (!alive_) alive_ = std::make_unique<std::shared_ptr<int>>(std::make_shared<int>(0));
-    return *alive_;
+    Extras& x = extras();
+    if (!x.alive) x.alive = std::make_shared<int>(0);
+    return x.alive;
   }
 
   void attach(PipelineOwner* owner);
@@ -125,11 +132,21 @@ class RenderBox {
   virtual bool hit_test_self(Offset position) { return false; }
   virtual bool hit_test_children(HitTestResult& result, Offset position) { return false; }
   virtual void setup_parent_data(RenderBox& child) const;
-  virtual void on_attach() {}
-  virtual void on_detach() {}
 
-  static void set_parent_data(RenderBox& child, std::unique_ptr<ParentData> pd) {
-    child.parent_data_ = std::move(pd);
+  // Gives `child` fresh parent data of type T, in the box itself when it fits (most do: an
+  // offset and a flex factor), else on the heap.
+  template <typename T>
+  static T& emplace_parent_data(RenderBox& child) {
+    child.reset_parent_data();
+    T* pd;
+    if constexpr (sizeof(T) <= kParentDataInPlace && alignof(T) <= alignof(double)) {
+      pd = new (child.parent_data_store_) T();
+    } else {
+      pd = new T();
+    }
+    child.parent_data_ = pd;
+    child.parent_data_is_box_ = std::is_base_of_v<BoxParentData, T>;
+    return *pd;
   }
   void set_size(Size s) {
     size_ = s;
@@ -147,26 +164,44 @@ class RenderBox {
  private:
   void clear_caches();
   void redepth_child(RenderBox& child);
+  void reset_parent_data();
 
   RenderBox* parent_ = nullptr;
-  mutable std::unique_ptr<std::shared_ptr<int>> alive_;
   PipelineOwner* owner_ = nullptr;
-  std::unique_ptr<ParentData> parent_data_;
+  ParentData* parent_data_ = nullptr;  // in parent_data_store_ or on the heap
   BoxConstraints constraints_;
   Size size_;
 
   // Measurements kept until the next mark_needs_layout. The baselines sit in the box (most
-  // boxes are asked for one); the rest only exists once a parent measures this box.
-  struct Measurements {
-    std::map<std::pair<int, double>, double> intrinsics;
-    std::vector<std::pair<BoxConstraints, Size>> dry;
-    std::vector<std::pair<BoxConstraints, Size>> measured;
+  // boxes are asked for one); the rest only exists once a parent measures this box, in one
+  // block with the liveness token. A box is measured under a few constraints per layout (a
+  // table cell: its natural and its column width), so the first few sit in the block and a
+  // short search finds them.
+  struct Measurement {
+    enum Kind : unsigned char { kMinWidth, kMaxWidth, kMinHeight, kMaxHeight, kDry, kMeasured };
+    BoxConstraints constraints;  // an intrinsic size's argument is in min_width
+    Size size;                   // and its value in width
+    Kind kind;
+  };
+  struct Extras {
+    static constexpr std::size_t kInPlace = 3;
+    Measurement first[kInPlace];
+    std::size_t count = 0;
+    std::vector<Measurement> more;
+    std::shared_ptr<int> alive;
+    const Measurement* find(Measurement::Kind kind, const BoxConstraints& c) const;
+    void add(const Measurement& m);
+    void clear() {
+      count = 0;
+      more.clear();
+    }
   };
   enum class BaselineCache : unsigned char { kUnknown, kNone, kKnown };
-  Measurements& measurements();
+  Extras& extras() const;
   bool has_caches() const;
+  double intrinsic(Measurement::Kind kind, double arg);
 
-  std::unique_ptr<Measurements> measurements_;
+  mutable std::unique_ptr<Extras> extras_;
   double baselines_[2] = {0, 0};
   // The small fields together, so that they share one word.
   int depth_ = 0;
@@ -176,6 +211,10 @@ class RenderBox {
   bool needs_layout_ = true;
   bool is_relayout_boundary_ = false;
   bool in_layout_ = false;
+  bool parent_data_is_box_ = false;
+
+  static constexpr std::size_t kParentDataInPlace = 32;
+  alignas(double) unsigned char parent_data_store_[kParentDataInPlace];
 
   friend class PipelineOwner;
 };

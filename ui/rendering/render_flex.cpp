@@ -12,6 +12,7 @@ Size make_size(Axis main, double m, double c) {
 }
 }  // namespace
 
+template <typename ChildLayout>
 RenderFlex::Sizes RenderFlex::compute_sizes(const BoxConstraints& c,
                                             const ChildLayout& layout_child) {
   bool horizontal = direction_ == Axis::kHorizontal;

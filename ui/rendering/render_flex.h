@@ -64,7 +64,8 @@ class RenderFlex : public ContainerRenderBox<FlexParentData> {
   struct Sizes {
     double main = 0, cross = 0, allocated = 0;
   };
-  using ChildLayout = std::function<Size(RenderBox&, const BoxConstraints&)>;
+  // `layout_child(child, constraints)` sizes one child (a real or a dry layout).
+  template <typename ChildLayout>
   Sizes compute_sizes(const BoxConstraints& c, const ChildLayout& layout_child);
   double intrinsic(Axis sizing_direction, double extent, bool max);
   double main_of(Size s) const { return direction_ == Axis::kHorizontal ? s.width : s.height; }

@@ -5,10 +5,8 @@
 
 namespace velmora::ui {
 
-SingleChildRenderBox::~SingleChildRenderBox() {
-  // Detached already when the whole tree goes (see the container's teardown).
-  if (child_ && child_->owner()) child_->detach();
-}
+// The child is destroyed with the box and leaves the pipeline owner as it goes.
+SingleChildRenderBox::~SingleChildRenderBox() = default;
 
 void SingleChildRenderBox::set_child(std::unique_ptr<RenderBox> child) {
   if (child_) drop_child(*child_);

@@ -16,6 +16,9 @@ class RenderView : public RenderProxyBox {
   Size configured_size() const { return configured_; }
   // Lays the tree out at the configured size (the root has no parent to do it).
   void layout_root() { layout(BoxConstraints::tight(configured_)); }
+  // The UI goes away: the tree below is destroyed in one pass, without being detached from the
+  // pipeline first (each box leaves it as it is destroyed) and without asking for a layout.
+  void destroy_tree() { child_.reset(); }
 
  protected:
   void perform_layout() override {

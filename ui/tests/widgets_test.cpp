@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
+
 #include "test_ui.h"
+#include "ui/foundation/pointer_set.h"
 #include "ui/rendering/painting_context.h"
 #include "ui/rendering/render_flex.h"
 #include "ui/rendering/render_paragraph.h"
@@ -180,6 +184,30 @@ TEST(InheritedTest, OnlyDependantsRebuildAndOnlyWhenTheValueChanges) {
   EXPECT_EQ(*other_builds, 1);
   t.pump(make<Number>({2, body}));
   EXPECT_EQ(*dep_builds, 2);
+}
+
+// The inherited elements' set of dependants: members must stay findable through every mix of
+// inserts and erases (an erase moves later members of a probe run back into the hole).
+TEST(PointerSetTest, AgreesWithANodeSetThroughInsertsAndErases) {
+  std::vector<int> storage(512);
+  std::set<int*> expected;
+  PointerSet<int> set;
+  std::mt19937 random(7);
+  for (int step = 0; step < 20000; ++step) {
+    int* p = &storage[random() % storage.size()];
+    if (random() % 3 == 0) {
+      EXPECT_EQ(set.erase(p), expected.erase(p) == 1);
+    } else {
+      EXPECT_EQ(set.insert(p), expected.insert(p).second);
+    }
+    if (step % 97 == 0) {
+      ASSERT_EQ(set.size(), expected.size());
+      for (int& v : storage) ASSERT_EQ(set.contains(&v), expected.count(&v) == 1);
+      std::set<int*> visited;
+      set.for_each([&visited](int* q) { visited.insert(q); });
+      ASSERT_EQ(visited, expected);
+    }
+  }
 }
 
 // Reads the inherited number, then fails to build.

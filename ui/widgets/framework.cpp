@@ -350,11 +350,11 @@ void InheritedElement::updated(const Widget& old_widget) {
           static_cast<const InheritedWidget&>(old_widget))) {
     return;
   }
-  for (Element* d : dependents_) d->did_change_dependencies();
+  dependents_.for_each([](Element* d) { d->did_change_dependencies(); });
 }
 
 void InheritedElement::unmount() {
-  for (Element* d : dependents_) d->drop_dependency(this);
+  dependents_.for_each([this](Element* d) { d->drop_dependency(this); });
   dependents_.clear();
   ProxyElement::unmount();
 }
@@ -374,7 +374,7 @@ void ParentDataElement::updated(const Widget&) {
 
 RenderObjectElement* RenderObjectElement::ancestor_render_object_element() const {
   for (Element* e = parent(); e; e = e->parent()) {
-    if (auto* r = dynamic_cast<RenderObjectElement*>(e)) return r;
+    if (e->is_render_object_element_) return static_cast<RenderObjectElement*>(e);
   }
   return nullptr;
 }
@@ -384,33 +384,47 @@ RenderBox* RenderObjectElement::after_for(const void* slot) {
   return prev ? prev->find_render_object() : nullptr;
 }
 
+RenderObjectElement::~RenderObjectElement() {
+  delete_owned_render_object();
+}
+
+void RenderObjectElement::delete_owned_render_object() {
+  if (owns_render_object_) delete render_object_;
+  owns_render_object_ = false;
+}
+
 void RenderObjectElement::mount(Element* parent, const void* slot) {
   Element::mount(parent, slot);
   if (!render_object_) {
-    owned_ = static_cast<const RenderObjectWidget&>(*widget_).create_render_object(*this);
-    render_object_ = owned_.get();
+    render_object_ =
+        static_cast<const RenderObjectWidget&>(*widget_).create_render_object(*this).release();
+    owns_render_object_ = render_object_ != nullptr;
   }
   attach_render_object(slot);
   dirty_ = false;
 }
 
 void RenderObjectElement::attach_render_object(const void* slot) {
-  ancestor_ = ancestor_render_object_element();
-  if (ancestor_ && owned_) {
-    ancestor_->insert_render_object_child(std::move(owned_), slot);
-    // Parent data widgets between us and that ancestor describe our box.
-    for (Element* e = parent(); e && e != ancestor_; e = e->parent()) {
-      if (auto* pd = dynamic_cast<const ParentDataWidget*>(&e->widget()))
-        pd->apply_parent_data(*render_object_);
-    }
+  if (!owns_render_object_) return;
+  RenderObjectElement* ancestor = ancestor_render_object_element();
+  if (!ancestor) return;
+  owns_render_object_ = false;
+  ancestor->insert_render_object_child(std::unique_ptr<RenderBox>(render_object_), slot);
+  // Parent data widgets between us and that ancestor describe our box.
+  for (Element* e = parent(); e && e != ancestor; e = e->parent()) {
+    if (e->is_parent_data_element_)
+      static_cast<const ParentDataWidget&>(e->widget()).apply_parent_data(*render_object_);
   }
 }
 
 void RenderObjectElement::detach_render_object() {
-  if (ancestor_ && render_object_ && !owned_) {
-    owned_ = ancestor_->remove_render_object_child(*render_object_);
+  if (owns_render_object_ || !render_object_) return;
+  RenderObjectElement* ancestor = ancestor_render_object_element();
+  if (!ancestor) return;
+  if (std::unique_ptr<RenderBox> box = ancestor->remove_render_object_child(*render_object_)) {
+    render_object_ = box.release();
+    owns_render_object_ = true;
   }
-  ancestor_ = nullptr;
 }
 
 void RenderObjectElement::update(WidgetPtr new_widget) {
@@ -426,13 +440,15 @@ void RenderObjectElement::perform_rebuild() {
 
 void RenderObjectElement::update_slot(const void* slot) {
   Element::update_slot(slot);
-  if (ancestor_) ancestor_->move_render_object_child(*render_object_, slot);
+  if (owns_render_object_ || !render_object_) return;
+  if (RenderObjectElement* ancestor = ancestor_render_object_element())
+    ancestor->move_render_object_child(*render_object_, slot);
 }
 
 void RenderObjectElement::unmount() {
   Element::unmount();
   // A box still owned here (detached, or never inserted) goes with the element.
-  owned_.reset();
+  delete_owned_render_object();
   render_object_ = nullptr;
 }
 
@@ -483,6 +499,8 @@ void MultiChildRenderObjectElement::mount(Element* parent, const void* slot) {
   RenderObjectElement::mount(parent, slot);
   const auto& widgets = static_cast<const MultiChildRenderObjectWidget&>(*widget_).children;
   const void* previous = nullptr;
+  children_.reserve(widgets.size());
+  render_object().reserve_children(widgets.size());
   for (const auto& w : widgets) {
     if (!w) throw UiError("a child widget is null");
     children_.push_back(inflate(w, previous));

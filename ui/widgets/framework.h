@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "ui/foundation/key.h"
+#include "ui/foundation/pointer_set.h"
 #include "ui/foundation/ui_error.h"
 #include "ui/rendering/render_box.h"
 
@@ -112,6 +112,7 @@ class Element {
  private:
   friend class InheritedElement;
   friend class BuildOwner;
+  friend class RenderObjectElement;
   using InheritedMap = std::unordered_map<std::type_index, InheritedElement*>;
   InheritedElement* find_inherited(std::type_index t) const;
   const Widget& depend_on(InheritedElement& e);
@@ -129,10 +130,16 @@ class Element {
   InheritedElement* first_dependency_ = nullptr;
   std::unique_ptr<std::vector<InheritedElement*>> more_dependencies_;
   int depth_ = 0;
-  bool mounted_ = false;
 
  protected:
-  bool dirty_ = true;
+  bool mounted_ : 1 = false;
+  bool dirty_ : 1 = true;
+  // What kind of element this is, for the walks up the tree at every mount (cheaper than a
+  // dynamic_cast per ancestor).
+  bool is_render_object_element_ : 1 = false;
+  bool is_parent_data_element_ : 1 = false;
+  // A render object element's box is its own while the box is not in the render tree.
+  bool owns_render_object_ : 1 = false;
 };
 
 // ---- components -------------------------------------------------------------------------------
@@ -265,7 +272,7 @@ class InheritedElement : public ProxyElement {
   void updated(const Widget& old_widget) override;
 
  private:
-  std::set<Element*> dependents_;
+  PointerSet<Element> dependents_;
   // The inherited elements in scope below this one (this one included).
   std::unique_ptr<InheritedMap> scope_;
 };
@@ -282,7 +289,9 @@ class ParentDataWidget : public ProxyWidget {
 
 class ParentDataElement : public ProxyElement {
  public:
-  using ProxyElement::ProxyElement;
+  explicit ParentDataElement(WidgetPtr widget) : ProxyElement(std::move(widget)) {
+    is_parent_data_element_ = true;
+  }
 
  protected:
   void updated(const Widget& old_widget) override;
@@ -299,7 +308,10 @@ class RenderObjectWidget : public Widget {
 
 class RenderObjectElement : public Element {
  public:
-  using Element::Element;
+  explicit RenderObjectElement(WidgetPtr widget) : Element(std::move(widget)) {
+    is_render_object_element_ = true;
+  }
+  ~RenderObjectElement() override;
   void mount(Element* parent, const void* slot) override;
   void update(WidgetPtr new_widget) override;
   void unmount() override;
@@ -326,9 +338,11 @@ class RenderObjectElement : public Element {
 
  private:
   RenderObjectElement* ancestor_render_object_element() const;
+  void delete_owned_render_object();
+  // Owned here (owns_render_object_) until it is inserted into the ancestor's box and again
+  // once it is taken out of it. The ancestor is looked up when needed rather than kept: the
+  // walk passes only component elements and saves a pointer in tens of thousands of elements.
   RenderBox* render_object_ = nullptr;
-  std::unique_ptr<RenderBox> owned_;  // while not in the render tree
-  RenderObjectElement* ancestor_ = nullptr;
 };
 
 class LeafRenderObjectWidget : public RenderObjectWidget {

@@ -6,7 +6,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 
 #include "ui/gestures/recognizer.h"
 #include "ui/rendering/proxy_boxes.h"
@@ -39,7 +38,7 @@ class GestureDetector : public StatefulWidget {
     std::function<void()> on_drag_cancel;
     std::uint32_t drag_buttons = 1;  // VUI_BUTTON_* that may start the drags
     std::uint32_t long_press_buttons = 1;
-    std::set<PointerDevice> drag_devices;  // empty: all
+    PointerDeviceSet drag_devices;  // empty: all
     std::optional<RenderPointerListener::Behavior> behavior;
     Key key;
   };

@@ -6,8 +6,8 @@
 
 #include <functional>
 #include <optional>
-#include <set>
 
+#include "ui/rendering/pointer_device_set.h"
 #include "ui/rendering/pointer_event.h"
 #include "ui/rendering/render_viewport.h"
 #include "ui/widgets/framework.h"
@@ -18,8 +18,8 @@ namespace velmora::ui {
 struct ScrollBehavior {
   bool scrollbars = true;
   // Devices that scroll by dragging; the mouse only scrolls with its wheel by default.
-  std::set<PointerDevice> drag_devices = {PointerDevice::kTouch, PointerDevice::kPen,
-                                          PointerDevice::kTrackpad};
+  PointerDeviceSet drag_devices = {PointerDevice::kTouch, PointerDevice::kPen,
+                                   PointerDevice::kTrackpad};
   bool operator==(const ScrollBehavior&) const = default;
 };
 

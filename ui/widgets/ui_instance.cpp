@@ -28,8 +28,10 @@ class UiInstance::RootElement : public RenderObjectElement {
   }
   ~RootElement() override {
     if (child_) {
-      child_->detach_render_object();
+      // Every element leaves its registries first (states disposed while their boxes still
+      // exist), then the boxes go in one pass with the view's child, then the elements.
       child_->unmount();
+      static_cast<RenderView&>(render_object()).destroy_tree();
       child_.reset();
     }
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <type_traits>
 
 namespace velmora::html {
 namespace {
@@ -24,14 +25,14 @@ int char_at(std::string_view name, std::size_t k) {
   return k < name.size() ? static_cast<unsigned char>(name[k]) : -1;
 }
 
-}  // namespace
-
-ReferenceMatch match_named_reference(std::u32string_view input) {
+template <class View>
+ReferenceMatch match_in(View input) {
   ReferenceMatch best;
   const NamedReference* lo = std::begin(kNamedReferences);
   const NamedReference* hi = std::end(kNamedReferences);
   for (std::size_t k = 0; k < input.size() && lo != hi; ++k) {
-    char32_t c = input[k];
+    const auto c = static_cast<char32_t>(
+        static_cast<std::make_unsigned_t<typename View::value_type>>(input[k]));
     if (c > 0x7F) break;
     int ci = static_cast<int>(c);
     lo = std::lower_bound(lo, hi, ci,
@@ -43,6 +44,16 @@ ReferenceMatch match_named_reference(std::u32string_view input) {
     }
   }
   return best;
+}
+
+}  // namespace
+
+ReferenceMatch match_named_reference(std::u32string_view input) {
+  return match_in(input);
+}
+
+ReferenceMatch match_named_reference(std::string_view input) {
+  return match_in(input);
 }
 
 char32_t numeric_reference_fixup(char32_t code) {

@@ -15,6 +15,8 @@ struct ReferenceMatch {
 
 // The longest named reference (without the "&") that `input` starts with; length 0 when none.
 ReferenceMatch match_named_reference(std::u32string_view input);
+// The same over UTF-8 (the names are ASCII, so `length` counts bytes as well).
+ReferenceMatch match_named_reference(std::string_view input);
 
 // The code point a numeric reference in 0x80..0x9F stands for (the windows-1252 reading), or the
 // code itself when it needs no fix-up.

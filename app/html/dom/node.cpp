@@ -1,5 +1,7 @@
 #include "html/dom/node.h"
 
+#include "html/dom/node_arena.h"
+
 #include <algorithm>
 #include <array>
 #include <cassert>
@@ -7,91 +9,174 @@
 namespace velmora::html {
 namespace {
 
-// The names every document repeats: HTML's elements and the common foreign ones, in byte order.
+// The names every document repeats: HTML's elements and the common foreign ones, shortest first
+// and then in byte order, so that a search mostly compares lengths.
 constexpr std::array<std::string_view, 165> kKnownNames{{
-    "a",        "abbr",
-    "address",  "annotation-xml",
-    "applet",   "area",
-    "article",  "aside",
-    "audio",    "b",
-    "base",     "basefont",
-    "bdi",      "bdo",
-    "bgsound",  "big",
-    "blink",    "blockquote",
-    "body",     "br",
-    "button",   "canvas",
-    "caption",  "center",
-    "circle",   "cite",
-    "clipPath", "code",
-    "col",      "colgroup",
-    "data",     "datalist",
-    "dd",       "defs",
-    "del",      "desc",
-    "details",  "dfn",
-    "dialog",   "dir",
-    "div",      "dl",
-    "dt",       "ellipse",
-    "em",       "embed",
-    "fieldset", "figcaption",
-    "figure",   "font",
-    "footer",   "foreignObject",
-    "form",     "frame",
-    "frameset", "g",
-    "h1",       "h2",
-    "h3",       "h4",
-    "h5",       "h6",
-    "head",     "header",
-    "hgroup",   "hr",
-    "html",     "i",
-    "iframe",   "image",
-    "img",      "input",
-    "ins",      "kbd",
-    "keygen",   "label",
-    "legend",   "li",
-    "line",     "linearGradient",
-    "link",     "listing",
-    "main",     "malignmark",
-    "map",      "mark",
-    "marquee",  "math",
-    "menu",     "meta",
-    "meter",    "mglyph",
-    "mi",       "mn",
-    "mo",       "ms",
-    "mtext",    "nav",
-    "nobr",     "noembed",
-    "noframes", "noscript",
-    "object",   "ol",
-    "optgroup", "option",
-    "output",   "p",
-    "param",    "path",
-    "picture",  "plaintext",
-    "polygon",  "polyline",
-    "pre",      "progress",
-    "q",        "radialGradient",
-    "rb",       "rect",
-    "rp",       "rt",
-    "rtc",      "ruby",
-    "s",        "samp",
-    "script",   "search",
-    "section",  "select",
-    "slot",     "small",
-    "source",   "span",
-    "stop",     "strike",
-    "strong",   "style",
-    "sub",      "summary",
-    "sup",      "svg",
-    "symbol",   "table",
-    "tbody",    "td",
-    "template", "text",
-    "textarea", "tfoot",
-    "th",       "thead",
-    "time",     "title",
-    "tr",       "track",
-    "tspan",    "tt",
-    "u",        "ul",
-    "use",      "var",
-    "video",    "wbr",
+    "a",
+    "b",
+    "g",
+    "i",
+    "p",
+    "q",
+    "s",
+    "u",
+    "br",
+    "dd",
+    "dl",
+    "dt",
+    "em",
+    "h1",
+    "h2",
+    "h3",
+    "h4",
+    "h5",
+    "h6",
+    "hr",
+    "li",
+    "mi",
+    "mn",
+    "mo",
+    "ms",
+    "ol",
+    "rb",
+    "rp",
+    "rt",
+    "td",
+    "th",
+    "tr",
+    "tt",
+    "ul",
+    "bdi",
+    "bdo",
+    "big",
+    "col",
+    "del",
+    "dfn",
+    "dir",
+    "div",
+    "img",
+    "ins",
+    "kbd",
+    "map",
+    "nav",
+    "pre",
+    "rtc",
+    "sub",
+    "sup",
+    "svg",
+    "use",
+    "var",
+    "wbr",
     "xmp",
+    "abbr",
+    "area",
+    "base",
+    "body",
+    "cite",
+    "code",
+    "data",
+    "defs",
+    "desc",
+    "font",
+    "form",
+    "head",
+    "html",
+    "line",
+    "link",
+    "main",
+    "mark",
+    "math",
+    "menu",
+    "meta",
+    "nobr",
+    "path",
+    "rect",
+    "ruby",
+    "samp",
+    "slot",
+    "span",
+    "stop",
+    "text",
+    "time",
+    "aside",
+    "audio",
+    "blink",
+    "embed",
+    "frame",
+    "image",
+    "input",
+    "label",
+    "meter",
+    "mtext",
+    "param",
+    "small",
+    "style",
+    "table",
+    "tbody",
+    "tfoot",
+    "thead",
+    "title",
+    "track",
+    "tspan",
+    "video",
+    "applet",
+    "button",
+    "canvas",
+    "center",
+    "circle",
+    "dialog",
+    "figure",
+    "footer",
+    "header",
+    "hgroup",
+    "iframe",
+    "keygen",
+    "legend",
+    "mglyph",
+    "object",
+    "option",
+    "output",
+    "script",
+    "search",
+    "select",
+    "source",
+    "strike",
+    "strong",
+    "symbol",
+    "address",
+    "article",
+    "bgsound",
+    "caption",
+    "details",
+    "ellipse",
+    "listing",
+    "marquee",
+    "noembed",
+    "picture",
+    "polygon",
+    "section",
+    "summary",
+    "basefont",
+    "clipPath",
+    "colgroup",
+    "datalist",
+    "fieldset",
+    "frameset",
+    "noframes",
+    "noscript",
+    "optgroup",
+    "polyline",
+    "progress",
+    "template",
+    "textarea",
+    "plaintext",
+    "blockquote",
+    "figcaption",
+    "malignmark",
+    "foreignObject",
+    "annotation-xml",
+    "linearGradient",
+    "radialGradient",
 }};
 
 // The shared copies of the known names, in the order of kKnownNames.
@@ -100,10 +185,13 @@ const std::vector<std::string>& known_name_strings() {
   return strings;
 }
 
-static_assert(std::is_sorted(kKnownNames.begin(), kKnownNames.end()));
+constexpr bool shorter_first(std::string_view a, std::string_view b) {
+  return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+static_assert(std::is_sorted(kKnownNames.begin(), kKnownNames.end(), shorter_first));
 
 const std::string* known_name(std::string_view name) {
-  const auto it = std::lower_bound(kKnownNames.begin(), kKnownNames.end(), name);
+  const auto it = std::lower_bound(kKnownNames.begin(), kKnownNames.end(), name, shorter_first);
   if (it == kKnownNames.end() || *it != name) return nullptr;
   return &known_name_strings()[std::size_t(it - kKnownNames.begin())];
 }
@@ -120,7 +208,26 @@ void* Node::operator new(std::size_t size) {
 
 void Node::operator delete(Node* node, std::destroying_delete_t) {
   const bool pooled = node->pooled_;
-  node->~Node();
+  switch (node->type_) {
+    case NodeType::kElement:
+      static_cast<Element*>(node)->~Element();
+      break;
+    case NodeType::kText:
+    case NodeType::kComment:
+      static_cast<Text*>(node)->~Text();
+      break;
+    case NodeType::kDoctype:
+      static_cast<Doctype*>(node)->~Doctype();
+      break;
+    case NodeType::kDocument:
+    case NodeType::kFragment:
+      if (node->arena_root_) {
+        static_cast<ArenaRoot*>(node)->~ArenaRoot();
+      } else {
+        node->~Node();
+      }
+      break;
+  }
   if (!pooled) ::operator delete(node);
 }
 

@@ -71,11 +71,12 @@ class ChildNodes {
 class Node {
  public:
   explicit Node(NodeType type) : type_(type) {}
-  virtual ~Node();
+  ~Node();
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
-  // A node made in a NodeArena is only destroyed here; its memory goes with the arena. Other
-  // nodes come from the heap, through this pair.
+  // Deleting a node runs the destructor its type names (nodes carry no virtual table: eight
+  // bytes less on every node). A node made in a NodeArena is only destroyed; its memory goes
+  // with the arena. Other nodes come from the heap, through this pair.
   static void* operator new(std::size_t size);
   void operator delete(Node* node, std::destroying_delete_t);
 
@@ -116,9 +117,11 @@ class Node {
 
  private:
   friend class NodeArena;
+  friend class ArenaRoot;
 
   NodeType type_;
   bool pooled_ = false;
+  bool arena_root_ = false;
   Node* parent_ = nullptr;
   // Children are a list owned through first_child_ and next_sibling_; the first child's
   // prev_sibling_ is the last child, so appending is constant-time.
@@ -135,7 +138,7 @@ ChildNodes::iterator& ChildNodes::iterator::operator++() {
 class Element : public Node {
  public:
   Element(Namespace ns, std::string local_name, std::vector<Attribute> attributes = {});
-  ~Element() override;
+  ~Element();
 
   Namespace ns() const { return ns_; }
   const std::string& local_name() const { return *local_name_; }

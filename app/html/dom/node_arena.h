@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "html/dom/node.h"
+
 namespace velmora::html {
 
 class NodeArena {
@@ -35,6 +37,17 @@ class NodeArena {
   std::byte* next_ = nullptr;
   std::size_t left_ = 0;
   std::size_t block_size_ = 2048;
+};
+
+// A root that owns the arena its tree's nodes were made in (what the parser hands out).
+class ArenaRoot : public Node {
+ public:
+  explicit ArenaRoot(NodeType type) : Node(type) { arena_root_ = true; }
+  ~ArenaRoot() { remove_children(); }  // while the arena is still there
+  ArenaRoot(const ArenaRoot&) = delete;
+  ArenaRoot& operator=(const ArenaRoot&) = delete;
+
+  std::unique_ptr<NodeArena> arena;
 };
 
 }  // namespace velmora::html

@@ -32,6 +32,10 @@ bool is_hex(char32_t c) {
 char32_t to_lower(char32_t c) {
   return is_upper(c) ? c + 0x20 : c;
 }
+// An ASCII character that the data state emits unchanged (not a reference, tag or CR).
+bool is_plain_data(char c) {
+  return static_cast<unsigned char>(c) < 0x80 && c != '&' && c != '<' && c != '\r';
+}
 char32_t hex_value(char32_t c) {
   if (is_digit(c)) return c - U'0';
   return to_lower(c) - U'a' + 10;
@@ -41,24 +45,62 @@ char32_t hex_value(char32_t c) {
 
 using S = Tokenizer::State;
 
-Tokenizer::Tokenizer(std::u32string input) : input_(std::move(input)) {}
+Tokenizer::Tokenizer(std::string_view utf8) : input_(utf8) {}
+
+Tokenizer::Tokenizer(const std::u32string& input) : from_code_points_(true) {
+  for (char32_t c : input) append_utf8(code_points_, c);
+  input_ = code_points_;
+}
 
 char32_t Tokenizer::consume() {
-  char32_t c = pos_ < input_.size() ? input_[pos_] : kEofChar;
+  if (pos_ >= input_.size()) {
+    ++pos_;
+    last_length_ = 1;
+    return kEofChar;
+  }
+  const auto b = static_cast<unsigned char>(input_[pos_]);
+  if (b >= 0x80) return consume_multibyte();
+  last_length_ = 1;
+  if (b == '\r' && !from_code_points_) {
+    if (pos_ + 1 < input_.size() && input_[pos_ + 1] == '\n') last_length_ = 2;
+    pos_ += last_length_;
+    return U'\n';
+  }
   ++pos_;
+  return b;
+}
+
+char32_t Tokenizer::consume_multibyte() {
+  const auto* p = reinterpret_cast<const unsigned char*>(input_.data()) + pos_;
+  if (from_code_points_ && p[0] == 0xED && pos_ + 2 < input_.size() && p[1] >= 0xA0 &&
+      p[1] <= 0xBF && (p[2] & 0xC0) == 0x80) {
+    // A lone surrogate of the code point input, as append_utf8 wrote it.
+    last_length_ = 3;
+    pos_ += 3;
+    return 0xD000 | char32_t(p[1] & 0x3F) << 6 | char32_t(p[2] & 0x3F);
+  }
+  std::size_t length = 1;
+  const char32_t c = decode_utf8_at(input_, pos_, length);
+  last_length_ = length;
+  pos_ += length;
   return c;
 }
 
+// The words looked for are ASCII, so comparing bytes is comparing characters.
 bool Tokenizer::lookahead_ascii_ci(std::u32string_view word) const {
-  if (input_.size() - pos_ < word.size() || pos_ > input_.size()) return false;
+  if (pos_ > input_.size() || input_.size() - pos_ < word.size()) return false;
   for (std::size_t i = 0; i < word.size(); ++i) {
-    if (to_lower(input_[pos_ + i]) != to_lower(word[i])) return false;
+    if (to_lower(static_cast<unsigned char>(input_[pos_ + i])) != to_lower(word[i])) return false;
   }
   return true;
 }
 
 bool Tokenizer::lookahead_exact(std::u32string_view word) const {
-  return pos_ <= input_.size() && std::u32string_view(input_).substr(pos_).starts_with(word);
+  if (pos_ > input_.size() || input_.size() - pos_ < word.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (static_cast<unsigned char>(input_[pos_ + i]) != word[i]) return false;
+  }
+  return true;
 }
 
 void Tokenizer::emit_char(char32_t c) {
@@ -80,8 +122,21 @@ void Tokenizer::flush_pending_chars() {
   ready_.push_back(std::move(t));
 }
 
+void Tokenizer::reset_current() {
+  // Field by field: cheaper than building and assigning a whole new token for every tag.
+  current_.type = TokenType::kEof;
+  current_.name.clear();
+  current_.attributes.clear();
+  current_.self_closing = false;
+  current_.data.clear();
+  current_.has_name = false;
+  current_.public_id.reset();
+  current_.system_id.reset();
+  current_.force_quirks = false;
+}
+
 void Tokenizer::start_tag(TokenType type) {
-  current_ = Token{};
+  reset_current();
   current_.type = type;
   attr_open_ = false;
   attr_names_.clear();
@@ -126,13 +181,13 @@ void Tokenizer::emit_current_tag() {
   }
   flush_pending_chars();
   ready_.push_back(std::move(current_));
-  current_ = Token{};
+  reset_current();
 }
 
 void Tokenizer::emit_current_comment() {
   flush_pending_chars();
   ready_.push_back(std::move(current_));
-  current_ = Token{};
+  reset_current();
 }
 
 void Tokenizer::emit_current_doctype() {
@@ -182,12 +237,12 @@ Token Tokenizer::next() {
 
 void Tokenizer::step() {
   const auto new_comment = [this](std::string data) {
-    current_ = Token{};
+    reset_current();
     current_.type = TokenType::kComment;
     current_.data = std::move(data);
   };
   const auto new_doctype = [this]() {
-    current_ = Token{};
+    reset_current();
     current_.type = TokenType::kDoctype;
   };
   // Shared by the end tag name states of RCDATA, RAWTEXT and the script data states.
@@ -247,6 +302,10 @@ void Tokenizer::step() {
         emit_eof();
       } else {
         emit_char(c);
+        // The plain ASCII that follows is emitted as it stands, without a step per character.
+        const std::size_t start = pos_;
+        while (pos_ < input_.size() && is_plain_data(input_[pos_])) ++pos_;
+        pending_chars_.append(input_, start, pos_ - start);
       }
       break;
     case S::kRcdata:
@@ -931,15 +990,17 @@ void Tokenizer::step() {
       break;
     case S::kNamedCharacterReference: {
       reconsume();
-      ReferenceMatch m = match_named_reference(std::u32string_view(input_).substr(pos_));
+      ReferenceMatch m = match_named_reference(input_.substr(pos_));
       if (m.length == 0) {
         flush_reference_buffer();
         state_ = S::kAmbiguousAmpersand;
         break;
       }
-      temp_.append(input_, pos_, m.length);
+      // A reference's name is ASCII: its bytes are its characters.
+      for (std::size_t i = 0; i < m.length; ++i) temp_ += char32_t(input_[pos_ + i]);
       pos_ += m.length;
-      const char32_t after = pos_ < input_.size() ? input_[pos_] : kEofChar;
+      const char32_t after =
+          pos_ < input_.size() ? static_cast<unsigned char>(input_[pos_]) : kEofChar;
       if (in_attribute() && !m.has_semicolon && (after == U'=' || is_alnum(after))) {
         // Legacy rule: in an attribute, "&amp=" or "&copyx" stays as written.
         flush_reference_buffer();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -111,8 +112,12 @@ class Tokenizer {
     kNumericCharacterReferenceEnd,
   };
 
-  // `input` is the preprocessed stream (see decode_input).
-  explicit Tokenizer(std::u32string input);
+  // Reads UTF-8 in place (it must outlive the tokenizer), decoding as it goes: each invalid
+  // sequence and encoded surrogate reads as U+FFFD, CR LF and a lone CR as LF.
+  explicit Tokenizer(std::string_view utf8);
+  // Reads code points taken as the preprocessed stream (see decode_input); lone surrogates, which
+  // UTF-8 cannot carry, stay as they are.
+  explicit Tokenizer(const std::u32string& input);
 
   // The next token; adjacent characters come as one token. After the end, kEof again and again.
   Token next();
@@ -127,7 +132,9 @@ class Tokenizer {
   static constexpr char32_t kEofChar = 0xFFFFFFFF;
 
   char32_t consume();
-  void reconsume() { --pos_; }
+  char32_t consume_multibyte();
+  // Steps back over the character consumed last (a step consumes one before it reconsumes).
+  void reconsume() { pos_ -= last_length_; }
   bool lookahead_ascii_ci(std::u32string_view word) const;
   bool lookahead_exact(std::u32string_view word) const;
 
@@ -139,6 +146,7 @@ class Tokenizer {
   void emit_eof();
   void flush_pending_chars();
 
+  void reset_current();
   void start_tag(TokenType type);
   void start_attribute();
   void finish_attribute_name();
@@ -147,8 +155,11 @@ class Tokenizer {
   void flush_reference_buffer();
   void step();
 
-  std::u32string input_;
+  std::string code_points_;  // the code point input, in UTF-8 with its lone surrogates kept
+  std::string_view input_;
+  bool from_code_points_ = false;
   std::size_t pos_ = 0;
+  std::size_t last_length_ = 1;
   State state_ = State::kData;
   State return_state_ = State::kData;
   std::string last_start_tag_;

@@ -252,18 +252,12 @@ bool quirks_public_id(std::string_view id) {
 
 constexpr std::size_t kMaxFormattingEntries = 16;
 
-// The root handed to the caller owns the arena its document's nodes were made in.
-class ArenaRoot : public Node {
- public:
-  explicit ArenaRoot(NodeType type) : Node(type) {}
-  ~ArenaRoot() override { remove_children(); }  // while the arena is still there
-  std::unique_ptr<NodeArena> arena;
-};
-
 class TreeBuilder {
  public:
-  TreeBuilder(std::u32string input, const ParseOptions& options)
-      : tokenizer_(std::move(input)), options_(options) {
+  // The input is either UTF-8 (read in place) or code points.
+  template <class Input>
+  TreeBuilder(const Input& input, const ParseOptions& options)
+      : tokenizer_(input), options_(options) {
     document_ = std::make_unique<ArenaRoot>(NodeType::kDocument);
   }
 
@@ -278,7 +272,7 @@ class TreeBuilder {
     if (context == nullptr) context = &fallback;
     context_ = context;
     if (context->ns() == Namespace::kHtml) {
-      const std::string& n = context->local_name();
+      const std::string_view n = context->local_name();
       using S = Tokenizer::State;
       if (one_of(n, {"title", "textarea"})) {
         tokenizer_.set_state(S::kRcdata);
@@ -433,7 +427,7 @@ class TreeBuilder {
 
   static std::uint32_t classify(const Element* e) {
     std::uint32_t f = kComputed;
-    const std::string& n = e->local_name();
+    const std::string_view n = e->local_name();
     switch (e->ns()) {
       case Namespace::kHtml:
         if (one_of(n, {"address",    "applet",   "area",       "article",  "aside",   "base",
@@ -873,7 +867,7 @@ class TreeBuilder {
         }
         continue;
       }
-      const std::string& n = node->local_name();
+      const std::string_view n = node->local_name();
       if (one_of(n, {"td", "th"}) && !last) {
         mode_ = Mode::kInCell;
         return;
@@ -1174,7 +1168,7 @@ class TreeBuilder {
 
   void in_body_start(Token& t) {
     using S = Tokenizer::State;
-    const std::string& n = t.name;
+    const std::string_view n = t.name;
     if (n == "html") {
       if (has_template()) return;
       if (!open_.empty()) merge_attributes(open_[0], t);
@@ -1429,7 +1423,7 @@ class TreeBuilder {
   bool context_is_select() const { return context_ != nullptr && context_->is_html("select"); }
 
   void in_body_end(Token& t) {
-    const std::string& n = t.name;
+    const std::string_view n = t.name;
     if (n == "template") return in_head(t);
     if (n == "body" || n == "html") {
       if (!in_scope("body")) return;
@@ -1996,21 +1990,21 @@ class TreeBuilder {
 }  // namespace
 
 std::unique_ptr<Node> parse_document(std::u32string input, const ParseOptions& options) {
-  return TreeBuilder(std::move(input), options).parse_document();
+  return TreeBuilder(input, options).parse_document();
 }
 
 std::unique_ptr<Node> parse_fragment(std::u32string input, const Element* context,
                                      const ParseOptions& options) {
-  return TreeBuilder(std::move(input), options).parse_fragment(context);
+  return TreeBuilder(input, options).parse_fragment(context);
 }
 
 std::unique_ptr<Node> parse_document(std::string_view utf8, const ParseOptions& options) {
-  return parse_document(decode_input(utf8), options);
+  return TreeBuilder(utf8, options).parse_document();
 }
 
 std::unique_ptr<Node> parse_fragment(std::string_view utf8, const Element* context,
                                      const ParseOptions& options) {
-  return parse_fragment(decode_input(utf8), context, options);
+  return TreeBuilder(utf8, options).parse_fragment(context);
 }
 
 }  // namespace velmora::html

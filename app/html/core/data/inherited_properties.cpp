@@ -43,8 +43,11 @@ const PropertiesPtr& InheritedProperties::empty() {
   return kEmpty;
 }
 
-InheritanceResolvers::InheritanceResolvers(std::shared_ptr<InheritanceResolvers> parent)
-    : parent_(std::move(parent)), root_(parent_ ? parent_->root_ : this) {}
+InheritanceResolvers::InheritanceResolvers(std::shared_ptr<InheritanceResolvers> parent,
+                                           BlockStorage* storage)
+    : parent_(std::move(parent)),
+      root_(parent_ ? parent_->root_ : this),
+      changes_(BlockAllocator<Callback>(storage)) {}
 InheritanceResolvers::~InheritanceResolvers() = default;
 
 ResolversPtr InheritanceResolvers::copyWith(ResolversPtr parent) const {

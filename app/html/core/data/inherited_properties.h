@@ -12,6 +12,7 @@
 
 #include "html/core/data/inherited_properties/normal_line_height.h"
 #include "html/core/data/inherited_properties/text_scale_factor.h"
+#include "html/core/utils/block_storage.h"
 #include "ui/painting/text_style.h"
 #include "ui/widgets/framework.h"
 
@@ -95,7 +96,9 @@ class InheritanceResolvers : public std::enable_shared_from_this<InheritanceReso
   using Callback =
       std::function<InheritedProperties(const InheritedProperties&, ui::BuildContext&)>;
 
-  explicit InheritanceResolvers(std::shared_ptr<InheritanceResolvers> parent = nullptr);
+  // With a storage: the resolvers lie in it, and so do their changes.
+  explicit InheritanceResolvers(std::shared_ptr<InheritanceResolvers> parent = nullptr,
+                                BlockStorage* storage = nullptr);
   virtual ~InheritanceResolvers();
 
   const std::shared_ptr<InheritanceResolvers>& parent() const { return parent_; }
@@ -113,7 +116,7 @@ class InheritanceResolvers : public std::enable_shared_from_this<InheritanceReso
   std::shared_ptr<InheritanceResolvers> parent_;
   // The topmost resolvers of this chain (held alive through parent_), which keep the pool.
   InheritanceResolvers* root_;
-  std::vector<Callback> changes_;
+  std::vector<Callback, BlockAllocator<Callback>> changes_;
   PropertiesPtr cacheInput_, cacheOutput_;
   // On the topmost resolvers only: the results its descendants share.
   std::unique_ptr<PropertiesPool> pool_;

@@ -1,7 +1,5 @@
 #include "html/core/internal/build_arena.h"
 
-#include <cstdlib>
-
 namespace velmora::html {
 
 BuildArena::~BuildArena() {
@@ -10,53 +8,6 @@ BuildArena::~BuildArena() {
     bit->~BuildBit();
     bit = next;
   }
-  while (block_) {
-    Block* previous = block_->previous;
-    std::free(block_);
-    block_ = previous;
-  }
-}
-
-void* BuildArena::allocate(std::size_t size, std::size_t align) {
-  auto fits = [&](std::byte* from, std::byte* to) -> std::byte* {
-    auto at = (reinterpret_cast<std::uintptr_t>(from) + align - 1) & ~std::uintptr_t(align - 1);
-    auto* p = reinterpret_cast<std::byte*>(at);
-    return p <= to && std::size_t(to - p) >= size ? p : nullptr;
-  };
-  if (std::byte* p = next_ ? fits(next_, end_) : nullptr) {
-    next_ = p + size;
-    return p;
-  }
-  const std::size_t header =
-      (sizeof(Block) + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
-  const std::size_t needed = header + size + align;
-  if (needed > kLargestBlock / 4) {
-    // A large list gets a block of its own behind the current one, which stays open.
-    auto* own = static_cast<Block*>(std::malloc(needed));
-    if (!own) throw std::bad_alloc();
-    if (block_) {
-      own->previous = block_->previous;
-      block_->previous = own;
-    } else {
-      own->previous = nullptr;
-      block_ = own;
-    }
-    own->size = needed;
-    return fits(reinterpret_cast<std::byte*>(own) + header,
-                reinterpret_cast<std::byte*>(own) + needed);
-  }
-  std::size_t blockSize = std::max(nextBlockSize_, needed);
-  auto* block = static_cast<Block*>(std::malloc(blockSize));
-  if (!block) throw std::bad_alloc();
-  block->previous = block_;
-  block->size = blockSize;
-  block_ = block;
-  next_ = reinterpret_cast<std::byte*>(block) + header;
-  end_ = reinterpret_cast<std::byte*>(block) + blockSize;
-  nextBlockSize_ = std::min(nextBlockSize_ * 2, kLargestBlock);
-  std::byte* p = fits(next_, end_);
-  next_ = p + size;
-  return p;
 }
 
 }  // namespace velmora::html

@@ -17,6 +17,7 @@
 
 #include "html/core/data/build_bits.h"
 #include "html/core/data/build_op.h"
+#include "html/core/utils/block_storage.h"
 #include "html/dom/node.h"
 
 namespace velmora::html {
@@ -39,13 +40,15 @@ class BuildArena {
     return bit;
   }
   // Raw storage that lives as long as the arena; whoever places objects in it destroys them.
-  void* allocate(std::size_t size, std::size_t align);
+  void* allocate(std::size_t size, std::size_t align) { return storage_.allocate(size, align); }
   // Grows the storage at `p` in place when it is the last one handed out and the block has room.
   bool extend(void* p, std::size_t size, std::size_t newSize) {
-    auto* at = static_cast<std::byte*>(p);
-    if (at + size != next_ || std::size_t(end_ - at) < newSize) return false;
-    next_ = at + newSize;
-    return true;
+    return storage_.extend(p, size, newSize);
+  }
+  // Storage for objects that views may keep after the arena is gone (see SharedBlockAllocator).
+  const std::shared_ptr<BlockStorage>& sharedStorage() {
+    if (!sharedStorage_) sharedStorage_ = std::make_shared<BlockStorage>();
+    return sharedStorage_;
   }
   // A copy of the text that lives as long as the arena.
   std::string_view copyText(std::string_view text) {
@@ -59,21 +62,14 @@ class BuildArena {
   std::vector<StyleMap>& defaultStyles() { return defaultStyles_; }
 
  private:
-  struct Block {
-    Block* previous;
-    std::size_t size;
-  };
-  static constexpr std::size_t kFirstBlock = 2048;
-  static constexpr std::size_t kLargestBlock = 256 * 1024;
-
   std::unique_ptr<Node> document_;
   std::vector<StyleMap> defaultStyles_;
   BuildBit* first_ = nullptr;
   BuildBit* last_ = nullptr;
-  Block* block_ = nullptr;
-  std::byte* next_ = nullptr;
-  std::byte* end_ = nullptr;
-  std::size_t nextBlockSize_ = kFirstBlock;
+  // The bits are destroyed in ~BuildArena's body, before the blocks they lie in and the
+  // document their texts point into.
+  BlockStorage storage_;
+  std::shared_ptr<BlockStorage> sharedStorage_;
 };
 
 // A list whose storage is in a build arena: growing places a larger array in the arena and

@@ -49,7 +49,7 @@ CoreBuildTree* CoreBuildTree::root(BuildArena& arena, ResolversPtr resolvers,
   return arena.make<CoreBuildTree>(arena, factory, rootElement(), std::move(resolvers), nullptr);
 }
 
-OpsSnapshot::OpsSnapshot(const ArenaList<CoreBuildOp>& ops) : data_(inline_), size_(ops.size()) {
+OpsSnapshot::OpsSnapshot(std::span<const CoreBuildOp> ops) : data_(inline_), size_(ops.size()) {
   if (size_ > kInline) {
     heap_ = std::make_unique<const BuildOp*[]>(size_);
     data_ = heap_.get();
@@ -88,7 +88,11 @@ void CoreBuildTree::prepareParentOps() {
 }
 
 CoreBuildTree* CoreBuildTree::sub(const Element* element) {
-  return copyWith(this, false, element ? element : element_, resolvers_->sub());
+  // One per element: placed in blocks, as the trees are, but kept by views too.
+  const auto& storage = arena_->sharedStorage();
+  auto resolvers = std::allocate_shared<InheritanceResolvers>(
+      SharedBlockAllocator<InheritanceResolvers>(storage), resolvers_, storage.get());
+  return copyWith(this, false, element ? element : element_, std::move(resolvers));
 }
 
 CoreBuildTree* CoreBuildTree::copyWith(CoreBuildTree* parent, bool copyContents,

@@ -43,7 +43,7 @@ struct ChildVisitor {
 // never removed, so plain pointers stay valid).
 class OpsSnapshot {
  public:
-  explicit OpsSnapshot(const ArenaList<CoreBuildOp>& ops);
+  explicit OpsSnapshot(std::span<const CoreBuildOp> ops);
   OpsSnapshot(const OpsSnapshot&) = delete;
   OpsSnapshot& operator=(const OpsSnapshot&) = delete;
   const BuildOp* const* begin() const { return data_; }
@@ -74,7 +74,7 @@ class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner {
   WidgetFactory& factory() const { return *factory_; }
   BuildArena& arena() const { return *arena_; }
   using Children = ArenaList<BuildBit*, 2>;
-  using Ops = ArenaList<CoreBuildOp, 4>;
+  using Ops = ArenaList<CoreBuildOp, 1>;
   const Children& children() const { return children_; }
   const Ops& buildOps() const { return ops_; }
   // The ops of the ancestors that visit this tree, outermost first.
@@ -103,7 +103,7 @@ class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner {
     children_.clear();
   }
   // The ops registered so far, for a step that may register more while it runs.
-  OpsSnapshot snapshotOps() const { return OpsSnapshot(ops_); }
+  OpsSnapshot snapshotOps() const { return OpsSnapshot({ops_.begin(), ops_.size()}); }
   // The text is copied into the arena.
   BuildBit* addText(std::string_view text);
   BuildBit* addWhitespace(std::string_view text);

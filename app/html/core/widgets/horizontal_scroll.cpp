@@ -7,11 +7,11 @@
 
 namespace velmora::html {
 
-RenderHorizontalScroll::RenderHorizontalScroll(ui::GestureBinding* binding, DragDevices dragDevices,
-                                               bool fitChild)
+RenderHorizontalScroll::RenderHorizontalScroll(ui::GestureBinding* binding,
+                                               ui::PointerDeviceSet dragDevices, bool fitChild)
     : RenderScrollViewport(ui::Axis::kHorizontal, {}),
       binding_(binding),
-      dragDevices_(dragDevices) {
+      dragDevices_(std::move(dragDevices)) {
   set_fit_child(fitChild);
   set_offset_source({[this] { return offset_; },
                      [this](double max, double) {
@@ -20,10 +20,9 @@ RenderHorizontalScroll::RenderHorizontalScroll(ui::GestureBinding* binding, Drag
                      }});
 }
 
-void RenderHorizontalScroll::setDragDevices(DragDevices devices) {
-  if (devices == dragDevices_) return;
-  dragDevices_ = devices;
-  if (drag_) drag_->supported_devices = dragDevices_.toSet();
+void RenderHorizontalScroll::setDragDevices(ui::PointerDeviceSet devices) {
+  dragDevices_ = std::move(devices);
+  if (drag_) drag_->supported_devices = dragDevices_;
 }
 
 void RenderHorizontalScroll::jumpTo(double offset) {
@@ -42,7 +41,7 @@ void RenderHorizontalScroll::handle_event(const ui::PointerEvent& event, ui::Off
         jumpTo(offset_ - d.primary_delta);
       };
       drag_->allowed_buttons = 0xff;
-      drag_->supported_devices = dragDevices_.toSet();
+      drag_->supported_devices = dragDevices_;
     }
     drag_->add_pointer(event, local);
     return;

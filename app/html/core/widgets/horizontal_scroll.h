@@ -5,7 +5,6 @@
 #pragma once
 
 #include <memory>
-#include <set>
 
 #include "ui/gestures/recognizer.h"
 #include "ui/rendering/render_viewport.h"
@@ -13,33 +12,11 @@
 
 namespace velmora::html {
 
-// The devices that may drag the view, as one bit per device: the page has many such views, and
-// a set would make nodes for each of them and its box.
-class DragDevices {
- public:
-  DragDevices() = default;
-  explicit DragDevices(const std::set<ui::PointerDevice>& devices) {
-    for (ui::PointerDevice d : devices) bits_ |= bit(d);
-  }
-  std::set<ui::PointerDevice> toSet() const {
-    std::set<ui::PointerDevice> out;
-    for (auto d : {ui::PointerDevice::kMouse, ui::PointerDevice::kTouch, ui::PointerDevice::kPen,
-                   ui::PointerDevice::kTrackpad}) {
-      if (bits_ & bit(d)) out.insert(d);
-    }
-    return out;
-  }
-  bool operator==(const DragDevices&) const = default;
-
- private:
-  static unsigned bit(ui::PointerDevice d) { return 1u << unsigned(d); }
-  unsigned bits_ = 0;
-};
-
 class RenderHorizontalScroll : public ui::RenderScrollViewport {
  public:
-  RenderHorizontalScroll(ui::GestureBinding* binding, DragDevices dragDevices, bool fitChild);
-  void setDragDevices(DragDevices devices);
+  RenderHorizontalScroll(ui::GestureBinding* binding, ui::PointerDeviceSet dragDevices,
+                         bool fitChild);
+  void setDragDevices(ui::PointerDeviceSet devices);
   double scrollOffset() const { return offset_; }
   double maxScrollExtent() const { return max_; }
   // Moves the child to `offset`, kept within what can scroll.
@@ -52,7 +29,7 @@ class RenderHorizontalScroll : public ui::RenderScrollViewport {
 
  private:
   ui::GestureBinding* binding_;
-  DragDevices dragDevices_;
+  ui::PointerDeviceSet dragDevices_;
   std::unique_ptr<ui::DragGestureRecognizer> drag_;
   double offset_ = 0, max_ = 0;
 };
@@ -62,16 +39,16 @@ class HorizontalScroll : public ui::SingleChildRenderObjectWidget {
   struct Args {
     // Laid out no wider than the view unless it cannot shrink that far.
     bool fitChild = false;
-    DragDevices dragDevices;
+    ui::PointerDeviceSet dragDevices;
     ui::WidgetPtr child;
     ui::Key key;
   };
   explicit HorizontalScroll(Args a)
       : SingleChildRenderObjectWidget(std::move(a.key), std::move(a.child)),
         fitChild(a.fitChild),
-        dragDevices(a.dragDevices) {}
+        dragDevices(std::move(a.dragDevices)) {}
   bool fitChild;
-  DragDevices dragDevices;
+  ui::PointerDeviceSet dragDevices;
   std::unique_ptr<ui::RenderBox> create_render_object(ui::BuildContext& context) const override;
   void update_render_object(ui::BuildContext& context, ui::RenderBox& r) const override;
 };

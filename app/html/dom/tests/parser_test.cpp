@@ -47,6 +47,14 @@ INSTANTIATE_TEST_SUITE_P(
         TreeCase{"<pre>\r\nx</pre>", "| <pre>\n|   \"x\"\n"},
         TreeCase{"<pre>\n\nx</pre>", "| <pre>\n|   \"\nx\"\n"},
         TreeCase{"a\rb\r\nc", "| \"a\nb\nc\"\n"},
+        // The input is decoded as it is read: a character read again after a reconsume is read
+        // whole (CR LF, two bytes), broken UTF-8 is one U+FFFD per broken sequence.
+        TreeCase{"a<\r\nb<\xC3\xA9", "| \"a<\nb<\xC3\xA9\"\n"},
+        TreeCase{"x\xFF"
+                 "b\xED\xA0\x80y\xE2\x82",
+                 "| \"x\xEF\xBF\xBD"
+                 "b\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDy\xEF\xBF\xBD\"\n"},
+        TreeCase{"<a title='\xC3\xA9\r\n&amp;\r'>", "| <a>\n|   title=\"\xC3\xA9\n&\n\"\n"},
         // Raw text and RCDATA: no tags inside, references only in RCDATA.
         TreeCase{"<script>a<b>&amp;</script>", "| <script>\n|   \"a<b>&amp;\"\n"},
         TreeCase{"<style>p>i{}</style>", "| <style>\n|   \"p>i{}\"\n"},
