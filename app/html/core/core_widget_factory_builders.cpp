@@ -274,7 +274,7 @@ ui::WidgetPtr WidgetFactory::buildHorizontalScrollView(ui::BuildContext& context
                                                        ui::WidgetPtr child, bool fitChild) const {
   return ui::make<HorizontalScroll>(
       {.fitChild = fitChild,
-       .dragDevices = DragDevices(ui::ScrollConfiguration::of(context).drag_devices),
+       .dragDevices = ui::ScrollConfiguration::of(context).drag_devices,
        .child = std::move(child)});
 }
 
