@@ -82,6 +82,9 @@ class WidgetFactory {
   ui::WidgetPtr buildBodyWidget(ui::BuildContext& context, ui::WidgetPtr child) const;
   PlaceholderPtr buildColumnPlaceholder(CoreBuildTree& tree,
                                         const std::vector<PlaceholderPtr>& children);
+  // The same, taking the list over rather than copying it.
+  PlaceholderPtr buildColumnPlaceholder(CoreBuildTree& tree,
+                                        std::vector<PlaceholderPtr>&& children);
   ui::WidgetPtr buildColumnWidget(std::vector<ui::WidgetPtr> children,
                                   ui::CrossAxisAlignment crossAxisAlignment,
                                   std::optional<ui::TextDirection> dir) const;

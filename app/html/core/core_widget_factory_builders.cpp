@@ -179,6 +179,13 @@ PlaceholderPtr WidgetFactory::buildColumnPlaceholder(CoreBuildTree& tree,
   return std::make_shared<ColumnPlaceholder>(children, tree, *this);
 }
 
+PlaceholderPtr WidgetFactory::buildColumnPlaceholder(CoreBuildTree& tree,
+                                                     std::vector<PlaceholderPtr>&& children) {
+  if (children.empty()) return nullptr;
+  if (children.size() == 1) return children.front();
+  return std::make_shared<ColumnPlaceholder>(std::move(children), tree, *this);
+}
+
 ui::WidgetPtr WidgetFactory::buildColumnWidget(std::vector<ui::WidgetPtr> children,
                                                ui::CrossAxisAlignment cross,
                                                std::optional<ui::TextDirection> dir) const {

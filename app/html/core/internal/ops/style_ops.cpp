@@ -466,7 +466,7 @@ BuildOpPtr& marginOp(WidgetFactory& factory) {
       list.push_back(HeightPlaceholder::make(*box->bottom, tree.inheritanceResolvers(),
                                              tree.factory(), tree.tagName() + "--marginBottom"));
     }
-    PlaceholderPtr column = tree.factory().buildColumnPlaceholder(tree, list);
+    PlaceholderPtr column = tree.factory().buildColumnPlaceholder(tree, std::move(list));
     return column ? column : p;
   };
   slot = makeOp(std::move(op));

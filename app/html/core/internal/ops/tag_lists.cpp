@@ -239,7 +239,7 @@ BuildOpPtr& tagDetails(WidgetFactory& factory) {
         rest.push_back(c);
       }
     }
-    PlaceholderPtr column = tree.factory().buildColumnPlaceholder(tree, rest);
+    PlaceholderPtr column = tree.factory().buildColumnPlaceholder(tree, std::move(rest));
     if (!column) return nullptr;
     CoreBuildTree* t = &tree;
     bool open = tree.element().has_attribute("open");
