@@ -25,7 +25,7 @@ BuildOpPtr constOp(const char* label, std::int64_t prio, StyleMap styles,
   BuildOp op;
   op.debugLabel = label;
   op.priority = prio;
-  op.defaultStyles = [styles = std::move(styles)](const Element&) { return styles; };
+  op.fixedDefaultStyles = std::move(styles);
   if (onRenderBlock) {
     op.onRenderBlock = std::move(onRenderBlock);
     op.alwaysRenderBlock = false;
@@ -266,12 +266,12 @@ void WidgetFactory::parse(CoreBuildTree& tree) {
       op.debugLabel = "align";
       op.priority = priority::kAlign;
       std::string value = *keyword;
-      op.defaultStyles = [value](const Element&) -> StyleMap {
-        if (value == "center") {
-          return {{"display", "block"}, {"text-align", "-webkit-center"}, {"width", "100%"}};
-        }
-        return {{"text-align", value}};
-      };
+      if (value == "center") {
+        op.fixedDefaultStyles = {
+            {"display", "block"}, {"text-align", "-webkit-center"}, {"width", "100%"}};
+      } else {
+        op.fixedDefaultStyles = {{"text-align", value}};
+      }
       tree.registerOp(std::make_shared<const BuildOp>(std::move(op)));
     } else if (a.name == "dir") {
       auto keyword = attributeKeyword(a.value);
@@ -280,7 +280,7 @@ void WidgetFactory::parse(CoreBuildTree& tree) {
       op.debugLabel = "dir";
       op.priority = priority::kDir;
       std::string value = *keyword;
-      op.defaultStyles = [value](const Element&) -> StyleMap { return {{"direction", value}}; };
+      op.fixedDefaultStyles = {{"direction", value}};
       tree.registerOp(std::make_shared<const BuildOp>(std::move(op)));
     } else if (a.name == "id") {
       tag_ops::registerIdAnchor(tree, a.value);
@@ -315,7 +315,7 @@ const std::vector<css::Declaration>& WidgetFactory::styleAttributeDeclarations(
 }
 
 std::shared_ptr<const std::vector<css::Declaration>> WidgetFactory::elementDeclarations(
-    const std::vector<StyleMap>& defaults, const Element& element) {
+    const std::vector<const StyleMap*>& defaults, const Element& element) {
   const std::string* style = element.attribute("style");
   if (defaults.empty() && (!style || style->empty())) return nullptr;
   // Lengths before texts, so that no name or value can run into the next one. The key is
@@ -330,8 +330,8 @@ std::shared_ptr<const std::vector<css::Declaration>> WidgetFactory::elementDecla
     key += ':';
     key += text;
   };
-  for (const StyleMap& map : defaults) {
-    for (const auto& [name, value] : map) {
+  for (const StyleMap* map : defaults) {
+    for (const auto& [name, value] : *map) {
       add(name);
       add(value);
     }
@@ -341,8 +341,8 @@ std::shared_ptr<const std::vector<css::Declaration>> WidgetFactory::elementDecla
   auto it = declarationCache_.find(key);
   if (it != declarationCache_.end()) return it->second;
   auto list = std::make_shared<std::vector<css::Declaration>>();
-  for (const StyleMap& map : defaults) {
-    auto decls = parseDefaultStyles(map);
+  for (const StyleMap* map : defaults) {
+    auto decls = parseDefaultStyles(*map);
     list->insert(list->end(), std::make_move_iterator(decls.begin()),
                  std::make_move_iterator(decls.end()));
   }

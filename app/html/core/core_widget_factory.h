@@ -74,7 +74,7 @@ class WidgetFactory {
   // The default styles, in order, then the style attribute's declarations of an element; one
   // shared list per distinct content (none when there are no declarations).
   std::shared_ptr<const std::vector<css::Declaration>> elementDeclarations(
-      const std::vector<StyleMap>& defaults, const Element& element);
+      const std::vector<const StyleMap*>& defaults, const Element& element);
 
   // ---- builders ----
   ui::WidgetPtr buildAlign(ui::WidgetPtr child, ui::Alignment alignment) const;

@@ -28,6 +28,9 @@ struct BuildOp {
   // Unset: true exactly when the op has onRenderBlock.
   std::optional<bool> alwaysRenderBlock;
   std::string debugLabel;
+  // Default styles that are the same for every element: read in place, never copied.
+  StyleMap fixedDefaultStyles;
+  // Default styles that depend on the element; they follow the fixed ones.
   std::function<StyleMap(const Element&)> defaultStyles;
   // A replacement tree, or null to keep the tree.
   std::function<BuildTree*(BuildTree&)> onParsed;

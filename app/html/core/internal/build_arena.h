@@ -58,12 +58,15 @@ class BuildArena {
     return {at, text.size()};
   }
   const Node* document() const { return document_.get(); }
-  // A list to collect an element's default styles in, reused from element to element.
-  std::vector<StyleMap>& defaultStyles() { return defaultStyles_; }
+  // Lists to collect an element's default styles in, reused from element to element: the
+  // maps made for it, and every map that applies (made ones and the ops' fixed ones).
+  std::vector<StyleMap>& madeDefaultStyles() { return madeDefaultStyles_; }
+  std::vector<const StyleMap*>& defaultStyles() { return defaultStyles_; }
 
  private:
   std::unique_ptr<Node> document_;
-  std::vector<StyleMap> defaultStyles_;
+  std::vector<StyleMap> madeDefaultStyles_;
+  std::vector<const StyleMap*> defaultStyles_;
   BuildBit* first_ = nullptr;
   BuildBit* last_ = nullptr;
   // The bits are destroyed in ~BuildArena's body, before the blocks they lie in and the

@@ -318,14 +318,21 @@ void CoreBuildTree::parseEverything() {
   for (const ChildVisitor& v : parentOps()) v.op->onVisitChild(*v.tree, *this);
   // Ops registered from here on contribute no default styles. The list is the arena's, made
   // once for all elements (nothing here builds another element meanwhile).
-  std::vector<StyleMap>& defaults = arena_->defaultStyles();
+  std::vector<StyleMap>& made = arena_->madeDefaultStyles();
+  std::vector<const StyleMap*>& defaults = arena_->defaultStyles();
+  made.clear();
   defaults.clear();
+  made.reserve(ops_.size());  // so that the pointers into it stay valid
   for (const auto& r : ops_) {
+    if (!r.op->fixedDefaultStyles.empty()) defaults.push_back(&r.op->fixedDefaultStyles);
     if (!r.op->defaultStyles) continue;
     StyleMap map = r.op->defaultStyles(*element_);
-    if (!map.empty()) defaults.push_back(std::move(map));
+    if (map.empty()) continue;
+    made.push_back(std::move(map));
+    defaults.push_back(&made.back());
   }
   auto own = factory_->elementDeclarations(defaults, *element_);
+  made.clear();
   defaults.clear();
   if (declarations_ && !declarations_->empty()) {
     // What the parent's ops put first (a row's declarations on its cells) stays first.
@@ -353,9 +360,8 @@ void CoreBuildTree::parseEverything() {
 // ---- building ----------------------------------------------------------------------------------
 
 PlaceholderPtr CoreBuildTree::build() {
-  // Kept for the list it made, which the ops read in place.
-  const Flattener flattener(*factory_, *this);
-  const std::vector<PlaceholderPtr>& children = flattener.output();
+  // The ops read the list in place; when none answers, the column takes it over.
+  std::vector<PlaceholderPtr> children = Flattener(*factory_, *this).output();
   const OpsSnapshot ops = snapshotOps();
   PlaceholderPtr placeholder;
   bool answered = false;
@@ -367,7 +373,7 @@ PlaceholderPtr CoreBuildTree::build() {
       break;
     }
   }
-  if (!answered) placeholder = factory_->buildColumnPlaceholder(*this, children);
+  if (!answered) placeholder = factory_->buildColumnPlaceholder(*this, std::move(children));
   if (!placeholder) placeholder = WidgetPlaceholder::defaultPlaceholder();
 
   for (const BuildOp* op : ops) {

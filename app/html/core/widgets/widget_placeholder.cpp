@@ -51,7 +51,7 @@ PlaceholderPtr WidgetPlaceholder::wrapWith(Builder builder) {
 ui::WidgetPtr WidgetPlaceholder::applyBuilders(ui::BuildContext& context,
                                                ui::WidgetPtr view) const {
   auto apply = [&](const Builder& b) {
-    view = b(context, view);
+    view = b(context, std::move(view));
     if (!view) view = widget0();
     if (auto* p = dynamic_cast<const WidgetPlaceholder*>(view.get())) view = p->buildNow(context);
   };

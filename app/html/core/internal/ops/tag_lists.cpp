@@ -141,7 +141,7 @@ const BuildOpPtr& tagRuby() {
     BuildOp op;
     op.debugLabel = "rp";
     op.priority = priority::kRp;
-    op.defaultStyles = [](const Element&) -> StyleMap { return {{"display", "none"}}; };
+    op.fixedDefaultStyles = {{"display", "none"}};
     return makeOp(std::move(op));
   }();
   static const BuildOpPtr kOp = [] {

@@ -50,7 +50,7 @@ BuildOpPtr& tagA(WidgetFactory& factory) {
   op.debugLabel = "a[href]";
   op.priority = priority::kTagA;
   op.alwaysRenderBlock = false;
-  op.defaultStyles = [](const Element&) -> StyleMap { return {{"text-decoration", "underline"}}; };
+  op.fixedDefaultStyles = {{"text-decoration", "underline"}};
   op.onParsed = [](CoreBuildTree& tree) -> CoreBuildTree* {
     const std::string* href = tree.element().attribute("href");
     if (!href) return &tree;
@@ -213,9 +213,8 @@ BuildOpPtr& tagPre(WidgetFactory& factory) {
   op.debugLabel = "pre";
   op.priority = priority::kTagPre;
   op.alwaysRenderBlock = false;
-  op.defaultStyles = [](const Element&) -> StyleMap {
-    return {{"display", "block"}, {"font-family", "Courier, monospace"}, {"white-space", "pre"}};
-  };
+  op.fixedDefaultStyles = {
+      {"display", "block"}, {"font-family", "Courier, monospace"}, {"white-space", "pre"}};
   WidgetFactory* f = &factory;
   op.onRenderBlock = [f](CoreBuildTree&, PlaceholderPtr p) -> ui::WidgetPtr {
     return p->wrapWith([f](ui::BuildContext& c, ui::WidgetPtr child) {

@@ -220,8 +220,7 @@ void registerCell(CoreBuildTree& cell, std::shared_ptr<Row> row) {
     BuildOp op;
     op.debugLabel = "td";
     op.priority = priority::kTdValign;
-    std::string v = *valign;
-    op.defaultStyles = [v](const Element&) -> StyleMap { return {{"vertical-align", v}}; };
+    op.fixedDefaultStyles = {{"vertical-align", *valign}};
     cell.registerOp(makeOp(std::move(op)));
   }
   cell.setNonInheritedShared(std::move(row));
@@ -478,7 +477,7 @@ BuildOpPtr& tableBorderOp(WidgetFactory& factory) {
     BuildOp op;
     op.debugLabel = "table--border--child";
     op.priority = priority::kTableBorderChild;
-    op.defaultStyles = [](const Element&) -> StyleMap { return {{"border", "inherit"}}; };
+    op.fixedDefaultStyles = {{"border", "inherit"}};
     return makeOp(std::move(op));
   }();
   BuildOp op;
@@ -517,9 +516,7 @@ BuildOpPtr& tableCellPaddingOp(WidgetFactory& factory) {
         BuildOp childOp;
         childOp.debugLabel = "table--cellpadding--child";
         childOp.priority = priority::kTableCellPaddingChild;
-        childOp.defaultStyles = [value = numberText(padding) + "px"](const Element&) -> StyleMap {
-          return {{"padding", value}};
-        };
+        childOp.fixedDefaultStyles = {{"padding", numberText(padding) + "px"}};
         return makeOp(std::move(childOp));
       };
       // The common paddings (whole pixels up to 64) have one op each for all tables; others
