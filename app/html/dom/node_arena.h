@@ -5,9 +5,10 @@
 
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <utility>
-#include <vector>
 
+#include "html/dom/block_storage.h"
 #include "html/dom/node.h"
 
 namespace velmora::html {
@@ -23,7 +24,7 @@ class NodeArena {
   template <class T, class... Args>
   std::unique_ptr<T> make(Args&&... args) {
     static_assert(alignof(T) <= kAlign);
-    T* node = ::new (allocate(sizeof(T))) T(std::forward<Args>(args)...);
+    T* node = ::new (storage_.allocate(sizeof(T), kAlign)) T(std::forward<Args>(args)...);
     node->pooled_ = true;
     return std::unique_ptr<T>(node);
   }
@@ -31,12 +32,8 @@ class NodeArena {
  private:
   // Nodes hold pointers and strings only; a finer step than the heap's 16 bytes packs them.
   static constexpr std::size_t kAlign = alignof(void*);
-  void* allocate(std::size_t bytes);
 
-  std::vector<std::unique_ptr<std::byte[]>> blocks_;
-  std::byte* next_ = nullptr;
-  std::size_t left_ = 0;
-  std::size_t block_size_ = 2048;
+  BlockStorage storage_;
 };
 
 // A root that owns the arena its tree's nodes were made in (what the parser hands out).

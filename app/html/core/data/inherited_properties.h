@@ -12,7 +12,7 @@
 
 #include "html/core/data/inherited_properties/normal_line_height.h"
 #include "html/core/data/inherited_properties/text_scale_factor.h"
-#include "html/core/utils/block_storage.h"
+#include "html/dom/block_storage.h"
 #include "ui/painting/text_style.h"
 #include "ui/widgets/framework.h"
 

@@ -17,7 +17,7 @@
 
 #include "html/core/data/build_bits.h"
 #include "html/core/data/build_op.h"
-#include "html/core/utils/block_storage.h"
+#include "html/dom/block_storage.h"
 #include "html/dom/node.h"
 
 namespace velmora::html {

@@ -1,4 +1,4 @@
-#include "html/core/utils/block_storage.h"
+#include "html/dom/block_storage.h"
 
 #include <algorithm>
 #include <cstdint>
