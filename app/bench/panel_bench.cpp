@@ -31,38 +31,12 @@
 #include "hook/data_bridge.h"
 #include "hook/data_bridge_scope.h"
 #include "l10n/app_localizations.h"
+#include "ui/bench/allocation_counter.h"
 #include "ui/scheduler/frame_scheduler.h"
 #include "ui/tests/test_ui.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/layout_widgets.h"
 #include "velmora/common.h"
-
-// Every allocation of the process, so that a frame tells how many it made.
-namespace {
-std::atomic<uint64_t> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  return operator new(n);
-}
-// Not inlined: the compiler would see free() meet a new-expression and warn.
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-  std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace velmora::app {
 namespace {
@@ -330,7 +304,7 @@ void BM_Scroll2000Tiles(benchmark::State& state) {
       FrameCost cost;
       rusage faultsBefore{};
       getrusage(RUSAGE_THREAD, &faultsBefore);
-      const uint64_t allocationsBefore = allocations.load(std::memory_order_relaxed);
+      const uint64_t allocationsBefore = velmora::bench::allocations_so_far();
       const Clock::time_point start = Clock::now();
       {
         Step timing(cost.scroll);
@@ -338,7 +312,7 @@ void BM_Scroll2000Tiles(benchmark::State& state) {
       }
       panel->frame(cost);
       frames.add(Clock::now() - start);
-      cost.allocations = allocations.load(std::memory_order_relaxed) - allocationsBefore;
+      cost.allocations = velmora::bench::allocations_so_far() - allocationsBefore;
       rusage faultsAfter{};
       getrusage(RUSAGE_THREAD, &faultsAfter);
       cost.minorFaults = faultsAfter.ru_minflt - faultsBefore.ru_minflt;

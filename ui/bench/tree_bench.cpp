@@ -11,37 +11,11 @@
 #include <memory>
 #include <new>
 
+#include "ui/bench/allocation_counter.h"
 #include "ui/headless/headless_platform.h"
 #include "ui/widgets/layout_widgets.h"
 #include "ui/widgets/scroll_view.h"
 #include "ui/widgets/ui_instance.h"
-
-// Every allocation of the process, so that a step tells how many it made.
-namespace {
-std::atomic<std::uint64_t> allocations{0};
-}  // namespace
-
-// Not inlined either way: the compiler would see malloc() meet a delete-expression and warn.
-[[gnu::noinline]] void* operator new(std::size_t n) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t n) {
-  return operator new(n);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-  std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace velmora::ui {
 namespace {
@@ -96,10 +70,10 @@ void BM_WideTreeBuild(benchmark::State& state) {
   std::uint64_t made = 0;
   for (auto _ : state) {
     auto ui = std::make_unique<UiInstance>(hp.table());
-    const std::uint64_t before = allocations.load();
+    const std::uint64_t before = bench::allocations_so_far();
     ui->run_app(tree);
     ui->draw_frame(hp.now_us(), hp.begin_recording());
-    made += allocations.load() - before;
+    made += bench::allocations_so_far() - before;
     state.PauseTiming();
     ui.reset();
     state.ResumeTiming();
