@@ -28,9 +28,9 @@ WidgetPtr chain(int depth) {
   return w;
 }
 
-void BM_DeepTreeTeardown(benchmark::State& state) {
+// Times only the teardown of `tree`, mounted, laid out and painted afresh for each run.
+void timeTeardown(benchmark::State& state, const WidgetPtr& tree) {
   headless::HeadlessPlatform hp({800, 1000});
-  const WidgetPtr tree = chain(int(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();
     auto ui = std::make_unique<UiInstance>(hp.table());
@@ -39,6 +39,10 @@ void BM_DeepTreeTeardown(benchmark::State& state) {
     state.ResumeTiming();
     ui.reset();
   }
+}
+
+void BM_DeepTreeTeardown(benchmark::State& state) {
+  timeTeardown(state, chain(int(state.range(0))));
   state.counters["boxes"] = double(state.range(0));
 }
 BENCHMARK(BM_DeepTreeTeardown)->RangeMultiplier(2)->Range(256, 2048)->Unit(benchmark::kMicrosecond);
@@ -83,17 +87,8 @@ void BM_WideTreeBuild(benchmark::State& state) {
 BENCHMARK(BM_WideTreeBuild)->RangeMultiplier(4)->Range(1024, 16384)->Unit(benchmark::kMillisecond);
 
 void BM_WideTreeTeardown(benchmark::State& state) {
-  headless::HeadlessPlatform hp({800, 1000});
   const int rows = int(state.range(0));
-  const WidgetPtr tree = page(rows);
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto ui = std::make_unique<UiInstance>(hp.table());
-    ui->run_app(tree);
-    ui->draw_frame(hp.now_us(), hp.begin_recording());
-    state.ResumeTiming();
-    ui.reset();
-  }
+  timeTeardown(state, page(rows));
   state.counters["rows"] = double(rows);
 }
 BENCHMARK(BM_WideTreeTeardown)
