@@ -52,21 +52,31 @@ class Device {
   }
 
   // Runs the program with the script until the script ends, then exits it through the tray
-  // menu; the probe's log. Empty when the script did not end.
+  // menu; the probe's log. Empty when the script did not end, and `failure` says how.
   std::vector<std::string> run(const std::string& steps) {
     copy_.scripts(steps);
     DeleteFileW(host::utf8ToUtf16(copy_.log()).c_str());
+    failure.clear();
     RunningVelmora process(copy_);
-    if (!process.started()) return {};
+    if (!process.started()) {
+      failure = "the program did not start";
+      return {};
+    }
     const bool ended = probe::pumpUntil(
         [&] { return probe::hasLine(copy_.lines(), "done") || !process.running(); }, 60s);
+    const bool exitedEarly = !process.running();
     std::vector<std::string> lines = copy_.lines();
     exitCode = process.exitThroughTray().value_or(99);
-    if (!ended || !probe::hasLine(lines, "done")) return {};
-    return lines;
+    if (ended && probe::hasLine(lines, "done")) return lines;
+    failure = exitedEarly ? "the program ended with " + std::to_string(exitCode) + " first"
+                          : "the script did not end within 60 s";
+    failure += "; its log:";
+    for (const std::string& line : lines) failure += "\n  " + line;
+    return {};
   }
 
   DWORD exitCode = 99;
+  std::string failure;
 
  private:
   VelmoraCopy copy_;
@@ -159,7 +169,7 @@ TEST_P(SyncExeTest, TwoDataFoldersConverge) {
       "listen org.qorbix.velmora/window.event\n"
       "listen org.qorbix.velmora/pasteboard.event\n";
   const auto first = a.run(listen + kCall + "startSync\n" + kUntilFinished);
-  ASSERT_FALSE(first.empty()) << "device a's run did not finish";
+  ASSERT_FALSE(first.empty()) << "device a's run did not finish: " << a.failure;
   EXPECT_EQ(a.exitCode, 0u);
   const int started = probe::lineIndex(first, kWindowEvent + "\"syncDataStart\"");
   EXPECT_GE(started, 0);
@@ -169,7 +179,7 @@ TEST_P(SyncExeTest, TwoDataFoldersConverge) {
 
   // Timer 2: started 2 s after launch, without a call.
   const auto second = b.run(listen + kUntilFinished);
-  ASSERT_FALSE(second.empty()) << "device b did not sync on launch";
+  ASSERT_FALSE(second.empty()) << "device b did not sync on launch: " << b.failure;
   EXPECT_EQ(b.exitCode, 0u);
   // What came in from a reaches the card list and the tag rows.
   bool cardNotice = false, tagNotice = false;
@@ -182,7 +192,8 @@ TEST_P(SyncExeTest, TwoDataFoldersConverge) {
   EXPECT_TRUE(cardNotice);
   EXPECT_TRUE(tagNotice);
 
-  ASSERT_FALSE(a.run(listen + kCall + "startSync\n" + kUntilFinished).empty());
+  ASSERT_FALSE(a.run(listen + kCall + "startSync\n" + kUntilFinished).empty())
+      << "device a's second run did not finish: " << a.failure;
 
   const Contents inA = contentsOf(a.database());
   const Contents inB = contentsOf(b.database());
