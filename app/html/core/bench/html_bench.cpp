@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "html/core/core_html_widget.h"
@@ -27,11 +28,13 @@ std::string documentationPage(std::size_t bytes) {
            "\">card</a>; a panel slides up to <i>search</i>, tag and paste them. Use "
            "<code>Ctrl+Shift+V</code> to open it, and <span style=\"color:#c00\">Esc</span> "
            "to close it again.</p>";
-    out += "<ul><li>Text, HTML, images and files</li><li>Sync with WebDAV, FTP or a folder"
-           "</li><li>Tags and <em>ordering</em></li></ul>";
-    out += "<table border=\"1\" cellpadding=\"4\"><tr><th>Key</th><th>Action</th></tr>"
-           "<tr><td>Enter</td><td>Paste the card</td></tr><tr><td>Del</td><td>Delete the card"
-           "</td></tr></table>";
+    out +=
+        "<ul><li>Text, HTML, images and files</li><li>Sync with WebDAV, FTP or a folder"
+        "</li><li>Tags and <em>ordering</em></li></ul>";
+    out +=
+        "<table border=\"1\" cellpadding=\"4\"><tr><th>Key</th><th>Action</th></tr>"
+        "<tr><td>Enter</td><td>Paste the card</td></tr><tr><td>Del</td><td>Delete the card"
+        "</td></tr></table>";
     out += "<pre><code>for (const Card&amp; card : cards) {\n  paste(card);\n}</code></pre>";
   }
   return out;
@@ -64,23 +67,40 @@ double peakMegabytes() {
   return double(u.ru_maxrss) / 1024.0;
 }
 
+// The goal counts parse, build, layout and paint: "ms_per_MB" is that time. Its two halves are
+// given apart, the background work (parse and build tree, "work_ms_per_MB") and the frame that
+// builds the views, lays them out and paints ("frame_ms_per_MB"), and so is the teardown of the
+// views and the document that follows ("teardown_ms_per_MB"), which the goal leaves out.
 void render(benchmark::State& state, const std::string& html) {
+  using Clock = std::chrono::steady_clock;
+  auto since = [](Clock::time_point t) {
+    return std::chrono::duration<double>(Clock::now() - t).count();
+  };
   ui::headless::HeadlessPlatform hp({800, 1000});
-  double seconds = 0;
+  double work = 0, frame = 0, teardown = 0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    ui::UiInstance ui(hp.table());
-    ui.run_app(ui::single_child_scroll_view({.child = ui::make<HtmlWidget>({.html = html})}));
-    ui.draw_frame(hp.now_us(), hp.begin_recording());  // the waiting view; the parse is queued
+    auto start = Clock::now();
+    std::optional<ui::UiInstance> ui(std::in_place, hp.table());
+    ui->run_app(ui::single_child_scroll_view({.child = ui::make<HtmlWidget>({.html = html})}));
+    ui->draw_frame(hp.now_us(), hp.begin_recording());  // the waiting view; the parse is queued
     hp.run_pending_work();
+    work += since(start);
     hp.advance(16000);
-    ui.draw_frame(hp.now_us(), hp.begin_recording());
+    start = Clock::now();
+    ui->draw_frame(hp.now_us(), hp.begin_recording());
     benchmark::DoNotOptimize(hp.commands().size());
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    frame += since(start);
+    start = Clock::now();
+    ui.reset();
+    teardown += since(start);
   }
   const double mb = double(html.size()) / (1024.0 * 1024.0);
+  const double perMb = 1000.0 / double(state.iterations()) / mb;
   state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(html.size()));
-  state.counters["ms_per_MB"] = seconds * 1000.0 / double(state.iterations()) / mb;
+  state.counters["ms_per_MB"] = (work + frame) * perMb;
+  state.counters["work_ms_per_MB"] = work * perMb;
+  state.counters["frame_ms_per_MB"] = frame * perMb;
+  state.counters["teardown_ms_per_MB"] = teardown * perMb;
   state.counters["peak_MB_per_MB"] = peakMegabytes() / mb;
   state.counters["paint_commands"] = double(hp.commands().size());
 }
