@@ -2,201 +2,10 @@
 
 #include "html/dom/node_arena.h"
 
-#include <algorithm>
-#include <array>
 #include <cassert>
+#include <iterator>
 
 namespace velmora::html {
-namespace {
-
-// The names every document repeats: HTML's elements and the common foreign ones, shortest first
-// and then in byte order, so that a search mostly compares lengths.
-constexpr std::array<std::string_view, 165> kKnownNames{{
-    "a",
-    "b",
-    "g",
-    "i",
-    "p",
-    "q",
-    "s",
-    "u",
-    "br",
-    "dd",
-    "dl",
-    "dt",
-    "em",
-    "h1",
-    "h2",
-    "h3",
-    "h4",
-    "h5",
-    "h6",
-    "hr",
-    "li",
-    "mi",
-    "mn",
-    "mo",
-    "ms",
-    "ol",
-    "rb",
-    "rp",
-    "rt",
-    "td",
-    "th",
-    "tr",
-    "tt",
-    "ul",
-    "bdi",
-    "bdo",
-    "big",
-    "col",
-    "del",
-    "dfn",
-    "dir",
-    "div",
-    "img",
-    "ins",
-    "kbd",
-    "map",
-    "nav",
-    "pre",
-    "rtc",
-    "sub",
-    "sup",
-    "svg",
-    "use",
-    "var",
-    "wbr",
-    "xmp",
-    "abbr",
-    "area",
-    "base",
-    "body",
-    "cite",
-    "code",
-    "data",
-    "defs",
-    "desc",
-    "font",
-    "form",
-    "head",
-    "html",
-    "line",
-    "link",
-    "main",
-    "mark",
-    "math",
-    "menu",
-    "meta",
-    "nobr",
-    "path",
-    "rect",
-    "ruby",
-    "samp",
-    "slot",
-    "span",
-    "stop",
-    "text",
-    "time",
-    "aside",
-    "audio",
-    "blink",
-    "embed",
-    "frame",
-    "image",
-    "input",
-    "label",
-    "meter",
-    "mtext",
-    "param",
-    "small",
-    "style",
-    "table",
-    "tbody",
-    "tfoot",
-    "thead",
-    "title",
-    "track",
-    "tspan",
-    "video",
-    "applet",
-    "button",
-    "canvas",
-    "center",
-    "circle",
-    "dialog",
-    "figure",
-    "footer",
-    "header",
-    "hgroup",
-    "iframe",
-    "keygen",
-    "legend",
-    "mglyph",
-    "object",
-    "option",
-    "output",
-    "script",
-    "search",
-    "select",
-    "source",
-    "strike",
-    "strong",
-    "symbol",
-    "address",
-    "article",
-    "bgsound",
-    "caption",
-    "details",
-    "ellipse",
-    "listing",
-    "marquee",
-    "noembed",
-    "picture",
-    "polygon",
-    "section",
-    "summary",
-    "basefont",
-    "clipPath",
-    "colgroup",
-    "datalist",
-    "fieldset",
-    "frameset",
-    "noframes",
-    "noscript",
-    "optgroup",
-    "polyline",
-    "progress",
-    "template",
-    "textarea",
-    "plaintext",
-    "blockquote",
-    "figcaption",
-    "malignmark",
-    "foreignObject",
-    "annotation-xml",
-    "linearGradient",
-    "radialGradient",
-}};
-
-// The shared copies of the known names, in the order of kKnownNames.
-const std::vector<std::string>& known_name_strings() {
-  static const std::vector<std::string> strings(kKnownNames.begin(), kKnownNames.end());
-  return strings;
-}
-
-constexpr bool shorter_first(std::string_view a, std::string_view b) {
-  return a.size() != b.size() ? a.size() < b.size() : a < b;
-}
-static_assert(std::is_sorted(kKnownNames.begin(), kKnownNames.end(), shorter_first));
-
-const std::string* known_name(std::string_view name) {
-  const auto it = std::lower_bound(kKnownNames.begin(), kKnownNames.end(), name, shorter_first);
-  if (it == kKnownNames.end() || *it != name) return nullptr;
-  return &known_name_strings()[std::size_t(it - kKnownNames.begin())];
-}
-
-}  // namespace
 
 Node::~Node() {
   remove_children();
@@ -321,28 +130,62 @@ void Node::move_children_to(Node* target) {
   while (first_child_ != nullptr) target->append(first_child_->detach());
 }
 
+constinit const std::vector<Attribute> Element::kNoAttributes;
+
 Element::Element(Namespace ns, std::string local_name, std::vector<Attribute> attributes)
-    : Node(NodeType::kElement), ns_(ns), attributes_(std::move(attributes)) {
-  local_name_ = known_name(local_name);
-  if (local_name_ == nullptr) {
-    local_name_ = new std::string(std::move(local_name));
-    owns_name_ = true;
+    : Element(Bare{}, ns, find_known_name(local_name)) {
+  if (name_id_ == KnownName::kNone) {
+    extra().owned_name = std::make_unique<std::string>(std::move(local_name));
   }
+  if (!attributes.empty()) extra().attributes = std::move(attributes);
+}
+
+Element::Element(Namespace ns, KnownName name, std::vector<Attribute> attributes)
+    : Element(Bare{}, ns, name) {
+  if (!attributes.empty()) extra().attributes = std::move(attributes);
 }
 
 Element::~Element() {
-  if (owns_name_) delete local_name_;
+  if (extra_pooled_) {
+    extra_->~Extra();
+  } else {
+    delete extra_;
+  }
+}
+
+Element::Extra& Element::extra() {
+  if (extra_ == nullptr) extra_ = new Extra();
+  return *extra_;
 }
 
 const std::string* Element::attribute(std::string_view name) const {
-  for (const auto& a : attributes_) {
+  for (const auto& a : attributes()) {
     if (a.name == name && a.ns == AttrNamespace::kNone) return &a.value;
   }
   return nullptr;
 }
 
 void Element::make_template_content() {
-  if (!template_content_) template_content_ = std::make_unique<Node>(NodeType::kFragment);
+  Extra& e = extra();
+  if (!e.template_content) e.template_content = std::make_unique<Node>(NodeType::kFragment);
+}
+
+std::unique_ptr<Element> NodeArena::make_element(Namespace ns, KnownName id, std::string_view name,
+                                                 std::vector<Attribute>&& attributes) {
+  std::unique_ptr<Element> e(::new (storage_.allocate(sizeof(Element), kAlign))
+                                 Element(Element::Bare{}, ns, id));
+  e->pooled_ = true;
+  if (id != KnownName::kNone && attributes.empty()) return e;
+  e->extra_ = ::new (storage_.allocate(sizeof(Element::Extra), kAlign)) Element::Extra();
+  e->extra_pooled_ = true;
+  if (attributes.size() == attributes.capacity()) {
+    e->extra_->attributes = std::move(attributes);
+  } else {
+    e->extra_->attributes.assign(std::make_move_iterator(attributes.begin()),
+                                 std::make_move_iterator(attributes.end()));
+  }
+  if (id == KnownName::kNone) e->extra_->owned_name = std::make_unique<std::string>(name);
+  return e;
 }
 
 std::string text_content(const Node& node) {

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "html/dom/known_names.h"
+
 namespace velmora::html {
 
 enum class NodeType : std::uint8_t { kDocument, kFragment, kDoctype, kElement, kText, kComment };
@@ -120,15 +122,16 @@ class Node {
   friend class NodeArena;
   friend class ArenaRoot;
 
-  NodeType type_;
-  bool pooled_ = false;
-  bool arena_root_ = false;
   Node* parent_ = nullptr;
   // Children are a list owned through first_child_ and next_sibling_; the first child's
   // prev_sibling_ is the last child, so appending is constant-time.
   Node* first_child_ = nullptr;
   Node* next_sibling_ = nullptr;
   Node* prev_sibling_ = nullptr;
+  // Last, so that an element's own small fields fill the padding behind them.
+  NodeType type_;
+  bool pooled_ = false;
+  bool arena_root_ = false;
 };
 
 ChildNodes::iterator& ChildNodes::iterator::operator++() {
@@ -139,34 +142,59 @@ ChildNodes::iterator& ChildNodes::iterator::operator++() {
 class Element : public Node {
  public:
   Element(Namespace ns, std::string local_name, std::vector<Attribute> attributes = {});
+  // The same for a name of the known table, which needs no lookup.
+  Element(Namespace ns, KnownName name, std::vector<Attribute> attributes = {});
   ~Element();
 
   Namespace ns() const { return ns_; }
-  const std::string& local_name() const { return *local_name_; }
-  bool is_html(std::string_view name) const {
-    return ns_ == Namespace::kHtml && *local_name_ == name;
+  const std::string& local_name() const {
+    return name_id_ != KnownName::kNone ? known_name_string(name_id_) : *extra_->owned_name;
   }
+  // The name's index in the known table; kNone for any other name.
+  KnownName name_id() const { return name_id_; }
+  bool is_html(std::string_view name) const {
+    return ns_ == Namespace::kHtml && local_name() == name;
+  }
+  bool is_html(KnownName name) const { return ns_ == Namespace::kHtml && name_id_ == name; }
   // Attributes in source order; a repeated name keeps only its first occurrence.
-  const std::vector<Attribute>& attributes() const { return attributes_; }
-  std::vector<Attribute>& mutable_attributes() { return attributes_; }
+  const std::vector<Attribute>& attributes() const {
+    return extra_ != nullptr ? extra_->attributes : kNoAttributes;
+  }
+  std::vector<Attribute>& mutable_attributes() { return extra().attributes; }
   const std::string* attribute(std::string_view name) const;
   bool has_attribute(std::string_view name) const { return attribute(name) != nullptr; }
 
   // The children of a template element live in this separate fragment, not among children().
-  Node* template_content() const { return template_content_.get(); }
+  Node* template_content() const {
+    return extra_ != nullptr ? extra_->template_content.get() : nullptr;
+  }
   void make_template_content();
 
   // The tree builder's classification of the element (scope boundaries, "special"), computed
   // on first use; scope checks run once per open element per tag, so they must be cheap.
-  mutable std::uint32_t parser_flags = 0;
+  mutable std::uint8_t parser_flags = 0;
 
  private:
+  friend class NodeArena;
+
+  // What most elements lack: attributes, template contents and a name outside the table. Kept
+  // apart, so that an element without them is a node and two words.
+  struct Extra {
+    std::vector<Attribute> attributes;
+    std::unique_ptr<Node> template_content;
+    std::unique_ptr<std::string> owned_name;
+  };
+  static const std::vector<Attribute> kNoAttributes;
+
+  // Without the extra part, which the caller adds (a NodeArena does from its own storage).
+  struct Bare {};
+  Element(Bare, Namespace ns, KnownName name) : Node(NodeType::kElement), ns_(ns), name_id_(name) {}
+  Extra& extra();
+
   Namespace ns_;
-  // Known tag names point into one shared table; any other name is owned by the element.
-  bool owns_name_ = false;
-  const std::string* local_name_;
-  std::vector<Attribute> attributes_;
-  std::unique_ptr<Node> template_content_;
+  bool extra_pooled_ = false;  // extra_ lies in the arena the element was made in
+  KnownName name_id_;
+  Extra* extra_ = nullptr;
 };
 
 // Text and comment nodes; adjacent text is merged by the parser, so a run of characters between

@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "html/dom/block_storage.h"
 #include "html/dom/node.h"
@@ -28,6 +30,11 @@ class NodeArena {
     node->pooled_ = true;
     return std::unique_ptr<T>(node);
   }
+
+  // Makes an element with its extra part (attributes, a name outside the known table) in the
+  // arena too. The attributes are moved into storage of their exact size.
+  std::unique_ptr<Element> make_element(Namespace ns, KnownName id, std::string_view name,
+                                        std::vector<Attribute>&& attributes);
 
  private:
   // Nodes hold pointers and strings only; a finer step than the heap's 16 bytes packs them.

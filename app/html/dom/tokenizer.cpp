@@ -1,6 +1,7 @@
 #include "html/dom/tokenizer.h"
 
 #include <algorithm>
+#include <array>
 
 #include "html/dom/entities.h"
 #include "html/dom/utf8.h"
@@ -32,14 +33,38 @@ bool is_hex(char32_t c) {
 char32_t to_lower(char32_t c) {
   return is_upper(c) ? c + 0x20 : c;
 }
-// An ASCII character that the data state emits unchanged (not a reference, tag or CR).
-bool is_plain_data(char c) {
-  return static_cast<unsigned char>(c) < 0x80 && c != '&' && c != '<' && c != '\r';
-}
 char32_t hex_value(char32_t c) {
   if (is_digit(c)) return c - U'0';
   return to_lower(c) - U'a' + 10;
 }
+
+}  // namespace
+
+namespace {
+
+// The ASCII bytes that a state takes as they are, all alike, so that a run of them is taken at
+// once instead of a step per character.
+using PlainBytes = std::array<bool, 128>;
+
+constexpr PlainBytes plain_except(std::string_view stops) {
+  PlainBytes p{};
+  for (bool& b : p) b = true;
+  for (char c : stops) p[static_cast<unsigned char>(c)] = false;
+  return p;
+}
+
+using namespace std::string_view_literals;
+// A CR always stops a run: the input stream turns it (and CR LF) into LF.
+constexpr PlainBytes kDataPlain = plain_except("&<\r"sv);
+constexpr PlainBytes kRcdataPlain = plain_except("&<\r\0"sv);
+constexpr PlainBytes kRawtextPlain = plain_except("<\r\0"sv);
+constexpr PlainBytes kPlaintextPlain = plain_except("\r\0"sv);
+constexpr PlainBytes kCommentPlain = plain_except("<-\r\0"sv);
+constexpr PlainBytes kTagNamePlain = plain_except("\t\n\f />\r\0"sv);
+constexpr PlainBytes kAttrNamePlain = plain_except("\t\n\f />=\r\0"sv);
+constexpr PlainBytes kDoubleQuotedPlain = plain_except("\"&\r\0"sv);
+constexpr PlainBytes kSingleQuotedPlain = plain_except("'&\r\0"sv);
+constexpr PlainBytes kUnquotedPlain = plain_except("\t\n\f &>\r\0"sv);
 
 }  // namespace
 
@@ -86,6 +111,34 @@ char32_t Tokenizer::consume_multibyte() {
   return c;
 }
 
+std::size_t Tokenizer::scan(const bool* plain) {
+  const std::size_t start = pos_;
+  const auto* p = reinterpret_cast<const unsigned char*>(input_.data());
+  const std::size_t n = input_.size();
+  while (pos_ < n) {
+    const unsigned char b = p[pos_];
+    if (b < 0x80) {
+      if (!plain[b]) break;
+      ++pos_;
+      continue;
+    }
+    // A well-formed sequence reads as the character it encodes, which is written back as the
+    // same bytes; anything else takes the careful path.
+    const std::size_t length = well_formed_utf8_length(input_, pos_);
+    if (length == 0) break;
+    pos_ += length;
+  }
+  return start;
+}
+
+void Tokenizer::append_lower(std::string& out, std::string_view run) {
+  const std::size_t from = out.size();
+  out.append(run);
+  for (std::size_t i = from; i < out.size(); ++i) {
+    if (out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] + 0x20);
+  }
+}
+
 // The words looked for are ASCII, so comparing bytes is comparing characters.
 bool Tokenizer::lookahead_ascii_ci(std::u32string_view word) const {
   if (pos_ > input_.size() || input_.size() - pos_ < word.size()) return false;
@@ -111,21 +164,11 @@ void Tokenizer::emit_chars(std::u32string_view s) {
   for (char32_t c : s) append_utf8(pending_chars_, c);
 }
 
-void Tokenizer::flush_pending_chars() {
-  if (pending_chars_.empty()) return;
-  Token t;
-  t.type = TokenType::kCharacters;
-  // Copied, not moved: the exact-size copy is one allocation, and the buffer keeps its
-  // capacity for the next run instead of growing again step by step.
-  t.data = pending_chars_;
-  pending_chars_.clear();
-  ready_.push_back(std::move(t));
-}
-
 void Tokenizer::reset_current() {
   // Field by field: cheaper than building and assigning a whole new token for every tag.
   current_.type = TokenType::kEof;
   current_.name.clear();
+  current_.name_id = KnownName::kNone;
   current_.attributes.clear();
   current_.self_closing = false;
   current_.data.clear();
@@ -179,15 +222,12 @@ void Tokenizer::emit_current_tag() {
     current_.attributes.clear();
     current_.self_closing = false;
   }
-  flush_pending_chars();
-  ready_.push_back(std::move(current_));
-  reset_current();
+  current_.name_id = find_known_name(current_.name);
+  current_ready_ = true;
 }
 
 void Tokenizer::emit_current_comment() {
-  flush_pending_chars();
-  ready_.push_back(std::move(current_));
-  reset_current();
+  current_ready_ = true;
 }
 
 void Tokenizer::emit_current_doctype() {
@@ -195,11 +235,14 @@ void Tokenizer::emit_current_doctype() {
 }
 
 void Tokenizer::emit_eof() {
-  flush_pending_chars();
-  Token t;
-  t.type = TokenType::kEof;
-  ready_.push_back(std::move(t));
   eof_emitted_ = true;
+  if (current_ready_) {
+    eof_after_ = true;
+    return;
+  }
+  // Whatever was under construction is dropped.
+  reset_current();
+  current_ready_ = true;
 }
 
 bool Tokenizer::appropriate_end_tag() const {
@@ -219,20 +262,30 @@ void Tokenizer::flush_reference_buffer() {
   }
 }
 
-Token Tokenizer::next() {
-  while (ready_head_ == ready_.size()) {
-    ready_.clear();
-    ready_head_ = 0;
-    if (eof_emitted_) {
-      Token t;
-      t.type = TokenType::kEof;
-      return t;
+Token& Tokenizer::next() {
+  if (current_out_) {
+    current_out_ = false;
+    reset_current();
+    if (eof_after_) {
+      eof_after_ = false;
+      current_ready_ = true;
     }
-    // Stop right after a non-character token so that the tree builder can switch the state
-    // before anything behind that token is read.
-    while (ready_.empty()) step();
   }
-  return std::move(ready_[ready_head_++]);
+  // Stop right after a non-character token so that the tree builder can switch the state
+  // before anything behind that token is read.
+  if (!current_ready_ && !eof_emitted_) {
+    while (!current_ready_) step();
+  }
+  if (!pending_chars_.empty()) {
+    // The run's buffer changes hands with the previous run's, so neither grows again.
+    chars_.type = TokenType::kCharacters;
+    chars_.data.swap(pending_chars_);
+    pending_chars_.clear();
+    return chars_;
+  }
+  current_ready_ = false;
+  current_out_ = true;
+  return current_;
 }
 
 void Tokenizer::step() {
@@ -288,6 +341,42 @@ void Tokenizer::step() {
     return;
   }
 
+  switch (state_) {
+    case S::kData:
+      pending_chars_.append(scanned(scan(kDataPlain.data())));
+      break;
+    case S::kRcdata:
+      pending_chars_.append(scanned(scan(kRcdataPlain.data())));
+      break;
+    case S::kRawtext:
+    case S::kScriptData:
+      pending_chars_.append(scanned(scan(kRawtextPlain.data())));
+      break;
+    case S::kPlaintext:
+      pending_chars_.append(scanned(scan(kPlaintextPlain.data())));
+      break;
+    case S::kComment:
+      current_.data.append(scanned(scan(kCommentPlain.data())));
+      break;
+    case S::kTagName:
+      append_lower(current_.name, scanned(scan(kTagNamePlain.data())));
+      break;
+    case S::kAttrName:
+      append_lower(attr_name_, scanned(scan(kAttrNamePlain.data())));
+      break;
+    case S::kAttrValueDouble:
+      attr_value_.append(scanned(scan(kDoubleQuotedPlain.data())));
+      break;
+    case S::kAttrValueSingle:
+      attr_value_.append(scanned(scan(kSingleQuotedPlain.data())));
+      break;
+    case S::kAttrValueUnquoted:
+      attr_value_.append(scanned(scan(kUnquotedPlain.data())));
+      break;
+    default:
+      break;
+  }
+
   const char32_t c = consume();
   const bool eof = c == kEofChar;
 
@@ -302,10 +391,6 @@ void Tokenizer::step() {
         emit_eof();
       } else {
         emit_char(c);
-        // The plain ASCII that follows is emitted as it stands, without a step per character.
-        const std::size_t start = pos_;
-        while (pos_ < input_.size() && is_plain_data(input_[pos_])) ++pos_;
-        pending_chars_.append(input_, start, pos_ - start);
       }
       break;
     case S::kRcdata:

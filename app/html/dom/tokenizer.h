@@ -17,8 +17,9 @@ enum class TokenType { kDoctype, kStartTag, kEndTag, kComment, kCharacters, kEof
 
 struct Token {
   TokenType type = TokenType::kEof;
-  std::string name;                   // tag name (lower-cased) or doctype name
-  std::vector<Attribute> attributes;  // source order, repeated names dropped
+  std::string name;                      // tag name (lower-cased) or doctype name
+  KnownName name_id = KnownName::kNone;  // a tag name's index in the known table
+  std::vector<Attribute> attributes;     // source order, repeated names dropped
   bool self_closing = false;
   std::string data;  // characters or comment text, UTF-8
   // Doctype only: a missing name or identifier differs from an empty one.
@@ -120,7 +121,9 @@ class Tokenizer {
   explicit Tokenizer(const std::u32string& input);
 
   // The next token; adjacent characters come as one token. After the end, kEof again and again.
-  Token next();
+  // The token stays the tokenizer's: it holds until the next call, which may reuse it, and the
+  // caller may take its strings and attributes.
+  Token& next();
 
   // Switches the state before the next token (the tree builder does this after some start tags).
   void set_state(State s) { state_ = s; }
@@ -144,7 +147,13 @@ class Tokenizer {
   void emit_current_comment();
   void emit_current_doctype();
   void emit_eof();
-  void flush_pending_chars();
+
+  // Steps over the run of bytes that `plain` lets through (the ASCII ones it marks, indexed by
+  // byte, and whole well-formed multi-byte sequences) and returns where the run began.
+  std::size_t scan(const bool* plain);
+  std::string_view scanned(std::size_t from) const { return input_.substr(from, pos_ - from); }
+  // Appends a scanned tag or attribute name, lower-casing ASCII letters.
+  static void append_lower(std::string& out, std::string_view run);
 
   void reset_current();
   void start_tag(TokenType type);
@@ -165,7 +174,11 @@ class Tokenizer {
   std::string last_start_tag_;
   bool cdata_allowed_ = false;
 
-  Token current_;  // tag, comment or doctype under construction
+  Token current_;  // tag, comment, doctype or end of file, under construction or handed out
+  Token chars_;    // the character run handed out before current_
+  bool current_ready_ = false;  // current_ is complete and waits to be handed out
+  bool current_out_ = false;    // current_ was handed out: the next call resets it first
+  bool eof_after_ = false;      // the end of file follows the waiting current_
   std::string attr_name_, attr_value_;
   bool attr_open_ = false;
   bool attr_duplicate_ = false;
@@ -174,8 +187,6 @@ class Tokenizer {
   std::uint32_t ref_code_ = 0;
 
   std::string pending_chars_;
-  std::vector<Token> ready_;  // at most a character run followed by one other token
-  std::size_t ready_head_ = 0;
   bool eof_emitted_ = false;
 };
 

@@ -15,10 +15,25 @@
 namespace velmora::html {
 namespace {
 
-using Names = std::initializer_list<std::string_view>;
+using K = KnownName;
 
-bool one_of(std::string_view s, Names names) {
-  return std::find(names.begin(), names.end(), s) != names.end();
+// A set of known names, made at compile time from the list written at the place of use.
+class Names {
+ public:
+  consteval Names(std::initializer_list<K> names) {
+    for (K k : names) bits_[std::size_t(k) / 64] |= std::uint64_t(1) << (std::size_t(k) % 64);
+  }
+  constexpr bool has(K k) const {
+    const auto i = std::size_t(k);
+    return i < kKnownNameCount && (bits_[i / 64] >> (i % 64) & 1) != 0;
+  }
+
+ private:
+  std::uint64_t bits_[(kKnownNameCount + 63) / 64] = {};
+};
+
+bool one_of(K name, Names names) {
+  return names.has(name);
 }
 
 bool is_ws_char(char c) {
@@ -268,28 +283,28 @@ class TreeBuilder {
   }
 
   std::unique_ptr<Node> parse_fragment(const Element* context) {
-    Element fallback(Namespace::kHtml, "body");
+    Element fallback(Namespace::kHtml, K::kBody);
     if (context == nullptr) context = &fallback;
     context_ = context;
     if (context->ns() == Namespace::kHtml) {
-      const std::string_view n = context->local_name();
+      const K n = context->name_id();
       using S = Tokenizer::State;
-      if (one_of(n, {"title", "textarea"})) {
+      if (one_of(n, {K::kTitle, K::kTextarea})) {
         tokenizer_.set_state(S::kRcdata);
-      } else if (one_of(n, {"style", "xmp", "iframe", "noembed", "noframes"})) {
+      } else if (one_of(n, {K::kStyle, K::kXmp, K::kIframe, K::kNoembed, K::kNoframes})) {
         tokenizer_.set_state(S::kRawtext);
-      } else if (n == "script") {
+      } else if (n == K::kScript) {
         tokenizer_.set_state(S::kScriptData);
-      } else if (n == "noscript") {
+      } else if (n == K::kNoscript) {
         tokenizer_.set_state(options_.scripting ? S::kRawtext : S::kData);
-      } else if (n == "plaintext") {
+      } else if (n == K::kPlaintext) {
         tokenizer_.set_state(S::kPlaintext);
       }
     }
-    auto root = arena_->make<Element>(Namespace::kHtml, "html");
+    auto root = arena_->make<Element>(Namespace::kHtml, K::kHtml);
     Element* html = static_cast<Element*>(document_->append(std::move(root)));
     open_.push_back(html);
-    if (context->is_html("template")) template_modes_.push_back(Mode::kInTemplate);
+    if (context->is_html(K::kTemplate)) template_modes_.push_back(Mode::kInTemplate);
     reset_insertion_mode();
     run();
     auto fragment = std::make_unique<ArenaRoot>(NodeType::kFragment);
@@ -306,7 +321,7 @@ class TreeBuilder {
     for (;;) {
       tokenizer_.set_cdata_allowed(!open_.empty() &&
                                    adjusted_current_node()->ns() != Namespace::kHtml);
-      Token token = tokenizer_.next();
+      Token& token = tokenizer_.next();
       const bool skip_newline = skip_next_newline_;
       skip_next_newline_ = false;
       if (token.type == TokenType::kCharacters) {
@@ -320,7 +335,7 @@ class TreeBuilder {
   }
 
   // Body-like modes (and text mode) handle every character but NUL alike, so a run without NUL
-  // goes in whole: the text node takes the token's string instead of growing by class runs.
+  // goes in whole instead of by class runs.
   bool takes_runs_whole() const {
     switch (mode_) {
       case Mode::kInBody:
@@ -342,7 +357,7 @@ class TreeBuilder {
         reconstruct_formatting();
         if (!std::all_of(data.begin(), data.end(), is_ws_char)) frameset_ok_ = false;
       }
-      insert_characters(std::move(data));
+      insert_characters(data);
       return;
     }
     std::size_t i = 0;
@@ -373,11 +388,11 @@ class TreeBuilder {
     const bool start = t.type == TokenType::kStartTag;
     const bool chars = t.type == TokenType::kCharacters;
     if (mathml_text_integration_point(n)) {
-      if (start && t.name != "mglyph" && t.name != "malignmark") return true;
+      if (start && t.name_id != K::kMglyph && t.name_id != K::kMalignmark) return true;
       if (chars) return true;
     }
-    if (n->ns() == Namespace::kMathMl && n->local_name() == "annotation-xml" && start &&
-        t.name == "svg") {
+    if (n->ns() == Namespace::kMathMl && n->name_id() == K::kAnnotationXml && start &&
+        t.name_id == K::kSvg) {
       return true;
     }
     if (html_integration_point(n) && (start || chars)) return true;
@@ -386,11 +401,11 @@ class TreeBuilder {
 
   static bool mathml_text_integration_point(const Element* e) {
     return e->ns() == Namespace::kMathMl &&
-           one_of(e->local_name(), {"mi", "mo", "mn", "ms", "mtext"});
+           one_of(e->name_id(), {K::kMi, K::kMo, K::kMn, K::kMs, K::kMtext});
   }
 
   static bool html_integration_point(const Element* e) {
-    if (e->ns() == Namespace::kMathMl && e->local_name() == "annotation-xml") {
+    if (e->ns() == Namespace::kMathMl && e->name_id() == K::kAnnotationXml) {
       for (const auto& a : e->attributes()) {
         if (a.name == "encoding" &&
             (ieq(a.value, "text/html") || ieq(a.value, "application/xhtml+xml"))) {
@@ -400,7 +415,7 @@ class TreeBuilder {
       return false;
     }
     return e->ns() == Namespace::kSvg &&
-           one_of(e->local_name(), {"foreignObject", "desc", "title"});
+           one_of(e->name_id(), {K::kForeignObject, K::kDesc, K::kTitle});
   }
 
   // ---- stack helpers -------------------------------------------------------------------------
@@ -413,8 +428,10 @@ class TreeBuilder {
   }
 
   static bool is_html(const Element* e, Names names) {
-    return e != nullptr && e->ns() == Namespace::kHtml && one_of(e->local_name(), names);
+    return e != nullptr && e->ns() == Namespace::kHtml && names.has(e->name_id());
   }
+
+  static bool is_html(const Element* e, K name) { return e != nullptr && e->is_html(name); }
 
   enum : std::uint32_t {
     kComputed = 1,
@@ -427,40 +444,43 @@ class TreeBuilder {
 
   static std::uint32_t classify(const Element* e) {
     std::uint32_t f = kComputed;
-    const std::string_view n = e->local_name();
+    const K n = e->name_id();
     switch (e->ns()) {
       case Namespace::kHtml:
-        if (one_of(n, {"address",    "applet",   "area",       "article",  "aside",   "base",
-                       "basefont",   "bgsound",  "blockquote", "body",     "br",      "button",
-                       "caption",    "center",   "col",        "colgroup", "dd",      "details",
-                       "dir",        "div",      "dl",         "dt",       "embed",   "fieldset",
-                       "figcaption", "figure",   "footer",     "form",     "frame",   "frameset",
-                       "h1",         "h2",       "h3",         "h4",       "h5",      "h6",
-                       "head",       "header",   "hgroup",     "hr",       "html",    "iframe",
-                       "img",        "input",    "keygen",     "li",       "link",    "listing",
-                       "main",       "marquee",  "menu",       "meta",     "nav",     "noembed",
-                       "noframes",   "noscript", "object",     "ol",       "p",       "param",
-                       "plaintext",  "pre",      "script",     "search",   "section", "select",
-                       "source",     "style",    "summary",    "table",    "tbody",   "td",
-                       "template",   "textarea", "tfoot",      "th",       "thead",   "title",
-                       "tr",         "track",    "ul",         "wbr",      "xmp"})) {
+        if (one_of(n, {K::kAddress,   K::kApplet,   K::kArea,     K::kArticle,    K::kAside,
+                       K::kBase,      K::kBasefont, K::kBgsound,  K::kBlockquote, K::kBody,
+                       K::kBr,        K::kButton,   K::kCaption,  K::kCenter,     K::kCol,
+                       K::kColgroup,  K::kDd,       K::kDetails,  K::kDir,        K::kDiv,
+                       K::kDl,        K::kDt,       K::kEmbed,    K::kFieldset,   K::kFigcaption,
+                       K::kFigure,    K::kFooter,   K::kForm,     K::kFrame,      K::kFrameset,
+                       K::kH1,        K::kH2,       K::kH3,       K::kH4,         K::kH5,
+                       K::kH6,        K::kHead,     K::kHeader,   K::kHgroup,     K::kHr,
+                       K::kHtml,      K::kIframe,   K::kImg,      K::kInput,      K::kKeygen,
+                       K::kLi,        K::kLink,     K::kListing,  K::kMain,       K::kMarquee,
+                       K::kMenu,      K::kMeta,     K::kNav,      K::kNoembed,    K::kNoframes,
+                       K::kNoscript,  K::kObject,   K::kOl,       K::kP,          K::kParam,
+                       K::kPlaintext, K::kPre,      K::kScript,   K::kSearch,     K::kSection,
+                       K::kSelect,    K::kSource,   K::kStyle,    K::kSummary,    K::kTable,
+                       K::kTbody,     K::kTd,       K::kTemplate, K::kTextarea,   K::kTfoot,
+                       K::kTh,        K::kThead,    K::kTitle,    K::kTr,         K::kTrack,
+                       K::kUl,        K::kWbr,      K::kXmp})) {
           f |= kSpecial;
         }
-        if (one_of(n, {"applet", "caption", "html", "table", "td", "th", "marquee", "object",
-                       "template"})) {
+        if (one_of(n, {K::kApplet, K::kCaption, K::kHtml, K::kTable, K::kTd, K::kTh, K::kMarquee,
+                       K::kObject, K::kTemplate})) {
           f |= kDefaultBoundary;
         }
-        if (one_of(n, {"ol", "ul"})) f |= kListBoundary;
-        if (n == "button") f |= kButtonBoundary;
-        if (one_of(n, {"html", "table", "template"})) f |= kTableBoundary;
+        if (one_of(n, {K::kOl, K::kUl})) f |= kListBoundary;
+        if (n == K::kButton) f |= kButtonBoundary;
+        if (one_of(n, {K::kHtml, K::kTable, K::kTemplate})) f |= kTableBoundary;
         break;
       case Namespace::kMathMl:
-        if (one_of(n, {"mi", "mo", "mn", "ms", "mtext", "annotation-xml"})) {
+        if (one_of(n, {K::kMi, K::kMo, K::kMn, K::kMs, K::kMtext, K::kAnnotationXml})) {
           f |= kSpecial | kDefaultBoundary;
         }
         break;
       case Namespace::kSvg:
-        if (one_of(n, {"foreignObject", "desc", "title"})) f |= kSpecial | kDefaultBoundary;
+        if (one_of(n, {K::kForeignObject, K::kDesc, K::kTitle})) f |= kSpecial | kDefaultBoundary;
         break;
     }
     return f;
@@ -492,21 +512,19 @@ class TreeBuilder {
   bool in_scope(Names names, Scope scope = Scope::kDefault) const {
     for (std::size_t i = open_.size(); i-- > 0;) {
       const Element* e = open_[i];
-      if (e->ns() == Namespace::kHtml) {
-        const std::string& ln = e->local_name();
-        for (std::string_view n : names) {
-          if (ln.size() == n.size() && ln.compare(0, ln.size(), n.data(), n.size()) == 0) {
-            return true;
-          }
-        }
-      }
+      if (e->ns() == Namespace::kHtml && names.has(e->name_id())) return true;
       if (is_scope_boundary(e, scope)) return false;
     }
     return false;
   }
 
-  bool in_scope(std::string_view name, Scope scope = Scope::kDefault) const {
-    return in_scope({name}, scope);
+  bool in_scope(K name, Scope scope = Scope::kDefault) const {
+    for (std::size_t i = open_.size(); i-- > 0;) {
+      const Element* e = open_[i];
+      if (e->is_html(name)) return true;
+      if (is_scope_boundary(e, scope)) return false;
+    }
+    return false;
   }
 
   bool element_in_scope(const Element* target) const {
@@ -540,7 +558,13 @@ class TreeBuilder {
     }
   }
 
-  void pop_until(std::string_view name) { pop_until({name}); }
+  void pop_until(K name) {
+    while (open_.size() > 1) {
+      Element* e = open_.back();
+      pop();
+      if (e->is_html(name)) return;
+    }
+  }
 
   void pop_until_element(const Element* target) {
     while (open_.size() > 1) {
@@ -550,11 +574,12 @@ class TreeBuilder {
     }
   }
 
-  void generate_implied_end_tags(std::string_view except = {}) {
+  void generate_implied_end_tags(K except = K::kNone) {
     while (!open_.empty()) {
       Element* e = current_node();
-      if (!is_html(e, {"dd", "dt", "li", "optgroup", "option", "p", "rb", "rp", "rt", "rtc"}) ||
-          (!except.empty() && e->local_name() == except)) {
+      if (!is_html(e, {K::kDd, K::kDt, K::kLi, K::kOptgroup, K::kOption, K::kP, K::kRb, K::kRp,
+                       K::kRt, K::kRtc}) ||
+          (except != K::kNone && e->name_id() == except)) {
         return;
       }
       pop();
@@ -562,20 +587,20 @@ class TreeBuilder {
   }
 
   void generate_all_implied_end_tags() {
-    while (is_html(current_node(),
-                   {"caption", "colgroup", "dd", "dt", "li", "optgroup", "option", "p", "rb", "rp",
-                    "rt", "rtc", "tbody", "td", "tfoot", "th", "thead", "tr"})) {
+    while (is_html(current_node(), {K::kCaption, K::kColgroup, K::kDd, K::kDt, K::kLi, K::kOptgroup,
+                                    K::kOption, K::kP, K::kRb, K::kRp, K::kRt, K::kRtc, K::kTbody,
+                                    K::kTd, K::kTfoot, K::kTh, K::kThead, K::kTr})) {
       pop();
     }
   }
 
   void close_p_element() {
-    generate_implied_end_tags("p");
-    pop_until("p");
+    generate_implied_end_tags(K::kP);
+    pop_until(K::kP);
   }
 
   void close_p_if_in_button_scope() {
-    if (in_scope("p", Scope::kButton)) close_p_element();
+    if (in_scope(K::kP, Scope::kButton)) close_p_element();
   }
 
   void clear_stack_back_to(Names names) {
@@ -591,7 +616,7 @@ class TreeBuilder {
 
   static Node* content_of(Node* n) {
     Element* e = n->as_element();
-    if (e != nullptr && e->is_html("template")) {
+    if (e != nullptr && e->is_html(K::kTemplate)) {
       e->make_template_content();
       return e->template_content();
     }
@@ -600,11 +625,12 @@ class TreeBuilder {
 
   Place appropriate_place(Element* override_target = nullptr) {
     Element* target = override_target != nullptr ? override_target : current_node();
-    if (foster_parenting_ && is_html(target, {"table", "tbody", "tfoot", "thead", "tr"})) {
+    if (foster_parenting_ &&
+        is_html(target, {K::kTable, K::kTbody, K::kTfoot, K::kThead, K::kTr})) {
       int last_template = -1, last_table = -1;
       for (int i = static_cast<int>(open_.size()) - 1; i >= 0; --i) {
-        if (last_template < 0 && is_html(open_[i], {"template"})) last_template = i;
-        if (last_table < 0 && is_html(open_[i], {"table"})) last_table = i;
+        if (last_template < 0 && is_html(open_[i], {K::kTemplate})) last_template = i;
+        if (last_table < 0 && is_html(open_[i], {K::kTable})) last_table = i;
       }
       if (last_template >= 0 && (last_table < 0 || last_template > last_table)) {
         return {content_of(open_[last_template]), nullptr};
@@ -619,7 +645,7 @@ class TreeBuilder {
 
   // The element takes the token's attributes: a token is done with once its element exists.
   std::unique_ptr<Element> create_element(Token& t, Namespace ns) {
-    return arena_->make<Element>(ns, t.name, std::move(t.attributes));
+    return arena_->make_element(ns, t.name_id, t.name, std::move(t.attributes));
   }
 
   // Keeps the stack (and so the tree) no deeper than the limit: at the limit the innermost open
@@ -641,22 +667,17 @@ class TreeBuilder {
     return insert_element(create_element(t, Namespace::kHtml));
   }
 
-  Element* insert_html_element(std::string_view name) {
-    Token t;
-    t.type = TokenType::kStartTag;
-    t.name = std::string(name);
-    return insert_html_element(t);
+  Element* insert_html_element(K name) {
+    return insert_element(arena_->make_element(Namespace::kHtml, name, {}, {}));
   }
 
   Element* insert_foreign_element(Token& t, Namespace ns) {
     return insert_element(create_element(t, ns));
   }
 
-  void insert_characters(const std::string& data) { insert_text(data, nullptr); }
-  // A new text node takes the string itself.
-  void insert_characters(std::string&& data) { insert_text(data, &data); }
-
-  void insert_text(const std::string& data, std::string* movable) {
+  // The token's string stays with the tokenizer, whose buffer it is: a text node takes a copy of
+  // the exact size.
+  void insert_characters(const std::string& data) {
     Place p = appropriate_place();
     if (p.parent->type() == NodeType::kDocument) return;
     Node* prev = p.before == nullptr ? p.parent->last_child() : p.before->previous_sibling();
@@ -664,10 +685,7 @@ class TreeBuilder {
       prev->as_text()->data += data;
       return;
     }
-    std::unique_ptr<Text> text = movable != nullptr
-                                     ? arena_->make<Text>(NodeType::kText, std::move(*movable))
-                                     : arena_->make<Text>(NodeType::kText, data);
-    p.parent->insert_before(std::move(text), p.before);
+    p.parent->insert_before(arena_->make<Text>(NodeType::kText, data), p.before);
   }
 
   void insert_comment(const Token& t, Node* parent = nullptr) {
@@ -681,6 +699,17 @@ class TreeBuilder {
   }
 
   // ---- active formatting elements -------------------------------------------------------------
+
+  static bool same_name(const Element* a, const Element* b) {
+    return a->name_id() == b->name_id() &&
+           (a->name_id() != K::kNone || a->local_name() == b->local_name());
+  }
+
+  // Whether the element is the HTML element that the tag names.
+  static bool names_html(const Element* e, const Token& t) {
+    if (e->ns() != Namespace::kHtml || e->name_id() != t.name_id) return false;
+    return t.name_id != K::kNone || e->local_name() == t.name;
+  }
 
   int formatting_index(const Element* e) const {
     for (int i = static_cast<int>(formatting_.size()) - 1; i >= 0; --i) {
@@ -710,7 +739,7 @@ class TreeBuilder {
     for (int i = static_cast<int>(formatting_.size()) - 1; i >= 0; --i) {
       const Element* f = formatting_[i].element;
       if (f == nullptr) break;
-      if (f->ns() == e->ns() && f->local_name() == e->local_name() && same_attributes(f, e)) {
+      if (f->ns() == e->ns() && same_name(f, e) && same_attributes(f, e)) {
         ++count;
         earliest = i;
       }
@@ -740,7 +769,8 @@ class TreeBuilder {
   }
 
   std::unique_ptr<Element> clone(const Element* e) {
-    return arena_->make<Element>(e->ns(), e->local_name(), e->attributes());
+    return arena_->make_element(e->ns(), e->name_id(), e->local_name(),
+                                std::vector<Attribute>(e->attributes()));
   }
 
   void reconstruct_formatting() {
@@ -764,9 +794,9 @@ class TreeBuilder {
 
   // Returns false when the end tag is to be handled as "any other end tag".
   bool adoption_agency(const Token& t) {
-    const std::string& subject = t.name;
+    const K subject = t.name_id;
     Element* cur = current_node();
-    if (is_html(cur, {subject}) && formatting_index(cur) < 0) {
+    if (is_html(cur, subject) && formatting_index(cur) < 0) {
       pop();
       return true;
     }
@@ -867,24 +897,24 @@ class TreeBuilder {
         }
         continue;
       }
-      const std::string_view n = node->local_name();
-      if (one_of(n, {"td", "th"}) && !last) {
+      const K n = node->name_id();
+      if (one_of(n, {K::kTd, K::kTh}) && !last) {
         mode_ = Mode::kInCell;
         return;
       }
-      if (n == "tr") return void(mode_ = Mode::kInRow);
-      if (one_of(n, {"tbody", "thead", "tfoot"})) return void(mode_ = Mode::kInTableBody);
-      if (n == "caption") return void(mode_ = Mode::kInCaption);
-      if (n == "colgroup") return void(mode_ = Mode::kInColumnGroup);
-      if (n == "table") return void(mode_ = Mode::kInTable);
-      if (n == "template") {
+      if (n == K::kTr) return void(mode_ = Mode::kInRow);
+      if (one_of(n, {K::kTbody, K::kThead, K::kTfoot})) return void(mode_ = Mode::kInTableBody);
+      if (n == K::kCaption) return void(mode_ = Mode::kInCaption);
+      if (n == K::kColgroup) return void(mode_ = Mode::kInColumnGroup);
+      if (n == K::kTable) return void(mode_ = Mode::kInTable);
+      if (n == K::kTemplate) {
         mode_ = template_modes_.empty() ? Mode::kInBody : template_modes_.back();
         return;
       }
-      if (n == "head" && !last) return void(mode_ = Mode::kInHead);
-      if (n == "body") return void(mode_ = Mode::kInBody);
-      if (n == "frameset") return void(mode_ = Mode::kInFrameset);
-      if (n == "html") {
+      if (n == K::kHead && !last) return void(mode_ = Mode::kInHead);
+      if (n == K::kBody) return void(mode_ = Mode::kInBody);
+      if (n == K::kFrameset) return void(mode_ = Mode::kInFrameset);
+      if (n == K::kHtml) {
         mode_ = head_ == nullptr ? Mode::kBeforeHead : Mode::kAfterHead;
         return;
       }
@@ -896,10 +926,10 @@ class TreeBuilder {
   // ---- token classification helpers ----------------------------------------------------------
 
   static bool is_start(const Token& t, Names names) {
-    return t.type == TokenType::kStartTag && one_of(t.name, names);
+    return t.type == TokenType::kStartTag && names.has(t.name_id);
   }
   static bool is_end(const Token& t, Names names) {
-    return t.type == TokenType::kEndTag && one_of(t.name, names);
+    return t.type == TokenType::kEndTag && names.has(t.name_id);
   }
   static bool is_space(const Token& t) {
     return t.type == TokenType::kCharacters && !t.data.empty() && is_ws_char(t.data[0]);
@@ -998,15 +1028,16 @@ class TreeBuilder {
   void before_html(Token& t) {
     if (t.type == TokenType::kDoctype || is_space(t)) return;
     if (t.type == TokenType::kComment) return insert_comment(t, document_.get());
-    if (is_start(t, {"html"})) {
+    if (is_start(t, {K::kHtml})) {
       Element* html = static_cast<Element*>(document_->append(create_element(t, Namespace::kHtml)));
       open_.push_back(html);
       mode_ = Mode::kBeforeHead;
       return;
     }
-    if (t.type == TokenType::kEndTag && !one_of(t.name, {"head", "body", "html", "br"})) return;
+    if (t.type == TokenType::kEndTag && !one_of(t.name_id, {K::kHead, K::kBody, K::kHtml, K::kBr}))
+      return;
     Element* html =
-        static_cast<Element*>(document_->append(arena_->make<Element>(Namespace::kHtml, "html")));
+        static_cast<Element*>(document_->append(arena_->make<Element>(Namespace::kHtml, K::kHtml)));
     open_.push_back(html);
     reprocess(t, Mode::kBeforeHead);
   }
@@ -1014,14 +1045,15 @@ class TreeBuilder {
   void before_head(Token& t) {
     if (is_space(t) || t.type == TokenType::kDoctype) return;
     if (t.type == TokenType::kComment) return insert_comment(t);
-    if (is_start(t, {"html"})) return in_body(t);
-    if (is_start(t, {"head"})) {
+    if (is_start(t, {K::kHtml})) return in_body(t);
+    if (is_start(t, {K::kHead})) {
       head_ = insert_html_element(t);
       mode_ = Mode::kInHead;
       return;
     }
-    if (t.type == TokenType::kEndTag && !one_of(t.name, {"head", "body", "html", "br"})) return;
-    head_ = insert_html_element("head");
+    if (t.type == TokenType::kEndTag && !one_of(t.name_id, {K::kHead, K::kBody, K::kHtml, K::kBr}))
+      return;
+    head_ = insert_html_element(K::kHead);
     reprocess(t, Mode::kInHead);
   }
 
@@ -1030,27 +1062,27 @@ class TreeBuilder {
     if (is_space(t)) return insert_characters(t.data);
     if (t.type == TokenType::kComment) return insert_comment(t);
     if (t.type == TokenType::kDoctype) return;
-    if (is_start(t, {"html"})) return in_body(t);
-    if (is_start(t, {"base", "basefont", "bgsound", "link", "meta"})) {
+    if (is_start(t, {K::kHtml})) return in_body(t);
+    if (is_start(t, {K::kBase, K::kBasefont, K::kBgsound, K::kLink, K::kMeta})) {
       insert_html_element(t);
       pop();
       return;
     }
-    if (is_start(t, {"title"})) return start_text_mode(t, S::kRcdata);
-    if (is_start(t, {"noscript"}) && options_.scripting) return start_text_mode(t, S::kRawtext);
-    if (is_start(t, {"noframes", "style"})) return start_text_mode(t, S::kRawtext);
-    if (is_start(t, {"noscript"})) {
+    if (is_start(t, {K::kTitle})) return start_text_mode(t, S::kRcdata);
+    if (is_start(t, {K::kNoscript}) && options_.scripting) return start_text_mode(t, S::kRawtext);
+    if (is_start(t, {K::kNoframes, K::kStyle})) return start_text_mode(t, S::kRawtext);
+    if (is_start(t, {K::kNoscript})) {
       insert_html_element(t);
       mode_ = Mode::kInHeadNoscript;
       return;
     }
-    if (is_start(t, {"script"})) return start_text_mode(t, S::kScriptData);
-    if (is_end(t, {"head"})) {
+    if (is_start(t, {K::kScript})) return start_text_mode(t, S::kScriptData);
+    if (is_end(t, {K::kHead})) {
       pop();
       mode_ = Mode::kAfterHead;
       return;
     }
-    if (is_start(t, {"template"})) {
+    if (is_start(t, {K::kTemplate})) {
       insert_html_element(t);
       push_marker();
       frameset_ok_ = false;
@@ -1058,38 +1090,38 @@ class TreeBuilder {
       template_modes_.push_back(Mode::kInTemplate);
       return;
     }
-    if (is_end(t, {"template"})) {
+    if (is_end(t, {K::kTemplate})) {
       if (!std::any_of(open_.begin(), open_.end(),
-                       [](const Element* e) { return e->is_html("template"); })) {
+                       [](const Element* e) { return e->is_html(K::kTemplate); })) {
         return;
       }
       generate_all_implied_end_tags();
-      pop_until("template");
+      pop_until(K::kTemplate);
       clear_formatting_to_marker();
       if (!template_modes_.empty()) template_modes_.pop_back();
       reset_insertion_mode();
       return;
     }
-    if (is_start(t, {"head"})) return;
-    if (t.type == TokenType::kEndTag && !one_of(t.name, {"body", "html", "br"})) return;
+    if (is_start(t, {K::kHead})) return;
+    if (t.type == TokenType::kEndTag && !one_of(t.name_id, {K::kBody, K::kHtml, K::kBr})) return;
     pop();
     reprocess(t, Mode::kAfterHead);
   }
 
   void in_head_noscript(Token& t) {
     if (t.type == TokenType::kDoctype) return;
-    if (is_start(t, {"html"})) return in_body(t);
-    if (is_end(t, {"noscript"})) {
+    if (is_start(t, {K::kHtml})) return in_body(t);
+    if (is_end(t, {K::kNoscript})) {
       pop();
       mode_ = Mode::kInHead;
       return;
     }
     if (is_space(t) || t.type == TokenType::kComment ||
-        is_start(t, {"basefont", "bgsound", "link", "meta", "noframes", "style"})) {
+        is_start(t, {K::kBasefont, K::kBgsound, K::kLink, K::kMeta, K::kNoframes, K::kStyle})) {
       return in_head(t);
     }
-    if (is_start(t, {"head", "noscript"})) return;
-    if (t.type == TokenType::kEndTag && t.name != "br") return;
+    if (is_start(t, {K::kHead, K::kNoscript})) return;
+    if (t.type == TokenType::kEndTag && t.name_id != K::kBr) return;
     pop();
     reprocess(t, Mode::kInHead);
   }
@@ -1098,38 +1130,38 @@ class TreeBuilder {
     if (is_space(t)) return insert_characters(t.data);
     if (t.type == TokenType::kComment) return insert_comment(t);
     if (t.type == TokenType::kDoctype) return;
-    if (is_start(t, {"html"})) return in_body(t);
-    if (is_start(t, {"body"})) {
+    if (is_start(t, {K::kHtml})) return in_body(t);
+    if (is_start(t, {K::kBody})) {
       insert_html_element(t);
       frameset_ok_ = false;
       mode_ = Mode::kInBody;
       return;
     }
-    if (is_start(t, {"frameset"})) {
+    if (is_start(t, {K::kFrameset})) {
       insert_html_element(t);
       mode_ = Mode::kInFrameset;
       return;
     }
-    if (is_start(t, {"base", "basefont", "bgsound", "link", "meta", "noframes", "script", "style",
-                     "template", "title"})) {
+    if (is_start(t, {K::kBase, K::kBasefont, K::kBgsound, K::kLink, K::kMeta, K::kNoframes,
+                     K::kScript, K::kStyle, K::kTemplate, K::kTitle})) {
       if (head_ == nullptr) return;
       open_.push_back(head_);
       in_head(t);
       remove_from_stack(head_);
       return;
     }
-    if (is_end(t, {"template"})) return in_head(t);
-    if (is_start(t, {"head"})) return;
-    if (t.type == TokenType::kEndTag && !one_of(t.name, {"body", "html", "br"})) return;
-    insert_html_element("body");
+    if (is_end(t, {K::kTemplate})) return in_head(t);
+    if (is_start(t, {K::kHead})) return;
+    if (t.type == TokenType::kEndTag && !one_of(t.name_id, {K::kBody, K::kHtml, K::kBr})) return;
+    insert_html_element(K::kBody);
     reprocess(t, Mode::kInBody);
   }
 
   void any_other_end_tag_in_body(const Token& t) {
     for (int i = static_cast<int>(open_.size()) - 1; i >= 0; --i) {
       Element* node = open_[i];
-      if (node->is_html(t.name)) {
-        generate_implied_end_tags(t.name);
+      if (names_html(node, t)) {
+        generate_implied_end_tags(t.name_id);
         pop_until_element(node);
         return;
       }
@@ -1139,7 +1171,7 @@ class TreeBuilder {
 
   bool has_template() const {
     return std::any_of(open_.begin(), open_.end(),
-                       [](const Element* e) { return e->is_html("template"); });
+                       [](const Element* e) { return e->is_html(K::kTemplate); });
   }
 
   void in_body(Token& t) {
@@ -1168,24 +1200,24 @@ class TreeBuilder {
 
   void in_body_start(Token& t) {
     using S = Tokenizer::State;
-    const std::string_view n = t.name;
-    if (n == "html") {
+    const K n = t.name_id;
+    if (n == K::kHtml) {
       if (has_template()) return;
       if (!open_.empty()) merge_attributes(open_[0], t);
       return;
     }
-    if (one_of(n, {"base", "basefont", "bgsound", "link", "meta", "noframes", "script", "style",
-                   "template", "title"})) {
+    if (one_of(n, {K::kBase, K::kBasefont, K::kBgsound, K::kLink, K::kMeta, K::kNoframes,
+                   K::kScript, K::kStyle, K::kTemplate, K::kTitle})) {
       return in_head(t);
     }
-    if (n == "body") {
-      if (open_.size() < 2 || !open_[1]->is_html("body") || has_template()) return;
+    if (n == K::kBody) {
+      if (open_.size() < 2 || !open_[1]->is_html(K::kBody) || has_template()) return;
       frameset_ok_ = false;
       merge_attributes(open_[1], t);
       return;
     }
-    if (n == "frameset") {
-      if (open_.size() < 2 || !open_[1]->is_html("body") || !frameset_ok_) return;
+    if (n == K::kFrameset) {
+      if (open_.size() < 2 || !open_[1]->is_html(K::kBody) || !frameset_ok_) return;
       // Formatting entries and the form pointer may still point into the dropped body, so it
       // stays alive (detached) until the parse ends.
       graveyard_.push_back(open_[1]->detach());
@@ -1194,74 +1226,76 @@ class TreeBuilder {
       mode_ = Mode::kInFrameset;
       return;
     }
-    if (one_of(n, {"address", "article", "aside",   "blockquote", "center",     "details", "dialog",
-                   "dir",     "div",     "dl",      "fieldset",   "figcaption", "figure",  "footer",
-                   "header",  "hgroup",  "main",    "menu",       "nav",        "ol",      "p",
-                   "search",  "section", "summary", "ul"})) {
+    if (one_of(n, {K::kAddress,  K::kArticle,    K::kAside,   K::kBlockquote, K::kCenter,
+                   K::kDetails,  K::kDialog,     K::kDir,     K::kDiv,        K::kDl,
+                   K::kFieldset, K::kFigcaption, K::kFigure,  K::kFooter,     K::kHeader,
+                   K::kHgroup,   K::kMain,       K::kMenu,    K::kNav,        K::kOl,
+                   K::kP,        K::kSearch,     K::kSection, K::kSummary,    K::kUl})) {
       close_p_if_in_button_scope();
       insert_html_element(t);
       return;
     }
-    if (one_of(n, {"h1", "h2", "h3", "h4", "h5", "h6"})) {
+    if (one_of(n, {K::kH1, K::kH2, K::kH3, K::kH4, K::kH5, K::kH6})) {
       close_p_if_in_button_scope();
-      if (is_html(current_node(), {"h1", "h2", "h3", "h4", "h5", "h6"})) pop();
+      if (is_html(current_node(), {K::kH1, K::kH2, K::kH3, K::kH4, K::kH5, K::kH6})) pop();
       insert_html_element(t);
       return;
     }
-    if (one_of(n, {"pre", "listing"})) {
+    if (one_of(n, {K::kPre, K::kListing})) {
       close_p_if_in_button_scope();
       insert_html_element(t);
       skip_next_newline_ = true;
       frameset_ok_ = false;
       return;
     }
-    if (n == "form") {
+    if (n == K::kForm) {
       if (form_ != nullptr && !has_template()) return;
       close_p_if_in_button_scope();
       Element* f = insert_html_element(t);
       if (!has_template()) form_ = f;
       return;
     }
-    if (one_of(n, {"li", "dd", "dt"})) {
+    if (one_of(n, {K::kLi, K::kDd, K::kDt})) {
       frameset_ok_ = false;
-      const bool li = n == "li";
+      const bool li = n == K::kLi;
       for (int i = static_cast<int>(open_.size()) - 1; i >= 0; --i) {
         Element* node = open_[i];
-        if (li ? node->is_html("li") : is_html(node, {"dd", "dt"})) {
-          generate_implied_end_tags(node->local_name());
-          pop_until(node->local_name());
+        if (li ? node->is_html(K::kLi) : is_html(node, {K::kDd, K::kDt})) {
+          generate_implied_end_tags(node->name_id());
+          pop_until(node->name_id());
           break;
         }
-        if (is_special(node) && !is_html(node, {"address", "div", "p"})) break;
+        if (is_special(node) && !is_html(node, {K::kAddress, K::kDiv, K::kP})) break;
       }
       close_p_if_in_button_scope();
       insert_html_element(t);
       return;
     }
-    if (n == "plaintext") {
+    if (n == K::kPlaintext) {
       close_p_if_in_button_scope();
       insert_html_element(t);
       tokenizer_.set_state(S::kPlaintext);
       return;
     }
-    if (n == "button") {
-      if (in_scope("button")) {
+    if (n == K::kButton) {
+      if (in_scope(K::kButton)) {
         generate_implied_end_tags();
-        pop_until("button");
+        pop_until(K::kButton);
       }
       reconstruct_formatting();
       insert_html_element(t);
       frameset_ok_ = false;
       return;
     }
-    if (n == "a") {
+    if (n == K::kA) {
       for (int i = static_cast<int>(formatting_.size()) - 1; i >= 0; --i) {
         Element* e = formatting_[i].element;
         if (e == nullptr) break;
-        if (e->is_html("a")) {
+        if (e->is_html(K::kA)) {
           Token end;
           end.type = TokenType::kEndTag;
           end.name = "a";
+          end.name_id = K::kA;
           if (!adoption_agency(end)) any_other_end_tag_in_body(end);
           int k = formatting_index(e);
           if (k >= 0) formatting_.erase(formatting_.begin() + k);
@@ -1273,49 +1307,50 @@ class TreeBuilder {
       push_formatting(insert_html_element(t));
       return;
     }
-    if (one_of(n, {"b", "big", "code", "em", "font", "i", "s", "small", "strike", "strong", "tt",
-                   "u"})) {
+    if (one_of(n, {K::kB, K::kBig, K::kCode, K::kEm, K::kFont, K::kI, K::kS, K::kSmall, K::kStrike,
+                   K::kStrong, K::kTt, K::kU})) {
       reconstruct_formatting();
       push_formatting(insert_html_element(t));
       return;
     }
-    if (n == "nobr") {
+    if (n == K::kNobr) {
       reconstruct_formatting();
-      if (in_scope("nobr")) {
+      if (in_scope(K::kNobr)) {
         Token end;
         end.type = TokenType::kEndTag;
         end.name = "nobr";
+        end.name_id = K::kNobr;
         if (!adoption_agency(end)) any_other_end_tag_in_body(end);
         reconstruct_formatting();
       }
       push_formatting(insert_html_element(t));
       return;
     }
-    if (one_of(n, {"applet", "marquee", "object"})) {
+    if (one_of(n, {K::kApplet, K::kMarquee, K::kObject})) {
       reconstruct_formatting();
       insert_html_element(t);
       push_marker();
       frameset_ok_ = false;
       return;
     }
-    if (n == "table") {
+    if (n == K::kTable) {
       if (!quirks_) close_p_if_in_button_scope();
       insert_html_element(t);
       frameset_ok_ = false;
       mode_ = Mode::kInTable;
       return;
     }
-    if (one_of(n, {"area", "br", "embed", "img", "keygen", "wbr"})) {
+    if (one_of(n, {K::kArea, K::kBr, K::kEmbed, K::kImg, K::kKeygen, K::kWbr})) {
       reconstruct_formatting();
       insert_html_element(t);
       pop();
       frameset_ok_ = false;
       return;
     }
-    if (n == "input") {
+    if (n == K::kInput) {
       // An input cannot live in a select: it closes the select, and a select fragment drops it.
       if (context_is_select()) return;
-      if (in_scope("select")) pop_until("select");
+      if (in_scope(K::kSelect)) pop_until(K::kSelect);
       reconstruct_formatting();
       const Element* input = insert_html_element(t);
       pop();
@@ -1323,24 +1358,25 @@ class TreeBuilder {
       if (type == nullptr || !ieq(*type, "hidden")) frameset_ok_ = false;
       return;
     }
-    if (one_of(n, {"param", "source", "track"})) {
+    if (one_of(n, {K::kParam, K::kSource, K::kTrack})) {
       insert_html_element(t);
       pop();
       return;
     }
-    if (n == "hr") {
+    if (n == K::kHr) {
       close_p_if_in_button_scope();
-      if (in_scope("select")) generate_implied_end_tags();
+      if (in_scope(K::kSelect)) generate_implied_end_tags();
       insert_html_element(t);
       pop();
       frameset_ok_ = false;
       return;
     }
-    if (n == "image") {
+    if (n == K::kImage) {
       t.name = "img";
+      t.name_id = K::kImg;
       return dispatch(t);
     }
-    if (n == "textarea") {
+    if (n == K::kTextarea) {
       insert_html_element(t);
       skip_next_newline_ = true;
       tokenizer_.set_state(S::kRcdata);
@@ -1349,25 +1385,25 @@ class TreeBuilder {
       mode_ = Mode::kText;
       return;
     }
-    if (n == "xmp") {
+    if (n == K::kXmp) {
       close_p_if_in_button_scope();
       reconstruct_formatting();
       frameset_ok_ = false;
       return start_text_mode(t, S::kRawtext);
     }
-    if (n == "iframe") {
+    if (n == K::kIframe) {
       frameset_ok_ = false;
       return start_text_mode(t, S::kRawtext);
     }
-    if (n == "noembed" || (n == "noscript" && options_.scripting)) {
+    if (n == K::kNoembed || (n == K::kNoscript && options_.scripting)) {
       return start_text_mode(t, S::kRawtext);
     }
     // A select holds ordinary content; its options close each other, and a nested select
     // start tag closes the open one.
-    if (n == "select") {
+    if (n == K::kSelect) {
       if (context_is_select()) return;
-      if (in_scope("select")) {
-        pop_until("select");
+      if (in_scope(K::kSelect)) {
+        pop_until(K::kSelect);
         return;
       }
       reconstruct_formatting();
@@ -1375,73 +1411,74 @@ class TreeBuilder {
       frameset_ok_ = false;
       return;
     }
-    if (n == "option") {
-      if (in_scope("select")) {
-        generate_implied_end_tags("optgroup");
-      } else if (is_html(current_node(), {"option"})) {
+    if (n == K::kOption) {
+      if (in_scope(K::kSelect)) {
+        generate_implied_end_tags(K::kOptgroup);
+      } else if (is_html(current_node(), {K::kOption})) {
         pop();
       }
       reconstruct_formatting();
       insert_html_element(t);
       return;
     }
-    if (n == "optgroup") {
-      if (in_scope("select")) {
+    if (n == K::kOptgroup) {
+      if (in_scope(K::kSelect)) {
         generate_implied_end_tags();
-      } else if (is_html(current_node(), {"option"})) {
+      } else if (is_html(current_node(), {K::kOption})) {
         pop();
       }
       reconstruct_formatting();
       insert_html_element(t);
       return;
     }
-    if (one_of(n, {"rb", "rtc"})) {
-      if (in_scope("ruby")) generate_implied_end_tags();
+    if (one_of(n, {K::kRb, K::kRtc})) {
+      if (in_scope(K::kRuby)) generate_implied_end_tags();
       insert_html_element(t);
       return;
     }
-    if (one_of(n, {"rp", "rt"})) {
-      if (in_scope("ruby")) generate_implied_end_tags("rtc");
+    if (one_of(n, {K::kRp, K::kRt})) {
+      if (in_scope(K::kRuby)) generate_implied_end_tags(K::kRtc);
       insert_html_element(t);
       return;
     }
-    if (n == "math" || n == "svg") {
+    if (n == K::kMath || n == K::kSvg) {
       reconstruct_formatting();
-      adjust_foreign_attributes(t, n == "math" ? Namespace::kMathMl : Namespace::kSvg);
-      insert_foreign_element(t, n == "math" ? Namespace::kMathMl : Namespace::kSvg);
+      adjust_foreign_attributes(t, n == K::kMath ? Namespace::kMathMl : Namespace::kSvg);
+      insert_foreign_element(t, n == K::kMath ? Namespace::kMathMl : Namespace::kSvg);
       if (t.self_closing) pop();
       return;
     }
-    if (one_of(n, {"caption", "col", "colgroup", "frame", "head", "tbody", "td", "tfoot", "th",
-                   "thead", "tr"})) {
+    if (one_of(n, {K::kCaption, K::kCol, K::kColgroup, K::kFrame, K::kHead, K::kTbody, K::kTd,
+                   K::kTfoot, K::kTh, K::kThead, K::kTr})) {
       return;
     }
     reconstruct_formatting();
     insert_html_element(t);
   }
 
-  bool context_is_select() const { return context_ != nullptr && context_->is_html("select"); }
+  bool context_is_select() const { return context_ != nullptr && context_->is_html(K::kSelect); }
 
   void in_body_end(Token& t) {
-    const std::string_view n = t.name;
-    if (n == "template") return in_head(t);
-    if (n == "body" || n == "html") {
-      if (!in_scope("body")) return;
+    const K n = t.name_id;
+    if (n == K::kTemplate) return in_head(t);
+    if (n == K::kBody || n == K::kHtml) {
+      if (!in_scope(K::kBody)) return;
       mode_ = Mode::kAfterBody;
-      if (n == "html") reprocess(t, Mode::kAfterBody);
+      if (n == K::kHtml) reprocess(t, Mode::kAfterBody);
       return;
     }
     if (one_of(n,
-               {"address", "article", "aside",  "blockquote", "button",   "center",     "details",
-                "dialog",  "dir",     "div",    "dl",         "fieldset", "figcaption", "figure",
-                "footer",  "header",  "hgroup", "listing",    "main",     "menu",       "nav",
-                "ol",      "pre",     "search", "section",    "summary",  "ul"})) {
+               {K::kAddress,    K::kArticle, K::kAside,  K::kBlockquote, K::kButton, K::kCenter,
+                K::kDetails,    K::kDialog,  K::kDir,    K::kDiv,        K::kDl,     K::kFieldset,
+                K::kFigcaption, K::kFigure,  K::kFooter, K::kHeader,     K::kHgroup, K::kListing,
+                K::kMain,       K::kMenu,    K::kNav,    K::kOl,         K::kPre,    K::kSearch,
+                K::kSection,    K::kSummary, K::kUl})) {
       if (!in_scope(n)) return;
       generate_implied_end_tags();
       pop_until(n);
       return;
     }
-    if (n == "form") {
+    if (n == K::kForm) {
       if (!has_template()) {
         Element* node = form_;
         form_ = nullptr;
@@ -1450,50 +1487,51 @@ class TreeBuilder {
         remove_from_stack(node);
         return;
       }
-      if (!in_scope("form")) return;
+      if (!in_scope(K::kForm)) return;
       generate_implied_end_tags();
-      pop_until("form");
+      pop_until(K::kForm);
       return;
     }
-    if (n == "p") {
-      if (!in_scope("p", Scope::kButton)) insert_html_element("p");
+    if (n == K::kP) {
+      if (!in_scope(K::kP, Scope::kButton)) insert_html_element(K::kP);
       close_p_element();
       return;
     }
-    if (n == "li") {
-      if (!in_scope("li", Scope::kListItem)) return;
-      generate_implied_end_tags("li");
-      pop_until("li");
+    if (n == K::kLi) {
+      if (!in_scope(K::kLi, Scope::kListItem)) return;
+      generate_implied_end_tags(K::kLi);
+      pop_until(K::kLi);
       return;
     }
-    if (n == "dd" || n == "dt") {
+    if (n == K::kDd || n == K::kDt) {
       if (!in_scope(n)) return;
       generate_implied_end_tags(n);
       pop_until(n);
       return;
     }
-    if (one_of(n, {"h1", "h2", "h3", "h4", "h5", "h6"})) {
-      if (!in_scope({"h1", "h2", "h3", "h4", "h5", "h6"})) return;
+    if (one_of(n, {K::kH1, K::kH2, K::kH3, K::kH4, K::kH5, K::kH6})) {
+      if (!in_scope({K::kH1, K::kH2, K::kH3, K::kH4, K::kH5, K::kH6})) return;
       generate_implied_end_tags();
-      pop_until({"h1", "h2", "h3", "h4", "h5", "h6"});
+      pop_until({K::kH1, K::kH2, K::kH3, K::kH4, K::kH5, K::kH6});
       return;
     }
-    if (one_of(n, {"a", "b", "big", "code", "em", "font", "i", "nobr", "s", "small", "strike",
-                   "strong", "tt", "u"})) {
+    if (one_of(n, {K::kA, K::kB, K::kBig, K::kCode, K::kEm, K::kFont, K::kI, K::kNobr, K::kS,
+                   K::kSmall, K::kStrike, K::kStrong, K::kTt, K::kU})) {
       if (!adoption_agency(t)) any_other_end_tag_in_body(t);
       return;
     }
-    if (one_of(n, {"applet", "marquee", "object"})) {
+    if (one_of(n, {K::kApplet, K::kMarquee, K::kObject})) {
       if (!in_scope(n)) return;
       generate_implied_end_tags();
       pop_until(n);
       clear_formatting_to_marker();
       return;
     }
-    if (n == "br") {
+    if (n == K::kBr) {
       Token start;
       start.type = TokenType::kStartTag;
       start.name = "br";
+      start.name_id = K::kBr;
       return in_body_start(start);
     }
     any_other_end_tag_in_body(t);
@@ -1513,7 +1551,8 @@ class TreeBuilder {
 
   void in_table(Token& t) {
     if (t.type == TokenType::kCharacters &&
-        is_html(current_node(), {"table", "tbody", "template", "tfoot", "thead", "tr"})) {
+        is_html(current_node(),
+                {K::kTable, K::kTbody, K::kTemplate, K::kTfoot, K::kThead, K::kTr})) {
       pending_table_text_.clear();
       pending_table_text_has_other_ = false;
       original_mode_ = mode_;
@@ -1521,55 +1560,55 @@ class TreeBuilder {
     }
     if (t.type == TokenType::kComment) return insert_comment(t);
     if (t.type == TokenType::kDoctype) return;
-    if (is_start(t, {"caption"})) {
-      clear_stack_back_to({"table", "template", "html"});
+    if (is_start(t, {K::kCaption})) {
+      clear_stack_back_to({K::kTable, K::kTemplate, K::kHtml});
       push_marker();
       insert_html_element(t);
       mode_ = Mode::kInCaption;
       return;
     }
-    if (is_start(t, {"colgroup"})) {
-      clear_stack_back_to({"table", "template", "html"});
+    if (is_start(t, {K::kColgroup})) {
+      clear_stack_back_to({K::kTable, K::kTemplate, K::kHtml});
       insert_html_element(t);
       mode_ = Mode::kInColumnGroup;
       return;
     }
-    if (is_start(t, {"col"})) {
-      clear_stack_back_to({"table", "template", "html"});
-      insert_html_element("colgroup");
+    if (is_start(t, {K::kCol})) {
+      clear_stack_back_to({K::kTable, K::kTemplate, K::kHtml});
+      insert_html_element(K::kColgroup);
       return reprocess(t, Mode::kInColumnGroup);
     }
-    if (is_start(t, {"tbody", "tfoot", "thead"})) {
-      clear_stack_back_to({"table", "template", "html"});
+    if (is_start(t, {K::kTbody, K::kTfoot, K::kThead})) {
+      clear_stack_back_to({K::kTable, K::kTemplate, K::kHtml});
       insert_html_element(t);
       mode_ = Mode::kInTableBody;
       return;
     }
-    if (is_start(t, {"td", "th", "tr"})) {
-      clear_stack_back_to({"table", "template", "html"});
-      insert_html_element("tbody");
+    if (is_start(t, {K::kTd, K::kTh, K::kTr})) {
+      clear_stack_back_to({K::kTable, K::kTemplate, K::kHtml});
+      insert_html_element(K::kTbody);
       return reprocess(t, Mode::kInTableBody);
     }
-    if (is_start(t, {"table"})) {
-      if (!in_scope("table", Scope::kTable)) return;
-      pop_until("table");
+    if (is_start(t, {K::kTable})) {
+      if (!in_scope(K::kTable, Scope::kTable)) return;
+      pop_until(K::kTable);
       reset_insertion_mode();
       return dispatch(t);
     }
-    if (is_end(t, {"table"})) {
-      if (!in_scope("table", Scope::kTable)) return;
-      pop_until("table");
+    if (is_end(t, {K::kTable})) {
+      if (!in_scope(K::kTable, Scope::kTable)) return;
+      pop_until(K::kTable);
       reset_insertion_mode();
       return;
     }
-    if (is_end(t, {"body", "caption", "col", "colgroup", "html", "tbody", "td", "tfoot", "th",
-                   "thead", "tr"})) {
+    if (is_end(t, {K::kBody, K::kCaption, K::kCol, K::kColgroup, K::kHtml, K::kTbody, K::kTd,
+                   K::kTfoot, K::kTh, K::kThead, K::kTr})) {
       return;
     }
-    if (is_start(t, {"style", "script", "template"}) || is_end(t, {"template"})) {
+    if (is_start(t, {K::kStyle, K::kScript, K::kTemplate}) || is_end(t, {K::kTemplate})) {
       return in_head(t);
     }
-    if (is_start(t, {"input"})) {
+    if (is_start(t, {K::kInput})) {
       const std::string* type = nullptr;
       for (const auto& a : t.attributes) {
         if (a.name == "type") type = &a.value;
@@ -1580,7 +1619,7 @@ class TreeBuilder {
         return;
       }
     }
-    if (is_start(t, {"form"})) {
+    if (is_start(t, {K::kForm})) {
       if (has_template() || form_ != nullptr) return;
       form_ = insert_html_element(t);
       pop();
@@ -1618,19 +1657,20 @@ class TreeBuilder {
   }
 
   void in_caption(Token& t) {
-    if (is_end(t, {"caption"}) ||
-        is_start(t, {"caption", "col", "colgroup", "tbody", "td", "tfoot", "th", "thead", "tr"}) ||
-        is_end(t, {"table"})) {
-      if (!in_scope("caption", Scope::kTable)) return;
+    if (is_end(t, {K::kCaption}) ||
+        is_start(t, {K::kCaption, K::kCol, K::kColgroup, K::kTbody, K::kTd, K::kTfoot, K::kTh,
+                     K::kThead, K::kTr}) ||
+        is_end(t, {K::kTable})) {
+      if (!in_scope(K::kCaption, Scope::kTable)) return;
       generate_implied_end_tags();
-      pop_until("caption");
+      pop_until(K::kCaption);
       clear_formatting_to_marker();
       mode_ = Mode::kInTable;
-      if (!is_end(t, {"caption"})) dispatch(t);
+      if (!is_end(t, {K::kCaption})) dispatch(t);
       return;
     }
-    if (is_end(t,
-               {"body", "col", "colgroup", "html", "tbody", "td", "tfoot", "th", "thead", "tr"})) {
+    if (is_end(t, {K::kBody, K::kCol, K::kColgroup, K::kHtml, K::kTbody, K::kTd, K::kTfoot, K::kTh,
+                   K::kThead, K::kTr})) {
       return;
     }
     in_body(t);
@@ -1640,113 +1680,116 @@ class TreeBuilder {
     if (is_space(t)) return insert_characters(t.data);
     if (t.type == TokenType::kComment) return insert_comment(t);
     if (t.type == TokenType::kDoctype) return;
-    if (is_start(t, {"html"})) return in_body(t);
-    if (is_start(t, {"col"})) {
+    if (is_start(t, {K::kHtml})) return in_body(t);
+    if (is_start(t, {K::kCol})) {
       insert_html_element(t);
       pop();
       return;
     }
-    if (is_end(t, {"colgroup"})) {
-      if (!is_html(current_node(), {"colgroup"})) return;
+    if (is_end(t, {K::kColgroup})) {
+      if (!is_html(current_node(), {K::kColgroup})) return;
       pop();
       mode_ = Mode::kInTable;
       return;
     }
-    if (is_end(t, {"col"})) return;
-    if (is_start(t, {"template"}) || is_end(t, {"template"})) return in_head(t);
+    if (is_end(t, {K::kCol})) return;
+    if (is_start(t, {K::kTemplate}) || is_end(t, {K::kTemplate})) return in_head(t);
     if (t.type == TokenType::kEof) return in_body(t);
-    if (!is_html(current_node(), {"colgroup"})) return;
+    if (!is_html(current_node(), {K::kColgroup})) return;
     pop();
     reprocess(t, Mode::kInTable);
   }
 
   void in_table_body(Token& t) {
-    if (is_start(t, {"tr"})) {
-      clear_stack_back_to({"tbody", "tfoot", "thead", "template", "html"});
+    if (is_start(t, {K::kTr})) {
+      clear_stack_back_to({K::kTbody, K::kTfoot, K::kThead, K::kTemplate, K::kHtml});
       insert_html_element(t);
       mode_ = Mode::kInRow;
       return;
     }
-    if (is_start(t, {"th", "td"})) {
-      clear_stack_back_to({"tbody", "tfoot", "thead", "template", "html"});
-      insert_html_element("tr");
+    if (is_start(t, {K::kTh, K::kTd})) {
+      clear_stack_back_to({K::kTbody, K::kTfoot, K::kThead, K::kTemplate, K::kHtml});
+      insert_html_element(K::kTr);
       return reprocess(t, Mode::kInRow);
     }
-    if (is_end(t, {"tbody", "tfoot", "thead"})) {
-      if (!in_scope(t.name, Scope::kTable)) return;
-      clear_stack_back_to({"tbody", "tfoot", "thead", "template", "html"});
+    if (is_end(t, {K::kTbody, K::kTfoot, K::kThead})) {
+      if (!in_scope(t.name_id, Scope::kTable)) return;
+      clear_stack_back_to({K::kTbody, K::kTfoot, K::kThead, K::kTemplate, K::kHtml});
       pop();
       mode_ = Mode::kInTable;
       return;
     }
-    if (is_start(t, {"caption", "col", "colgroup", "tbody", "tfoot", "thead"}) ||
-        is_end(t, {"table"})) {
-      if (!in_scope({"tbody", "thead", "tfoot"}, Scope::kTable)) return;
-      clear_stack_back_to({"tbody", "tfoot", "thead", "template", "html"});
+    if (is_start(t, {K::kCaption, K::kCol, K::kColgroup, K::kTbody, K::kTfoot, K::kThead}) ||
+        is_end(t, {K::kTable})) {
+      if (!in_scope({K::kTbody, K::kThead, K::kTfoot}, Scope::kTable)) return;
+      clear_stack_back_to({K::kTbody, K::kTfoot, K::kThead, K::kTemplate, K::kHtml});
       pop();
       return reprocess(t, Mode::kInTable);
     }
-    if (is_end(t, {"body", "caption", "col", "colgroup", "html", "td", "th", "tr"})) return;
+    if (is_end(t, {K::kBody, K::kCaption, K::kCol, K::kColgroup, K::kHtml, K::kTd, K::kTh, K::kTr}))
+      return;
     in_table(t);
   }
 
   void in_row(Token& t) {
-    if (is_start(t, {"th", "td"})) {
-      clear_stack_back_to({"tr", "template", "html"});
+    if (is_start(t, {K::kTh, K::kTd})) {
+      clear_stack_back_to({K::kTr, K::kTemplate, K::kHtml});
       insert_html_element(t);
       mode_ = Mode::kInCell;
       push_marker();
       return;
     }
-    if (is_end(t, {"tr"})) {
-      if (!in_scope("tr", Scope::kTable)) return;
-      clear_stack_back_to({"tr", "template", "html"});
+    if (is_end(t, {K::kTr})) {
+      if (!in_scope(K::kTr, Scope::kTable)) return;
+      clear_stack_back_to({K::kTr, K::kTemplate, K::kHtml});
       pop();
       mode_ = Mode::kInTableBody;
       return;
     }
-    if (is_start(t, {"caption", "col", "colgroup", "tbody", "tfoot", "thead", "tr"}) ||
-        is_end(t, {"table"})) {
-      if (!in_scope("tr", Scope::kTable)) return;
-      clear_stack_back_to({"tr", "template", "html"});
+    if (is_start(t,
+                 {K::kCaption, K::kCol, K::kColgroup, K::kTbody, K::kTfoot, K::kThead, K::kTr}) ||
+        is_end(t, {K::kTable})) {
+      if (!in_scope(K::kTr, Scope::kTable)) return;
+      clear_stack_back_to({K::kTr, K::kTemplate, K::kHtml});
       pop();
       return reprocess(t, Mode::kInTableBody);
     }
-    if (is_end(t, {"tbody", "tfoot", "thead"})) {
-      if (!in_scope(t.name, Scope::kTable)) return;
-      if (!in_scope("tr", Scope::kTable)) return;
-      clear_stack_back_to({"tr", "template", "html"});
+    if (is_end(t, {K::kTbody, K::kTfoot, K::kThead})) {
+      if (!in_scope(t.name_id, Scope::kTable)) return;
+      if (!in_scope(K::kTr, Scope::kTable)) return;
+      clear_stack_back_to({K::kTr, K::kTemplate, K::kHtml});
       pop();
       return reprocess(t, Mode::kInTableBody);
     }
-    if (is_end(t, {"body", "caption", "col", "colgroup", "html", "td", "th"})) return;
+    if (is_end(t, {K::kBody, K::kCaption, K::kCol, K::kColgroup, K::kHtml, K::kTd, K::kTh})) return;
     in_table(t);
   }
 
   void close_cell() {
     generate_implied_end_tags();
-    pop_until({"td", "th"});
+    pop_until({K::kTd, K::kTh});
     clear_formatting_to_marker();
     mode_ = Mode::kInRow;
   }
 
   void in_cell(Token& t) {
-    if (is_end(t, {"td", "th"})) {
-      if (!in_scope(t.name, Scope::kTable)) return;
+    if (is_end(t, {K::kTd, K::kTh})) {
+      if (!in_scope(t.name_id, Scope::kTable)) return;
       generate_implied_end_tags();
-      pop_until(t.name);
+      pop_until(t.name_id);
       clear_formatting_to_marker();
       mode_ = Mode::kInRow;
       return;
     }
-    if (is_start(t, {"caption", "col", "colgroup", "tbody", "td", "tfoot", "th", "thead", "tr"})) {
-      if (!in_scope({"td", "th"}, Scope::kTable)) return;
+    if (is_start(t, {K::kCaption, K::kCol, K::kColgroup, K::kTbody, K::kTd, K::kTfoot, K::kTh,
+                     K::kThead, K::kTr})) {
+      if (!in_scope({K::kTd, K::kTh}, Scope::kTable)) return;
       close_cell();
       return dispatch(t);
     }
-    if (is_end(t, {"body", "caption", "col", "colgroup", "html"})) return;
-    if (is_end(t, {"table", "tbody", "tfoot", "thead", "tr"})) {
-      if (!in_scope(t.name, Scope::kTable)) return;
+    if (is_end(t, {K::kBody, K::kCaption, K::kCol, K::kColgroup, K::kHtml})) return;
+    if (is_end(t, {K::kTable, K::kTbody, K::kTfoot, K::kThead, K::kTr})) {
+      if (!in_scope(t.name_id, Scope::kTable)) return;
       close_cell();
       return dispatch(t);
     }
@@ -1758,9 +1801,9 @@ class TreeBuilder {
         t.type == TokenType::kDoctype) {
       return in_body(t);
     }
-    if (is_start(t, {"base", "basefont", "bgsound", "link", "meta", "noframes", "script", "style",
-                     "template", "title"}) ||
-        is_end(t, {"template"})) {
+    if (is_start(t, {K::kBase, K::kBasefont, K::kBgsound, K::kLink, K::kMeta, K::kNoframes,
+                     K::kScript, K::kStyle, K::kTemplate, K::kTitle}) ||
+        is_end(t, {K::kTemplate})) {
       return in_head(t);
     }
     auto switch_to = [&](Mode m) {
@@ -1768,17 +1811,17 @@ class TreeBuilder {
       template_modes_.push_back(m);
       reprocess(t, m);
     };
-    if (is_start(t, {"caption", "colgroup", "tbody", "tfoot", "thead"})) {
+    if (is_start(t, {K::kCaption, K::kColgroup, K::kTbody, K::kTfoot, K::kThead})) {
       return switch_to(Mode::kInTable);
     }
-    if (is_start(t, {"col"})) return switch_to(Mode::kInColumnGroup);
-    if (is_start(t, {"tr"})) return switch_to(Mode::kInTableBody);
-    if (is_start(t, {"td", "th"})) return switch_to(Mode::kInRow);
+    if (is_start(t, {K::kCol})) return switch_to(Mode::kInColumnGroup);
+    if (is_start(t, {K::kTr})) return switch_to(Mode::kInTableBody);
+    if (is_start(t, {K::kTd, K::kTh})) return switch_to(Mode::kInRow);
     if (t.type == TokenType::kStartTag) return switch_to(Mode::kInBody);
     if (t.type == TokenType::kEndTag) return;
     // End of file.
     if (!has_template()) return;
-    pop_until("template");
+    pop_until(K::kTemplate);
     clear_formatting_to_marker();
     if (!template_modes_.empty()) template_modes_.pop_back();
     reset_insertion_mode();
@@ -1790,8 +1833,8 @@ class TreeBuilder {
     if (t.type == TokenType::kComment)
       return insert_comment(t, open_.empty() ? static_cast<Node*>(document_.get()) : open_[0]);
     if (t.type == TokenType::kDoctype) return;
-    if (is_start(t, {"html"})) return in_body(t);
-    if (is_end(t, {"html"})) {
+    if (is_start(t, {K::kHtml})) return in_body(t);
+    if (is_end(t, {K::kHtml})) {
       if (context_ != nullptr) return;
       mode_ = Mode::kAfterAfterBody;
       return;
@@ -1804,50 +1847,50 @@ class TreeBuilder {
     if (is_space(t)) return insert_characters(t.data);
     if (t.type == TokenType::kComment) return insert_comment(t);
     if (t.type == TokenType::kDoctype) return;
-    if (is_start(t, {"html"})) return in_body(t);
-    if (is_start(t, {"frameset"})) {
+    if (is_start(t, {K::kHtml})) return in_body(t);
+    if (is_start(t, {K::kFrameset})) {
       insert_html_element(t);
       return;
     }
-    if (is_end(t, {"frameset"})) {
-      if (open_.size() == 1 && open_[0]->is_html("html")) return;
+    if (is_end(t, {K::kFrameset})) {
+      if (open_.size() == 1 && open_[0]->is_html(K::kHtml)) return;
       pop();
-      if (context_ == nullptr && !is_html(current_node(), {"frameset"})) {
+      if (context_ == nullptr && !is_html(current_node(), {K::kFrameset})) {
         mode_ = Mode::kAfterFrameset;
       }
       return;
     }
-    if (is_start(t, {"frame"})) {
+    if (is_start(t, {K::kFrame})) {
       insert_html_element(t);
       pop();
       return;
     }
-    if (is_start(t, {"noframes"})) return in_head(t);
+    if (is_start(t, {K::kNoframes})) return in_head(t);
   }
 
   void after_frameset(Token& t) {
     if (is_space(t)) return insert_characters(t.data);
     if (t.type == TokenType::kComment) return insert_comment(t);
     if (t.type == TokenType::kDoctype) return;
-    if (is_start(t, {"html"})) return in_body(t);
-    if (is_end(t, {"html"})) {
+    if (is_start(t, {K::kHtml})) return in_body(t);
+    if (is_end(t, {K::kHtml})) {
       mode_ = Mode::kAfterAfterFrameset;
       return;
     }
-    if (is_start(t, {"noframes"})) return in_head(t);
+    if (is_start(t, {K::kNoframes})) return in_head(t);
   }
 
   void after_after_body(Token& t) {
     if (t.type == TokenType::kComment) return insert_comment(t, document_.get());
-    if (t.type == TokenType::kDoctype || is_space(t) || is_start(t, {"html"})) return in_body(t);
+    if (t.type == TokenType::kDoctype || is_space(t) || is_start(t, {K::kHtml})) return in_body(t);
     if (t.type == TokenType::kEof) return;
     reprocess(t, Mode::kInBody);
   }
 
   void after_after_frameset(Token& t) {
     if (t.type == TokenType::kComment) return insert_comment(t, document_.get());
-    if (t.type == TokenType::kDoctype || is_space(t) || is_start(t, {"html"})) return in_body(t);
-    if (is_start(t, {"noframes"})) return in_head(t);
+    if (t.type == TokenType::kDoctype || is_space(t) || is_start(t, {K::kHtml})) return in_body(t);
+    if (is_start(t, {K::kNoframes})) return in_head(t);
   }
 
   // ---- foreign content -------------------------------------------------------------------------
@@ -1906,19 +1949,20 @@ class TreeBuilder {
     if (t.type == TokenType::kDoctype) return;
     const bool breakout =
         (t.type == TokenType::kStartTag &&
-         (one_of(t.name,
-                 {"b",       "big",   "blockquote", "body",   "br",     "center", "code", "dd",
-                  "div",     "dl",    "dt",         "em",     "embed",  "h1",     "h2",   "h3",
-                  "h4",      "h5",    "h6",         "head",   "hr",     "i",      "img",  "li",
-                  "listing", "menu",  "meta",       "nobr",   "ol",     "p",      "pre",  "ruby",
-                  "s",       "small", "span",       "strong", "strike", "sub",    "sup",  "table",
-                  "tt",      "u",     "ul",         "var"}) ||
-          (t.name == "font" && std::any_of(t.attributes.begin(), t.attributes.end(),
-                                           [](const Attribute& a) {
-                                             return a.name == "color" || a.name == "face" ||
-                                                    a.name == "size";
-                                           })))) ||
-        is_end(t, {"br", "p"});
+         (one_of(t.name_id, {K::kB,       K::kBig,  K::kBlockquote, K::kBody,  K::kBr,   K::kCenter,
+                             K::kCode,    K::kDd,   K::kDiv,        K::kDl,    K::kDt,   K::kEm,
+                             K::kEmbed,   K::kH1,   K::kH2,         K::kH3,    K::kH4,   K::kH5,
+                             K::kH6,      K::kHead, K::kHr,         K::kI,     K::kImg,  K::kLi,
+                             K::kListing, K::kMenu, K::kMeta,       K::kNobr,  K::kOl,   K::kP,
+                             K::kPre,     K::kRuby, K::kS,          K::kSmall, K::kSpan, K::kStrong,
+                             K::kStrike,  K::kSub,  K::kSup,        K::kTable, K::kTt,   K::kU,
+                             K::kUl,      K::kVar}) ||
+          (t.name_id == K::kFont && std::any_of(t.attributes.begin(), t.attributes.end(),
+                                                [](const Attribute& a) {
+                                                  return a.name == "color" || a.name == "face" ||
+                                                         a.name == "size";
+                                                })))) ||
+        is_end(t, {K::kBr, K::kP});
     if (breakout) {
       while (!open_.empty()) {
         const Element* c = current_node();
@@ -1936,6 +1980,7 @@ class TreeBuilder {
         for (const auto& [from, to] : kSvgTagNames) {
           if (t.name == from) {
             t.name = std::string(to);
+            t.name_id = find_known_name(t.name);
             break;
           }
         }
@@ -1946,8 +1991,8 @@ class TreeBuilder {
       return;
     }
     if (t.type == TokenType::kEndTag) {
-      if (t.name == "script" && current_node()->ns() == Namespace::kSvg &&
-          current_node()->local_name() == "script") {
+      if (t.name_id == K::kScript && current_node()->ns() == Namespace::kSvg &&
+          current_node()->name_id() == K::kScript) {
         pop();
         return;
       }

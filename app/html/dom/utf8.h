@@ -11,6 +11,16 @@ namespace velmora::html {
 // valid prefix, at least one byte.
 char32_t decode_utf8_at(std::string_view s, std::size_t i, std::size_t& length);
 
+// The length of the well-formed sequence that starts at `i` of `s` (i < s.size()), or 0 when it
+// is broken, overlong, a surrogate or past U+10FFFF.
+inline std::size_t well_formed_utf8_length(std::string_view s, std::size_t i) {
+  std::size_t length = 1;
+  const char32_t c = decode_utf8_at(s, i, length);
+  // A broken sequence decodes to U+FFFD too; the real one is the three bytes EF BF BD.
+  const bool real = c != 0xFFFD || (length == 3 && static_cast<unsigned char>(s[i]) == 0xEF);
+  return real ? length : 0;
+}
+
 // Decodes UTF-8 into code points; each invalid or truncated sequence (and every encoded
 // surrogate) becomes U+FFFD. CR LF and lone CR become LF, as the HTML input stream requires.
 std::u32string decode_input(std::string_view utf8);
