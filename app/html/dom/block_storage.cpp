@@ -15,16 +15,12 @@ BlockStorage::~BlockStorage() {
   }
 }
 
-void* BlockStorage::allocate(std::size_t size, std::size_t align) {
+void* BlockStorage::allocate_in_new_block(std::size_t size, std::size_t align) {
   auto fits = [&](std::byte* from, std::byte* to) -> std::byte* {
     auto at = (reinterpret_cast<std::uintptr_t>(from) + align - 1) & ~std::uintptr_t(align - 1);
     auto* p = reinterpret_cast<std::byte*>(at);
     return p <= to && std::size_t(to - p) >= size ? p : nullptr;
   };
-  if (std::byte* p = next_ ? fits(next_, end_) : nullptr) {
-    next_ = p + size;
-    return p;
-  }
   constexpr std::size_t header =
       (sizeof(Block) + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
   const std::size_t needed = header + size + align;

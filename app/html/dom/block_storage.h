@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 namespace velmora::html {
@@ -15,7 +16,16 @@ class BlockStorage {
   BlockStorage& operator=(const BlockStorage&) = delete;
   ~BlockStorage();
 
-  void* allocate(std::size_t size, std::size_t align);
+  void* allocate(std::size_t size, std::size_t align) {
+    // Inline for the usual case of a piece that fits in the current block.
+    const auto at = (reinterpret_cast<std::uintptr_t>(next_) + align - 1) & ~(align - 1);
+    if (next_ != nullptr && at <= reinterpret_cast<std::uintptr_t>(end_) &&
+        reinterpret_cast<std::uintptr_t>(end_) - at >= size) {
+      next_ = reinterpret_cast<std::byte*>(at + size);
+      return reinterpret_cast<void*>(at);
+    }
+    return allocate_in_new_block(size, align);
+  }
   // Grows the storage at `p` in place when it is the last one handed out and the block has room.
   bool extend(void* p, std::size_t size, std::size_t newSize) {
     auto* at = static_cast<std::byte*>(p);
@@ -25,6 +35,8 @@ class BlockStorage {
   }
 
  private:
+  void* allocate_in_new_block(std::size_t size, std::size_t align);
+
   struct Block {
     Block* previous;
   };

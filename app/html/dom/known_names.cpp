@@ -22,17 +22,17 @@ constexpr std::string_view kTexts[kKnownNameCount] = {
 // names, so that a lookup mostly hashes the name and compares it once.
 constexpr std::size_t kSlots = 1024;
 
-constexpr std::size_t hash(std::string_view s) {
-  std::uint32_t h = std::uint32_t(s.size()) * 0x9E3779B1u;
-  for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 0x01000193u;
-  return (h ^ (h >> 15)) & (kSlots - 1);
+constexpr std::uint32_t hash(std::string_view s) {
+  KnownNameHash h;
+  for (char c : s) h.add(c);
+  return h.value();
 }
 
 constexpr std::array<std::uint16_t, kSlots> make_table() {
   std::array<std::uint16_t, kSlots> table{};
   for (auto& slot : table) slot = std::uint16_t(KnownName::kNone);
   for (std::size_t i = 0; i < kKnownNameCount; ++i) {
-    std::size_t at = hash(kTexts[i]);
+    std::size_t at = hash(kTexts[i]) & (kSlots - 1);
     while (table[at] != std::uint16_t(KnownName::kNone)) at = (at + 1) & (kSlots - 1);
     table[at] = std::uint16_t(i);
   }
@@ -41,13 +41,26 @@ constexpr std::array<std::uint16_t, kSlots> make_table() {
 
 constexpr std::array<std::uint16_t, kSlots> kTable = make_table();
 
+// Names are short: a plain loop beats a call to compare memory.
+bool same_text(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 KnownName find_known_name(std::string_view name) {
-  for (std::size_t at = hash(name);; at = (at + 1) & (kSlots - 1)) {
+  return find_known_name(name, hash(name));
+}
+
+KnownName find_known_name(std::string_view name, std::uint32_t hash) {
+  for (std::size_t at = hash & (kSlots - 1);; at = (at + 1) & (kSlots - 1)) {
     const std::uint16_t i = kTable[at];
     if (i == std::uint16_t(KnownName::kNone)) return KnownName::kNone;
-    if (kTexts[i] == name) return KnownName(i);
+    if (same_text(kTexts[i], name)) return KnownName(i);
   }
 }
 

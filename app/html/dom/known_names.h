@@ -196,7 +196,20 @@ inline const std::string& known_name_string(KnownName name) {
   return kKnownNameStrings[std::size_t(name)];
 }
 
+// The hash the table is built with, fed a character at a time, for a reader that sees a name
+// anyway while it copies it.
+class KnownNameHash {
+ public:
+  constexpr void add(char c) { h_ = (h_ ^ static_cast<unsigned char>(c)) * 0x01000193u; }
+  constexpr std::uint32_t value() const { return h_ ^ (h_ >> 15); }
+
+ private:
+  std::uint32_t h_ = 0x811C9DC5u;
+};
+
 // The index of `name` (compared exactly), or kNone.
 KnownName find_known_name(std::string_view name);
+// The same when the name's hash is at hand.
+KnownName find_known_name(std::string_view name, std::uint32_t hash);
 
 }  // namespace velmora::html

@@ -2,7 +2,9 @@
 
 #include "html/dom/node_arena.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstring>
 #include <iterator>
 
 namespace velmora::html {
@@ -168,6 +170,51 @@ const std::string* Element::attribute(std::string_view name) const {
 void Element::make_template_content() {
   Extra& e = extra();
   if (!e.template_content) e.template_content = std::make_unique<Node>(NodeType::kFragment);
+}
+
+Text::Text(NodeType type, std::string_view chars) : Node(type) {
+  if (chars.empty()) return;
+  char* own = new char[chars.size()];
+  std::memcpy(own, chars.data(), chars.size());
+  data = {own, chars.size()};
+  owns_chars_ = true;
+}
+
+Text::~Text() {
+  if (owns_chars_) delete[] data.data();
+}
+
+std::unique_ptr<Text> NodeArena::make_text(NodeType type, std::string_view chars) {
+  // The characters right behind the node: one piece of storage for both.
+  auto* node = static_cast<std::byte*>(storage_.allocate(sizeof(Text) + chars.size(), kAlign));
+  char* at = reinterpret_cast<char*>(node + sizeof(Text));
+  if (!chars.empty()) std::memcpy(at, chars.data(), chars.size());
+  std::unique_ptr<Text> text(::new (node) Text(
+      Text::InArena{}, type, std::string_view(at, chars.size()), capacity_of(chars.size())));
+  text->pooled_ = true;
+  return text;
+}
+
+void NodeArena::append_text(Text& text, std::string_view more) {
+  if (more.empty()) return;
+  const std::size_t size = text.data.size();
+  const std::size_t needed = size + more.size();
+  char* at = const_cast<char*>(text.data.data());
+  if (!text.owns_chars_ && at != nullptr &&
+      (needed <= text.capacity_ || storage_.extend(at, text.capacity_, needed))) {
+    text.capacity_ = std::max(text.capacity_, capacity_of(needed));
+  } else {
+    // Twice the size, so that a text that keeps growing is copied a logarithmic number of times.
+    const std::size_t capacity = std::max(needed, 2 * size);
+    char* moved = static_cast<char*>(storage_.allocate(capacity, 1));
+    if (size != 0) std::memcpy(moved, at, size);
+    if (text.owns_chars_) delete[] at;
+    text.owns_chars_ = false;
+    text.capacity_ = capacity_of(capacity);
+    at = moved;
+  }
+  std::memcpy(at + size, more.data(), more.size());
+  text.data = {at, needed};
 }
 
 std::unique_ptr<Element> NodeArena::make_element(Namespace ns, KnownName id, std::string_view name,

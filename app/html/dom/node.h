@@ -201,8 +201,25 @@ class Element : public Node {
 // two tags is one node.
 class Text : public Node {
  public:
-  Text(NodeType type, std::string data) : Node(type), data(std::move(data)) {}
-  std::string data;  // UTF-8
+  // Keeps a copy of the characters.
+  Text(NodeType type, std::string_view chars);
+  ~Text();
+  Text(const Text&) = delete;
+  Text& operator=(const Text&) = delete;
+
+  // The characters, UTF-8. They belong to the node, or lie in the arena it was made in (for a
+  // parsed document, one run after another instead of a heap string each); read them, do not
+  // point this elsewhere.
+  std::string_view data;
+
+ private:
+  friend class NodeArena;
+  struct InArena {};
+  Text(InArena, NodeType type, std::string_view chars, std::uint32_t capacity)
+      : Node(type), data(chars), capacity_(capacity) {}
+
+  bool owns_chars_ = false;     // data's characters are this node's own heap copy
+  std::uint32_t capacity_ = 0;  // bytes from data.data() on that an arena may append into
 };
 
 class Doctype : public Node {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <string_view>
@@ -35,10 +36,20 @@ class NodeArena {
   // arena too. The attributes are moved into storage of their exact size.
   std::unique_ptr<Element> make_element(Namespace ns, KnownName id, std::string_view name,
                                         std::vector<Attribute>&& attributes);
+  // Makes a text or comment node whose characters lie in the arena too.
+  std::unique_ptr<Text> make_text(NodeType type, std::string_view chars);
+  // Appends to a text node's characters, in place when the arena has room behind them.
+  void append_text(Text& text, std::string_view more);
 
  private:
   // Nodes hold pointers and strings only; a finer step than the heap's 16 bytes packs them.
   static constexpr std::size_t kAlign = alignof(void*);
+
+  // A text's capacity as its node keeps it; past the largest count it holds, the text only
+  // appends slower.
+  static std::uint32_t capacity_of(std::size_t bytes) {
+    return bytes > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(bytes);
+  }
 
   BlockStorage storage_;
 };

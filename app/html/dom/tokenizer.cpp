@@ -43,12 +43,13 @@ char32_t hex_value(char32_t c) {
 namespace {
 
 // The ASCII bytes that a state takes as they are, all alike, so that a run of them is taken at
-// once instead of a step per character.
-using PlainBytes = std::array<bool, 128>;
+// once instead of a step per character. Bytes from 0x80 on are marked false: a multi-byte
+// sequence is checked on its own.
+using PlainBytes = std::array<bool, 256>;
 
 constexpr PlainBytes plain_except(std::string_view stops) {
   PlainBytes p{};
-  for (bool& b : p) b = true;
+  for (std::size_t b = 0; b < 0x80; ++b) p[b] = true;
   for (char c : stops) p[static_cast<unsigned char>(c)] = false;
   return p;
 }
@@ -115,28 +116,25 @@ std::size_t Tokenizer::scan(const bool* plain) {
   const std::size_t start = pos_;
   const auto* p = reinterpret_cast<const unsigned char*>(input_.data());
   const std::size_t n = input_.size();
-  while (pos_ < n) {
-    const unsigned char b = p[pos_];
-    if (b < 0x80) {
-      if (!plain[b]) break;
-      ++pos_;
-      continue;
-    }
+  // A local index: the loop then keeps it in a register instead of storing the member (which
+  // the bytes read might alias) on every step.
+  std::size_t i = pos_;
+  for (;;) {
+    while (i < n && plain[p[i]]) ++i;
+    if (i >= n || p[i] < 0x80) break;
     // A well-formed sequence reads as the character it encodes, which is written back as the
     // same bytes; anything else takes the careful path.
-    const std::size_t length = well_formed_utf8_length(input_, pos_);
+    const std::size_t length = well_formed_utf8_length(input_, i);
     if (length == 0) break;
-    pos_ += length;
+    i += length;
   }
+  pos_ = i;
   return start;
 }
 
 void Tokenizer::append_lower(std::string& out, std::string_view run) {
-  const std::size_t from = out.size();
-  out.append(run);
-  for (std::size_t i = from; i < out.size(); ++i) {
-    if (out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] + 0x20);
-  }
+  // Names are short: a character at a time beats a copy and a second pass.
+  for (char c : run) out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c);
 }
 
 // The words looked for are ASCII, so comparing bytes is comparing characters.
@@ -165,24 +163,136 @@ void Tokenizer::emit_chars(std::u32string_view s) {
 }
 
 void Tokenizer::reset_current() {
-  // Field by field: cheaper than building and assigning a whole new token for every tag.
+  // Only the fields that a token of this type sets: cheaper than building and assigning a whole
+  // new token, or clearing every field, for every tag.
+  switch (current_.type) {
+    case TokenType::kStartTag:
+    case TokenType::kEndTag:
+      current_.name.clear();
+      current_.name_id = KnownName::kNone;
+      current_.attributes.clear();
+      current_.self_closing = false;
+      break;
+    case TokenType::kComment:
+      current_.data.clear();
+      break;
+    case TokenType::kDoctype:
+      current_.name.clear();
+      current_.has_name = false;
+      current_.public_id.reset();
+      current_.system_id.reset();
+      current_.force_quirks = false;
+      break;
+    case TokenType::kCharacters:
+    case TokenType::kEof:
+      break;
+  }
   current_.type = TokenType::kEof;
-  current_.name.clear();
-  current_.name_id = KnownName::kNone;
-  current_.attributes.clear();
-  current_.self_closing = false;
-  current_.data.clear();
-  current_.has_name = false;
-  current_.public_id.reset();
-  current_.system_id.reset();
-  current_.force_quirks = false;
 }
 
 void Tokenizer::start_tag(TokenType type) {
   reset_current();
   current_.type = type;
+  name_found_ = false;
   attr_open_ = false;
-  attr_names_.clear();
+  if (!attr_names_.empty()) attr_names_.clear();
+}
+
+bool Tokenizer::at_byte(char b) const {
+  return pos_ < input_.size() && input_[pos_] == b;
+}
+
+void Tokenizer::skip_spaces() {
+  while (pos_ < input_.size() && is_ws(static_cast<unsigned char>(input_[pos_]))) ++pos_;
+}
+
+void Tokenizer::take_tag_name() {
+  // Lower-cased and hashed as it is copied, through a buffer that holds any usual name.
+  constexpr std::size_t kBuffer = 32;
+  char buffer[kBuffer];
+  std::size_t length = 0;
+  KnownNameHash hash;
+  const auto* p = reinterpret_cast<const unsigned char*>(input_.data());
+  const std::size_t n = input_.size();
+  std::size_t i = pos_;
+  while (i < n && length < kBuffer && kTagNamePlain[p[i]]) {
+    const char c = static_cast<char>(p[i] >= 'A' && p[i] <= 'Z' ? p[i] + 0x20 : p[i]);
+    buffer[length++] = c;
+    hash.add(c);
+    ++i;
+  }
+  pos_ = i;
+  current_.name.append(buffer, length);
+  // The name is whole when a space, "/" or ">" ends it; anything else may add to it.
+  if (i < n && (p[i] == '>' || p[i] == '/' || is_ws(p[i]))) {
+    current_.name_id = find_known_name(current_.name, hash.value());
+    name_found_ = true;
+  }
+}
+
+void Tokenizer::take_tag() {
+  // The usual shapes of a tag (a name, then attributes with or without quoted values, then ">")
+  // in one go. Whatever else comes up (the end of the input, a reference in a value, NUL, CR, a
+  // stray character) is left to the state machine, in the state this has reached.
+  take_tag_name();
+  if (at_byte('>')) {
+    ++pos_;
+    state_ = S::kData;
+    return emit_current_tag();
+  }
+  if (pos_ >= input_.size() || !is_ws(static_cast<unsigned char>(input_[pos_]))) return;
+  ++pos_;
+  state_ = S::kBeforeAttrName;
+  for (;;) {
+    skip_spaces();
+    if (at_byte('>')) {
+      ++pos_;
+      state_ = S::kData;
+      return emit_current_tag();
+    }
+    if (pos_ >= input_.size() || !kAttrNamePlain[static_cast<unsigned char>(input_[pos_])]) {
+      return;
+    }
+    start_attribute();
+    state_ = S::kAttrName;
+    append_lower(attr_name_, scanned(scan(kAttrNamePlain.data())));
+    if (!at_byte('=')) return;
+    ++pos_;
+    finish_attribute_name();
+    state_ = S::kBeforeAttrValue;
+    skip_spaces();
+    if (pos_ >= input_.size()) return;
+    const char quote = input_[pos_];
+    if (quote == '"' || quote == '\'') {
+      ++pos_;
+      state_ = quote == '"' ? S::kAttrValueDouble : S::kAttrValueSingle;
+      attr_value_.append(
+          scanned(scan(quote == '"' ? kDoubleQuotedPlain.data() : kSingleQuotedPlain.data())));
+      if (!at_byte(quote)) return;
+      ++pos_;
+      state_ = S::kAfterAttrValueQuoted;
+      if (at_byte('>')) {
+        ++pos_;
+        state_ = S::kData;
+        return emit_current_tag();
+      }
+      if (pos_ >= input_.size() || !is_ws(static_cast<unsigned char>(input_[pos_]))) return;
+      ++pos_;
+      state_ = S::kBeforeAttrName;
+      continue;
+    }
+    if (!kUnquotedPlain[static_cast<unsigned char>(quote)]) return;
+    state_ = S::kAttrValueUnquoted;
+    attr_value_.append(scanned(scan(kUnquotedPlain.data())));
+    if (at_byte('>')) {
+      ++pos_;
+      state_ = S::kData;
+      return emit_current_tag();
+    }
+    if (pos_ >= input_.size() || !is_ws(static_cast<unsigned char>(input_[pos_]))) return;
+    ++pos_;
+    state_ = S::kBeforeAttrName;
+  }
 }
 
 void Tokenizer::start_attribute() {
@@ -216,13 +326,15 @@ void Tokenizer::emit_current_tag() {
     current_.attributes.push_back({std::move(attr_name_), std::move(attr_value_)});
   }
   attr_open_ = false;
+  if (!name_found_) current_.name_id = find_known_name(current_.name);
   if (current_.type == TokenType::kStartTag) {
-    last_start_tag_ = current_.name;
+    // A known name is kept as its index: no copy of the string for every start tag.
+    last_start_id_ = current_.name_id;
+    if (last_start_id_ == KnownName::kNone) last_start_tag_ = current_.name;
   } else {
     current_.attributes.clear();
     current_.self_closing = false;
   }
-  current_.name_id = find_known_name(current_.name);
   current_ready_ = true;
 }
 
@@ -246,6 +358,9 @@ void Tokenizer::emit_eof() {
 }
 
 bool Tokenizer::appropriate_end_tag() const {
+  if (last_start_id_ != KnownName::kNone) {
+    return current_.name == known_name_string(last_start_id_);
+  }
   return !last_start_tag_.empty() && current_.name == last_start_tag_;
 }
 
@@ -344,6 +459,16 @@ void Tokenizer::step() {
   switch (state_) {
     case S::kData:
       pending_chars_.append(scanned(scan(kDataPlain.data())));
+      // A tag that starts here is read in one go.
+      if (pos_ + 2 < input_.size() && input_[pos_] == '<') {
+        const bool end = input_[pos_ + 1] == '/';
+        if (is_alpha(static_cast<unsigned char>(input_[pos_ + 1 + end]))) {
+          pos_ += 1 + end;
+          start_tag(end ? TokenType::kEndTag : TokenType::kStartTag);
+          state_ = S::kTagName;
+          return take_tag();
+        }
+      }
       break;
     case S::kRcdata:
       pending_chars_.append(scanned(scan(kRcdataPlain.data())));

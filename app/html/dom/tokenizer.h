@@ -127,7 +127,10 @@ class Tokenizer {
 
   // Switches the state before the next token (the tree builder does this after some start tags).
   void set_state(State s) { state_ = s; }
-  void set_last_start_tag(std::string name) { last_start_tag_ = std::move(name); }
+  void set_last_start_tag(std::string name) {
+    last_start_id_ = find_known_name(name);
+    last_start_tag_ = std::move(name);
+  }
   // CDATA sections are recognised only while the tree builder is inside foreign content.
   void set_cdata_allowed(bool allowed) { cdata_allowed_ = allowed; }
 
@@ -156,6 +159,11 @@ class Tokenizer {
   static void append_lower(std::string& out, std::string_view run);
 
   void reset_current();
+  bool at_byte(char b) const;
+  void skip_spaces();
+  // Reads a tag from its name on, as far as it has no unusual parts.
+  void take_tag();
+  void take_tag_name();
   void start_tag(TokenType type);
   void start_attribute();
   void finish_attribute_name();
@@ -171,6 +179,8 @@ class Tokenizer {
   std::size_t last_length_ = 1;
   State state_ = State::kData;
   State return_state_ = State::kData;
+  // The last start tag's name: its index when it is known, else the text.
+  KnownName last_start_id_ = KnownName::kNone;
   std::string last_start_tag_;
   bool cdata_allowed_ = false;
 
@@ -179,6 +189,7 @@ class Tokenizer {
   bool current_ready_ = false;  // current_ is complete and waits to be handed out
   bool current_out_ = false;    // current_ was handed out: the next call resets it first
   bool eof_after_ = false;      // the end of file follows the waiting current_
+  bool name_found_ = false;     // current_'s name_id is set: the name is whole
   std::string attr_name_, attr_value_;
   bool attr_open_ = false;
   bool attr_duplicate_ = false;

@@ -675,21 +675,21 @@ class TreeBuilder {
     return insert_element(create_element(t, ns));
   }
 
-  // The token's string stays with the tokenizer, whose buffer it is: a text node takes a copy of
-  // the exact size.
+  // The token's string stays with the tokenizer, whose buffer it is: a text node copies it into
+  // the arena.
   void insert_characters(const std::string& data) {
     Place p = appropriate_place();
     if (p.parent->type() == NodeType::kDocument) return;
     Node* prev = p.before == nullptr ? p.parent->last_child() : p.before->previous_sibling();
     if (prev != nullptr && prev->type() == NodeType::kText) {
-      prev->as_text()->data += data;
+      arena_->append_text(*prev->as_text(), data);
       return;
     }
-    p.parent->insert_before(arena_->make<Text>(NodeType::kText, data), p.before);
+    p.parent->insert_before(arena_->make_text(NodeType::kText, data), p.before);
   }
 
   void insert_comment(const Token& t, Node* parent = nullptr) {
-    auto c = arena_->make<Text>(NodeType::kComment, t.data);
+    auto c = arena_->make_text(NodeType::kComment, t.data);
     if (parent != nullptr) {
       parent->append(std::move(c));
       return;

@@ -18,10 +18,10 @@ void dump(const Node& n, int depth, std::string& out) {
       break;
     }
     case NodeType::kText:
-      out += indent + "\"" + n.as_text()->data + "\"\n";
+      out += indent + "\"" + std::string(n.as_text()->data) + "\"\n";
       break;
     case NodeType::kComment:
-      out += indent + "<!-- " + n.as_text()->data + " -->\n";
+      out += indent + "<!-- " + std::string(n.as_text()->data) + " -->\n";
       break;
     case NodeType::kElement: {
       const Element& e = *n.as_element();
