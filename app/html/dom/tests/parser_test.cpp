@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "html/dom/known_names.h"
 #include "html/dom/parser.h"
 #include "tree_dump.h"
 
@@ -66,7 +67,78 @@ INSTANTIATE_TEST_SUITE_P(
         // Document-level tags inside a fragment are ignored or merged away.
         TreeCase{"<html><head><body>x</body></html>", "| \"x\"\n"},
         TreeCase{"<meta charset=utf-8><span>x</span>",
-                 "| <meta>\n|   charset=\"utf-8\"\n| <span>\n|   \"x\"\n"}));
+                 "| <meta>\n|   charset=\"utf-8\"\n| <span>\n|   \"x\"\n"},
+        // A tag of the usual shape is read in one go; CR, NUL, references, other scripts,
+        // long names, stray characters and the end of the input inside it are read char by
+        // char from where that stops, to the same result.
+        TreeCase{"<a\rhref=x><b href=\r\nx><i href\r=x><s href='x'\r>",
+                 "| <a>\n|   href=\"x\"\n|   <b>\n|     href=\"x\"\n|     <i>\n"
+                 "|       href=\"x\"\n|       <s>\n|         href=\"x\"\n"},
+        TreeCase{"<DIV ID=A CLASS=\"B\">", "| <div>\n|   class=\"B\"\n|   id=\"A\"\n"},
+        TreeCase{"<a b=\"x&amp;y\" c='&lt;' d=&gt;z>",
+                 "| <a>\n|   b=\"x&y\"\n|   c=\"<\"\n|   d=\">z\"\n"},
+        TreeCase{"<sp\u00E9n t\u00E9=\"\u00E9\xFF\">",
+                 "| <sp\u00E9n>\n|   t\u00E9=\"\u00E9\uFFFD\"\n"},
+        TreeCase{"<abcdefghijklmnopqrstuvwxyzabcdefghij>x</ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJ>y",
+                 "| <abcdefghijklmnopqrstuvwxyzabcdefghij>\n|   \"x\"\n| \"y\"\n"},
+        TreeCase{"<a b c=d e>", "| <a>\n|   b=\"\"\n|   c=\"d\"\n|   e=\"\"\n"},
+        TreeCase{"<a b= >x<i =b>", "| <a>\n|   b=\"\"\n|   \"x\"\n|   <i>\n|     =b=\"\"\n"},
+        TreeCase{"<a b=\"1\" b=\"2\" B='3' href=\"x\"y>",
+                 "| <a>\n|   b=\"1\"\n|   href=\"x\"\n|   y=\"\"\n"},
+        TreeCase{"<p>x</p y=\"1\">z", "| <p>\n|   \"x\"\n| \"z\"\n"},
+        TreeCase{"x<a b=\"x", "| \"x\"\n"}, TreeCase{"x<div", "| \"x\"\n"}));
+
+TEST(HtmlParser, NulInATagReadsAsAReplacementCharacter) {
+  using namespace std::string_view_literals;
+  EXPECT_EQ(fragment("<a\0b c\0d=\"\0\" e=\0>"sv),
+            "| <a\uFFFDb>\n|   c\uFFFDd=\"\uFFFD\"\n|   e=\"\uFFFD\"\n");
+}
+
+TEST(HtmlParser, TextGrowsAcrossTokensAndAroundOtherNodes) {
+  // Text interrupted by an ignored tag is one node, grown in place; text foster-parented in
+  // front of a table grows while the rows are made behind it.
+  std::string html = "<div>", words;
+  for (int i = 0; i < 3000; ++i) {
+    html += "ab" + std::to_string(i) + "</x>";
+    words += "ab" + std::to_string(i);
+  }
+  html += "</div><table>";
+  for (int i = 0; i < 3000; ++i) html += "c<tr>";
+  auto root = parse_fragment(html);
+  ASSERT_EQ(root->child_count(), 3u);
+  EXPECT_EQ(root->child(0)->first_child()->as_text()->data, words);
+  EXPECT_EQ(root->child(1)->as_text()->data, std::string(3000, 'c'));
+  EXPECT_TRUE(root->child(2)->as_element()->is_html("table"));
+}
+
+TEST(HtmlParser, ElementsKnowTheirNameAndExtraParts) {
+  for (std::size_t i = 0; i < kKnownNameCount; ++i) {
+    const auto id = static_cast<KnownName>(i);
+    EXPECT_EQ(find_known_name(known_name_string(id)), id) << known_name_string(id);
+  }
+  EXPECT_EQ(Element(Namespace::kHtml, "span").name_id(), KnownName::kSpan);
+  EXPECT_EQ(Element(Namespace::kSvg, "clipPath").name_id(), KnownName::kClipPath);
+  // Names are matched exactly; any other name is kept by the element itself.
+  const Element odd(Namespace::kHtml, "Span", {{"a", "1"}});
+  EXPECT_EQ(odd.name_id(), KnownName::kNone);
+  EXPECT_EQ(odd.local_name(), "Span");
+  EXPECT_EQ(*odd.attribute("a"), "1");
+
+  // A parsed element without attributes gets them later, and a template its contents.
+  auto root = parse_fragment("<custom-tag>x</custom-tag><p>y<template>z</template>");
+  Element* custom = root->child(0)->as_element();
+  EXPECT_EQ(custom->local_name(), "custom-tag");
+  Element* p = root->child(1)->as_element();
+  EXPECT_TRUE(p->attributes().empty());
+  p->mutable_attributes().push_back({"id", "late"});
+  EXPECT_EQ(*p->attribute("id"), "late");
+  const Element* tmpl = p->last_child()->as_element();
+  ASSERT_NE(tmpl->template_content(), nullptr);
+  EXPECT_EQ(tmpl->template_content()->first_child()->as_text()->data, "z");
+
+  const Text own(NodeType::kText, std::string("kept"));
+  EXPECT_EQ(own.data, "kept");
+}
 
 TEST(HtmlParser, CharacterReferences) {
   // &notit; has no entry of its own: the legacy "&not" matches without its semicolon.
