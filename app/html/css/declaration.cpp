@@ -12,20 +12,21 @@ std::string lower(std::string s) {
   return s;
 }
 
-Term to_term(const ComponentValue& v) {
+// Takes the value's strings over: a value becomes its term once.
+Term to_term(ComponentValue&& v) {
   Term t;
-  const Token& tok = v.token;
+  Token& tok = v.token;
   if (v.kind == ComponentValue::Kind::kFunction) {
-    t.args = to_terms(v.children);
+    t.args = to_terms(std::move(v.children));
     // url("...") with a quoted address is a function token; it is the same URL term.
     if (lower(tok.value) == "url" && t.args.size() == 1 && t.args[0].kind == TermKind::kString) {
       t.kind = TermKind::kUrl;
-      t.text = t.args[0].text;
+      t.text = std::move(t.args[0].text);
       t.args.clear();
       return t;
     }
     t.kind = TermKind::kFunction;
-    t.text = tok.value;
+    t.text = std::move(tok.value);
     return t;
   }
   if (v.kind == ComponentValue::Kind::kBlock) {
@@ -41,36 +42,36 @@ Term to_term(const ComponentValue& v) {
         t.text = std::string(*hex);
       } else {
         t.kind = TermKind::kIdent;
-        t.text = tok.value;
+        t.text = std::move(tok.value);
       }
       break;
     case TokenType::kString:
       t.kind = TermKind::kString;
-      t.text = tok.value;
+      t.text = std::move(tok.value);
       break;
     case TokenType::kNumber:
       t.kind = TermKind::kNumber;
       t.number = tok.number;
-      t.text = tok.repr;
+      t.text = std::move(tok.repr);
       break;
     case TokenType::kPercentage:
       t.kind = TermKind::kPercentage;
       t.number = tok.number;
-      t.text = tok.repr;
+      t.text = std::move(tok.repr);
       break;
     case TokenType::kDimension:
       t.kind = TermKind::kDimension;
       t.number = tok.number;
-      t.text = tok.repr;
-      t.unit = lower(tok.value);
+      t.text = std::move(tok.repr);
+      t.unit = lower(std::move(tok.value));
       break;
     case TokenType::kHash:
       t.kind = TermKind::kHexColor;
-      t.text = tok.value;
+      t.text = std::move(tok.value);
       break;
     case TokenType::kUrl:
       t.kind = TermKind::kUrl;
-      t.text = tok.value;
+      t.text = std::move(tok.value);
       break;
     case TokenType::kComma:
       t.kind = TermKind::kOperator;
@@ -78,7 +79,7 @@ Term to_term(const ComponentValue& v) {
       break;
     case TokenType::kDelim:
       t.kind = tok.value == "/" ? TermKind::kOperator : TermKind::kOther;
-      t.text = tok.value;
+      t.text = std::move(tok.value);
       break;
     default:
       break;
@@ -91,7 +92,7 @@ Declaration to_declaration(SyntaxDeclaration&& d) {
   out.name = lower(std::move(d.name));
   out.star_hack = d.star_hack;
   out.important = d.important;
-  out.value = to_terms(d.value);
+  out.value = to_terms(std::move(d.value));
   return out;
 }
 
@@ -106,10 +107,15 @@ void collect(std::vector<DeclarationListItem>&& items, std::vector<Declaration>&
 }  // namespace
 
 std::vector<Term> to_terms(const std::vector<ComponentValue>& values) {
+  return to_terms(std::vector<ComponentValue>(values));
+}
+
+std::vector<Term> to_terms(std::vector<ComponentValue>&& values) {
   std::vector<Term> out;
-  for (const auto& v : values) {
+  out.reserve(values.size());
+  for (auto& v : values) {
     if (v.kind == ComponentValue::Kind::kToken && v.token.type == TokenType::kWhitespace) continue;
-    out.push_back(to_term(v));
+    out.push_back(to_term(std::move(v)));
   }
   return out;
 }

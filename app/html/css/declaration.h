@@ -39,6 +39,8 @@ struct Declaration {
 
 // The terms of a value; whitespace only separates terms and is dropped.
 std::vector<Term> to_terms(const std::vector<ComponentValue>& values);
+// The same, taking the values' strings over.
+std::vector<Term> to_terms(std::vector<ComponentValue>&& values);
 
 // The declarations of a declaration list such as a style attribute's value, in order. Invalid
 // declarations are skipped to the next ";" (brackets and strings balanced) and at-rules

@@ -52,20 +52,22 @@ std::optional<SyntaxDeclaration> declaration(std::vector<ComponentValue> values)
   while (i < values.size() && is_token(values[i], TokenType::kWhitespace)) ++i;
   if (i >= values.size() || !is_token(values[i], TokenType::kColon)) return std::nullopt;
   ++i;
-  d.value.assign(std::make_move_iterator(values.begin() + static_cast<std::ptrdiff_t>(i)),
-                 std::make_move_iterator(values.end()));
+  values.erase(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(i));
+  d.value = std::move(values);
   // "!important" is the last two non-whitespace values: a "!" delim and the word.
-  std::vector<std::size_t> significant;
-  for (std::size_t k = 0; k < d.value.size(); ++k) {
-    if (!is_token(d.value[k], TokenType::kWhitespace)) significant.push_back(k);
-  }
-  if (significant.size() >= 2) {
-    const ComponentValue& bang = d.value[significant[significant.size() - 2]];
-    const ComponentValue& word = d.value[significant.back()];
+  const auto before_significant = [&d](std::size_t end) {
+    while (end > 0 && is_token(d.value[end - 1], TokenType::kWhitespace)) --end;
+    return end;
+  };
+  const std::size_t word_end = before_significant(d.value.size());
+  const std::size_t bang_end = word_end > 0 ? before_significant(word_end - 1) : 0;
+  if (bang_end > 0) {
+    const ComponentValue& bang = d.value[bang_end - 1];
+    const ComponentValue& word = d.value[word_end - 1];
     if (is_token(bang, TokenType::kDelim) && bang.token.value == "!" &&
         is_token(word, TokenType::kIdent) && ieq(word.token.value, "important")) {
       d.important = true;
-      d.value.resize(significant[significant.size() - 2]);
+      d.value.resize(bang_end - 1);
     }
   }
   return d;
@@ -73,7 +75,7 @@ std::optional<SyntaxDeclaration> declaration(std::vector<ComponentValue> values)
 
 class Parser {
  public:
-  explicit Parser(std::string_view css) : tokens_(tokenize(css)) {}
+  explicit Parser(std::string_view css) : tokenizer_(css) {}
 
   std::vector<ComponentValue> component_values() {
     std::vector<ComponentValue> out;
@@ -100,7 +102,7 @@ class Parser {
       const Token& t = peek();
       if (t.type == TokenType::kWhitespace || t.type == TokenType::kCdo ||
           t.type == TokenType::kCdc) {
-        ++pos_;
+        skip();
         continue;
       }
       StyleSheetItem item;
@@ -124,19 +126,33 @@ class Parser {
   }
 
  private:
-  bool at_end() const { return pos_ >= tokens_.size(); }
-  const Token& peek() const { return tokens_[pos_]; }
-  void skip_whitespace() {
-    while (!at_end() && peek().type == TokenType::kWhitespace) ++pos_;
+  // Tokens are read as the parser goes, with two of lookahead at most, instead of all into a
+  // list first.
+  const Token& ahead(std::size_t k) {
+    while (ahead_count_ <= k) ahead_[ahead_count_++] = tokenizer_.next();
+    return ahead_[k];
   }
-  bool star_hack_start() const {
+  bool at_end() { return ahead(0).type == TokenType::kEof; }
+  const Token& peek() { return ahead(0); }
+  Token take() {
+    ahead(0);
+    Token t = std::move(ahead_[0]);
+    if (ahead_count_ == 2) ahead_[0] = std::move(ahead_[1]);
+    --ahead_count_;
+    return t;
+  }
+  void skip() { take(); }
+  void skip_whitespace() {
+    while (!at_end() && peek().type == TokenType::kWhitespace) skip();
+  }
+  bool star_hack_start() {
     return !at_end() && peek().type == TokenType::kDelim && peek().value == "*" &&
-           pos_ + 1 < tokens_.size() && tokens_[pos_ + 1].type == TokenType::kIdent;
+           ahead(1).type == TokenType::kIdent;
   }
 
   ComponentValue component_value(int depth) {
     ComponentValue v;
-    v.token = tokens_[pos_++];
+    v.token = take();
     const TokenType type = v.token.type;
     if (!is_opening(type)) return v;
     v.kind = type == TokenType::kFunction ? ComponentValue::Kind::kFunction
@@ -148,7 +164,7 @@ class Parser {
     }
     while (!at_end()) {
       if (peek().type == close) {
-        ++pos_;
+        skip();
         break;
       }
       v.children.push_back(component_value(depth + 1));
@@ -160,7 +176,7 @@ class Parser {
   void skip_block_contents(TokenType close) {
     std::vector<TokenType> pending{close};
     while (!at_end() && !pending.empty()) {
-      TokenType t = tokens_[pos_++].type;
+      TokenType t = take().type;
       if (t == pending.back()) {
         pending.pop_back();
       } else if (is_opening(t)) {
@@ -171,11 +187,11 @@ class Parser {
 
   AtRule at_rule() {
     AtRule r;
-    r.name = tokens_[pos_++].value;
+    r.name = take().value;
     while (!at_end()) {
       const TokenType t = peek().type;
       if (t == TokenType::kSemicolon) {
-        ++pos_;
+        skip();
         return r;
       }
       if (t == TokenType::kLeftBrace) {
@@ -187,8 +203,9 @@ class Parser {
     return r;
   }
 
-  std::vector<Token> tokens_;
-  std::size_t pos_ = 0;
+  Tokenizer tokenizer_;
+  Token ahead_[2];
+  std::size_t ahead_count_ = 0;
 };
 
 }  // namespace

@@ -36,6 +36,14 @@ bool is_non_printable(char32_t c) {
   return (c <= 0x08) || c == 0x0B || (c >= 0x0E && c <= 0x1F) || c == 0x7F;
 }
 
+void append_char(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else {
+    append_utf8(out, c);
+  }
+}
+
 Token simple(TokenType type) {
   Token t;
   t.type = type;
@@ -50,6 +58,11 @@ std::u32string preprocess(std::string_view s) {
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   std::size_t i = 0;
   while (i < s.size()) {
+    // Most of a style is ASCII that stays as it is.
+    if (p[i] < 0x80 && p[i] != '\r' && p[i] != '\f' && p[i] != 0) {
+      out.push_back(p[i++]);
+      continue;
+    }
     std::size_t len = 1;
     char32_t cp = html::decode_utf8_at(s, i, len);
     i += len;
@@ -109,7 +122,7 @@ std::string Tokenizer::consume_name() {
   std::string out;
   for (;;) {
     if (!eof() && is_name(at(0))) {
-      append_utf8(out, in_[pos_++]);
+      append_char(out, in_[pos_++]);
     } else if (valid_escape(0)) {
       ++pos_;
       append_utf8(out, consume_escape());
@@ -198,7 +211,7 @@ Token Tokenizer::consume_string(char32_t quote) {
       append_utf8(t.value, consume_escape());
       continue;
     }
-    append_utf8(t.value, c);
+    append_char(t.value, c);
   }
 }
 
@@ -253,7 +266,7 @@ Token Tokenizer::consume_url() {
       consume_bad_url_remnants();
       return simple(TokenType::kBadUrl);
     }
-    append_utf8(t.value, c);
+    append_char(t.value, c);
   }
 }
 
@@ -417,7 +430,7 @@ Token Tokenizer::next() {
 std::vector<Token> tokenize(std::string_view utf8) {
   Tokenizer tok(utf8);
   std::vector<Token> out;
-  for (Token t = tok.next(); t.type != TokenType::kEof; t = tok.next()) out.push_back(t);
+  for (Token t = tok.next(); t.type != TokenType::kEof; t = tok.next()) out.push_back(std::move(t));
   return out;
 }
 
