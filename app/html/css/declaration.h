@@ -28,6 +28,8 @@ struct Term {
   double number = 0;
   std::string unit;
   std::vector<Term> args;
+
+  friend bool operator==(const Term&, const Term&) = default;
 };
 
 struct Declaration {
@@ -35,6 +37,8 @@ struct Declaration {
   bool star_hack = false;
   bool important = false;  // "!important" was written (and is not part of value)
   std::vector<Term> value;
+
+  friend bool operator==(const Declaration&, const Declaration&) = default;
 };
 
 // The terms of a value; whitespace only separates terms and is dropped.
@@ -46,6 +50,10 @@ std::vector<Term> to_terms(std::vector<ComponentValue>&& values);
 // declarations are skipped to the next ";" (brackets and strings balanced) and at-rules
 // ignored; nothing is ever reported.
 std::vector<Declaration> parse_declarations(std::string_view css);
+
+// The declarations of a declaration list already parsed into component values: what
+// parse_declarations reads from the same text, which reads the tokens directly.
+std::vector<Declaration> to_declarations(std::vector<DeclarationListItem>&& items);
 
 // Every declaration of every rule of a style sheet, in order; the renderer parses a style
 // attribute as the sheet "*{" + value + "}".

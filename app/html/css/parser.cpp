@@ -5,10 +5,6 @@
 namespace velmora::css {
 namespace {
 
-// Blocks nested deeper than this are skipped whole rather than built, so crafted input cannot
-// drive the recursive descent (or any walk over its result) through the stack.
-constexpr int kMaxNesting = 128;
-
 bool ieq(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -18,22 +14,6 @@ bool ieq(std::string_view a, std::string_view b) {
     if (x != y) return false;
   }
   return true;
-}
-
-TokenType closing_of(TokenType open) {
-  switch (open) {
-    case TokenType::kLeftBrace:
-      return TokenType::kRightBrace;
-    case TokenType::kLeftBracket:
-      return TokenType::kRightBracket;
-    default:
-      return TokenType::kRightParen;
-  }
-}
-
-bool is_opening(TokenType t) {
-  return t == TokenType::kLeftBrace || t == TokenType::kLeftBracket || t == TokenType::kLeftParen ||
-         t == TokenType::kFunction;
 }
 
 bool is_token(const ComponentValue& v, TokenType t) {
@@ -158,7 +138,7 @@ class Parser {
     v.kind = type == TokenType::kFunction ? ComponentValue::Kind::kFunction
                                           : ComponentValue::Kind::kBlock;
     const TokenType close = closing_of(type);
-    if (depth >= kMaxNesting) {
+    if (depth >= kMaxBlockNesting) {
       skip_block_contents(close);
       return v;
     }

@@ -54,6 +54,10 @@ struct StyleSheetItem {
 
 enum class DeclarationError { kEmpty, kInvalid };
 
+// Blocks nested deeper than this are skipped whole rather than built, so crafted input cannot
+// drive the recursive descent (or any walk over its result) through the stack.
+inline constexpr int kMaxBlockNesting = 128;
+
 std::vector<ComponentValue> parse_component_values(std::string_view css);
 std::vector<DeclarationListItem> parse_declaration_list(std::string_view css);
 // The same for component values already parsed, such as the contents of a rule's block.

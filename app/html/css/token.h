@@ -54,4 +54,20 @@ struct Token {
   bool unterminated = false;                     // string or URL cut off by the end of the input
 };
 
+// A token that opens a block or a function, and the token that closes it.
+inline bool is_opening(TokenType t) {
+  return t == TokenType::kLeftBrace || t == TokenType::kLeftBracket || t == TokenType::kLeftParen ||
+         t == TokenType::kFunction;
+}
+inline TokenType closing_of(TokenType open) {
+  switch (open) {
+    case TokenType::kLeftBrace:
+      return TokenType::kRightBrace;
+    case TokenType::kLeftBracket:
+      return TokenType::kRightBracket;
+    default:
+      return TokenType::kRightParen;
+  }
+}
+
 }  // namespace velmora::css

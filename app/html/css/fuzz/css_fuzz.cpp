@@ -1,6 +1,8 @@
 // Fuzz target: the CSS parser and the colour parser must neither crash nor over-read on any
-// input, whichever entry point reads it.
+// input, whichever entry point reads it, and the two readings of a declaration list (tokens
+// straight into declarations, and through component values) must agree.
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -22,7 +24,9 @@ void visit(const std::vector<velmora::css::Term>& terms) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace velmora::css;
   std::string_view input(reinterpret_cast<const char*>(data), size);
-  for (const auto& d : parse_declarations(input)) visit(d.value);
+  const std::vector<Declaration> declarations = parse_declarations(input);
+  if (declarations != to_declarations(parse_declaration_list(input))) std::abort();
+  for (const auto& d : declarations) visit(d.value);
   for (const auto& d : parse_style_sheet_declarations("*{" + std::string(input) + "}")) {
     visit(d.value);
   }

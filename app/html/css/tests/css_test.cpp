@@ -2,6 +2,7 @@
 
 #include "html/css/color.h"
 #include "html/css/declaration.h"
+#include "html/css/parser.h"
 
 namespace velmora::css {
 namespace {
@@ -26,6 +27,30 @@ TEST(CssDeclarations, InvalidDeclarationsAreSkippedToTheNextSemicolon) {
   EXPECT_EQ(names(decls), (std::vector<std::string>{"color", "margin", "padding"}));
   ASSERT_EQ(decls.back().value.size(), 2u);
   EXPECT_EQ(decls.back().value[1].number, 2);
+}
+
+TEST(CssDeclarations, ReadingTheTokensDirectlyMatchesTheComponentValues) {
+  // parse_declarations reads tokens straight into declarations; the component-value reading
+  // of the same text is the reference.
+  const std::string deep = std::string(300, '(') + "x" + std::string(300, ')');
+  std::string nested = "a: ";
+  for (int i = 0; i < 200; ++i) nested += "f(";
+  for (const std::string& css : std::vector<std::string>{
+           "color: red; margin: 1px 2px / 3em , 50% !important",
+           "*zoom: 1; *: 2; * color: 3; COLOR:Blue",
+           "a: rgb(1, 2 ,3) url( x ) url('y') URL(\"z\") url(a b)",
+           "a: {b; c} d; e: [f; g] (h; i); j: k(l; m) n",
+           "@media x { a: b; } c: d; @import e; f: g; @z",
+           "a: b ! important; c: d !IMPORTANT x; e: !important; f: ! ; g: h!important",
+           "a b: c; : d; 1: e; f; g: h; 'i;j' k: l; m: n",
+           "a: 'b\n c; d: e; f: \"g\\\"h\"; i: \\41 j; k: /* l; */ m",
+           "a: -moz-x --y -z -1 +.5e3 1e 2px3 10% u+1?? #1a #-b #1; b: \xC3\xA9",
+           "--custom: { anything ; } ; x: y",
+           deep + "; a: b",
+           nested + "; b: c",
+       }) {
+    EXPECT_EQ(parse_declarations(css), to_declarations(parse_declaration_list(css))) << css;
+  }
 }
 
 TEST(CssDeclarations, ImportantIsStrippedAndFlagged) {
