@@ -153,16 +153,18 @@ class DeclarationReader {
   }
 
  private:
+  // Two tokens of lookahead in a ring, so that taking one moves nothing.
   const Token& ahead(std::size_t k) {
-    while (ahead_count_ <= k) ahead_[ahead_count_++] = tokenizer_.next();
-    return ahead_[k];
+    while (ahead_count_ <= k) ahead_[(first_ + ahead_count_++) % 2] = tokenizer_.next();
+    return ahead_[(first_ + k) % 2];
   }
   bool at_end() { return ahead(0).type == TokenType::kEof; }
   const Token& peek() { return ahead(0); }
-  Token take() {
+  // The token stays in its slot until the lookahead needs it again.
+  Token& take() {
     ahead(0);
-    Token t = std::move(ahead_[0]);
-    if (ahead_count_ == 2) ahead_[0] = std::move(ahead_[1]);
+    Token& t = ahead_[first_];
+    first_ ^= 1;
     --ahead_count_;
     return t;
   }
@@ -190,7 +192,7 @@ class DeclarationReader {
 
   // One component value as its term; functions deeper than blocks are built hold no terms.
   Term read_term(int depth) {
-    Token token = take();
+    Token token = std::move(take());
     if (!is_opening(token.type)) return token_term(std::move(token));
     const TokenType close = closing_of(token.type);
     if (token.type != TokenType::kFunction || depth >= kMaxBlockNesting) {
@@ -219,7 +221,7 @@ class DeclarationReader {
       take();
       star_hack = true;
     }
-    std::string name = take().value;
+    std::string name = std::move(take().value);
     while (at(TokenType::kWhitespace)) take();
     if (!at(TokenType::kColon)) return skip_to_semicolon();
     take();
@@ -248,6 +250,7 @@ class DeclarationReader {
 
   Tokenizer tokenizer_;
   Token ahead_[2];
+  std::size_t first_ = 0;
   std::size_t ahead_count_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "html/css/tokenizer.h"
 
+#include <charconv>
 #include <cstdlib>
 
 #include "html/dom/utf8.h"
@@ -34,6 +35,18 @@ bool is_ws(char32_t c) {
 }
 bool is_non_printable(char32_t c) {
   return (c <= 0x08) || c == 0x0B || (c >= 0x0E && c <= 0x1F) || c == 0x7F;
+}
+
+// The value of a number as the tokenizer wrote it down. A leading "+" is not part of the
+// shortest form from_chars reads; a value out of its range takes the C library's reading.
+double to_number(const std::string& repr) {
+  const char* first = repr.data();
+  const char* last = first + repr.size();
+  if (first != last && *first == '+') ++first;
+  double value = 0;
+  const auto [end, error] = std::from_chars(first, last, value);
+  if (error != std::errc() || end != last) return std::strtod(repr.c_str(), nullptr);
+  return value;
 }
 
 void append_char(std::string& out, char32_t c) {
@@ -150,8 +163,8 @@ Token Tokenizer::consume_numeric() {
     if (!is_digit(at(0))) repr += static_cast<char>(in_[pos_++]);
     while (is_digit(at(0))) repr += static_cast<char>(in_[pos_++]);
   }
-  t.repr = repr;
-  t.number = std::strtod(repr.c_str(), nullptr);
+  t.number = to_number(repr);
+  t.repr = std::move(repr);
   t.integer = integer;
   if (starts_identifier(0)) {
     t.type = TokenType::kDimension;
