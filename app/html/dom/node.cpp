@@ -235,6 +235,46 @@ std::unique_ptr<Element> NodeArena::make_element(Namespace ns, KnownName id, std
   return e;
 }
 
+ArenaRoot::~ArenaRoot() {
+  // The arena takes the nodes' memory back all at once, so nothing is unlinked and only the
+  // nodes that hold something else (attributes, owned characters, nodes from the heap) are
+  // destroyed: a walk in post-order, without recursion.
+  const auto holds_more = [](const Node* n) {
+    switch (n->type_) {
+      case NodeType::kElement:
+        return static_cast<const Element*>(n)->extra_ != nullptr;
+      case NodeType::kText:
+      case NodeType::kComment:
+        return static_cast<const Text*>(n)->owns_chars_;
+      default:
+        return true;
+    }
+  };
+  Node* n = first_child_;
+  first_child_ = nullptr;
+  while (n != nullptr) {
+    if (n->pooled_ && n->first_child_ != nullptr) {
+      n = n->first_child_;
+      continue;
+    }
+    Node* next = n->next_sibling_;
+    Node* up = n->parent_;
+    if (!n->pooled_ || holds_more(n)) {
+      // A leaf now (a heap node takes its own children with it).
+      n->parent_ = n->next_sibling_ = n->prev_sibling_ = nullptr;
+      delete n;
+    }
+    if (next != nullptr) {
+      n = next;
+    } else if (up == this) {
+      break;
+    } else {
+      up->first_child_ = nullptr;  // its children are gone
+      n = up;
+    }
+  }
+}
+
 std::string text_content(const Node& node) {
   std::string out;
   // Iterative walk in document order: the tree can be deep and this must not recurse per level.

@@ -176,6 +176,7 @@ class Element : public Node {
 
  private:
   friend class NodeArena;
+  friend class ArenaRoot;
 
   // What most elements lack: attributes, template contents and a name outside the table. Kept
   // apart, so that an element without them is a node and two words.
@@ -214,6 +215,7 @@ class Text : public Node {
 
  private:
   friend class NodeArena;
+  friend class ArenaRoot;
   struct InArena {};
   Text(InArena, NodeType type, std::string_view chars, std::uint32_t capacity)
       : Node(type), data(chars), capacity_(capacity) {}

@@ -58,7 +58,7 @@ class NodeArena {
 class ArenaRoot : public Node {
  public:
   explicit ArenaRoot(NodeType type) : Node(type) { arena_root_ = true; }
-  ~ArenaRoot() { remove_children(); }  // while the arena is still there
+  ~ArenaRoot();  // while the arena is still there
   ArenaRoot(const ArenaRoot&) = delete;
   ArenaRoot& operator=(const ArenaRoot&) = delete;
 

@@ -138,6 +138,13 @@ TEST(HtmlParser, ElementsKnowTheirNameAndExtraParts) {
 
   const Text own(NodeType::kText, std::string("kept"));
   EXPECT_EQ(own.data, "kept");
+
+  // Nodes from the heap can join a parsed tree; the tree takes them when it goes (the sanitizer
+  // build reports whatever it would leave behind).
+  auto heap = std::make_unique<Element>(Namespace::kHtml, KnownName::kSection);
+  heap->append(std::make_unique<Text>(NodeType::kText, "on the heap"));
+  custom->append(std::move(heap));
+  EXPECT_EQ(text_content(*custom), "xon the heap");
 }
 
 TEST(HtmlParser, CharacterReferences) {
