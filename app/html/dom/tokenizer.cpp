@@ -191,15 +191,11 @@ void Tokenizer::reset_current() {
 }
 
 void Tokenizer::start_tag(TokenType type) {
-  reset_current();
+  if (current_.type != TokenType::kEof) reset_current();
   current_.type = type;
   name_found_ = false;
   attr_open_ = false;
   if (!attr_names_.empty()) attr_names_.clear();
-}
-
-bool Tokenizer::at_byte(char b) const {
-  return pos_ < input_.size() && input_[pos_] == b;
 }
 
 void Tokenizer::skip_spaces() {

@@ -159,7 +159,7 @@ class Tokenizer {
   static void append_lower(std::string& out, std::string_view run);
 
   void reset_current();
-  bool at_byte(char b) const;
+  bool at_byte(char b) const { return pos_ < input_.size() && input_[pos_] == b; }
   void skip_spaces();
   // Reads a tag from its name on, as far as it has no unusual parts.
   void take_tag();
