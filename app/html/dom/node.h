@@ -179,7 +179,7 @@ class Element : public Node {
   friend class ArenaRoot;
 
   // What most elements lack: attributes, template contents and a name outside the table. Kept
-  // apart, so that an element without them is a node and two words.
+  // apart, so that an element without them is a node and one pointer.
   struct Extra {
     std::vector<Attribute> attributes;
     std::unique_ptr<Node> template_content;
@@ -201,6 +201,10 @@ class Element : public Node {
 // Text and comment nodes; adjacent text is merged by the parser, so a run of characters between
 // two tags is one node.
 class Text : public Node {
+  // First, so that they fill the padding behind the node's fields.
+  bool owns_chars_ = false;     // data's characters are this node's own heap copy
+  std::uint32_t capacity_ = 0;  // bytes from data.data() on that an arena may append into
+
  public:
   // Keeps a copy of the characters.
   Text(NodeType type, std::string_view chars);
@@ -218,10 +222,7 @@ class Text : public Node {
   friend class ArenaRoot;
   struct InArena {};
   Text(InArena, NodeType type, std::string_view chars, std::uint32_t capacity)
-      : Node(type), data(chars), capacity_(capacity) {}
-
-  bool owns_chars_ = false;     // data's characters are this node's own heap copy
-  std::uint32_t capacity_ = 0;  // bytes from data.data() on that an arena may append into
+      : Node(type), capacity_(capacity), data(chars) {}
 };
 
 class Doctype : public Node {
