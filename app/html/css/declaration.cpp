@@ -1,5 +1,7 @@
 #include "html/css/declaration.h"
 
+#include <new>
+
 #include "html/css/named_colors.h"
 #include "html/css/tokenizer.h"
 
@@ -155,7 +157,18 @@ class DeclarationReader {
  private:
   // Two tokens of lookahead in a ring, so that taking one moves nothing.
   const Token& ahead(std::size_t k) {
-    while (ahead_count_ <= k) ahead_[(first_ + ahead_count_++) % 2] = tokenizer_.next();
+    while (ahead_count_ <= k) {
+      // Made in its slot, not moved there: a token is two strings and more.
+      Token& slot = ahead_[(first_ + ahead_count_) % 2];
+      slot.~Token();
+      try {
+        ::new (&slot) Token(tokenizer_.next());
+      } catch (...) {
+        ::new (&slot) Token();
+        throw;
+      }
+      ++ahead_count_;
+    }
     return ahead_[(first_ + k) % 2];
   }
   bool at_end() { return ahead(0).type == TokenType::kEof; }
@@ -192,13 +205,15 @@ class DeclarationReader {
 
   // One component value as its term; functions deeper than blocks are built hold no terms.
   Term read_term(int depth) {
-    Token token = std::move(take());
+    Token& token = take();
     if (!is_opening(token.type)) return token_term(std::move(token));
-    const TokenType close = closing_of(token.type);
-    if (token.type != TokenType::kFunction || depth >= kMaxBlockNesting) {
+    // Out of the slot before the lookahead takes it again.
+    const TokenType type = token.type;
+    std::string name = std::move(token.value);
+    const TokenType close = closing_of(type);
+    if (type != TokenType::kFunction || depth >= kMaxBlockNesting) {
       skip_block_contents(close);
-      return token.type == TokenType::kFunction ? function_term(std::move(token.value), {})
-                                                : block_term(token.type);
+      return type == TokenType::kFunction ? function_term(std::move(name), {}) : block_term(type);
     }
     std::vector<Term> args;
     while (!at_end()) {
@@ -212,7 +227,7 @@ class DeclarationReader {
         args.push_back(read_term(depth + 1));
       }
     }
-    return function_term(std::move(token.value), std::move(args));
+    return function_term(std::move(name), std::move(args));
   }
 
   void read_declaration(std::vector<Declaration>& out) {

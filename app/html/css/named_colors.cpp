@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
-#include <string>
+#include <string_view>
 
 namespace velmora::css {
 namespace {
@@ -165,13 +165,23 @@ constexpr NamedColor kNamedColors[] = {
 }  // namespace
 
 std::optional<std::string_view> named_color_hex(std::string_view name) {
-  if (name.size() > 20) return std::nullopt;
-  std::string lower(name);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  // Every name is 3 to 20 letters; most words a style holds are not colours, and fail here.
+  constexpr std::size_t kLongest = 20;
+  if (name.size() < 3 || name.size() > kLongest) return std::nullopt;
+  char buffer[kLongest];
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    if (c >= 'a' && c <= 'z') {
+      buffer[i] = c;
+    } else if (c >= 'A' && c <= 'Z') {
+      buffer[i] = static_cast<char>(c + 32);
+    } else {
+      return std::nullopt;
+    }
   }
+  const std::string_view lower(buffer, name.size());
   auto it = std::lower_bound(std::begin(kNamedColors), std::end(kNamedColors), lower,
-                             [](const NamedColor& c, const std::string& n) { return c.name < n; });
+                             [](const NamedColor& c, std::string_view n) { return c.name < n; });
   if (it == std::end(kNamedColors) || it->name != lower) return std::nullopt;
   return it->hex;
 }

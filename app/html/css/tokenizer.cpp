@@ -66,14 +66,15 @@ Token simple(TokenType type) {
 }  // namespace
 
 std::u32string preprocess(std::string_view s) {
-  std::u32string out;
-  out.reserve(s.size());
+  // Never more code points than bytes: written in place, then cut to length.
+  std::u32string out(s.size(), U'\0');
+  char32_t* w = out.data();
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   std::size_t i = 0;
   while (i < s.size()) {
     // Most of a style is ASCII that stays as it is.
     if (p[i] < 0x80 && p[i] != '\r' && p[i] != '\f' && p[i] != 0) {
-      out.push_back(p[i++]);
+      *w++ = p[i++];
       continue;
     }
     std::size_t len = 1;
@@ -87,8 +88,9 @@ std::u32string preprocess(std::string_view s) {
     } else if (cp == 0) {
       cp = 0xFFFD;
     }
-    out.push_back(cp);
+    *w++ = cp;
   }
+  out.resize(static_cast<std::size_t>(w - out.data()));
   return out;
 }
 
