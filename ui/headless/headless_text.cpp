@@ -1,6 +1,7 @@
 #include "ui/headless/headless_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -12,6 +13,7 @@ namespace velmora::ui::headless {
 namespace {
 
 constexpr char32_t kPlaceholderChar = 0xFFFC;
+constexpr double kInf = std::numeric_limits<double>::infinity();
 
 bool is_space(char32_t c) {
   return c == ' ' || c == '\t' || c == 0x3000;
@@ -67,17 +69,66 @@ void decode_utf8(const char* s, std::size_t n, Emit&& emit) {
 ResolvedStyle apply(ResolvedStyle r, const vui_text_style& s) {
   if (s.mask & VUI_STYLE_COLOR) r.color = s.color;
   if (s.mask & VUI_STYLE_FONT_SIZE) r.font_size = s.font_size;
-  if (s.mask & VUI_STYLE_FONT_WEIGHT) r.weight = s.font_weight;
-  if (s.mask & VUI_STYLE_ITALIC) r.italic = s.italic != 0;
   if (s.mask & VUI_STYLE_LETTER_SPACING) r.letter_spacing = s.letter_spacing;
   if (s.mask & VUI_STYLE_WORD_SPACING) r.word_spacing = s.word_spacing;
   if (s.mask & VUI_STYLE_HEIGHT) r.height = s.height;
-  if (s.mask & VUI_STYLE_DECORATION) r.decoration = s.decoration;
-  if (s.mask & VUI_STYLE_BACKGROUND) r.background = s.background_color;
-  if ((s.mask & VUI_STYLE_FONT_FAMILIES) && s.font_family_count > 0 && s.font_families) {
-    r.family.assign(s.font_families[0].data, s.font_families[0].length);
-  }
   return r;
+}
+
+std::size_t hash_of(const ResolvedStyle& r) {
+  std::size_t h = std::size_t(r.color);
+  for (float v : {r.font_size, r.letter_spacing, r.word_spacing, r.height}) {
+    mix_hash(h, std::hash<float>{}(v));
+  }
+  return h;
+}
+
+struct TextMetrics {
+  double ascent, descent, unscaled;
+};
+
+TextMetrics text_metrics(const ResolvedStyle& s) {
+  double fs = s.font_size;
+  double extra = s.height > 0 ? (s.height * fs - fs) / 2 : 0;
+  return {0.8 * fs + extra, 0.2 * fs + extra, 0.8 * fs};
+}
+
+// What breaking and measuring read of one item, as bits: the layout reads them for every item.
+using Kind = std::uint8_t;
+constexpr Kind kSpace = 1, kNewline = 2, kWide = 4, kInline = 8;  // kInline: a placeholder
+constexpr Kind kWordSpace = 16;  // U+0020, which also takes the word spacing
+constexpr Kind kAstral = 32;     // two UTF-16 units
+// Neither a space nor a line break: it counts towards the width of a line that ends after it.
+bool counts(Kind k) {
+  return (k & (kSpace | kNewline)) == 0;
+}
+constexpr std::array<Kind, 128> kAsciiKinds = [] {
+  std::array<Kind, 128> t{};
+  t[' '] = kSpace | kWordSpace;
+  t['\t'] = kSpace;
+  t['\n'] = kNewline;
+  return t;
+}();
+Kind kind_of(const Item& it) {
+  if (it.bits < 0x80) return kAsciiKinds[it.bits];
+  if (it.is_placeholder()) return kInline;
+  const char32_t c = it.cp();
+  return Kind((is_space(c) ? kSpace : 0) | (is_wide(c) ? kWide : 0) | (c >= 0x10000 ? kAstral : 0));
+}
+std::int32_t units_of(Kind k) {
+  return 1 + ((k & kAstral) != 0);
+}
+// The advance of a text item (not a placeholder), from its style's advances: the same sums as
+// advance_of().
+template <typename Metrics>
+double text_advance(Kind k, const Metrics& m) {
+  if ((k & (kWide | kNewline | kWordSpace)) == 0) return m.narrow;
+  return (k & kNewline) ? 0 : (k & kWide) ? m.wide : m.space;
+}
+// Whether a line may break between two neighbouring items.
+bool breaks_between(Kind a, Kind b) {
+  if ((a & (kNewline | kSpace | kWide)) || (b & kWide)) return !(b & kSpace) || (a & kNewline);
+  return ((a | b) & kInline) != 0;
 }
 
 }  // namespace
@@ -98,28 +149,56 @@ double advance_of(char32_t c, const ResolvedStyle& s) {
   return a;
 }
 
-// ---- builder ----------------------------------------------------------------------------------
+// ---- items and their styles ------------------------------------------------------------------
 
-namespace {
-std::size_t hash_of(const ResolvedStyle& r) {
-  std::size_t h = std::hash<std::string>{}(r.family);
-  for (std::size_t v :
-       {std::size_t(r.color), std::size_t(std::hash<float>{}(r.font_size)), std::size_t(r.weight),
-        std::size_t(r.italic), std::size_t(std::hash<float>{}(r.letter_spacing)),
-        std::size_t(std::hash<float>{}(r.word_spacing)), std::size_t(std::hash<float>{}(r.height)),
-        std::size_t(r.decoration), std::size_t(r.background)}) {
-    mix_hash(h, v);
+class HeadlessParagraph::Cursor {
+ public:
+  Cursor(const HeadlessParagraph& p, std::size_t first) : runs_(p.runs_), run_(p.run_at(first)) {
+    next_ = run_ + 1 < runs_.size() ? runs_[run_ + 1].first : kEnd;
   }
-  return h;
+  // The run of item k; k never decreases from one call to the next.
+  std::size_t run(std::size_t k) {
+    while (k >= next_) {
+      ++run_;
+      next_ = run_ + 1 < runs_.size() ? runs_[run_ + 1].first : kEnd;
+    }
+    return run_;
+  }
+  std::uint32_t style(std::size_t k) { return runs_.empty() ? 0 : runs_[run(k)].style; }
+
+ private:
+  static constexpr std::size_t kEnd = std::numeric_limits<std::size_t>::max();
+  const SmallVector<StyleRun, 2>& runs_;
+  std::size_t run_, next_;
+};
+
+std::size_t HeadlessParagraph::run_at(std::size_t item) const {
+  // The last run that starts at or before the item.
+  auto it = std::upper_bound(runs_.begin(), runs_.end(), item,
+                             [](std::size_t k, const StyleRun& r) { return k < r.first; });
+  return it == runs_.begin() ? 0 : std::size_t(it - runs_.begin()) - 1;
 }
-}  // namespace
+
+std::uint32_t HeadlessParagraph::style_at(std::size_t item) const {
+  return runs_.empty() ? 0 : runs_[run_at(item)].style;
+}
+
+double HeadlessParagraph::advance(const Item& it, std::uint32_t style) const {
+  return it.is_placeholder() ? double(placeholders_[it.bits & Item::kValue].width)
+                             : advance_of(it.cp(), styles_[style]);
+}
+
+// ---- builder ----------------------------------------------------------------------------------
 
 HeadlessParagraph::HeadlessParagraph(const vui_paragraph_style& s)
     : align_(s.text_align), direction_(s.text_direction), max_lines_(s.max_lines) {
   ResolvedStyle base;
   if (s.height > 0) base.height = s.height;
-  add_style(apply(base, s.default_style), -1);
-  if (s.ellipsis.data) ellipsis_.assign(s.ellipsis.data, s.ellipsis.length);
+  styles_.push_back(apply(base, s.default_style));
+  open_.push_back({0, pushes_++});
+  if (s.ellipsis.data && s.ellipsis.length > 0) {
+    ellipsis_ = std::make_unique<std::string>(s.ellipsis.data, s.ellipsis.length);
+  }
   // A byte at most per code point: the items of the whole text in one allocation.
   if (s.struct_size >= offsetof(vui_paragraph_style, text_size) + sizeof s.text_size) {
     items_.reserve(s.text_size);
@@ -127,10 +206,10 @@ HeadlessParagraph::HeadlessParagraph(const vui_paragraph_style& s)
 }
 
 void HeadlessParagraph::push(const vui_text_style& s) {
-  add_style(apply(styles_[std::size_t(pushes_[std::size_t(current_)].style)], s), current_);
+  add_style(apply(styles_[open_.back().style], s));
 }
 
-void HeadlessParagraph::add_style(ResolvedStyle r, int parent) {
+void HeadlessParagraph::add_style(const ResolvedStyle& r) {
   int index = -1;
   for (std::size_t i = 0; i < styles_.size() && i < kLinear && index < 0; ++i) {
     if (styles_[i] == r) index = int(i);
@@ -146,29 +225,38 @@ void HeadlessParagraph::add_style(ResolvedStyle r, int parent) {
   }
   if (index < 0) {
     index = int(styles_.size());
-    styles_.push_back(std::move(r));
+    styles_.push_back(r);
   }
-  pushes_.push_back({index, parent});
-  current_ = int(pushes_.size() - 1);
+  open_.push_back({std::uint32_t(index), pushes_++});
 }
 
 void HeadlessParagraph::pop() {
-  if (pushes_[std::size_t(current_)].parent >= 0) current_ = pushes_[std::size_t(current_)].parent;
+  // The paragraph's own style is never popped.
+  if (open_.size() > 1) open_.pop_back();
+}
+
+void HeadlessParagraph::open_run() {
+  const Open& at = open_.back();
+  if (runs_.empty() || last_push_ != at.push) {
+    runs_.push_back({std::uint32_t(items_.size()), at.style});
+    last_push_ = at.push;
+  }
 }
 
 void HeadlessParagraph::add_text(const char* utf8, std::size_t n) {
-  if (!utf8) return;
+  if (!utf8 || n == 0) return;
   // A byte at most per code point: one allocation for a paragraph of one text, still
   // geometric growth for many.
   if (items_.capacity() - items_.size() < n) {
     items_.reserve(std::max(items_.size() + n, 2 * items_.capacity()));
   }
-  const int style = current_;
-  decode_utf8(utf8, n, [&](char32_t c) { items_.push_back({std::uint32_t(c), style}); });
+  open_run();
+  decode_utf8(utf8, n, [&](char32_t c) { items_.push_back({std::uint32_t(c)}); });
 }
 
 void HeadlessParagraph::add_placeholder(const Placeholder& p) {
-  items_.push_back({std::uint32_t(placeholders_.size()) | Item::kPlaceholder, current_});
+  open_run();
+  items_.push_back({std::uint32_t(placeholders_.size()) | Item::kPlaceholder});
   placeholders_.push_back(p);
 }
 
@@ -177,36 +265,16 @@ void HeadlessParagraph::finish_build() {
   // The paragraph keeps its items while it is shown; the growth room would stay too (a
   // paragraph of one text has none, and one of multi-byte text little worth a copy).
   if (items_.capacity() - items_.size() > items_.size() / 4) items_.shrink_to_fit();
+  shown_ = items_.size();
 }
 
-template <typename F>
-void HeadlessParagraph::for_items(const Line& l, std::size_t end, F&& f) const {
-  double x = 0;
-  std::int32_t u = l.start16;
-  for (std::size_t k = l.first; k < end; ++k) {
-    const Item& it = items_[k];
-    const double a = advance(it);
-    f(k, it, x, a, u);
-    x += a;
-    u += it.len16();
-  }
-}
+// ---- layout -----------------------------------------------------------------------------------
 
-namespace {
-struct TextMetrics {
-  double ascent, descent, unscaled;
-};
-TextMetrics text_metrics(const ResolvedStyle& s) {
-  double fs = s.font_size;
-  double extra = s.height > 0 ? (s.height * fs - fs) / 2 : 0;
-  return {0.8 * fs + extra, 0.2 * fs + extra, 0.8 * fs};
-}
-}  // namespace
-
-double HeadlessParagraph::item_ascent(const Item& it, const Line& line) const {
-  if (it.placeholder() < 0) return text_metrics(style(it.style)).ascent;
+double HeadlessParagraph::item_ascent(const Item& it, std::uint32_t style, double line_ascent,
+                                      double line_descent) const {
+  if (it.placeholder() < 0) return text_metrics(styles_[style]).ascent;
   const Placeholder& p = placeholders_[std::size_t(it.placeholder())];
-  double a = line.ascent, d = line.descent, h = p.height;
+  double a = line_ascent, d = line_descent, h = p.height;
   switch (p.alignment) {
     case VUI_PLACEHOLDER_BASELINE:
       return p.baseline_offset;
@@ -223,206 +291,380 @@ double HeadlessParagraph::item_ascent(const Item& it, const Line& line) const {
   }
 }
 
-double HeadlessParagraph::item_descent(const Item& it, const Line& line) const {
-  if (it.placeholder() < 0) return text_metrics(style(it.style)).descent;
+double HeadlessParagraph::item_descent(const Item& it, std::uint32_t style, double line_ascent,
+                                       double line_descent) const {
+  if (it.placeholder() < 0) return text_metrics(styles_[style]).descent;
   const Placeholder& p = placeholders_[std::size_t(it.placeholder())];
-  return p.height - item_ascent(it, line);
+  return p.height - item_ascent(it, style, line_ascent, line_descent);
 }
 
-void HeadlessParagraph::finish_line(Line& line) {
-  // Width without trailing spaces and the line break.
-  std::size_t end = line.last;
-  while (end > line.first && (is_space(items_[end - 1].cp()) || items_[end - 1].cp() == '\n'))
-    --end;
-  double x = 0;
-  std::int32_t units = line.start16;
-  for (std::size_t i = line.first; i < line.last; ++i) {
-    x += advance(items_[i]);
-    units += items_[i].len16();
-    if (i + 1 == end) line.width = x;
-  }
-  if (end == line.first) line.width = 0;
-  line.end16 = units;
-  // Text metrics first (placeholders align against them), else the style at the line start.
-  bool any_text = false;
-  for (std::size_t i = line.first; i < line.last; ++i) {
-    if (items_[i].placeholder() >= 0) continue;
-    auto m = text_metrics(style(items_[i].style));
-    line.ascent = std::max(line.ascent, m.ascent);
-    line.descent = std::max(line.descent, m.descent);
-    line.unscaled_ascent = std::max(line.unscaled_ascent, m.unscaled);
-    any_text = true;
-  }
-  if (!any_text) {
-    int push = line.first < items_.size() ? items_[line.first].style
-               : items_.empty()           ? 0
-                                          : items_.back().style;
-    // An empty line, or placeholders alone, take the metrics of the style they are in.
-    auto m = text_metrics(style(push));
-    line.ascent = m.ascent;
-    line.descent = m.descent;
-    line.unscaled_ascent = m.unscaled;
-  }
-  double a = line.ascent, d = line.descent;
-  for (std::size_t i = line.first; i < line.last; ++i) {
-    if (items_[i].placeholder() < 0) continue;
-    Line probe = line;
-    probe.ascent = a;
-    probe.descent = d;
-    line.ascent = std::max(line.ascent, item_ascent(items_[i], probe));
-    line.descent = std::max(line.descent, item_descent(items_[i], probe));
-  }
-  line.top = lines_.empty() ? 0 : lines_.back().top + lines_.back().ascent + lines_.back().descent;
-  lines_.push_back(line);
-}
-
-void HeadlessParagraph::layout(double width) {
-  if (std::isnan(width)) width = 0;
-  lines_.clear();
-  exceeded_ = false;
-  for (auto& it : items_) it.set_visible(true);
-  const std::size_t n = items_.size();
-  auto breaks_after = [&](std::size_t k) {
-    if (k + 1 >= n) return true;
-    const Item& a = items_[k];
-    const Item& b = items_[k + 1];
-    if (a.cp() == '\n' || is_space(a.cp()) || is_wide(a.cp()) || is_wide(b.cp()))
-      return !is_space(b.cp()) || a.cp() == '\n';
-    return a.is_placeholder() || b.is_placeholder();
-  };
-  // Intrinsic widths: the widest word, and the widest hard line.
+void HeadlessParagraph::compute_intrinsics(const SmallVector<StyleMetrics, 4>& m) {
+  // The widest word, and the widest hard line.
   min_intrinsic_ = max_intrinsic_ = 0;
-  {
-    double word = 0, hard_line = 0, hard_line_trimmed = 0;
-    for (std::size_t k = 0; k < n; ++k) {
-      const Item& it = items_[k];
-      if (it.cp() == '\n') {
-        max_intrinsic_ = std::max(max_intrinsic_, hard_line_trimmed);
-        hard_line = hard_line_trimmed = 0;
-        word = 0;
-        continue;
-      }
-      hard_line += advance(it);
-      if (!is_space(it.cp())) {
-        hard_line_trimmed = hard_line;
-        word += advance(it);
-        min_intrinsic_ = std::max(min_intrinsic_, word);
-      }
-      if (breaks_after(k)) word = 0;
+  double word = 0, hard_line = 0, hard_line_trimmed = 0;
+  const std::size_t n = items_.size();
+  Cursor cur(*this, 0);
+  Kind next = n > 0 ? kind_of(items_[0]) : Kind{};
+  for (std::size_t k = 0; k < n; ++k) {
+    const Item& it = items_[k];
+    const Kind a = next;
+    if (k + 1 < n) next = kind_of(items_[k + 1]);
+    if (a & kNewline) {
+      max_intrinsic_ = std::max(max_intrinsic_, hard_line_trimmed);
+      hard_line = hard_line_trimmed = 0;
+      word = 0;
+      continue;
     }
-    max_intrinsic_ = std::max(max_intrinsic_, hard_line_trimmed);
+    const double adv = (a & kInline) ? double(placeholders_[it.bits & Item::kValue].width)
+                                     : text_advance(a, m[cur.style(k)]);
+    hard_line += adv;
+    if (!(a & kSpace)) {
+      hard_line_trimmed = hard_line;
+      word += adv;
+      min_intrinsic_ = std::max(min_intrinsic_, word);
+    }
+    if (k + 1 >= n || breaks_between(a, next)) word = 0;
   }
+  max_intrinsic_ = std::max(max_intrinsic_, hard_line_trimmed);
+  intrinsics_known_ = true;
+}
 
-  Line line;
-  double x = 0;  // including trailing spaces
-  bool stopped = false;
-  auto close = [&](std::size_t at, bool hard) {
-    line.last = at;
-    line.hard_break = hard;
-    finish_line(line);
-    line = Line{};
-    line.first = at;
-    line.start16 = lines_.back().end16;
-    x = 0;
-    if (max_lines_ > 0 && int(lines_.size()) >= max_lines_ && at < n) {
-      stopped = true;
+void HeadlessParagraph::place_placeholders(Line& line, std::size_t first) {
+  // Placeholders align against the text's metrics, so they come after it.
+  const double a = line.ascent, d = line.descent;
+  Cursor cur(*this, first);
+  for (std::size_t i = first; i < line.last; ++i) {
+    const Item& it = items_[i];
+    if (!it.is_placeholder()) continue;
+    const std::uint32_t st = cur.style(i);
+    line.ascent = std::max(line.ascent, item_ascent(it, st, a, d));
+    line.descent = std::max(line.descent, item_descent(it, st, a, d));
+  }
+}
+
+// Greedy breaking into segments that end at break opportunities: a segment that does not fit
+// the rest of the line starts the next line; one that does not fit a line of its own is broken
+// between characters. Each item is read once per layout: its advance adds to the segment's width
+// for the decision and to the line's width as the line measures it (from its own start, so the
+// same sums as measuring each line afterwards), and its style's metrics to the segment's. With
+// kIntrinsics, the same pass also measures the intrinsic widths (it then must read every item:
+// no line limit may stop it).
+template <bool kIntrinsics>
+void HeadlessParagraph::break_lines(double width, const SmallVector<StyleMetrics, 4>& m) {
+  const std::size_t n = items_.size();
+  const double limit = width + 1e-9;
+  widest_fit_ = -kInf;
+  narrowest_misfit_ = kInf;
+  bool misfit = false;
+  same_lines_ = true;
+  auto decide = [&](double v) {
+    if (v > limit) {
+      if (!misfit || v < narrowest_misfit_) narrowest_misfit_ = v;
+      misfit = true;
+      return false;
     }
+    widest_fit_ = std::max(widest_fit_, v);
+    return true;
   };
+
+  // The open line: its first item and UTF-16 offset, and what it measured so far.
+  struct Open {
+    std::size_t first = 0;
+    std::int32_t start16 = 0, units = 0;
+    double width = 0, trimmed = 0;  // advances from the line's start; up to its last counted item
+    double ascent = 0, descent = 0, unscaled = 0;
+    bool any_text = false, placeholders = false;
+    void add_metrics(const StyleMetrics& s) {
+      ascent = std::max(ascent, s.ascent);
+      descent = std::max(descent, s.descent);
+      unscaled = std::max(unscaled, s.unscaled);
+      any_text = true;
+    }
+  } line;
+  double x = 0;  // the decisions' running width, trailing spaces included
+  bool stopped = false;
+  // The intrinsic widths: the widest word, and the widest hard line.
+  double word = 0, hard_line = 0, hard_line_trimmed = 0, min_width = 0, max_width = 0;
+
+  auto close = [&](std::size_t at, bool hard) {
+    Line l;
+    l.last = std::uint32_t(at);
+    l.end16 = line.start16 + line.units;
+    l.hard_break = hard;
+    l.width = line.trimmed;
+    if (line.any_text) {
+      l.ascent = line.ascent;
+      l.descent = line.descent;
+      l.unscaled_ascent = line.unscaled;
+    } else {
+      // An empty line, or placeholders alone, take the metrics of the style they are in.
+      const std::uint32_t st = line.first < n ? style_at(line.first) : n == 0 ? 0 : style_at(n - 1);
+      l.ascent = m[st].ascent;
+      l.descent = m[st].descent;
+      l.unscaled_ascent = m[st].unscaled;
+    }
+    if (line.placeholders) place_placeholders(l, line.first);
+    lines_.push_back(l);
+    line = Open{};
+    line.first = at;
+    line.start16 = l.end16;
+    x = 0;
+    if (max_lines_ > 0 && int(lines_.size()) >= max_lines_ && at < n) stopped = true;
+  };
+
+  // The style run of the items being read: where it ends, and its style's metrics.
+  std::size_t run = 0;
+  std::size_t run_end = runs_.size() > 1 ? runs_[1].first : n;
+  std::uint32_t style = runs_.empty() ? 0 : runs_[0].style;
+  auto next_run = [&] {
+    ++run;
+    run_end = run + 1 < runs_.size() ? runs_[run + 1].first : n;
+    style = runs_[run].style;
+  };
+  Kind next = n > 0 ? kind_of(items_[0]) : Kind{};
   std::size_t s = 0;
   while (s < n && !stopped) {
-    std::size_t e = s;
-    while (e < n && !breaks_after(e)) ++e;
-    e = std::min(e + 1, n);  // segment [s, e)
+    const std::size_t run_at_start = run;
+    // The segment [s, e), measured both as a line of its own and as the rest of the open line.
     double full = 0, trimmed = 0;
-    bool hard = items_[e - 1].cp() == '\n';
-    for (std::size_t k = s; k < e; ++k) {
-      full += advance(items_[k]);
-      if (!is_space(items_[k].cp()) && items_[k].cp() != '\n') trimmed = full;
+    double joined = line.width, joined_trimmed = line.trimmed;
+    Open own;
+    own.first = s;
+    std::size_t e = s;
+    Kind a = 0;
+    // The segment's text metrics are those of its styles: each is taken in once.
+    std::uint32_t own_style = std::numeric_limits<std::uint32_t>::max();
+    for (;;) {
+      a = next;
+      if (e + 1 < n) next = kind_of(items_[e + 1]);
+      while (e >= run_end) next_run();
+      double adv;
+      if (a & kInline) {
+        adv = double(placeholders_[items_[e].bits & Item::kValue].width);
+        own.placeholders = true;
+      } else {
+        const StyleMetrics& sm = m[style];
+        if (style != own_style) {
+          own.add_metrics(sm);
+          own_style = style;
+        }
+        adv = text_advance(a, sm);
+      }
+      full += adv;
+      joined += adv;
+      if (counts(a)) {
+        trimmed = full;
+        joined_trimmed = joined;
+      }
+      own.units += units_of(a);
+      const bool last = e + 1 >= n || breaks_between(a, next);
+      if constexpr (kIntrinsics) {
+        if (a & kNewline) {
+          max_width = std::max(max_width, hard_line_trimmed);
+          hard_line = hard_line_trimmed = 0;
+          word = 0;
+        } else {
+          hard_line += adv;
+          if (!(a & kSpace)) {
+            hard_line_trimmed = hard_line;
+            word += adv;
+            min_width = std::max(min_width, word);
+          }
+          if (last) word = 0;
+        }
+      }
+      ++e;
+      if (last) break;
     }
-    if (line.first < s && x + trimmed > width + 1e-9) close(s, false);
+    const bool hard = (a & kNewline) != 0;
+    own.width = full;
+    own.trimmed = trimmed;
+
+    if (line.first < s && !decide(x + trimmed)) close(s, false);
     if (stopped) break;
-    if (line.first == s && trimmed > width + 1e-9) {
+    if (line.first == s && !decide(trimmed)) {
       // A word wider than the line: break it between characters.
+      std::size_t r = run_at_start;
       for (std::size_t k = s; k < e && !stopped; ++k) {
-        double adv = advance(items_[k]);
-        bool counts = !is_space(items_[k].cp()) && items_[k].cp() != '\n';
-        if (counts && x > 0 && x + adv > width + 1e-9) close(k, false);
-        if (!stopped) x += adv;
+        const Item& it = items_[k];
+        const Kind a = kind_of(it);
+        while (r + 1 < runs_.size() && k >= runs_[r + 1].first) ++r;
+        const std::uint32_t st = runs_.empty() ? 0 : runs_[r].style;
+        const double adv = advance(it, st);
+        if (counts(a) && x > 0 && !decide(x + adv)) close(k, false);
+        if (stopped) break;
+        x += adv;
+        line.width += adv;
+        if (counts(a)) line.trimmed = line.width;
+        line.units += it.len16();
+        if (a & kInline) {
+          line.placeholders = true;
+        } else {
+          line.add_metrics(m[st]);
+        }
       }
     } else {
       x += full;
+      if (line.first == s) {
+        own.start16 = line.start16;
+        line = own;
+      } else {
+        line.width = joined;
+        line.trimmed = joined_trimmed;
+        line.units += own.units;
+        if (own.any_text) {
+          line.ascent = std::max(line.ascent, own.ascent);
+          line.descent = std::max(line.descent, own.descent);
+          line.unscaled = std::max(line.unscaled, own.unscaled);
+          line.any_text = true;
+        }
+        line.placeholders = line.placeholders || own.placeholders;
+      }
     }
     if (stopped) break;
     s = e;
     if (hard) close(e, true);
   }
-  bool room = max_lines_ <= 0 || int(lines_.size()) < max_lines_;
+  const bool room = max_lines_ <= 0 || int(lines_.size()) < max_lines_;
   if (!stopped && room && (line.first < n || lines_.empty() || lines_.back().hard_break))
     close(n, false);
-  if (stopped) {
-    exceeded_ = true;
-    for (std::size_t k = lines_.back().last; k < n; ++k) items_[k].set_visible(false);
-    if (!ellipsis_.empty()) {
-      Line& last = lines_.back();
-      int push = last.last > last.first ? items_[last.last - 1].style : 0;
-      double ew = 0;
-      decode_utf8(ellipsis_.data(), ellipsis_.size(),
-                  [&](char32_t c) { ew += advance_of(c, style(push)); });
-      // The right edge of each of the last line's items, as painted.
-      std::vector<double> right(last.last - last.first);
-      for_items(last, last.last, [&](std::size_t k, const Item&, double x, double a, std::int32_t) {
-        right[k - last.first] = x + a;
-      });
-      std::size_t end = last.last;
-      auto trim = [&] {
-        while (end > last.first && (is_space(items_[end - 1].cp()) || items_[end - 1].cp() == '\n'))
-          --end;
-      };
-      trim();
-      while (end > last.first && std::isfinite(width) &&
-             right[end - 1 - last.first] + ew > width + 1e-9) {
-        --end;
-        trim();
-      }
-      for (std::size_t k = end; k < last.last; ++k) items_[k].set_visible(false);
-      last.width = end > last.first ? right[end - 1 - last.first] : 0;
-      last.ellipsis = true;
-      last.ellipsis_style = push;
-      last.ellipsis_width = ew;
+  exceeded_ = stopped;
+  if constexpr (kIntrinsics) {
+    min_intrinsic_ = min_width;
+    max_intrinsic_ = std::max(max_width, hard_line_trimmed);
+    intrinsics_known_ = true;
+  }
+  // Cut text depends on the width in more ways than the decisions above.
+  if (stopped) same_lines_ = false;
+  if (!misfit) narrowest_misfit_ = kInf;
+  misfit_ = misfit;
+}
+
+void HeadlessParagraph::cut_for_ellipsis(double width) {
+  Line& last = lines_.back();
+  const std::size_t first = lines_.size() > 1 ? lines_[lines_.size() - 2].last : 0;
+  const std::uint32_t st = last.last > first ? style_at(last.last - 1) : 0;
+  double ew = 0;
+  decode_utf8(ellipsis_->data(), ellipsis_->size(),
+              [&](char32_t c) { ew += advance_of(c, styles_[st]); });
+  // The right edge of each of the last line's items, as painted.
+  std::vector<double> right(last.last - first);
+  {
+    double x = 0;
+    Cursor cur(*this, first);
+    for (std::size_t k = first; k < last.last; ++k) {
+      x += advance(items_[k], cur.style(k));
+      right[k - first] = x;
     }
   }
+  std::size_t end = last.last;
+  auto trim = [&] {
+    while (end > first && (is_space(items_[end - 1].cp()) || items_[end - 1].cp() == '\n')) --end;
+  };
+  trim();
+  while (end > first && std::isfinite(width) && right[end - 1 - first] + ew > width + 1e-9) {
+    --end;
+    trim();
+  }
+  shown_ = end;
+  last.width = end > first ? right[end - 1 - first] : 0;
+  ellipsis_style_ = st;
+  ellipsis_width_ = ew;
+}
+
+void HeadlessParagraph::layout(double width) {
+  if (std::isnan(width)) width = 0;
+  // Lines that hold at this width too are kept: only their places change.
+  if (laid_out_ && same_lines_ && !(widest_fit_ > width + 1e-9) &&
+      (!misfit_ || narrowest_misfit_ > width + 1e-9)) {
+    width_ = width;
+    return;
+  }
+  SmallVector<StyleMetrics, 4> m;
+  for (const ResolvedStyle& s : styles_) {
+    const double narrow = s.font_size * 0.5 + s.letter_spacing;
+    const TextMetrics t = text_metrics(s);
+    m.push_back({narrow, s.font_size * 1.0 + s.letter_spacing, narrow + s.word_spacing, t.ascent,
+                 t.descent, t.unscaled});
+  }
+  lines_.clear();
+  shown_ = items_.size();
+  ellipsis_width_ = 0;
+  ellipsis_shown_ = false;
+  if (intrinsics_known_) {
+    break_lines<false>(width, m);
+  } else if (max_lines_ <= 0) {
+    break_lines<true>(width, m);
+  } else {
+    compute_intrinsics(m);
+    break_lines<false>(width, m);
+  }
+  if (exceeded_ && ellipsis_) {
+    cut_for_ellipsis(width);
+    ellipsis_shown_ = true;
+  } else if (exceeded_) {
+    shown_ = lines_.back().last;
+  }
+  laid_out_ = true;
   width_ = width;
   longest_ = 0;
   height_ = 0;
-  for (const Line& l : lines_) {
-    longest_ = std::max(longest_, l.width + l.ellipsis_width);
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const Line& l = lines_[i];
+    longest_ = std::max(longest_, l.width + ellipsis_after(i));
     height_ += l.ascent + l.descent;
   }
-  double layout_width = std::isfinite(width) ? width : longest_;
-  bool rtl = direction_ == VUI_TEXT_DIRECTION_RTL;
-  for (Line& l : lines_) {
-    double free = layout_width - (l.width + l.ellipsis_width);
-    double left = 0;
-    switch (align_) {
-      case VUI_TEXT_ALIGN_RIGHT:
-        left = free;
-        break;
-      case VUI_TEXT_ALIGN_CENTER:
-        left = free / 2;
-        break;
-      case VUI_TEXT_ALIGN_START:
-        left = rtl ? free : 0;
-        break;
-      case VUI_TEXT_ALIGN_END:
-        left = rtl ? 0 : free;
-        break;
-      default:
-        left = 0;
-        break;
-    }
-    l.left = left;
+}
+
+double HeadlessParagraph::line_left(const Line& l, std::size_t index) const {
+  const double layout_width = std::isfinite(width_) ? width_ : longest_;
+  const bool rtl = direction_ == VUI_TEXT_DIRECTION_RTL;
+  const double free = layout_width - (l.width + ellipsis_after(index));
+  switch (align_) {
+    case VUI_TEXT_ALIGN_RIGHT:
+      return free;
+    case VUI_TEXT_ALIGN_CENTER:
+      return free / 2;
+    case VUI_TEXT_ALIGN_START:
+      return rtl ? free : 0;
+    case VUI_TEXT_ALIGN_END:
+      return rtl ? 0 : free;
+    default:
+      return 0;
   }
 }
+
+template <typename F>
+void HeadlessParagraph::for_lines(F&& f) const {
+  std::size_t first = 0;
+  std::int32_t start16 = 0;
+  double top = 0;
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const Line& l = lines_[i];
+    f(LineView{&l, i, first, start16, top, line_left(l, i)});
+    first = l.last;
+    start16 = l.end16;
+    top = top + l.ascent + l.descent;
+  }
+}
+
+template <typename F>
+void HeadlessParagraph::for_items(const LineView& l, std::size_t end, F&& f) const {
+  double x = 0;
+  std::int32_t u = l.start16;
+  Cursor cur(*this, l.first);
+  for (std::size_t k = l.first; k < end; ++k) {
+    const Item& it = items_[k];
+    const std::size_t run = runs_.empty() ? 0 : cur.run(k);
+    const std::uint32_t st = runs_.empty() ? 0 : runs_[run].style;
+    const double a = advance(it, st);
+    f(k, it, run, st, x, a, u);
+    x += a;
+    u += it.len16();
+  }
+}
+
+// ---- queries ----------------------------------------------------------------------------------
 
 void HeadlessParagraph::metrics(vui_paragraph_metrics& m) const {
   m.width = float(width_);
@@ -439,20 +681,24 @@ void HeadlessParagraph::metrics(vui_paragraph_metrics& m) const {
 }
 
 int32_t HeadlessParagraph::line_metrics(vui_line_metrics* out, int32_t cap) const {
-  for (std::size_t i = 0; i < lines_.size() && int32_t(i) < cap && out; ++i) {
-    const Line& l = lines_[i];
-    vui_line_metrics& m = out[i];
-    m.start_index = l.start16;
-    m.end_index = l.hard_break && l.last > l.first ? l.end16 - items_[l.last - 1].len16() : l.end16;
-    m.hard_break = l.hard_break;
-    m.ascent = float(l.ascent);
-    m.descent = float(l.descent);
-    m.unscaled_ascent = float(l.unscaled_ascent);
-    m.height = float(l.ascent + l.descent);
-    m.width = float(l.width + l.ellipsis_width);
-    m.left = float(l.left);
-    m.baseline = float(baseline(l));
-    m.line_number = int32_t(i);
+  if (out) {
+    for_lines([&](const LineView& v) {
+      if (int32_t(v.index) >= cap) return;
+      const Line& l = *v.line;
+      vui_line_metrics& m = out[v.index];
+      m.start_index = v.start16;
+      m.end_index =
+          l.hard_break && l.last > v.first ? l.end16 - items_[l.last - 1].len16() : l.end16;
+      m.hard_break = l.hard_break;
+      m.ascent = float(l.ascent);
+      m.descent = float(l.descent);
+      m.unscaled_ascent = float(l.unscaled_ascent);
+      m.height = float(l.ascent + l.descent);
+      m.width = float(l.width + ellipsis_after(v.index));
+      m.left = float(v.left);
+      m.baseline = float(v.baseline());
+      m.line_number = int32_t(v.index);
+    });
   }
   return int32_t(lines_.size());
 }
@@ -460,68 +706,80 @@ int32_t HeadlessParagraph::line_metrics(vui_line_metrics* out, int32_t cap) cons
 int32_t HeadlessParagraph::boxes(int32_t start, int32_t end, bool max_height, vui_text_box* out,
                                  int32_t cap) const {
   int32_t count = 0;
-  for (const Line& l : lines_) {
-    double x0 = std::numeric_limits<double>::infinity(), x1 = -x0, asc = 0, desc = 0;
-    if (l.end16 <= start || l.start16 >= end) continue;
-    for_items(l, l.last, [&](std::size_t, const Item& it, double x, double a, std::int32_t u) {
-      if (!it.visible() || it.cp() == '\n') return;
-      if (u + it.len16() <= start || u >= end) return;
-      x0 = std::min(x0, l.left + x);
-      x1 = std::max(x1, l.left + x + a);
-      asc = std::max(asc, item_ascent(it, l));
-      desc = std::max(desc, item_descent(it, l));
-    });
-    if (x1 < x0) continue;
+  for_lines([&](const LineView& l) {
+    const Line& line = *l.line;
+    double x0 = kInf, x1 = -x0, asc = 0, desc = 0;
+    if (line.end16 <= start || l.start16 >= end) return;
+    for_items(l, line.last,
+              [&](std::size_t k, const Item& it, std::size_t, std::uint32_t st, double x, double a,
+                  std::int32_t u) {
+                if (!visible(k) || it.cp() == '\n') return;
+                if (u + it.len16() <= start || u >= end) return;
+                x0 = std::min(x0, l.left + x);
+                x1 = std::max(x1, l.left + x + a);
+                asc = std::max(asc, item_ascent(it, st, line.ascent, line.descent));
+                desc = std::max(desc, item_descent(it, st, line.ascent, line.descent));
+              });
+    if (x1 < x0) return;
     if (out && count < cap) {
-      double top = max_height ? l.top : baseline(l) - asc;
-      double bottom = max_height ? l.top + l.ascent + l.descent : baseline(l) + desc;
+      double top = max_height ? l.top : l.baseline() - asc;
+      double bottom = max_height ? l.top + line.ascent + line.descent : l.baseline() + desc;
       out[count] = {{float(x0), float(top), float(x1), float(bottom)}, direction_};
     }
     ++count;
-  }
+  });
   return count;
 }
 
 int32_t HeadlessParagraph::placeholder_boxes(vui_text_box* out, int32_t cap) const {
+  if (placeholders_.empty()) return 0;
   int32_t count = 0;
-  for (const Line& l : lines_) {
-    for_items(l, l.last, [&](std::size_t, const Item& it, double x, double, std::int32_t) {
-      if (it.placeholder() < 0 || !it.visible()) return;
-      const Placeholder& p = placeholders_[std::size_t(it.placeholder())];
-      if (out && count < cap) {
-        double left = l.left + x, top = baseline(l) - item_ascent(it, l);
-        out[count] = {{float(left), float(top), float(left + p.width), float(top + p.height)},
+  for_lines([&](const LineView& l) {
+    const Line& line = *l.line;
+    for_items(l, line.last,
+              [&](std::size_t k, const Item& it, std::size_t, std::uint32_t st, double x, double,
+                  std::int32_t) {
+                if (it.placeholder() < 0 || !visible(k)) return;
+                const Placeholder& p = placeholders_[std::size_t(it.placeholder())];
+                if (out && count < cap) {
+                  double left = l.left + x;
+                  double top = l.baseline() - item_ascent(it, st, line.ascent, line.descent);
+                  out[count] = {
+                      {float(left), float(top), float(left + p.width), float(top + p.height)},
                       direction_};
-      }
-      ++count;
-    });
-  }
+                }
+                ++count;
+              });
+  });
   return count;
 }
 
 vui_text_position HeadlessParagraph::position(double x, double y) const {
   if (lines_.empty()) return {0, VUI_AFFINITY_DOWNSTREAM};
-  const Line* line = &lines_.back();
-  for (const Line& l : lines_) {
-    if (y < l.top + l.ascent + l.descent) {
-      line = &l;
-      break;
-    }
-  }
-  int32_t last_end = line->start16;
-  double left = 0;
-  int32_t u = line->start16;
-  for (std::size_t k = line->first; k < line->last; ++k) {
-    const Item& it = items_[k];
-    const double a = advance(it);
-    const double item_left = left;
-    const int32_t start = u;
-    left += a;
-    u += it.len16();
-    if (!it.visible() || it.cp() == '\n') continue;
-    if (x - line->left < item_left + a / 2) return {start, VUI_AFFINITY_DOWNSTREAM};
-    last_end = u;
-  }
+  // The first line whose bottom is below y, else the last.
+  std::optional<LineView> found;
+  LineView last{};
+  for_lines([&](const LineView& l) {
+    last = l;
+    if (!found && y < l.top + l.line->ascent + l.line->descent) found = l;
+  });
+  const LineView& line = found ? *found : last;
+  int32_t last_end = line.start16;
+  vui_text_position result{0, VUI_AFFINITY_UPSTREAM};
+  bool done = false;
+  for_items(line, line.line->last,
+            [&](std::size_t k, const Item& it, std::size_t, std::uint32_t, double item_left,
+                double a, std::int32_t start) {
+              if (done) return;
+              if (!visible(k) || it.cp() == '\n') return;
+              if (x - line.left < item_left + a / 2) {
+                result = {start, VUI_AFFINITY_DOWNSTREAM};
+                done = true;
+                return;
+              }
+              last_end = start + it.len16();
+            });
+  if (done) return result;
   return {last_end, VUI_AFFINITY_UPSTREAM};
 }
 
@@ -550,59 +808,62 @@ void HeadlessParagraph::word_boundary(int32_t offset, int32_t* start, int32_t* e
   *end = to;
 }
 
-std::size_t HeadlessParagraph::shown_end(const Line& l) const {
-  std::size_t end = l.last;
-  while (end > l.first && (is_space(items_[end - 1].cp()) || items_[end - 1].cp() == '\n' ||
-                           !items_[end - 1].visible()))
+std::size_t HeadlessParagraph::shown_end(const LineView& l) const {
+  std::size_t end = l.line->last;
+  while (end > l.first &&
+         (is_space(items_[end - 1].cp()) || items_[end - 1].cp() == '\n' || !visible(end - 1)))
     --end;
   return end;
 }
 
 void HeadlessParagraph::for_each_run(const std::function<void(Run&&)>& f) const {
-  for (const Line& l : lines_) {
-    double base = baseline(l);
-    std::size_t end = shown_end(l);
+  for_lines([&](const LineView& l) {
+    const double base = l.baseline();
+    const std::size_t end = shown_end(l);
     Run cur{};
+    std::size_t cur_run = 0;
     bool open = false;
     auto flush = [&] {
       if (open) f(std::move(cur));
       open = false;
     };
-    for_items(l, end, [&](std::size_t, const Item& it, double x, double a, std::int32_t) {
-      if (!it.visible() || it.cp() == '\n' || it.placeholder() >= 0) {
-        flush();
-        return;
-      }
-      if (open && cur.style != it.style) flush();
-      if (!open) {
-        auto m = text_metrics(style(it.style));
-        cur = Run{{}, it.style, l.left + x, base - m.ascent, l.left + x, base + m.descent};
-        open = true;
-      }
-      append_utf8(cur.text, it.cp());
-      cur.right = l.left + x + a;
-    });
+    for_items(l, end,
+              [&](std::size_t k, const Item& it, std::size_t run, std::uint32_t st, double x,
+                  double a, std::int32_t) {
+                if (!visible(k) || it.cp() == '\n' || it.is_placeholder()) {
+                  flush();
+                  return;
+                }
+                if (open && cur_run != run) flush();
+                if (!open) {
+                  auto m = text_metrics(styles_[st]);
+                  cur = Run{{}, int(st), l.left + x, base - m.ascent, l.left + x, base + m.descent};
+                  cur_run = run;
+                  open = true;
+                }
+                append_utf8(cur.text, it.cp());
+                cur.right = l.left + x + a;
+              });
     flush();
-    if (l.ellipsis) {
-      auto m = text_metrics(style(l.ellipsis_style));
-      double left = l.left + l.width;
-      f({ellipsis_, l.ellipsis_style, left, base - m.ascent, left + l.ellipsis_width,
+    if (ellipsis_shown_ && l.index + 1 == lines_.size()) {
+      auto m = text_metrics(styles_[ellipsis_style_]);
+      double left = l.left + l.line->width;
+      f({*ellipsis_, int(ellipsis_style_), left, base - m.ascent, left + ellipsis_width_,
          base + m.descent});
     }
-  }
+  });
 }
 
 std::string HeadlessParagraph::shown_text() const {
   std::string out;
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    const Line& l = lines_[i];
-    if (i) out += '\n';
+  for_lines([&](const LineView& l) {
+    if (l.index) out += '\n';
     for (std::size_t k = l.first, end = shown_end(l); k < end; ++k) {
       const Item& it = items_[k];
-      if (it.visible() && it.cp() != '\n' && it.placeholder() < 0) append_utf8(out, it.cp());
+      if (visible(k) && it.cp() != '\n' && it.placeholder() < 0) append_utf8(out, it.cp());
     }
-    if (l.ellipsis) out += ellipsis_;
-  }
+    if (ellipsis_shown_ && l.index + 1 == lines_.size()) out += *ellipsis_;
+  });
   return out;
 }
 

@@ -39,6 +39,10 @@ class SmallVector {
     ::new (static_cast<void*>(data_ + size_)) T(std::move(value));
     ++size_;
   }
+  void pop_back() {
+    --size_;
+    std::destroy_at(data_ + size_);
+  }
   void clear() {
     std::destroy(data_, data_ + size_);
     size_ = 0;

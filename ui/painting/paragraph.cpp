@@ -205,6 +205,8 @@ Paragraph& Paragraph::operator=(Paragraph&& o) noexcept {
     api_ = o.api_;
     p_ = o.p_;
     m_ = o.m_;
+    laid_out_at_ = o.laid_out_at_;
+    widest_ = o.widest_;
     o.p_ = nullptr;
   }
   return *this;
@@ -215,10 +217,23 @@ Paragraph::~Paragraph() {
 }
 
 void Paragraph::layout(double width) {
-  api_->paragraph_layout(p_, float(width));
+  const float w = float(width);
+  if (w == laid_out_at_) return;
+  api_->paragraph_layout(p_, w);
   m_ = {};
   m_.struct_size = sizeof m_;
   api_->paragraph_metrics(p_, &m_);
+  laid_out_at_ = w;
+  if (w >= widest_.width) widest_ = {w, lines()};
+}
+
+std::optional<LineCount> Paragraph::known_lines(double width) const {
+  if (!laid_out()) return std::nullopt;
+  const float w = float(width);
+  if (w == laid_out_at_) return lines();
+  if (w == widest_.width) return widest_.lines;
+  if (laid_out_at_ <= w && w <= widest_.width && lines() == widest_.lines) return lines();
+  return std::nullopt;
 }
 
 std::vector<LineMetrics> Paragraph::line_metrics() const {

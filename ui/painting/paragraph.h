@@ -2,6 +2,9 @@
 // platform object when destroyed.
 #pragma once
 
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +49,14 @@ struct PlaceholderDimensions {
   PlaceholderAlignment alignment = PlaceholderAlignment::kBottom;
   double baseline_offset = 0;
   TextBaseline baseline = TextBaseline::kAlphabetic;
+  bool operator==(const PlaceholderDimensions&) const = default;
+};
+
+// How many lines a layout gave and whether the line limit cut the text.
+struct LineCount {
+  int lines = 0;
+  bool exceeded = false;
+  bool operator==(const LineCount&) const = default;
 };
 
 class Paragraph {
@@ -56,13 +67,24 @@ class Paragraph {
                          const ParagraphStyle& style,
                          const std::vector<PlaceholderDimensions>& placeholders = {});
 
-  Paragraph(Paragraph&& o) noexcept : api_(o.api_), p_(o.p_), m_(o.m_) { o.p_ = nullptr; }
+  Paragraph(Paragraph&& o) noexcept
+      : api_(o.api_), p_(o.p_), m_(o.m_), laid_out_at_(o.laid_out_at_), widest_(o.widest_) {
+    o.p_ = nullptr;
+  }
   Paragraph& operator=(Paragraph&& o) noexcept;
   Paragraph(const Paragraph&) = delete;
   Paragraph& operator=(const Paragraph&) = delete;
   ~Paragraph();
 
+  // Lays the text out at `width` (the platform is given it as a float). The layout depends on
+  // nothing else, so a layout at the width of the last one changes nothing and costs nothing.
   void layout(double width);
+  bool laid_out() const { return laid_out_at_ == laid_out_at_; }
+  LineCount lines() const { return {m_.line_count, m_.did_exceed_max_lines != 0}; }
+  // The lines a layout at `width` gives, when what earlier layouts gave tells without one: the
+  // width of the last layout, the widest one, or a width between them when both gave the same
+  // lines (a text engine's lines never grow in number as its width grows).
+  std::optional<LineCount> known_lines(double width) const;
   double width() const { return m_.width; }
   double height() const { return m_.height; }
   double longest_line() const { return m_.longest_line; }
@@ -85,9 +107,15 @@ class Paragraph {
 
  private:
   Paragraph(const vui_text_api* api, vui_paragraph* p) : api_(api), p_(p) {}
+  struct Probe {
+    float width = -std::numeric_limits<float>::infinity();
+    LineCount lines;
+  };
   const vui_text_api* api_;
   vui_paragraph* p_;
   vui_paragraph_metrics m_{};
+  float laid_out_at_ = std::numeric_limits<float>::quiet_NaN();  // not a number: never
+  Probe widest_;
 };
 
 }  // namespace velmora::ui

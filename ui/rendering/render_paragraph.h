@@ -55,6 +55,8 @@ class RenderParagraph : public ContainerRenderBox<TextParentData> {
   // maximum width, then again at the text's own width when the minimum allows shrinking.
   Paragraph make(const BoxConstraints& c, const std::vector<PlaceholderDimensions>& dims) const;
   void fit(Paragraph& p, const BoxConstraints& c) const;
+  template <typename F>
+  double intrinsic_width(F&& of);
   void mark_needs_rebuild();
 
   const Platform& platform_;
@@ -66,9 +68,8 @@ class RenderParagraph : public ContainerRenderBox<TextParentData> {
   int max_lines_ = 0;
   double text_scale_ = 1.0;
   std::optional<Paragraph> paragraph_;
-  // The paragraph was built without placeholders: a new layout under other constraints (a
-  // table cell measured, then placed) lays it out again instead of building it anew.
-  bool plain_ = false;
+  // The placeholder sizes the paragraph was built with (none for plain text).
+  std::vector<PlaceholderDimensions> built_dims_;
   bool needs_clip_ = false;
 };
 
