@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <string_view>
+#include <utility>
 
 #include "ui/foundation/hash_mix.h"
 
@@ -13,57 +15,62 @@ namespace velmora::ui::headless {
 namespace {
 
 constexpr char32_t kPlaceholderChar = 0xFFFC;
+constexpr char kPlaceholderByte = char(0xFF);
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 bool is_space(char32_t c) {
   return c == ' ' || c == '\t' || c == 0x3000;
 }
 
-void append_utf8(std::string& out, char32_t c) {
+// Encodes a code point (below 2^21) into `out`, returning its length.
+std::size_t encode_utf8(char32_t c, char* out) {
   if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xF0 | (c >> 18));
-    out += char(0x80 | ((c >> 12) & 0x3F));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
+    out[0] = char(c);
+    return 1;
   }
+  if (c < 0x800) {
+    out[0] = char(0xC0 | (c >> 6));
+    out[1] = char(0x80 | (c & 0x3F));
+    return 2;
+  }
+  if (c < 0x10000) {
+    out[0] = char(0xE0 | (c >> 12));
+    out[1] = char(0x80 | ((c >> 6) & 0x3F));
+    out[2] = char(0x80 | (c & 0x3F));
+    return 3;
+  }
+  out[0] = char(0xF0 | (c >> 18));
+  out[1] = char(0x80 | ((c >> 12) & 0x3F));
+  out[2] = char(0x80 | ((c >> 6) & 0x3F));
+  out[3] = char(0x80 | (c & 0x3F));
+  return 4;
 }
 
-// Decodes UTF-8, calling `emit` for each code point; a malformed sequence gives U+FFFD for its
-// first byte.
-template <typename Emit>
-void decode_utf8(const char* s, std::size_t n, Emit&& emit) {
-  std::size_t i = 0;
+// Decodes the code point at s[i] (i < n) into `c` and returns its length; a malformed sequence
+// gives U+FFFD for its first byte.
+std::size_t decode_one(const char* s, std::size_t n, std::size_t i, char32_t& c) {
   auto cont = [&](std::size_t k) { return i + k < n && (std::uint8_t(s[i + k]) & 0xC0) == 0x80; };
-  while (i < n) {
-    auto b = std::uint8_t(s[i]);
-    if (b < 0x80) {
-      emit(b);
-      i += 1;
-    } else if ((b & 0xE0) == 0xC0 && cont(1)) {
-      emit(char32_t(b & 0x1F) << 6 | (std::uint8_t(s[i + 1]) & 0x3F));
-      i += 2;
-    } else if ((b & 0xF0) == 0xE0 && cont(1) && cont(2)) {
-      emit(char32_t(b & 0x0F) << 12 | char32_t(std::uint8_t(s[i + 1]) & 0x3F) << 6 |
-           (std::uint8_t(s[i + 2]) & 0x3F));
-      i += 3;
-    } else if ((b & 0xF8) == 0xF0 && cont(1) && cont(2) && cont(3)) {
-      emit(char32_t(b & 0x07) << 18 | char32_t(std::uint8_t(s[i + 1]) & 0x3F) << 12 |
-           char32_t(std::uint8_t(s[i + 2]) & 0x3F) << 6 | (std::uint8_t(s[i + 3]) & 0x3F));
-      i += 4;
-    } else {
-      emit(char32_t(0xFFFD));
-      i += 1;
-    }
+  auto b = std::uint8_t(s[i]);
+  if (b < 0x80) {
+    c = b;
+    return 1;
   }
+  if ((b & 0xE0) == 0xC0 && cont(1)) {
+    c = char32_t(b & 0x1F) << 6 | (std::uint8_t(s[i + 1]) & 0x3F);
+    return 2;
+  }
+  if ((b & 0xF0) == 0xE0 && cont(1) && cont(2)) {
+    c = char32_t(b & 0x0F) << 12 | char32_t(std::uint8_t(s[i + 1]) & 0x3F) << 6 |
+        (std::uint8_t(s[i + 2]) & 0x3F);
+    return 3;
+  }
+  if ((b & 0xF8) == 0xF0 && cont(1) && cont(2) && cont(3)) {
+    c = char32_t(b & 0x07) << 18 | char32_t(std::uint8_t(s[i + 1]) & 0x3F) << 12 |
+        char32_t(std::uint8_t(s[i + 2]) & 0x3F) << 6 | (std::uint8_t(s[i + 3]) & 0x3F);
+    return 4;
+  }
+  c = 0xFFFD;
+  return 1;
 }
 
 ResolvedStyle apply(ResolvedStyle r, const vui_text_style& s) {
@@ -86,14 +93,14 @@ std::size_t hash_of(const ResolvedStyle& r) {
 struct TextMetrics {
   double ascent, descent, unscaled;
 };
-
 TextMetrics text_metrics(const ResolvedStyle& s) {
   double fs = s.font_size;
   double extra = s.height > 0 ? (s.height * fs - fs) / 2 : 0;
   return {0.8 * fs + extra, 0.2 * fs + extra, 0.8 * fs};
 }
 
-// What breaking and measuring read of one item, as bits: the layout reads them for every item.
+// What breaking and measuring read of one character, as bits: the layout reads them for every
+// character.
 using Kind = std::uint8_t;
 constexpr Kind kSpace = 1, kNewline = 2, kWide = 4, kInline = 8;  // kInline: a placeholder
 constexpr Kind kWordSpace = 16;  // U+0020, which also takes the word spacing
@@ -102,6 +109,9 @@ constexpr Kind kAstral = 32;     // two UTF-16 units
 bool counts(Kind k) {
   return (k & (kSpace | kNewline)) == 0;
 }
+std::int32_t units_of(Kind k) {
+  return 1 + ((k & kAstral) != 0);
+}
 constexpr std::array<Kind, 128> kAsciiKinds = [] {
   std::array<Kind, 128> t{};
   t[' '] = kSpace | kWordSpace;
@@ -109,23 +119,36 @@ constexpr std::array<Kind, 128> kAsciiKinds = [] {
   t['\n'] = kNewline;
   return t;
 }();
-Kind kind_of(const Item& it) {
-  if (it.bits < 0x80) return kAsciiKinds[it.bits];
-  if (it.is_placeholder()) return kInline;
-  const char32_t c = it.cp();
-  return Kind((is_space(c) ? kSpace : 0) | (is_wide(c) ? kWide : 0) | (c >= 0x10000 ? kAstral : 0));
+
+// A character of the stored text (valid UTF-8 and placeholder bytes) and its length in bytes.
+struct Unit {
+  char32_t cp;
+  std::uint32_t bytes;
+  Kind kind;
+};
+[[gnu::noinline]] Unit unit_beyond_ascii(std::string_view t, std::size_t i) {
+  if (t[i] == kPlaceholderByte) return {kPlaceholderChar, 1, kInline};
+  char32_t c;
+  const std::size_t n = decode_one(t.data(), t.size(), i, c);
+  return {c, std::uint32_t(n),
+          Kind((is_space(c) ? kSpace : 0) | (is_wide(c) ? kWide : 0) | (n == 4 ? kAstral : 0))};
 }
-std::int32_t units_of(Kind k) {
-  return 1 + ((k & kAstral) != 0);
+// Read for every character at every layout: most are ASCII.
+inline Unit unit_at(std::string_view t, std::size_t i) {
+  const auto b = std::uint8_t(t[i]);
+  if (b < 0x80) [[likely]]
+    return {b, 1, kAsciiKinds[b]};
+  return unit_beyond_ascii(t, i);
 }
-// The advance of a text item (not a placeholder), from its style's advances: the same sums as
-// advance_of().
+
+// The advance of a character that is not a placeholder, from its style's advances: the same
+// sums as advance_of().
 template <typename Metrics>
 double text_advance(Kind k, const Metrics& m) {
   if ((k & (kWide | kNewline | kWordSpace)) == 0) return m.narrow;
   return (k & kNewline) ? 0 : (k & kWide) ? m.wide : m.space;
 }
-// Whether a line may break between two neighbouring items.
+// Whether a line may break between two neighbouring characters.
 bool breaks_between(Kind a, Kind b) {
   if ((a & (kNewline | kSpace | kWide)) || (b & kWide)) return !(b & kSpace) || (a & kNewline);
   return ((a | b) & kInline) != 0;
@@ -149,14 +172,164 @@ double advance_of(char32_t c, const ResolvedStyle& s) {
   return a;
 }
 
-// ---- items and their styles ------------------------------------------------------------------
+// ---- builder ----------------------------------------------------------------------------------
+
+HeadlessParagraph::HeadlessParagraph(const vui_paragraph_style& s, Room room)
+    : text_(this->room()),
+      capacity_(std::uint32_t(room.bytes)),
+      align_(s.text_align),
+      direction_(s.text_direction),
+      max_lines_(s.max_lines) {
+  ResolvedStyle base;
+  if (s.height > 0) base.height = s.height;
+  styles_.push_back(apply(base, s.default_style));
+  if (s.ellipsis.data && s.ellipsis.length > 0) {
+    ellipsis_ = std::make_unique<Ellipsis>();
+    ellipsis_->text.assign(s.ellipsis.data, s.ellipsis.length);
+  }
+}
+
+HeadlessParagraph::~HeadlessParagraph() {
+  if (text_ != room()) delete[] text_;
+}
+
+void HeadlessParagraph::reserve_text(std::size_t n) {
+  if (capacity_ - size_ >= n) return;
+  // Geometric growth for a text added in many pieces.
+  const std::size_t capacity = std::max<std::size_t>(size_ + n, 2 * std::size_t(capacity_));
+  char* moved = new char[capacity];
+  std::copy(text_, text_ + size_, moved);
+  if (text_ != room()) delete[] text_;
+  text_ = moved;
+  capacity_ = std::uint32_t(capacity);
+}
+
+void HeadlessParagraph::append_text(const char* s, std::size_t n) {
+  reserve_text(n);
+  std::copy(s, s + n, text_ + size_);
+  size_ += std::uint32_t(n);
+}
+
+void HeadlessParagraph::fit_text() {
+  // The paragraph keeps its text while it is shown: growth room of its own goes (its room in
+  // the paragraph's allocation cannot).
+  if (text_ == room() || capacity_ - size_ <= size_ / 4) return;
+  char* fitted = new char[size_];
+  std::copy(text_, text_ + size_, fitted);
+  delete[] text_;
+  text_ = fitted;
+  capacity_ = size_;
+}
+
+namespace {
+// What the platform said the text will take (a hint: 0 when not known).
+std::size_t text_size_of(const vui_paragraph_style& s) {
+  if (s.struct_size < offsetof(vui_paragraph_style, text_size) + sizeof s.text_size) return 0;
+  return s.text_size;
+}
+}  // namespace
+
+HeadlessBuilder::HeadlessBuilder(const vui_paragraph_style& s) {
+  const HeadlessParagraph::Room room{text_size_of(s)};
+  p_.reset(new (room) HeadlessParagraph(s, room));
+  open_.push_back({0, pushes_++});
+}
+
+void HeadlessBuilder::push(const vui_text_style& s) {
+  add_style(apply(p_->styles_[open_.back().style], s));
+}
+
+void HeadlessBuilder::add_style(const ResolvedStyle& r) {
+  auto& styles = p_->styles_;
+  int index = -1;
+  for (std::size_t i = 0; i < styles.size() && i < kLinear && index < 0; ++i) {
+    if (styles[i] == r) index = int(i);
+  }
+  if (index < 0 && styles.size() >= kLinear) {
+    std::vector<int>& bucket = by_hash_[hash_of(r)];
+    for (int i : bucket) {
+      if (styles[std::size_t(i)] == r) index = i;
+    }
+    // A NaN never matches: keep its bucket short.
+    if (index < 0 && bucket.size() < 8) bucket.push_back(int(styles.size()));
+  }
+  if (index < 0) {
+    index = int(styles.size());
+    styles.push_back(r);
+  }
+  open_.push_back({std::uint32_t(index), pushes_++});
+}
+
+void HeadlessBuilder::pop() {
+  // The paragraph's own style is never popped.
+  if (open_.size() > 1) open_.pop_back();
+}
+
+void HeadlessBuilder::open_run() {
+  const Open& at = open_.back();
+  auto& runs = p_->runs_;
+  if (runs.empty() || last_push_ != at.push) {
+    runs.push_back({p_->size_, at.style});
+    last_push_ = at.push;
+  }
+}
+
+void HeadlessBuilder::add_text(const char* utf8, std::size_t n) {
+  if (!utf8 || n == 0) return;
+  open_run();
+  HeadlessParagraph& p = *p_;
+  p.reserve_text(n);
+  // Kept as given, but for malformed sequences, which become U+FFFD: the text is valid UTF-8,
+  // so that its characters are read back as they were decoded.
+  std::size_t i = 0;
+  while (i < n) {
+    std::size_t j = i;
+    while (j < n && std::uint8_t(utf8[j]) < 0x80) ++j;
+    p.append_text(utf8 + i, j - i);
+    i = j;
+    if (i < n) {
+      char32_t c;
+      i += decode_one(utf8, n, i, c);
+      char code[4];
+      p.append_text(code, encode_utf8(c, code));
+    }
+  }
+}
+
+void HeadlessBuilder::add_placeholder(Placeholder p) {
+  open_run();
+  p.at = p_->size_;
+  if (!p_->placeholders_) p_->placeholders_ = std::make_unique<std::vector<Placeholder>>();
+  p_->placeholders_->push_back(p);
+  p_->append_text(&kPlaceholderByte, 1);
+}
+
+std::unique_ptr<HeadlessParagraph> HeadlessBuilder::build() {
+  HeadlessParagraph& p = *p_;
+  p.fit_text();
+  p.shown_ = p.size_;
+  return std::move(p_);
+}
+
+// ---- the text and its styles ------------------------------------------------------------------
+
+// One character met while walking a line's text.
+struct HeadlessParagraph::Step {
+  std::size_t at;       // its first byte
+  Unit unit;            //
+  std::size_t run;      // its style run (0 without runs)
+  std::uint32_t style;  // index into styles_
+  int placeholder;      // index into placeholders(), or -1
+  double x, advance;    // from the line's start
+  std::int32_t start16;
+};
 
 class HeadlessParagraph::Cursor {
  public:
   Cursor(const HeadlessParagraph& p, std::size_t first) : runs_(p.runs_), run_(p.run_at(first)) {
     next_ = run_ + 1 < runs_.size() ? runs_[run_ + 1].first : kEnd;
   }
-  // The run of item k; k never decreases from one call to the next.
+  // The run of the character at byte k; k never decreases from one call to the next.
   std::size_t run(std::size_t k) {
     while (k >= next_) {
       ++run_;
@@ -172,108 +345,38 @@ class HeadlessParagraph::Cursor {
   std::size_t run_, next_;
 };
 
-std::size_t HeadlessParagraph::run_at(std::size_t item) const {
-  // The last run that starts at or before the item.
-  auto it = std::upper_bound(runs_.begin(), runs_.end(), item,
+std::size_t HeadlessParagraph::run_at(std::size_t byte) const {
+  // The last run that starts at or before the byte.
+  auto it = std::upper_bound(runs_.begin(), runs_.end(), byte,
                              [](std::size_t k, const StyleRun& r) { return k < r.first; });
   return it == runs_.begin() ? 0 : std::size_t(it - runs_.begin()) - 1;
 }
 
-std::uint32_t HeadlessParagraph::style_at(std::size_t item) const {
-  return runs_.empty() ? 0 : runs_[run_at(item)].style;
+std::uint32_t HeadlessParagraph::style_at(std::size_t byte) const {
+  return runs_.empty() ? 0 : runs_[run_at(byte)].style;
 }
 
-double HeadlessParagraph::advance(const Item& it, std::uint32_t style) const {
-  return it.is_placeholder() ? double(placeholders_[it.bits & Item::kValue].width)
-                             : advance_of(it.cp(), styles_[style]);
+// The first placeholder at or after a byte.
+std::size_t HeadlessParagraph::placeholder_from(std::size_t byte) const {
+  return std::size_t(
+      std::lower_bound(placeholders().begin(), placeholders().end(), byte,
+                       [](const Placeholder& p, std::size_t k) { return p.at < k; }) -
+      placeholders().begin());
 }
 
-// ---- builder ----------------------------------------------------------------------------------
-
-HeadlessParagraph::HeadlessParagraph(const vui_paragraph_style& s)
-    : align_(s.text_align), direction_(s.text_direction), max_lines_(s.max_lines) {
-  ResolvedStyle base;
-  if (s.height > 0) base.height = s.height;
-  styles_.push_back(apply(base, s.default_style));
-  open_.push_back({0, pushes_++});
-  if (s.ellipsis.data && s.ellipsis.length > 0) {
-    ellipsis_ = std::make_unique<std::string>(s.ellipsis.data, s.ellipsis.length);
-  }
-  // A byte at most per code point: the items of the whole text in one allocation.
-  if (s.struct_size >= offsetof(vui_paragraph_style, text_size) + sizeof s.text_size) {
-    items_.reserve(s.text_size);
-  }
-}
-
-void HeadlessParagraph::push(const vui_text_style& s) {
-  add_style(apply(styles_[open_.back().style], s));
-}
-
-void HeadlessParagraph::add_style(const ResolvedStyle& r) {
-  int index = -1;
-  for (std::size_t i = 0; i < styles_.size() && i < kLinear && index < 0; ++i) {
-    if (styles_[i] == r) index = int(i);
-  }
-  if (index < 0 && styles_.size() >= kLinear) {
-    if (!by_hash_) by_hash_ = std::make_unique<std::unordered_map<std::size_t, std::vector<int>>>();
-    std::vector<int>& bucket = (*by_hash_)[hash_of(r)];
-    for (int i : bucket) {
-      if (styles_[std::size_t(i)] == r) index = i;
-    }
-    // A NaN never matches: keep its bucket short.
-    if (index < 0 && bucket.size() < 8) bucket.push_back(int(styles_.size()));
-  }
-  if (index < 0) {
-    index = int(styles_.size());
-    styles_.push_back(r);
-  }
-  open_.push_back({std::uint32_t(index), pushes_++});
-}
-
-void HeadlessParagraph::pop() {
-  // The paragraph's own style is never popped.
-  if (open_.size() > 1) open_.pop_back();
-}
-
-void HeadlessParagraph::open_run() {
-  const Open& at = open_.back();
-  if (runs_.empty() || last_push_ != at.push) {
-    runs_.push_back({std::uint32_t(items_.size()), at.style});
-    last_push_ = at.push;
-  }
-}
-
-void HeadlessParagraph::add_text(const char* utf8, std::size_t n) {
-  if (!utf8 || n == 0) return;
-  // A byte at most per code point: one allocation for a paragraph of one text, still
-  // geometric growth for many.
-  if (items_.capacity() - items_.size() < n) {
-    items_.reserve(std::max(items_.size() + n, 2 * items_.capacity()));
-  }
-  open_run();
-  decode_utf8(utf8, n, [&](char32_t c) { items_.push_back({std::uint32_t(c)}); });
-}
-
-void HeadlessParagraph::add_placeholder(const Placeholder& p) {
-  open_run();
-  items_.push_back({std::uint32_t(placeholders_.size()) | Item::kPlaceholder});
-  placeholders_.push_back(p);
-}
-
-void HeadlessParagraph::finish_build() {
-  by_hash_.reset();
-  // The paragraph keeps its items while it is shown; the growth room would stay too (a
-  // paragraph of one text has none, and one of multi-byte text little worth a copy).
-  if (items_.capacity() - items_.size() > items_.size() / 4) items_.shrink_to_fit();
-  shown_ = items_.size();
+// The first byte of the character before the one at `byte` (byte > 0).
+std::size_t HeadlessParagraph::previous(std::size_t byte) const {
+  --byte;
+  while (byte > 0 && (std::uint8_t(text_[byte]) & 0xC0) == 0x80) --byte;
+  return byte;
 }
 
 // ---- layout -----------------------------------------------------------------------------------
 
-double HeadlessParagraph::item_ascent(const Item& it, std::uint32_t style, double line_ascent,
+double HeadlessParagraph::item_ascent(int placeholder, std::uint32_t style, double line_ascent,
                                       double line_descent) const {
-  if (it.placeholder() < 0) return text_metrics(styles_[style]).ascent;
-  const Placeholder& p = placeholders_[std::size_t(it.placeholder())];
+  if (placeholder < 0) return text_metrics(styles_[style]).ascent;
+  const Placeholder& p = placeholders()[std::size_t(placeholder)];
   double a = line_ascent, d = line_descent, h = p.height;
   switch (p.alignment) {
     case VUI_PLACEHOLDER_BASELINE:
@@ -291,87 +394,89 @@ double HeadlessParagraph::item_ascent(const Item& it, std::uint32_t style, doubl
   }
 }
 
-double HeadlessParagraph::item_descent(const Item& it, std::uint32_t style, double line_ascent,
+double HeadlessParagraph::item_descent(int placeholder, std::uint32_t style, double line_ascent,
                                        double line_descent) const {
-  if (it.placeholder() < 0) return text_metrics(styles_[style]).descent;
-  const Placeholder& p = placeholders_[std::size_t(it.placeholder())];
-  return p.height - item_ascent(it, style, line_ascent, line_descent);
+  if (placeholder < 0) return text_metrics(styles_[style]).descent;
+  const Placeholder& p = placeholders()[std::size_t(placeholder)];
+  return p.height - item_ascent(placeholder, style, line_ascent, line_descent);
 }
 
 void HeadlessParagraph::compute_intrinsics(const SmallVector<StyleMetrics, 4>& m) {
   // The widest word, and the widest hard line.
-  min_intrinsic_ = max_intrinsic_ = 0;
+  double min_width = 0, max_width = 0;
   double word = 0, hard_line = 0, hard_line_trimmed = 0;
-  const std::size_t n = items_.size();
+  const std::size_t n = size_;
   Cursor cur(*this, 0);
-  Kind next = n > 0 ? kind_of(items_[0]) : Kind{};
-  for (std::size_t k = 0; k < n; ++k) {
-    const Item& it = items_[k];
-    const Kind a = next;
-    if (k + 1 < n) next = kind_of(items_[k + 1]);
+  std::size_t ph = 0;
+  Unit next = n > 0 ? unit_at(text(), 0) : Unit{};
+  for (std::size_t k = 0; k < n;) {
+    const Unit u = next;
+    const Kind a = u.kind;
+    const std::size_t after = k + u.bytes;
+    if (after < n) next = unit_at(text(), after);
     if (a & kNewline) {
-      max_intrinsic_ = std::max(max_intrinsic_, hard_line_trimmed);
+      max_width = std::max(max_width, hard_line_trimmed);
       hard_line = hard_line_trimmed = 0;
       word = 0;
+      k = after;
       continue;
     }
-    const double adv = (a & kInline) ? double(placeholders_[it.bits & Item::kValue].width)
-                                     : text_advance(a, m[cur.style(k)]);
+    const double adv =
+        (a & kInline) ? double(placeholders()[ph++].width) : text_advance(a, m[cur.style(k)]);
     hard_line += adv;
     if (!(a & kSpace)) {
       hard_line_trimmed = hard_line;
       word += adv;
-      min_intrinsic_ = std::max(min_intrinsic_, word);
+      min_width = std::max(min_width, word);
     }
-    if (k + 1 >= n || breaks_between(a, next)) word = 0;
+    if (after >= n || breaks_between(a, next.kind)) word = 0;
+    k = after;
   }
-  max_intrinsic_ = std::max(max_intrinsic_, hard_line_trimmed);
+  min_intrinsic_ = float(min_width);
+  max_intrinsic_ = float(std::max(max_width, hard_line_trimmed));
   intrinsics_known_ = true;
 }
 
 void HeadlessParagraph::place_placeholders(Line& line, std::size_t first) {
   // Placeholders align against the text's metrics, so they come after it.
   const double a = line.ascent, d = line.descent;
-  Cursor cur(*this, first);
-  for (std::size_t i = first; i < line.last; ++i) {
-    const Item& it = items_[i];
-    if (!it.is_placeholder()) continue;
-    const std::uint32_t st = cur.style(i);
-    line.ascent = std::max(line.ascent, item_ascent(it, st, a, d));
-    line.descent = std::max(line.descent, item_descent(it, st, a, d));
+  for (std::size_t i = placeholder_from(first);
+       i < placeholders().size() && placeholders()[i].at < line.last; ++i) {
+    const std::uint32_t st = style_at(placeholders()[i].at);
+    line.ascent = std::max(line.ascent, item_ascent(int(i), st, a, d));
+    line.descent = std::max(line.descent, item_descent(int(i), st, a, d));
   }
 }
 
 // Greedy breaking into segments that end at break opportunities: a segment that does not fit
 // the rest of the line starts the next line; one that does not fit a line of its own is broken
-// between characters. Each item is read once per layout: its advance adds to the segment's width
-// for the decision and to the line's width as the line measures it (from its own start, so the
-// same sums as measuring each line afterwards), and its style's metrics to the segment's. With
-// kIntrinsics, the same pass also measures the intrinsic widths (it then must read every item:
-// no line limit may stop it).
+// between characters. Each character is read once per layout: its advance adds to the segment's
+// width for the decision and to the line's width as the line measures it (from its own start, so
+// the same sums as measuring each line afterwards), and its style's metrics to the segment's.
+// With kIntrinsics, the same pass also measures the intrinsic widths (it then must read all the
+// text: no line limit may stop it).
 template <bool kIntrinsics>
 void HeadlessParagraph::break_lines(double width, const SmallVector<StyleMetrics, 4>& m) {
-  const std::size_t n = items_.size();
+  const std::size_t n = size_;
   const double limit = width + 1e-9;
-  widest_fit_ = -kInf;
-  narrowest_misfit_ = kInf;
+  double widest_fit = -kInf, narrowest_misfit = kInf;
   bool misfit = false;
   same_lines_ = true;
   auto decide = [&](double v) {
     if (v > limit) {
-      if (!misfit || v < narrowest_misfit_) narrowest_misfit_ = v;
+      if (!misfit || v < narrowest_misfit) narrowest_misfit = v;
       misfit = true;
       return false;
     }
-    widest_fit_ = std::max(widest_fit_, v);
+    widest_fit = std::max(widest_fit, v);
     return true;
   };
 
-  // The open line: its first item and UTF-16 offset, and what it measured so far.
+  // The open line: its first byte and UTF-16 offset, and what it measured so far.
   struct Open {
     std::size_t first = 0;
     std::int32_t start16 = 0, units = 0;
-    double width = 0, trimmed = 0;  // advances from the line's start; up to its last counted item
+    double width = 0, trimmed = 0;  // advances from the line's start; up to its last counted one
     double ascent = 0, descent = 0, unscaled = 0;
     bool any_text = false, placeholders = false;
     void add_metrics(const StyleMetrics& s) {
@@ -412,7 +517,7 @@ void HeadlessParagraph::break_lines(double width, const SmallVector<StyleMetrics
     if (max_lines_ > 0 && int(lines_.size()) >= max_lines_ && at < n) stopped = true;
   };
 
-  // The style run of the items being read: where it ends, and its style's metrics.
+  // The style run of the text being read: where it ends, and its style.
   std::size_t run = 0;
   std::size_t run_end = runs_.size() > 1 ? runs_[1].first : n;
   std::uint32_t style = runs_.empty() ? 0 : runs_[0].style;
@@ -421,10 +526,11 @@ void HeadlessParagraph::break_lines(double width, const SmallVector<StyleMetrics
     run_end = run + 1 < runs_.size() ? runs_[run + 1].first : n;
     style = runs_[run].style;
   };
-  Kind next = n > 0 ? kind_of(items_[0]) : Kind{};
+  std::size_t ph = 0;  // the next placeholder
+  Unit next = n > 0 ? unit_at(text(), 0) : Unit{};
   std::size_t s = 0;
   while (s < n && !stopped) {
-    const std::size_t run_at_start = run;
+    const std::size_t run_at_start = run, ph_at_start = ph;
     // The segment [s, e), measured both as a line of its own and as the rest of the open line.
     double full = 0, trimmed = 0;
     double joined = line.width, joined_trimmed = line.trimmed;
@@ -435,12 +541,14 @@ void HeadlessParagraph::break_lines(double width, const SmallVector<StyleMetrics
     // The segment's text metrics are those of its styles: each is taken in once.
     std::uint32_t own_style = std::numeric_limits<std::uint32_t>::max();
     for (;;) {
-      a = next;
-      if (e + 1 < n) next = kind_of(items_[e + 1]);
+      const Unit u = next;
+      a = u.kind;
+      const std::size_t after = e + u.bytes;
+      if (after < n) next = unit_at(text(), after);
       while (e >= run_end) next_run();
       double adv;
       if (a & kInline) {
-        adv = double(placeholders_[items_[e].bits & Item::kValue].width);
+        adv = double(placeholders()[ph++].width);
         own.placeholders = true;
       } else {
         const StyleMetrics& sm = m[style];
@@ -457,7 +565,7 @@ void HeadlessParagraph::break_lines(double width, const SmallVector<StyleMetrics
         joined_trimmed = joined;
       }
       own.units += units_of(a);
-      const bool last = e + 1 >= n || breaks_between(a, next);
+      const bool last = after >= n || breaks_between(a, next.kind);
       if constexpr (kIntrinsics) {
         if (a & kNewline) {
           max_width = std::max(max_width, hard_line_trimmed);
@@ -473,7 +581,7 @@ void HeadlessParagraph::break_lines(double width, const SmallVector<StyleMetrics
           if (last) word = 0;
         }
       }
-      ++e;
+      e = after;
       if (last) break;
     }
     const bool hard = (a & kNewline) != 0;
@@ -484,24 +592,25 @@ void HeadlessParagraph::break_lines(double width, const SmallVector<StyleMetrics
     if (stopped) break;
     if (line.first == s && !decide(trimmed)) {
       // A word wider than the line: break it between characters.
-      std::size_t r = run_at_start;
-      for (std::size_t k = s; k < e && !stopped; ++k) {
-        const Item& it = items_[k];
-        const Kind a = kind_of(it);
+      std::size_t r = run_at_start, p = ph_at_start;
+      for (std::size_t k = s; k < e && !stopped;) {
+        const Unit u = unit_at(text(), k);
         while (r + 1 < runs_.size() && k >= runs_[r + 1].first) ++r;
         const std::uint32_t st = runs_.empty() ? 0 : runs_[r].style;
-        const double adv = advance(it, st);
-        if (counts(a) && x > 0 && !decide(x + adv)) close(k, false);
+        const double adv =
+            (u.kind & kInline) ? double(placeholders()[p++].width) : text_advance(u.kind, m[st]);
+        if (counts(u.kind) && x > 0 && !decide(x + adv)) close(k, false);
         if (stopped) break;
         x += adv;
         line.width += adv;
-        if (counts(a)) line.trimmed = line.width;
-        line.units += it.len16();
-        if (a & kInline) {
+        if (counts(u.kind)) line.trimmed = line.width;
+        line.units += units_of(u.kind);
+        if (u.kind & kInline) {
           line.placeholders = true;
         } else {
           line.add_metrics(m[st]);
         }
+        k += u.bytes;
       }
     } else {
       x += full;
@@ -530,14 +639,21 @@ void HeadlessParagraph::break_lines(double width, const SmallVector<StyleMetrics
     close(n, false);
   exceeded_ = stopped;
   if constexpr (kIntrinsics) {
-    min_intrinsic_ = min_width;
-    max_intrinsic_ = std::max(max_width, hard_line_trimmed);
+    min_intrinsic_ = float(min_width);
+    max_intrinsic_ = float(std::max(max_width, hard_line_trimmed));
     intrinsics_known_ = true;
   }
   // Cut text depends on the width in more ways than the decisions above.
   if (stopped) same_lines_ = false;
-  if (!misfit) narrowest_misfit_ = kInf;
   misfit_ = misfit;
+  // Rounded away from the widths between them: a width they let through fits as these did.
+  float fit = float(widest_fit);
+  if (fit < widest_fit) fit = std::nextafter(fit, std::numeric_limits<float>::infinity());
+  float misfit_at = float(narrowest_misfit);
+  if (misfit_at > narrowest_misfit)
+    misfit_at = std::nextafter(misfit_at, -std::numeric_limits<float>::infinity());
+  widest_fit_ = fit;
+  narrowest_misfit_ = misfit ? misfit_at : std::numeric_limits<float>::infinity();
 }
 
 void HeadlessParagraph::cut_for_ellipsis(double width) {
@@ -545,39 +661,52 @@ void HeadlessParagraph::cut_for_ellipsis(double width) {
   const std::size_t first = lines_.size() > 1 ? lines_[lines_.size() - 2].last : 0;
   const std::uint32_t st = last.last > first ? style_at(last.last - 1) : 0;
   double ew = 0;
-  decode_utf8(ellipsis_->data(), ellipsis_->size(),
-              [&](char32_t c) { ew += advance_of(c, styles_[st]); });
-  // The right edge of each of the last line's items, as painted.
-  std::vector<double> right(last.last - first);
+  for (std::size_t i = 0; i < ellipsis_->text.size();) {
+    char32_t c;
+    i += decode_one(ellipsis_->text.data(), ellipsis_->text.size(), i, c);
+    ew += advance_of(c, styles_[st]);
+  }
+  // Each of the last line's characters, with its right edge as painted.
+  struct Shown {
+    std::size_t at;
+    double right;
+    bool trailing;  // a space or the line break
+  };
+  std::vector<Shown> shown;
   {
     double x = 0;
     Cursor cur(*this, first);
-    for (std::size_t k = first; k < last.last; ++k) {
-      x += advance(items_[k], cur.style(k));
-      right[k - first] = x;
+    std::size_t ph = placeholder_from(first);
+    for (std::size_t k = first; k < last.last;) {
+      const Unit u = unit_at(text(), k);
+      x += (u.kind & kInline) ? double(placeholders()[ph++].width)
+                              : advance_of(u.cp, styles_[cur.style(k)]);
+      shown.push_back({k, x, (u.kind & (kSpace | kNewline)) != 0});
+      k += u.bytes;
     }
   }
-  std::size_t end = last.last;
+  std::size_t end = shown.size();
   auto trim = [&] {
-    while (end > first && (is_space(items_[end - 1].cp()) || items_[end - 1].cp() == '\n')) --end;
+    while (end > 0 && shown[end - 1].trailing) --end;
   };
   trim();
-  while (end > first && std::isfinite(width) && right[end - 1 - first] + ew > width + 1e-9) {
+  while (end > 0 && std::isfinite(width) && shown[end - 1].right + ew > width + 1e-9) {
     --end;
     trim();
   }
-  shown_ = end;
-  last.width = end > first ? right[end - 1 - first] : 0;
-  ellipsis_style_ = st;
-  ellipsis_width_ = ew;
+  shown_ = std::uint32_t(end < shown.size() ? shown[end].at : last.last);
+  last.width = end > 0 ? shown[end - 1].right : 0;
+  ellipsis_->style = st;
+  ellipsis_->width = ew;
+  ellipsis_->shown = true;
 }
 
-void HeadlessParagraph::layout(double width) {
-  if (std::isnan(width)) width = 0;
+void HeadlessParagraph::layout(float given) {
+  const double width = std::isnan(given) ? 0 : given;
   // Lines that hold at this width too are kept: only their places change.
-  if (laid_out_ && same_lines_ && !(widest_fit_ > width + 1e-9) &&
-      (!misfit_ || narrowest_misfit_ > width + 1e-9)) {
-    width_ = width;
+  if (laid_out_ && same_lines_ && !(double(widest_fit_) > width + 1e-9) &&
+      (!misfit_ || double(narrowest_misfit_) > width + 1e-9)) {
+    width_ = float(width);
     return;
   }
   SmallVector<StyleMetrics, 4> m;
@@ -588,9 +717,11 @@ void HeadlessParagraph::layout(double width) {
                  t.descent, t.unscaled});
   }
   lines_.clear();
-  shown_ = items_.size();
-  ellipsis_width_ = 0;
-  ellipsis_shown_ = false;
+  shown_ = size_;
+  if (ellipsis_) {
+    ellipsis_->width = 0;
+    ellipsis_->shown = false;
+  }
   if (intrinsics_known_) {
     break_lines<false>(width, m);
   } else if (max_lines_ <= 0) {
@@ -601,19 +732,19 @@ void HeadlessParagraph::layout(double width) {
   }
   if (exceeded_ && ellipsis_) {
     cut_for_ellipsis(width);
-    ellipsis_shown_ = true;
   } else if (exceeded_) {
     shown_ = lines_.back().last;
   }
   laid_out_ = true;
-  width_ = width;
+  width_ = float(width);
   longest_ = 0;
-  height_ = 0;
+  double height = 0;
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     const Line& l = lines_[i];
     longest_ = std::max(longest_, l.width + ellipsis_after(i));
-    height_ += l.ascent + l.descent;
+    height += l.ascent + l.descent;
   }
+  height_ = float(height);
 }
 
 double HeadlessParagraph::line_left(const Line& l, std::size_t index) const {
@@ -650,28 +781,34 @@ void HeadlessParagraph::for_lines(F&& f) const {
 
 template <typename F>
 void HeadlessParagraph::for_items(const LineView& l, std::size_t end, F&& f) const {
-  double x = 0;
-  std::int32_t u = l.start16;
+  Step step{};
+  step.start16 = l.start16;
   Cursor cur(*this, l.first);
-  for (std::size_t k = l.first; k < end; ++k) {
-    const Item& it = items_[k];
-    const std::size_t run = runs_.empty() ? 0 : cur.run(k);
-    const std::uint32_t st = runs_.empty() ? 0 : runs_[run].style;
-    const double a = advance(it, st);
-    f(k, it, run, st, x, a, u);
-    x += a;
-    u += it.len16();
+  std::size_t ph = !placeholders_ ? 0 : placeholder_from(l.first);
+  for (std::size_t k = l.first; k < end;) {
+    step.at = k;
+    step.unit = unit_at(text(), k);
+    step.run = runs_.empty() ? 0 : cur.run(k);
+    step.style = runs_.empty() ? 0 : runs_[step.run].style;
+    step.placeholder = (step.unit.kind & kInline) ? int(ph++) : -1;
+    step.advance = step.placeholder >= 0
+                       ? double(placeholders()[std::size_t(step.placeholder)].width)
+                       : advance_of(step.unit.cp, styles_[step.style]);
+    f(std::as_const(step));
+    step.x += step.advance;
+    step.start16 += units_of(step.unit.kind);
+    k += step.unit.bytes;
   }
 }
 
 // ---- queries ----------------------------------------------------------------------------------
 
 void HeadlessParagraph::metrics(vui_paragraph_metrics& m) const {
-  m.width = float(width_);
-  m.height = float(height_);
+  m.width = width_;
+  m.height = height_;
   m.longest_line = float(longest_);
-  m.min_intrinsic_width = float(min_intrinsic_);
-  m.max_intrinsic_width = float(max_intrinsic_);
+  m.min_intrinsic_width = min_intrinsic_;
+  m.max_intrinsic_width = max_intrinsic_;
   if (!lines_.empty()) {
     m.alphabetic_baseline = float(lines_[0].ascent);
     m.ideographic_baseline = float(lines_[0].ascent + lines_[0].descent);
@@ -687,8 +824,9 @@ int32_t HeadlessParagraph::line_metrics(vui_line_metrics* out, int32_t cap) cons
       const Line& l = *v.line;
       vui_line_metrics& m = out[v.index];
       m.start_index = v.start16;
-      m.end_index =
-          l.hard_break && l.last > v.first ? l.end16 - items_[l.last - 1].len16() : l.end16;
+      m.end_index = l.hard_break && l.last > v.first
+                        ? l.end16 - units_of(unit_at(text(), previous(l.last)).kind)
+                        : l.end16;
       m.hard_break = l.hard_break;
       m.ascent = float(l.ascent);
       m.descent = float(l.descent);
@@ -710,16 +848,14 @@ int32_t HeadlessParagraph::boxes(int32_t start, int32_t end, bool max_height, vu
     const Line& line = *l.line;
     double x0 = kInf, x1 = -x0, asc = 0, desc = 0;
     if (line.end16 <= start || l.start16 >= end) return;
-    for_items(l, line.last,
-              [&](std::size_t k, const Item& it, std::size_t, std::uint32_t st, double x, double a,
-                  std::int32_t u) {
-                if (!visible(k) || it.cp() == '\n') return;
-                if (u + it.len16() <= start || u >= end) return;
-                x0 = std::min(x0, l.left + x);
-                x1 = std::max(x1, l.left + x + a);
-                asc = std::max(asc, item_ascent(it, st, line.ascent, line.descent));
-                desc = std::max(desc, item_descent(it, st, line.ascent, line.descent));
-              });
+    for_items(l, line.last, [&](const Step& s) {
+      if (!visible(s.at) || (s.unit.kind & kNewline)) return;
+      if (s.start16 + units_of(s.unit.kind) <= start || s.start16 >= end) return;
+      x0 = std::min(x0, l.left + s.x);
+      x1 = std::max(x1, l.left + s.x + s.advance);
+      asc = std::max(asc, item_ascent(s.placeholder, s.style, line.ascent, line.descent));
+      desc = std::max(desc, item_descent(s.placeholder, s.style, line.ascent, line.descent));
+    });
     if (x1 < x0) return;
     if (out && count < cap) {
       double top = max_height ? l.top : l.baseline() - asc;
@@ -732,24 +868,21 @@ int32_t HeadlessParagraph::boxes(int32_t start, int32_t end, bool max_height, vu
 }
 
 int32_t HeadlessParagraph::placeholder_boxes(vui_text_box* out, int32_t cap) const {
-  if (placeholders_.empty()) return 0;
+  if (!placeholders_) return 0;
   int32_t count = 0;
   for_lines([&](const LineView& l) {
     const Line& line = *l.line;
-    for_items(l, line.last,
-              [&](std::size_t k, const Item& it, std::size_t, std::uint32_t st, double x, double,
-                  std::int32_t) {
-                if (it.placeholder() < 0 || !visible(k)) return;
-                const Placeholder& p = placeholders_[std::size_t(it.placeholder())];
-                if (out && count < cap) {
-                  double left = l.left + x;
-                  double top = l.baseline() - item_ascent(it, st, line.ascent, line.descent);
-                  out[count] = {
-                      {float(left), float(top), float(left + p.width), float(top + p.height)},
+    for_items(l, line.last, [&](const Step& s) {
+      if (s.placeholder < 0 || !visible(s.at)) return;
+      const Placeholder& p = placeholders()[std::size_t(s.placeholder)];
+      if (out && count < cap) {
+        double left = l.left + s.x;
+        double top = l.baseline() - item_ascent(s.placeholder, s.style, line.ascent, line.descent);
+        out[count] = {{float(left), float(top), float(left + p.width), float(top + p.height)},
                       direction_};
-                }
-                ++count;
-              });
+      }
+      ++count;
+    });
   });
   return count;
 }
@@ -765,44 +898,55 @@ vui_text_position HeadlessParagraph::position(double x, double y) const {
   });
   const LineView& line = found ? *found : last;
   int32_t last_end = line.start16;
-  vui_text_position result{0, VUI_AFFINITY_UPSTREAM};
-  bool done = false;
-  for_items(line, line.line->last,
-            [&](std::size_t k, const Item& it, std::size_t, std::uint32_t, double item_left,
-                double a, std::int32_t start) {
-              if (done) return;
-              if (!visible(k) || it.cp() == '\n') return;
-              if (x - line.left < item_left + a / 2) {
-                result = {start, VUI_AFFINITY_DOWNSTREAM};
-                done = true;
-                return;
-              }
-              last_end = start + it.len16();
-            });
-  if (done) return result;
+  std::optional<vui_text_position> hit;
+  for_items(line, line.line->last, [&](const Step& s) {
+    if (hit || !visible(s.at) || (s.unit.kind & kNewline)) return;
+    if (x - line.left < s.x + s.advance / 2) {
+      hit = vui_text_position{s.start16, VUI_AFFINITY_DOWNSTREAM};
+      return;
+    }
+    last_end = s.start16 + units_of(s.unit.kind);
+  });
+  if (hit) return *hit;
   return {last_end, VUI_AFFINITY_UPSTREAM};
 }
 
 void HeadlessParagraph::word_boundary(int32_t offset, int32_t* start, int32_t* end) const {
+  const std::size_t n = size_;
   std::size_t k = 0;
-  int32_t at = 0;  // UTF-16 offset of item k
-  while (k < items_.size() && at + items_[k].len16() <= offset) at += items_[k++].len16();
-  if (k >= items_.size()) {
+  int32_t at = 0;  // UTF-16 offset of the character at byte k
+  while (k < n) {
+    const Unit u = unit_at(text(), k);
+    if (at + units_of(u.kind) > offset) break;
+    at += units_of(u.kind);
+    k += u.bytes;
+  }
+  if (k >= n) {
     *start = *end = std::min(offset, at);
     return;
   }
-  auto kind = [this](std::size_t i) {
-    char32_t c = items_[i].cp();
-    if (is_space(c)) return 0;
-    if (is_wide(c) || c == '\n' || items_[i].placeholder() >= 0) return 2;
+  auto kind = [](const Unit& u) {
+    if (u.kind & kSpace) return 0;
+    if (u.kind & (kWide | kNewline | kInline)) return 2;
     return 1;
   };
-  int kk = kind(k);
-  std::size_t a = k, b = k + 1;
-  int32_t from = at, to = at + items_[k].len16();
+  const Unit here = unit_at(text(), k);
+  const int kk = kind(here);
+  int32_t from = at, to = at + units_of(here.kind);
   if (kk != 2) {
-    while (a > 0 && kind(a - 1) == kk) from -= items_[--a].len16();
-    while (b < items_.size() && kind(b) == kk) to += items_[b++].len16();
+    for (std::size_t a = k; a > 0;) {
+      const std::size_t p = previous(a);
+      const Unit u = unit_at(text(), p);
+      if (kind(u) != kk) break;
+      from -= units_of(u.kind);
+      a = p;
+    }
+    for (std::size_t b = k + here.bytes; b < n;) {
+      const Unit u = unit_at(text(), b);
+      if (kind(u) != kk) break;
+      to += units_of(u.kind);
+      b += u.bytes;
+    }
   }
   *start = from;
   *end = to;
@@ -810,9 +954,11 @@ void HeadlessParagraph::word_boundary(int32_t offset, int32_t* start, int32_t* e
 
 std::size_t HeadlessParagraph::shown_end(const LineView& l) const {
   std::size_t end = l.line->last;
-  while (end > l.first &&
-         (is_space(items_[end - 1].cp()) || items_[end - 1].cp() == '\n' || !visible(end - 1)))
-    --end;
+  while (end > l.first) {
+    const std::size_t p = previous(end);
+    if (visible(p) && counts(unit_at(text(), p).kind)) break;
+    end = p;
+  }
   return end;
 }
 
@@ -827,28 +973,26 @@ void HeadlessParagraph::for_each_run(const std::function<void(Run&&)>& f) const 
       if (open) f(std::move(cur));
       open = false;
     };
-    for_items(l, end,
-              [&](std::size_t k, const Item& it, std::size_t run, std::uint32_t st, double x,
-                  double a, std::int32_t) {
-                if (!visible(k) || it.cp() == '\n' || it.is_placeholder()) {
-                  flush();
-                  return;
-                }
-                if (open && cur_run != run) flush();
-                if (!open) {
-                  auto m = text_metrics(styles_[st]);
-                  cur = Run{{}, int(st), l.left + x, base - m.ascent, l.left + x, base + m.descent};
-                  cur_run = run;
-                  open = true;
-                }
-                append_utf8(cur.text, it.cp());
-                cur.right = l.left + x + a;
-              });
+    for_items(l, end, [&](const Step& s) {
+      if (!visible(s.at) || (s.unit.kind & (kNewline | kInline))) {
+        flush();
+        return;
+      }
+      if (open && cur_run != s.run) flush();
+      if (!open) {
+        auto m = text_metrics(styles_[s.style]);
+        cur = Run{{}, int(s.style), l.left + s.x, base - m.ascent, l.left + s.x, base + m.descent};
+        cur_run = s.run;
+        open = true;
+      }
+      cur.text.append(text_ + s.at, s.unit.bytes);
+      cur.right = l.left + s.x + s.advance;
+    });
     flush();
-    if (ellipsis_shown_ && l.index + 1 == lines_.size()) {
-      auto m = text_metrics(styles_[ellipsis_style_]);
+    if (ellipsis_ && ellipsis_->shown && l.index + 1 == lines_.size()) {
+      auto m = text_metrics(styles_[ellipsis_->style]);
       double left = l.left + l.line->width;
-      f({*ellipsis_, int(ellipsis_style_), left, base - m.ascent, left + ellipsis_width_,
+      f({ellipsis_->text, int(ellipsis_->style), left, base - m.ascent, left + ellipsis_->width,
          base + m.descent});
     }
   });
@@ -858,11 +1002,12 @@ std::string HeadlessParagraph::shown_text() const {
   std::string out;
   for_lines([&](const LineView& l) {
     if (l.index) out += '\n';
-    for (std::size_t k = l.first, end = shown_end(l); k < end; ++k) {
-      const Item& it = items_[k];
-      if (visible(k) && it.cp() != '\n' && it.placeholder() < 0) append_utf8(out, it.cp());
+    for (std::size_t k = l.first, end = shown_end(l); k < end;) {
+      const Unit u = unit_at(text(), k);
+      if (visible(k) && !(u.kind & (kNewline | kInline))) out.append(text_ + k, u.bytes);
+      k += u.bytes;
     }
-    if (ellipsis_shown_ && l.index + 1 == lines_.size()) out += *ellipsis_;
+    if (ellipsis_ && ellipsis_->shown && l.index + 1 == lines_.size()) out += ellipsis_->text;
   });
   return out;
 }

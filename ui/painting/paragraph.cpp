@@ -220,19 +220,29 @@ void Paragraph::layout(double width) {
   const float w = float(width);
   if (w == laid_out_at_) return;
   api_->paragraph_layout(p_, w);
-  m_ = {};
-  m_.struct_size = sizeof m_;
-  api_->paragraph_metrics(p_, &m_);
+  vui_paragraph_metrics m{};
+  m.struct_size = sizeof m;
+  api_->paragraph_metrics(p_, &m);
+  m_ = {m.width,
+        m.height,
+        m.longest_line,
+        m.min_intrinsic_width,
+        m.max_intrinsic_width,
+        m.alphabetic_baseline,
+        m.ideographic_baseline,
+        m.line_count,
+        m.did_exceed_max_lines != 0};
   laid_out_at_ = w;
-  if (w >= widest_.width) widest_ = {w, lines()};
+  if (w >= widest_.width) widest_ = {w, m_.line_count, m_.did_exceed_max_lines};
 }
 
 std::optional<LineCount> Paragraph::known_lines(double width) const {
   if (!laid_out()) return std::nullopt;
   const float w = float(width);
   if (w == laid_out_at_) return lines();
-  if (w == widest_.width) return widest_.lines;
-  if (laid_out_at_ <= w && w <= widest_.width && lines() == widest_.lines) return lines();
+  const LineCount widest{widest_.lines, widest_.exceeded};
+  if (w == widest_.width) return widest;
+  if (laid_out_at_ <= w && w <= widest_.width && lines() == widest) return lines();
   return std::nullopt;
 }
 

@@ -51,7 +51,7 @@ RenderParagraph::RenderParagraph(const Platform& platform, InlineSpanPtr text)
     : platform_(platform), text_(text ? std::move(text) : std::make_shared<TextSpan>()) {}
 
 void RenderParagraph::mark_needs_rebuild() {
-  paragraph_.reset();
+  paragraph_ = Paragraph();
   mark_needs_layout();
 }
 
@@ -163,19 +163,21 @@ void RenderParagraph::perform_layout() {
   // The text is built once for the placeholders' sizes; a new layout under other constraints
   // (a table cell measured, then placed) lays it out again, and builds it anew only when an inline
   // box changed its size.
-  if (paragraph_ && dims == built_dims_) {
-    fit(*paragraph_, c);
+  if (built_for(dims)) {
+    fit(paragraph_, c);
   } else {
-    paragraph_.emplace(make(c, dims));
-    built_dims_ = std::move(dims);
+    paragraph_ = make(c, dims);
+    built_dims_ = dims.empty()
+                      ? nullptr
+                      : std::make_unique<std::vector<PlaceholderDimensions>>(std::move(dims));
   }
-  Size text_size{paragraph_->width(), paragraph_->height()};
+  Size text_size{paragraph_.width(), paragraph_.height()};
   set_size(c.constrain(text_size));
   needs_clip_ = overflow_ != TextOverflow::kVisible &&
-                (paragraph_->did_exceed_max_lines() || text_size.width > size().width + 1e-9 ||
+                (paragraph_.did_exceed_max_lines() || text_size.width > size().width + 1e-9 ||
                  text_size.height > size().height + 1e-9);
   if (child_count() == 0) return;
-  auto boxes = paragraph_->placeholder_boxes();
+  auto boxes = paragraph_.placeholder_boxes();
   std::size_t i = 0;
   for (const auto& cp : children()) {
     data(*cp).offset = i < boxes.size() ? boxes[i].rect.top_left() : Offset{};
@@ -193,7 +195,7 @@ double RenderParagraph::intrinsic_width(F&& of) {
   // Intrinsic widths do not depend on the layout width: the laid-out text knows them when it was
   // built for the placeholder sizes they are measured with.
   auto dims = placeholder_dimensions(BoxConstraints{}, true);
-  if (paragraph_ && dims == built_dims_) return std::ceil(of(*paragraph_));
+  if (built_for(dims)) return std::ceil(of(paragraph_));
   Paragraph p = Paragraph::build(platform_, *text_, style(), dims);
   p.layout(kInfinity);
   return std::ceil(of(p));
@@ -213,14 +215,14 @@ double RenderParagraph::compute_min_intrinsic_height(double w) {
 }
 
 std::optional<double> RenderParagraph::compute_distance_to_actual_baseline(TextBaseline b) {
-  if (!paragraph_) return std::nullopt;
-  return paragraph_->baseline(b);
+  if (!paragraph_.handle()) return std::nullopt;
+  return paragraph_.baseline(b);
 }
 
 void RenderParagraph::paint(PaintingContext& context, Offset offset) {
-  if (!paragraph_) return;
+  if (!paragraph_.handle()) return;
   auto draw = [this](PaintingContext& ctx, Offset o) {
-    ctx.canvas().draw_paragraph(*paragraph_, o);
+    ctx.canvas().draw_paragraph(paragraph_, o);
     paint_children(ctx, o);
   };
   if (needs_clip_) {
@@ -235,13 +237,13 @@ void RenderParagraph::paint(PaintingContext& context, Offset offset) {
 namespace velmora::ui {
 
 std::optional<int> RenderParagraph::cursor_at(Offset local) {
-  if (!paragraph_) return std::nullopt;
+  if (!paragraph_.handle()) return std::nullopt;
   // Only over a character's own box: past the end of a line the caret position still names
   // the line's last character.
-  int caret = paragraph_->position_for_offset(local).offset;
+  int caret = paragraph_.position_for_offset(local).offset;
   for (int at : {caret, caret - 1}) {
     if (at < 0) continue;
-    for (const TextBox& b : paragraph_->boxes_for_range(at, at + 1)) {
+    for (const TextBox& b : paragraph_.boxes_for_range(at, at + 1)) {
       if (!b.rect.contains(local)) continue;
       int pos = 0;
       std::optional<int> cursor;
