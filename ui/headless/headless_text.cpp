@@ -538,6 +538,7 @@ void HeadlessParagraph::break_lines(double width, const SmallVector<StyleMetrics
     own.first = s;
     std::size_t e = s;
     Kind a = 0;
+    bool counted = false;
     // The segment's text metrics are those of its styles: each is taken in once.
     std::uint32_t own_style = std::numeric_limits<std::uint32_t>::max();
     for (;;) {
@@ -563,6 +564,7 @@ void HeadlessParagraph::break_lines(double width, const SmallVector<StyleMetrics
       if (counts(a)) {
         trimmed = full;
         joined_trimmed = joined;
+        counted = true;
       }
       own.units += units_of(a);
       const bool last = after >= n || breaks_between(a, next.kind);
@@ -588,7 +590,9 @@ void HeadlessParagraph::break_lines(double width, const SmallVector<StyleMetrics
     own.width = full;
     own.trimmed = trimmed;
 
-    if (line.first < s && !decide(x + trimmed)) close(s, false);
+    // Spaces and a line break alone do not count towards the line's width: they end the line
+    // they follow, however far past the width they reach.
+    if (line.first < s && counted && !decide(x + trimmed)) close(s, false);
     if (stopped) break;
     if (line.first == s && !decide(trimmed)) {
       // A word wider than the line: break it between characters.

@@ -34,6 +34,7 @@ TEST(HeadlessTextTest, WrappingTable) {
       {"aaa bbb ccc", 10, 3, 30, 15},    // a word per line; each overflows alone... broken below
       {"中文字", 25, 2, 20, 20},         // CJK breaks between characters
       {"one\ntwo", 1000, 2, 20, 15},     // hard break
+      {"ab  \ncd", 10, 2, 20, 10},       // spaces before a break do not count, however far
       {"", 100, 1, 10, 0},               // an empty paragraph still has a line
       {"abcdefghij", 20, 3, 30, 20},     // a long word is broken between characters
   };
@@ -191,6 +192,17 @@ TEST(TextWidgetTest, TextThatFitsIsNotCutAtItsFittedWidth) {
     ASSERT_EQ(paras.size(), 1u);
     EXPECT_LE(paras[0]->size().width, 300);
   }
+}
+
+// Lines of a listing end in spaces: at the width of its widest line the text keeps its lines.
+TEST(TextWidgetTest, LinesEndingInSpacesKeepTheirBreaksAtTheFittedWidth) {
+  testing::TestUi t({300, 200});
+  t.pump(make<Align>({Alignment::top_left(), std::nullopt, std::nullopt,
+                      make<Text>({"int value \nx \n", TextStyle{.font_size = 10}})}));
+  EXPECT_EQ(t.platform.painted_text(), "int value\nx\n");
+  auto paras = testing::find_boxes<RenderParagraph>(t.ui.render_view());
+  ASSERT_EQ(paras.size(), 1u);
+  EXPECT_EQ(paras[0]->size(), (Size{45, 30}));
 }
 
 TEST(TextWidgetTest, InlineWidgetsArePlacedWhereTheTextPutTheirPlaceholders) {
