@@ -714,12 +714,7 @@ void HeadlessParagraph::layout(float given) {
     return;
   }
   SmallVector<StyleMetrics, 4> m;
-  for (const ResolvedStyle& s : styles_) {
-    const double narrow = s.font_size * 0.5 + s.letter_spacing;
-    const TextMetrics t = text_metrics(s);
-    m.push_back({narrow, s.font_size * 1.0 + s.letter_spacing, narrow + s.word_spacing, t.ascent,
-                 t.descent, t.unscaled});
-  }
+  style_metrics(m);
   lines_.clear();
   shown_ = size_;
   if (ellipsis_) {
@@ -749,6 +744,15 @@ void HeadlessParagraph::layout(float given) {
     height += l.ascent + l.descent;
   }
   height_ = float(height);
+}
+
+void HeadlessParagraph::style_metrics(SmallVector<StyleMetrics, 4>& m) const {
+  for (const ResolvedStyle& s : styles_) {
+    const double narrow = s.font_size * 0.5 + s.letter_spacing;
+    const TextMetrics t = text_metrics(s);
+    m.push_back({narrow, s.font_size * 1.0 + s.letter_spacing, narrow + s.word_spacing, t.ascent,
+                 t.descent, t.unscaled});
+  }
 }
 
 double HeadlessParagraph::line_left(const Line& l, std::size_t index) const {
@@ -784,7 +788,8 @@ void HeadlessParagraph::for_lines(F&& f) const {
 }
 
 template <typename F>
-void HeadlessParagraph::for_items(const LineView& l, std::size_t end, F&& f) const {
+void HeadlessParagraph::for_items(const LineView& l, std::size_t end,
+                                  const SmallVector<StyleMetrics, 4>& m, F&& f) const {
   Step step{};
   step.start16 = l.start16;
   Cursor cur(*this, l.first);
@@ -797,7 +802,7 @@ void HeadlessParagraph::for_items(const LineView& l, std::size_t end, F&& f) con
     step.placeholder = (step.unit.kind & kInline) ? int(ph++) : -1;
     step.advance = step.placeholder >= 0
                        ? double(placeholders()[std::size_t(step.placeholder)].width)
-                       : advance_of(step.unit.cp, styles_[step.style]);
+                       : text_advance(step.unit.kind, m[step.style]);
     f(std::as_const(step));
     step.x += step.advance;
     step.start16 += units_of(step.unit.kind);
@@ -847,12 +852,14 @@ int32_t HeadlessParagraph::line_metrics(vui_line_metrics* out, int32_t cap) cons
 
 int32_t HeadlessParagraph::boxes(int32_t start, int32_t end, bool max_height, vui_text_box* out,
                                  int32_t cap) const {
+  SmallVector<StyleMetrics, 4> m;
+  style_metrics(m);
   int32_t count = 0;
   for_lines([&](const LineView& l) {
     const Line& line = *l.line;
     double x0 = kInf, x1 = -x0, asc = 0, desc = 0;
     if (line.end16 <= start || l.start16 >= end) return;
-    for_items(l, line.last, [&](const Step& s) {
+    for_items(l, line.last, m, [&](const Step& s) {
       if (!visible(s.at) || (s.unit.kind & kNewline)) return;
       if (s.start16 + units_of(s.unit.kind) <= start || s.start16 >= end) return;
       x0 = std::min(x0, l.left + s.x);
@@ -873,10 +880,12 @@ int32_t HeadlessParagraph::boxes(int32_t start, int32_t end, bool max_height, vu
 
 int32_t HeadlessParagraph::placeholder_boxes(vui_text_box* out, int32_t cap) const {
   if (!placeholders_) return 0;
+  SmallVector<StyleMetrics, 4> m;
+  style_metrics(m);
   int32_t count = 0;
   for_lines([&](const LineView& l) {
     const Line& line = *l.line;
-    for_items(l, line.last, [&](const Step& s) {
+    for_items(l, line.last, m, [&](const Step& s) {
       if (s.placeholder < 0 || !visible(s.at)) return;
       const Placeholder& p = placeholders()[std::size_t(s.placeholder)];
       if (out && count < cap) {
@@ -893,6 +902,8 @@ int32_t HeadlessParagraph::placeholder_boxes(vui_text_box* out, int32_t cap) con
 
 vui_text_position HeadlessParagraph::position(double x, double y) const {
   if (lines_.empty()) return {0, VUI_AFFINITY_DOWNSTREAM};
+  SmallVector<StyleMetrics, 4> m;
+  style_metrics(m);
   // The first line whose bottom is below y, else the last.
   std::optional<LineView> found;
   LineView last{};
@@ -903,7 +914,7 @@ vui_text_position HeadlessParagraph::position(double x, double y) const {
   const LineView& line = found ? *found : last;
   int32_t last_end = line.start16;
   std::optional<vui_text_position> hit;
-  for_items(line, line.line->last, [&](const Step& s) {
+  for_items(line, line.line->last, m, [&](const Step& s) {
     if (hit || !visible(s.at) || (s.unit.kind & kNewline)) return;
     if (x - line.left < s.x + s.advance / 2) {
       hit = vui_text_position{s.start16, VUI_AFFINITY_DOWNSTREAM};
@@ -967,17 +978,23 @@ std::size_t HeadlessParagraph::shown_end(const LineView& l) const {
 }
 
 void HeadlessParagraph::for_each_run(const std::function<void(Run&&)>& f) const {
+  SmallVector<StyleMetrics, 4> m;
+  style_metrics(m);
   for_lines([&](const LineView& l) {
     const double base = l.baseline();
     const std::size_t end = shown_end(l);
+    // The open run: its first byte and the end of its last character (the run's text is the
+    // stored text between them).
     Run cur{};
-    std::size_t cur_run = 0;
+    std::size_t cur_run = 0, from = 0, to = 0;
     bool open = false;
     auto flush = [&] {
-      if (open) f(std::move(cur));
+      if (!open) return;
+      cur.text.assign(text_ + from, to - from);
+      f(std::move(cur));
       open = false;
     };
-    for_items(l, end, [&](const Step& s) {
+    for_items(l, end, m, [&](const Step& s) {
       if (!visible(s.at) || (s.unit.kind & (kNewline | kInline))) {
         flush();
         return;
@@ -987,9 +1004,10 @@ void HeadlessParagraph::for_each_run(const std::function<void(Run&&)>& f) const 
         auto m = text_metrics(styles_[s.style]);
         cur = Run{{}, int(s.style), l.left + s.x, base - m.ascent, l.left + s.x, base + m.descent};
         cur_run = s.run;
+        from = s.at;
         open = true;
       }
-      cur.text.append(text_ + s.at, s.unit.bytes);
+      to = s.at + s.unit.bytes;
       cur.right = l.left + s.x + s.advance;
     });
     flush();

@@ -149,9 +149,12 @@ class HeadlessParagraph {
   // Calls `f(LineView)` for each line in order.
   template <typename F>
   void for_lines(F&& f) const;
-  // Calls `f(Step)` for each character of the line before byte `end`, x from the line's start.
+  // Calls `f(Step)` for each character of the line before byte `end`, x from the line's start;
+  // `m` holds the styles' metrics.
   template <typename F>
-  void for_items(const LineView& l, std::size_t end, F&& f) const;
+  void for_items(const LineView& l, std::size_t end, const SmallVector<StyleMetrics, 4>& m,
+                 F&& f) const;
+  void style_metrics(SmallVector<StyleMetrics, 4>& m) const;
   // End of the line's shown text (trailing spaces and cut text left out).
   std::size_t shown_end(const LineView& l) const;
   bool visible(std::size_t byte) const { return byte < shown_; }
