@@ -542,11 +542,43 @@ void HeadlessParagraph::break_lines(double width, const SmallVector<StyleMetrics
     // The segment's text metrics are those of its styles: each is taken in once.
     std::uint32_t own_style = std::numeric_limits<std::uint32_t>::max();
     for (;;) {
-      const Unit u = next;
+      Unit u = next;
       a = u.kind;
+      while (e >= run_end) next_run();
+      if (a == 0 && u.bytes == 1) {
+        // Plain ASCII followed by more of it in the same style, as most of a word is: no line
+        // can break after it, and it adds the narrow advance. The last one is read below.
+        std::size_t j = e + 1;
+        while (j < run_end && std::uint8_t(text_[j]) < 0x80 &&
+               kAsciiKinds[std::uint8_t(text_[j])] == 0)
+          ++j;
+        if (j - 1 > e) {
+          const StyleMetrics& sm = m[style];
+          if (style != own_style) {
+            own.add_metrics(sm);
+            own_style = style;
+          }
+          const double adv = sm.narrow;
+          for (std::size_t k = e; k + 1 < j; ++k) {
+            full += adv;
+            joined += adv;
+            if constexpr (kIntrinsics) {
+              hard_line += adv;
+              word += adv;
+              min_width = std::max(min_width, word);
+            }
+          }
+          trimmed = full;
+          joined_trimmed = joined;
+          counted = true;
+          if constexpr (kIntrinsics) hard_line_trimmed = hard_line;
+          own.units += std::int32_t(j - 1 - e);
+          e = j - 1;
+          u = unit_at(text(), e);
+        }
+      }
       const std::size_t after = e + u.bytes;
       if (after < n) next = unit_at(text(), after);
-      while (e >= run_end) next_run();
       double adv;
       if (a & kInline) {
         adv = double(placeholders()[ph++].width);
