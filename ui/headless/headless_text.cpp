@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <stdexcept>
 #include <string_view>
 #include <utility>
 
@@ -17,6 +18,7 @@ namespace {
 constexpr char32_t kPlaceholderChar = 0xFFFC;
 constexpr char kPlaceholderByte = char(0xFF);
 constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr std::size_t kMaxText = (std::size_t(1) << 31) - 1;  // bytes of a paragraph's text
 
 bool is_space(char32_t c) {
   return c == ' ' || c == '\t' || c == 0x3000;
@@ -195,8 +197,11 @@ HeadlessParagraph::~HeadlessParagraph() {
 
 void HeadlessParagraph::reserve_text(std::size_t n) {
   if (capacity_ - size_ >= n) return;
+  // Lines keep their ends in 31 bits.
+  if (n > kMaxText - size_) throw std::length_error("paragraph text too long");
   // Geometric growth for a text added in many pieces.
-  const std::size_t capacity = std::max<std::size_t>(size_ + n, 2 * std::size_t(capacity_));
+  const std::size_t capacity =
+      std::min(kMaxText, std::max<std::size_t>(size_ + n, 2 * std::size_t(capacity_)));
   char* moved = new char[capacity];
   std::copy(text_, text_ + size_, moved);
   if (text_ != room()) delete[] text_;
@@ -222,10 +227,11 @@ void HeadlessParagraph::fit_text() {
 }
 
 namespace {
-// What the platform said the text will take (a hint: 0 when not known).
+// What the platform said the text will take (a hint: 0 when not known, and none beyond what a
+// paragraph can hold).
 std::size_t text_size_of(const vui_paragraph_style& s) {
   if (s.struct_size < offsetof(vui_paragraph_style, text_size) + sizeof s.text_size) return 0;
-  return s.text_size;
+  return s.text_size <= kMaxText ? s.text_size : 0;
 }
 }  // namespace
 
