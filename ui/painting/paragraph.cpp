@@ -233,8 +233,8 @@ Paragraph::~Paragraph() {
 }
 
 void Paragraph::layout(double width) {
+  if (laid_out_at(width)) return;
   const float w = float(width);
-  if (w == laid_out_at_) return;
   api_->paragraph_layout(p_, w);
   vui_paragraph_metrics m{};
   m.struct_size = sizeof m;
@@ -254,8 +254,8 @@ void Paragraph::layout(double width) {
 
 std::optional<LineCount> Paragraph::known_lines(double width) const {
   if (!laid_out()) return std::nullopt;
+  if (laid_out_at(width)) return lines();
   const float w = float(width);
-  if (w == laid_out_at_) return lines();
   const LineCount widest{widest_.lines, widest_.exceeded};
   if (w == widest_.width) return widest;
   if (laid_out_at_ <= w && w <= widest_.width && lines() == widest) return lines();

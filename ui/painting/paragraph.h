@@ -82,6 +82,7 @@ class Paragraph {
   // nothing else, so a layout at the width of the last one changes nothing and costs nothing.
   void layout(double width);
   bool laid_out() const { return laid_out_at_ == laid_out_at_; }
+  bool laid_out_at(double width) const { return float(width) == laid_out_at_; }
   LineCount lines() const { return {m_.line_count, m_.did_exceed_max_lines}; }
   // The lines a layout at `width` gives, when what earlier layouts gave tells without one: the
   // width of the last layout, the widest one, or a width between them when both gave the same

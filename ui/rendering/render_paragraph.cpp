@@ -146,7 +146,7 @@ void RenderParagraph::fit(Paragraph& p, const BoxConstraints& c) const {
   // Laid out at its fitted width, the text is as wide as it needs (a layout at the offered width
   // that already is the fitted one is kept).
   double fitted = std::clamp(std::ceil(p.max_intrinsic_width()), c.min_width, c.max_width);
-  p.layout(fitted);
+  if (!p.laid_out_at(max_w) || !std::isfinite(max_w) || fitted != p.width()) p.layout(fitted);
   // Unwrapped text keeps its lines: the fitted width can fall short of the text (a box narrower
   // than it, or an intrinsic width that lost a fraction on its way through the platform).
   if (!wrap && p.line_count() > offered->lines) p.layout(std::ceil(p.max_intrinsic_width()) + 1);
