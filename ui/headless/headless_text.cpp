@@ -1,9 +1,13 @@
 #include "ui/headless/headless_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <stdexcept>
+#include <string_view>
+#include <utility>
 
 #include "ui/foundation/hash_mix.h"
 
@@ -12,72 +16,144 @@ namespace velmora::ui::headless {
 namespace {
 
 constexpr char32_t kPlaceholderChar = 0xFFFC;
+constexpr char kPlaceholderByte = char(0xFF);
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr std::size_t kMaxText = (std::size_t(1) << 31) - 1;  // bytes of a paragraph's text
 
 bool is_space(char32_t c) {
   return c == ' ' || c == '\t' || c == 0x3000;
 }
 
-void append_utf8(std::string& out, char32_t c) {
+// Encodes a code point (below 2^21) into `out`, returning its length.
+std::size_t encode_utf8(char32_t c, char* out) {
   if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xF0 | (c >> 18));
-    out += char(0x80 | ((c >> 12) & 0x3F));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
+    out[0] = char(c);
+    return 1;
   }
+  if (c < 0x800) {
+    out[0] = char(0xC0 | (c >> 6));
+    out[1] = char(0x80 | (c & 0x3F));
+    return 2;
+  }
+  if (c < 0x10000) {
+    out[0] = char(0xE0 | (c >> 12));
+    out[1] = char(0x80 | ((c >> 6) & 0x3F));
+    out[2] = char(0x80 | (c & 0x3F));
+    return 3;
+  }
+  out[0] = char(0xF0 | (c >> 18));
+  out[1] = char(0x80 | ((c >> 12) & 0x3F));
+  out[2] = char(0x80 | ((c >> 6) & 0x3F));
+  out[3] = char(0x80 | (c & 0x3F));
+  return 4;
 }
 
-// Decodes UTF-8, calling `emit` for each code point; a malformed sequence gives U+FFFD for its
-// first byte.
-template <typename Emit>
-void decode_utf8(const char* s, std::size_t n, Emit&& emit) {
-  std::size_t i = 0;
+// Decodes the code point at s[i] (i < n) into `c` and returns its length; a malformed sequence
+// gives U+FFFD for its first byte.
+std::size_t decode_one(const char* s, std::size_t n, std::size_t i, char32_t& c) {
   auto cont = [&](std::size_t k) { return i + k < n && (std::uint8_t(s[i + k]) & 0xC0) == 0x80; };
-  while (i < n) {
-    auto b = std::uint8_t(s[i]);
-    if (b < 0x80) {
-      emit(b);
-      i += 1;
-    } else if ((b & 0xE0) == 0xC0 && cont(1)) {
-      emit(char32_t(b & 0x1F) << 6 | (std::uint8_t(s[i + 1]) & 0x3F));
-      i += 2;
-    } else if ((b & 0xF0) == 0xE0 && cont(1) && cont(2)) {
-      emit(char32_t(b & 0x0F) << 12 | char32_t(std::uint8_t(s[i + 1]) & 0x3F) << 6 |
-           (std::uint8_t(s[i + 2]) & 0x3F));
-      i += 3;
-    } else if ((b & 0xF8) == 0xF0 && cont(1) && cont(2) && cont(3)) {
-      emit(char32_t(b & 0x07) << 18 | char32_t(std::uint8_t(s[i + 1]) & 0x3F) << 12 |
-           char32_t(std::uint8_t(s[i + 2]) & 0x3F) << 6 | (std::uint8_t(s[i + 3]) & 0x3F));
-      i += 4;
-    } else {
-      emit(char32_t(0xFFFD));
-      i += 1;
-    }
+  auto b = std::uint8_t(s[i]);
+  if (b < 0x80) {
+    c = b;
+    return 1;
   }
+  if ((b & 0xE0) == 0xC0 && cont(1)) {
+    c = char32_t(b & 0x1F) << 6 | (std::uint8_t(s[i + 1]) & 0x3F);
+    return 2;
+  }
+  if ((b & 0xF0) == 0xE0 && cont(1) && cont(2)) {
+    c = char32_t(b & 0x0F) << 12 | char32_t(std::uint8_t(s[i + 1]) & 0x3F) << 6 |
+        (std::uint8_t(s[i + 2]) & 0x3F);
+    return 3;
+  }
+  if ((b & 0xF8) == 0xF0 && cont(1) && cont(2) && cont(3)) {
+    c = char32_t(b & 0x07) << 18 | char32_t(std::uint8_t(s[i + 1]) & 0x3F) << 12 |
+        char32_t(std::uint8_t(s[i + 2]) & 0x3F) << 6 | (std::uint8_t(s[i + 3]) & 0x3F);
+    return 4;
+  }
+  c = 0xFFFD;
+  return 1;
 }
 
 ResolvedStyle apply(ResolvedStyle r, const vui_text_style& s) {
   if (s.mask & VUI_STYLE_COLOR) r.color = s.color;
   if (s.mask & VUI_STYLE_FONT_SIZE) r.font_size = s.font_size;
-  if (s.mask & VUI_STYLE_FONT_WEIGHT) r.weight = s.font_weight;
-  if (s.mask & VUI_STYLE_ITALIC) r.italic = s.italic != 0;
   if (s.mask & VUI_STYLE_LETTER_SPACING) r.letter_spacing = s.letter_spacing;
   if (s.mask & VUI_STYLE_WORD_SPACING) r.word_spacing = s.word_spacing;
   if (s.mask & VUI_STYLE_HEIGHT) r.height = s.height;
-  if (s.mask & VUI_STYLE_DECORATION) r.decoration = s.decoration;
-  if (s.mask & VUI_STYLE_BACKGROUND) r.background = s.background_color;
-  if ((s.mask & VUI_STYLE_FONT_FAMILIES) && s.font_family_count > 0 && s.font_families) {
-    r.family.assign(s.font_families[0].data, s.font_families[0].length);
-  }
   return r;
+}
+
+std::size_t hash_of(const ResolvedStyle& r) {
+  std::size_t h = std::size_t(r.color);
+  for (float v : {r.font_size, r.letter_spacing, r.word_spacing, r.height}) {
+    mix_hash(h, std::hash<float>{}(v));
+  }
+  return h;
+}
+
+struct TextMetrics {
+  double ascent, descent, unscaled;
+};
+TextMetrics text_metrics(const ResolvedStyle& s) {
+  double fs = s.font_size;
+  double extra = s.height > 0 ? (s.height * fs - fs) / 2 : 0;
+  return {0.8 * fs + extra, 0.2 * fs + extra, 0.8 * fs};
+}
+
+// What breaking and measuring read of one character, as bits: the layout reads them for every
+// character.
+using Kind = std::uint8_t;
+constexpr Kind kSpace = 1, kNewline = 2, kWide = 4, kInline = 8;  // kInline: a placeholder
+constexpr Kind kWordSpace = 16;  // U+0020, which also takes the word spacing
+constexpr Kind kAstral = 32;     // two UTF-16 units
+// Neither a space nor a line break: it counts towards the width of a line that ends after it.
+bool counts(Kind k) {
+  return (k & (kSpace | kNewline)) == 0;
+}
+std::int32_t units_of(Kind k) {
+  return 1 + ((k & kAstral) != 0);
+}
+constexpr std::array<Kind, 128> kAsciiKinds = [] {
+  std::array<Kind, 128> t{};
+  t[' '] = kSpace | kWordSpace;
+  t['\t'] = kSpace;
+  t['\n'] = kNewline;
+  return t;
+}();
+
+// A character of the stored text (valid UTF-8 and placeholder bytes) and its length in bytes.
+struct Unit {
+  char32_t cp;
+  std::uint32_t bytes;
+  Kind kind;
+};
+[[gnu::noinline]] Unit unit_beyond_ascii(std::string_view t, std::size_t i) {
+  if (t[i] == kPlaceholderByte) return {kPlaceholderChar, 1, kInline};
+  char32_t c;
+  const std::size_t n = decode_one(t.data(), t.size(), i, c);
+  return {c, std::uint32_t(n),
+          Kind((is_space(c) ? kSpace : 0) | (is_wide(c) ? kWide : 0) | (n == 4 ? kAstral : 0))};
+}
+// Read for every character at every layout: most are ASCII.
+inline Unit unit_at(std::string_view t, std::size_t i) {
+  const auto b = std::uint8_t(t[i]);
+  if (b < 0x80) [[likely]]
+    return {b, 1, kAsciiKinds[b]};
+  return unit_beyond_ascii(t, i);
+}
+
+// The advance of a character that is not a placeholder, from its style's advances: the same
+// sums as advance_of().
+template <typename Metrics>
+double text_advance(Kind k, const Metrics& m) {
+  if ((k & (kWide | kNewline | kWordSpace)) == 0) return m.narrow;
+  return (k & kNewline) ? 0 : (k & kWide) ? m.wide : m.space;
+}
+// Whether a line may break between two neighbouring characters.
+bool breaks_between(Kind a, Kind b) {
+  if ((a & (kNewline | kSpace | kWide)) || (b & kWide)) return !(b & kSpace) || (a & kNewline);
+  return ((a | b) & kInline) != 0;
 }
 
 }  // namespace
@@ -100,113 +176,214 @@ double advance_of(char32_t c, const ResolvedStyle& s) {
 
 // ---- builder ----------------------------------------------------------------------------------
 
-namespace {
-std::size_t hash_of(const ResolvedStyle& r) {
-  std::size_t h = std::hash<std::string>{}(r.family);
-  for (std::size_t v :
-       {std::size_t(r.color), std::size_t(std::hash<float>{}(r.font_size)), std::size_t(r.weight),
-        std::size_t(r.italic), std::size_t(std::hash<float>{}(r.letter_spacing)),
-        std::size_t(std::hash<float>{}(r.word_spacing)), std::size_t(std::hash<float>{}(r.height)),
-        std::size_t(r.decoration), std::size_t(r.background)}) {
-    mix_hash(h, v);
-  }
-  return h;
-}
-}  // namespace
-
-HeadlessParagraph::HeadlessParagraph(const vui_paragraph_style& s)
-    : align_(s.text_align), direction_(s.text_direction), max_lines_(s.max_lines) {
+HeadlessParagraph::HeadlessParagraph(const vui_paragraph_style& s, Room room)
+    : text_(this->room()),
+      capacity_(std::uint32_t(room.bytes)),
+      align_(s.text_align),
+      direction_(s.text_direction),
+      max_lines_(s.max_lines) {
   ResolvedStyle base;
   if (s.height > 0) base.height = s.height;
-  add_style(apply(base, s.default_style), -1);
-  if (s.ellipsis.data) ellipsis_.assign(s.ellipsis.data, s.ellipsis.length);
-  // A byte at most per code point: the items of the whole text in one allocation.
-  if (s.struct_size >= offsetof(vui_paragraph_style, text_size) + sizeof s.text_size) {
-    items_.reserve(s.text_size);
+  styles_.push_back(apply(base, s.default_style));
+  if (s.ellipsis.data && s.ellipsis.length > 0) {
+    ellipsis_ = std::make_unique<Ellipsis>();
+    ellipsis_->text.assign(s.ellipsis.data, s.ellipsis.length);
   }
 }
 
-void HeadlessParagraph::push(const vui_text_style& s) {
-  add_style(apply(styles_[std::size_t(pushes_[std::size_t(current_)].style)], s), current_);
+HeadlessParagraph::~HeadlessParagraph() {
+  if (text_ != room()) delete[] text_;
 }
 
-void HeadlessParagraph::add_style(ResolvedStyle r, int parent) {
-  int index = -1;
-  for (std::size_t i = 0; i < styles_.size() && i < kLinear && index < 0; ++i) {
-    if (styles_[i] == r) index = int(i);
-  }
-  if (index < 0 && styles_.size() >= kLinear) {
-    if (!by_hash_) by_hash_ = std::make_unique<std::unordered_map<std::size_t, std::vector<int>>>();
-    std::vector<int>& bucket = (*by_hash_)[hash_of(r)];
-    for (int i : bucket) {
-      if (styles_[std::size_t(i)] == r) index = i;
-    }
-    // A NaN never matches: keep its bucket short.
-    if (index < 0 && bucket.size() < 8) bucket.push_back(int(styles_.size()));
-  }
-  if (index < 0) {
-    index = int(styles_.size());
-    styles_.push_back(std::move(r));
-  }
-  pushes_.push_back({index, parent});
-  current_ = int(pushes_.size() - 1);
+void HeadlessParagraph::reserve_text(std::size_t n) {
+  if (capacity_ - size_ >= n) return;
+  // Lines keep their ends in 31 bits.
+  if (n > kMaxText - size_) throw std::length_error("paragraph text too long");
+  // Geometric growth for a text added in many pieces.
+  const std::size_t capacity =
+      std::min(kMaxText, std::max<std::size_t>(size_ + n, 2 * std::size_t(capacity_)));
+  char* moved = new char[capacity];
+  std::copy(text_, text_ + size_, moved);
+  if (text_ != room()) delete[] text_;
+  text_ = moved;
+  capacity_ = std::uint32_t(capacity);
 }
 
-void HeadlessParagraph::pop() {
-  if (pushes_[std::size_t(current_)].parent >= 0) current_ = pushes_[std::size_t(current_)].parent;
+void HeadlessParagraph::append_text(const char* s, std::size_t n) {
+  reserve_text(n);
+  std::copy(s, s + n, text_ + size_);
+  size_ += std::uint32_t(n);
 }
 
-void HeadlessParagraph::add_text(const char* utf8, std::size_t n) {
-  if (!utf8) return;
-  // A byte at most per code point: one allocation for a paragraph of one text, still
-  // geometric growth for many.
-  if (items_.capacity() - items_.size() < n) {
-    items_.reserve(std::max(items_.size() + n, 2 * items_.capacity()));
-  }
-  const int style = current_;
-  decode_utf8(utf8, n, [&](char32_t c) { items_.push_back({std::uint32_t(c), style}); });
-}
-
-void HeadlessParagraph::add_placeholder(const Placeholder& p) {
-  items_.push_back({std::uint32_t(placeholders_.size()) | Item::kPlaceholder, current_});
-  placeholders_.push_back(p);
-}
-
-void HeadlessParagraph::finish_build() {
-  by_hash_.reset();
-  // The paragraph keeps its items while it is shown; the growth room would stay too (a
-  // paragraph of one text has none, and one of multi-byte text little worth a copy).
-  if (items_.capacity() - items_.size() > items_.size() / 4) items_.shrink_to_fit();
-}
-
-template <typename F>
-void HeadlessParagraph::for_items(const Line& l, std::size_t end, F&& f) const {
-  double x = 0;
-  std::int32_t u = l.start16;
-  for (std::size_t k = l.first; k < end; ++k) {
-    const Item& it = items_[k];
-    const double a = advance(it);
-    f(k, it, x, a, u);
-    x += a;
-    u += it.len16();
-  }
+void HeadlessParagraph::fit_text() {
+  // The paragraph keeps its text while it is shown: growth room of its own goes (its room in
+  // the paragraph's allocation cannot).
+  if (text_ == room() || capacity_ - size_ <= size_ / 4) return;
+  char* fitted = new char[size_];
+  std::copy(text_, text_ + size_, fitted);
+  delete[] text_;
+  text_ = fitted;
+  capacity_ = size_;
 }
 
 namespace {
-struct TextMetrics {
-  double ascent, descent, unscaled;
-};
-TextMetrics text_metrics(const ResolvedStyle& s) {
-  double fs = s.font_size;
-  double extra = s.height > 0 ? (s.height * fs - fs) / 2 : 0;
-  return {0.8 * fs + extra, 0.2 * fs + extra, 0.8 * fs};
+// What the platform said the text will take (a hint: 0 when not known, and none beyond what a
+// paragraph can hold).
+std::size_t text_size_of(const vui_paragraph_style& s) {
+  if (s.struct_size < offsetof(vui_paragraph_style, text_size) + sizeof s.text_size) return 0;
+  return s.text_size <= kMaxText ? s.text_size : 0;
 }
 }  // namespace
 
-double HeadlessParagraph::item_ascent(const Item& it, const Line& line) const {
-  if (it.placeholder() < 0) return text_metrics(style(it.style)).ascent;
-  const Placeholder& p = placeholders_[std::size_t(it.placeholder())];
-  double a = line.ascent, d = line.descent, h = p.height;
+HeadlessBuilder::HeadlessBuilder(const vui_paragraph_style& s) {
+  const HeadlessParagraph::Room room{text_size_of(s)};
+  p_.reset(new (room) HeadlessParagraph(s, room));
+  open_.push_back({0, pushes_++});
+}
+
+void HeadlessBuilder::push(const vui_text_style& s) {
+  add_style(apply(p_->styles_[open_.back().style], s));
+}
+
+void HeadlessBuilder::add_style(const ResolvedStyle& r) {
+  auto& styles = p_->styles_;
+  int index = -1;
+  for (std::size_t i = 0; i < styles.size() && i < kLinear && index < 0; ++i) {
+    if (styles[i] == r) index = int(i);
+  }
+  if (index < 0 && styles.size() >= kLinear) {
+    std::vector<int>& bucket = by_hash_[hash_of(r)];
+    for (int i : bucket) {
+      if (styles[std::size_t(i)] == r) index = i;
+    }
+    // A NaN never matches: keep its bucket short.
+    if (index < 0 && bucket.size() < 8) bucket.push_back(int(styles.size()));
+  }
+  if (index < 0) {
+    index = int(styles.size());
+    styles.push_back(r);
+  }
+  open_.push_back({std::uint32_t(index), pushes_++});
+}
+
+void HeadlessBuilder::pop() {
+  // The paragraph's own style is never popped.
+  if (open_.size() > 1) open_.pop_back();
+}
+
+void HeadlessBuilder::open_run() {
+  const Open& at = open_.back();
+  auto& runs = p_->runs_;
+  if (runs.empty() || last_push_ != at.push) {
+    runs.push_back({p_->size_, at.style});
+    last_push_ = at.push;
+  }
+}
+
+void HeadlessBuilder::add_text(const char* utf8, std::size_t n) {
+  if (!utf8 || n == 0) return;
+  open_run();
+  HeadlessParagraph& p = *p_;
+  p.reserve_text(n);
+  // Kept as given, but for malformed sequences, which become U+FFFD: the text is valid UTF-8,
+  // so that its characters are read back as they were decoded.
+  std::size_t i = 0;
+  while (i < n) {
+    std::size_t j = i;
+    while (j < n && std::uint8_t(utf8[j]) < 0x80) ++j;
+    p.append_text(utf8 + i, j - i);
+    i = j;
+    if (i < n) {
+      char32_t c;
+      i += decode_one(utf8, n, i, c);
+      char code[4];
+      p.append_text(code, encode_utf8(c, code));
+    }
+  }
+}
+
+void HeadlessBuilder::add_placeholder(Placeholder p) {
+  open_run();
+  p.at = p_->size_;
+  if (!p_->placeholders_) p_->placeholders_ = std::make_unique<std::vector<Placeholder>>();
+  p_->placeholders_->push_back(p);
+  p_->append_text(&kPlaceholderByte, 1);
+}
+
+std::unique_ptr<HeadlessParagraph> HeadlessBuilder::build() {
+  HeadlessParagraph& p = *p_;
+  p.fit_text();
+  p.shown_ = p.size_;
+  return std::move(p_);
+}
+
+// ---- the text and its styles ------------------------------------------------------------------
+
+// One character met while walking a line's text.
+struct HeadlessParagraph::Step {
+  std::size_t at;       // its first byte
+  Unit unit;            //
+  std::size_t run;      // its style run (0 without runs)
+  std::uint32_t style;  // index into styles_
+  int placeholder;      // index into placeholders(), or -1
+  double x, advance;    // from the line's start
+  std::int32_t start16;
+};
+
+class HeadlessParagraph::Cursor {
+ public:
+  Cursor(const HeadlessParagraph& p, std::size_t first) : runs_(p.runs_), run_(p.run_at(first)) {
+    next_ = run_ + 1 < runs_.size() ? runs_[run_ + 1].first : kEnd;
+  }
+  // The run of the character at byte k; k never decreases from one call to the next.
+  std::size_t run(std::size_t k) {
+    while (k >= next_) {
+      ++run_;
+      next_ = run_ + 1 < runs_.size() ? runs_[run_ + 1].first : kEnd;
+    }
+    return run_;
+  }
+  std::uint32_t style(std::size_t k) { return runs_.empty() ? 0 : runs_[run(k)].style; }
+
+ private:
+  static constexpr std::size_t kEnd = std::numeric_limits<std::size_t>::max();
+  const SmallVector<StyleRun, 2>& runs_;
+  std::size_t run_, next_;
+};
+
+std::size_t HeadlessParagraph::run_at(std::size_t byte) const {
+  // The last run that starts at or before the byte.
+  auto it = std::upper_bound(runs_.begin(), runs_.end(), byte,
+                             [](std::size_t k, const StyleRun& r) { return k < r.first; });
+  return it == runs_.begin() ? 0 : std::size_t(it - runs_.begin()) - 1;
+}
+
+std::uint32_t HeadlessParagraph::style_at(std::size_t byte) const {
+  return runs_.empty() ? 0 : runs_[run_at(byte)].style;
+}
+
+// The first placeholder at or after a byte.
+std::size_t HeadlessParagraph::placeholder_from(std::size_t byte) const {
+  return std::size_t(
+      std::lower_bound(placeholders().begin(), placeholders().end(), byte,
+                       [](const Placeholder& p, std::size_t k) { return p.at < k; }) -
+      placeholders().begin());
+}
+
+// The first byte of the character before the one at `byte` (byte > 0).
+std::size_t HeadlessParagraph::previous(std::size_t byte) const {
+  --byte;
+  while (byte > 0 && (std::uint8_t(text_[byte]) & 0xC0) == 0x80) --byte;
+  return byte;
+}
+
+// ---- layout -----------------------------------------------------------------------------------
+
+double HeadlessParagraph::item_ascent(int placeholder, std::uint32_t style, double line_ascent,
+                                      double line_descent) const {
+  if (placeholder < 0) return text_metrics(styles_[style]).ascent;
+  const Placeholder& p = placeholders()[std::size_t(placeholder)];
+  double a = line_ascent, d = line_descent, h = p.height;
   switch (p.alignment) {
     case VUI_PLACEHOLDER_BASELINE:
       return p.baseline_offset;
@@ -223,213 +400,462 @@ double HeadlessParagraph::item_ascent(const Item& it, const Line& line) const {
   }
 }
 
-double HeadlessParagraph::item_descent(const Item& it, const Line& line) const {
-  if (it.placeholder() < 0) return text_metrics(style(it.style)).descent;
-  const Placeholder& p = placeholders_[std::size_t(it.placeholder())];
-  return p.height - item_ascent(it, line);
+double HeadlessParagraph::item_descent(int placeholder, std::uint32_t style, double line_ascent,
+                                       double line_descent) const {
+  if (placeholder < 0) return text_metrics(styles_[style]).descent;
+  const Placeholder& p = placeholders()[std::size_t(placeholder)];
+  return p.height - item_ascent(placeholder, style, line_ascent, line_descent);
 }
 
-void HeadlessParagraph::finish_line(Line& line) {
-  // Width without trailing spaces and the line break.
-  std::size_t end = line.last;
-  while (end > line.first && (is_space(items_[end - 1].cp()) || items_[end - 1].cp() == '\n'))
-    --end;
-  double x = 0;
-  std::int32_t units = line.start16;
-  for (std::size_t i = line.first; i < line.last; ++i) {
-    x += advance(items_[i]);
-    units += items_[i].len16();
-    if (i + 1 == end) line.width = x;
-  }
-  if (end == line.first) line.width = 0;
-  line.end16 = units;
-  // Text metrics first (placeholders align against them), else the style at the line start.
-  bool any_text = false;
-  for (std::size_t i = line.first; i < line.last; ++i) {
-    if (items_[i].placeholder() >= 0) continue;
-    auto m = text_metrics(style(items_[i].style));
-    line.ascent = std::max(line.ascent, m.ascent);
-    line.descent = std::max(line.descent, m.descent);
-    line.unscaled_ascent = std::max(line.unscaled_ascent, m.unscaled);
-    any_text = true;
-  }
-  if (!any_text) {
-    int push = line.first < items_.size() ? items_[line.first].style
-               : items_.empty()           ? 0
-                                          : items_.back().style;
-    // An empty line, or placeholders alone, take the metrics of the style they are in.
-    auto m = text_metrics(style(push));
-    line.ascent = m.ascent;
-    line.descent = m.descent;
-    line.unscaled_ascent = m.unscaled;
-  }
-  double a = line.ascent, d = line.descent;
-  for (std::size_t i = line.first; i < line.last; ++i) {
-    if (items_[i].placeholder() < 0) continue;
-    Line probe = line;
-    probe.ascent = a;
-    probe.descent = d;
-    line.ascent = std::max(line.ascent, item_ascent(items_[i], probe));
-    line.descent = std::max(line.descent, item_descent(items_[i], probe));
-  }
-  line.top = lines_.empty() ? 0 : lines_.back().top + lines_.back().ascent + lines_.back().descent;
-  lines_.push_back(line);
-}
-
-void HeadlessParagraph::layout(double width) {
-  if (std::isnan(width)) width = 0;
-  lines_.clear();
-  exceeded_ = false;
-  for (auto& it : items_) it.set_visible(true);
-  const std::size_t n = items_.size();
-  auto breaks_after = [&](std::size_t k) {
-    if (k + 1 >= n) return true;
-    const Item& a = items_[k];
-    const Item& b = items_[k + 1];
-    if (a.cp() == '\n' || is_space(a.cp()) || is_wide(a.cp()) || is_wide(b.cp()))
-      return !is_space(b.cp()) || a.cp() == '\n';
-    return a.is_placeholder() || b.is_placeholder();
-  };
-  // Intrinsic widths: the widest word, and the widest hard line.
-  min_intrinsic_ = max_intrinsic_ = 0;
-  {
-    double word = 0, hard_line = 0, hard_line_trimmed = 0;
-    for (std::size_t k = 0; k < n; ++k) {
-      const Item& it = items_[k];
-      if (it.cp() == '\n') {
-        max_intrinsic_ = std::max(max_intrinsic_, hard_line_trimmed);
-        hard_line = hard_line_trimmed = 0;
-        word = 0;
-        continue;
-      }
-      hard_line += advance(it);
-      if (!is_space(it.cp())) {
-        hard_line_trimmed = hard_line;
-        word += advance(it);
-        min_intrinsic_ = std::max(min_intrinsic_, word);
-      }
-      if (breaks_after(k)) word = 0;
+void HeadlessParagraph::compute_intrinsics(const SmallVector<StyleMetrics, 4>& m) {
+  // The widest word, and the widest hard line.
+  double min_width = 0, max_width = 0;
+  double word = 0, hard_line = 0, hard_line_trimmed = 0;
+  const std::size_t n = size_;
+  Cursor cur(*this, 0);
+  std::size_t ph = 0;
+  Unit next = n > 0 ? unit_at(text(), 0) : Unit{};
+  for (std::size_t k = 0; k < n;) {
+    const Unit u = next;
+    const Kind a = u.kind;
+    const std::size_t after = k + u.bytes;
+    if (after < n) next = unit_at(text(), after);
+    if (a & kNewline) {
+      max_width = std::max(max_width, hard_line_trimmed);
+      hard_line = hard_line_trimmed = 0;
+      word = 0;
+      k = after;
+      continue;
     }
-    max_intrinsic_ = std::max(max_intrinsic_, hard_line_trimmed);
+    const double adv =
+        (a & kInline) ? double(placeholders()[ph++].width) : text_advance(a, m[cur.style(k)]);
+    hard_line += adv;
+    if (!(a & kSpace)) {
+      hard_line_trimmed = hard_line;
+      word += adv;
+      min_width = std::max(min_width, word);
+    }
+    if (after >= n || breaks_between(a, next.kind)) word = 0;
+    k = after;
   }
+  min_intrinsic_ = float(min_width);
+  max_intrinsic_ = float(std::max(max_width, hard_line_trimmed));
+  intrinsics_known_ = true;
+}
 
-  Line line;
-  double x = 0;  // including trailing spaces
+void HeadlessParagraph::place_placeholders(Line& line, std::size_t first) {
+  // Placeholders align against the text's metrics, so they come after it.
+  const double a = line.ascent, d = line.descent;
+  for (std::size_t i = placeholder_from(first);
+       i < placeholders().size() && placeholders()[i].at < line.last; ++i) {
+    const std::uint32_t st = style_at(placeholders()[i].at);
+    line.ascent = std::max(line.ascent, item_ascent(int(i), st, a, d));
+    line.descent = std::max(line.descent, item_descent(int(i), st, a, d));
+  }
+}
+
+// Greedy breaking into segments that end at break opportunities: a segment that does not fit
+// the rest of the line starts the next line; one that does not fit a line of its own is broken
+// between characters. Each character is read once per layout: its advance adds to the segment's
+// width for the decision and to the line's width as the line measures it (from its own start, so
+// the same sums as measuring each line afterwards), and its style's metrics to the segment's.
+// With kIntrinsics, the same pass also measures the intrinsic widths (it then must read all the
+// text: no line limit may stop it).
+template <bool kIntrinsics>
+void HeadlessParagraph::break_lines(double width, const SmallVector<StyleMetrics, 4>& m) {
+  const std::size_t n = size_;
+  const double limit = width + 1e-9;
+  double widest_fit = -kInf, narrowest_misfit = kInf;
+  bool misfit = false;
+  same_lines_ = true;
+  auto decide = [&](double v) {
+    if (v > limit) {
+      if (!misfit || v < narrowest_misfit) narrowest_misfit = v;
+      misfit = true;
+      return false;
+    }
+    widest_fit = std::max(widest_fit, v);
+    return true;
+  };
+
+  // The open line: its first byte and UTF-16 offset, and what it measured so far.
+  struct Open {
+    std::size_t first = 0;
+    std::int32_t start16 = 0, units = 0;
+    double width = 0, trimmed = 0;  // advances from the line's start; up to its last counted one
+    double ascent = 0, descent = 0, unscaled = 0;
+    bool any_text = false, placeholders = false;
+    void add_metrics(const StyleMetrics& s) {
+      ascent = std::max(ascent, s.ascent);
+      descent = std::max(descent, s.descent);
+      unscaled = std::max(unscaled, s.unscaled);
+      any_text = true;
+    }
+  } line;
+  double x = 0;  // the decisions' running width, trailing spaces included
   bool stopped = false;
+  // The intrinsic widths: the widest word, and the widest hard line.
+  double word = 0, hard_line = 0, hard_line_trimmed = 0, min_width = 0, max_width = 0;
+
   auto close = [&](std::size_t at, bool hard) {
-    line.last = at;
-    line.hard_break = hard;
-    finish_line(line);
-    line = Line{};
-    line.first = at;
-    line.start16 = lines_.back().end16;
-    x = 0;
-    if (max_lines_ > 0 && int(lines_.size()) >= max_lines_ && at < n) {
-      stopped = true;
+    Line l;
+    l.last = std::uint32_t(at);
+    l.end16 = line.start16 + line.units;
+    l.hard_break = hard;
+    l.width = line.trimmed;
+    if (line.any_text) {
+      l.ascent = line.ascent;
+      l.descent = line.descent;
+      l.unscaled_ascent = line.unscaled;
+    } else {
+      // An empty line, or placeholders alone, take the metrics of the style they are in.
+      const std::uint32_t st = line.first < n ? style_at(line.first) : n == 0 ? 0 : style_at(n - 1);
+      l.ascent = m[st].ascent;
+      l.descent = m[st].descent;
+      l.unscaled_ascent = m[st].unscaled;
     }
+    if (line.placeholders) place_placeholders(l, line.first);
+    lines_.push_back(l);
+    line = Open{};
+    line.first = at;
+    line.start16 = l.end16;
+    x = 0;
+    if (max_lines_ > 0 && int(lines_.size()) >= max_lines_ && at < n) stopped = true;
   };
+
+  // The style run of the text being read: where it ends, and its style.
+  std::size_t run = 0;
+  std::size_t run_end = runs_.size() > 1 ? runs_[1].first : n;
+  std::uint32_t style = runs_.empty() ? 0 : runs_[0].style;
+  auto next_run = [&] {
+    ++run;
+    run_end = run + 1 < runs_.size() ? runs_[run + 1].first : n;
+    style = runs_[run].style;
+  };
+  std::size_t ph = 0;  // the next placeholder
+  Unit next = n > 0 ? unit_at(text(), 0) : Unit{};
   std::size_t s = 0;
   while (s < n && !stopped) {
-    std::size_t e = s;
-    while (e < n && !breaks_after(e)) ++e;
-    e = std::min(e + 1, n);  // segment [s, e)
+    const std::size_t run_at_start = run, ph_at_start = ph;
+    // The segment [s, e), measured both as a line of its own and as the rest of the open line.
     double full = 0, trimmed = 0;
-    bool hard = items_[e - 1].cp() == '\n';
-    for (std::size_t k = s; k < e; ++k) {
-      full += advance(items_[k]);
-      if (!is_space(items_[k].cp()) && items_[k].cp() != '\n') trimmed = full;
+    double joined = line.width, joined_trimmed = line.trimmed;
+    Open own;
+    own.first = s;
+    std::size_t e = s;
+    Kind a = 0;
+    bool counted = false;
+    // The segment's text metrics are those of its styles: each is taken in once.
+    std::uint32_t own_style = std::numeric_limits<std::uint32_t>::max();
+    for (;;) {
+      Unit u = next;
+      a = u.kind;
+      while (e >= run_end) next_run();
+      if (a == 0 && u.bytes == 1) {
+        // Plain ASCII followed by more of it in the same style, as most of a word is: no line
+        // can break after it, and it adds the narrow advance. The last one is read below.
+        std::size_t j = e + 1;
+        while (j < run_end && std::uint8_t(text_[j]) < 0x80 &&
+               kAsciiKinds[std::uint8_t(text_[j])] == 0)
+          ++j;
+        if (j - 1 > e) {
+          const StyleMetrics& sm = m[style];
+          if (style != own_style) {
+            own.add_metrics(sm);
+            own_style = style;
+          }
+          const double adv = sm.narrow;
+          for (std::size_t k = e; k + 1 < j; ++k) {
+            full += adv;
+            joined += adv;
+            if constexpr (kIntrinsics) {
+              hard_line += adv;
+              word += adv;
+              min_width = std::max(min_width, word);
+            }
+          }
+          trimmed = full;
+          joined_trimmed = joined;
+          counted = true;
+          if constexpr (kIntrinsics) hard_line_trimmed = hard_line;
+          own.units += std::int32_t(j - 1 - e);
+          e = j - 1;
+          u = unit_at(text(), e);
+        }
+      }
+      const std::size_t after = e + u.bytes;
+      if (after < n) next = unit_at(text(), after);
+      double adv;
+      if (a & kInline) {
+        adv = double(placeholders()[ph++].width);
+        own.placeholders = true;
+      } else {
+        const StyleMetrics& sm = m[style];
+        if (style != own_style) {
+          own.add_metrics(sm);
+          own_style = style;
+        }
+        adv = text_advance(a, sm);
+      }
+      full += adv;
+      joined += adv;
+      if (counts(a)) {
+        trimmed = full;
+        joined_trimmed = joined;
+        counted = true;
+      }
+      own.units += units_of(a);
+      const bool last = after >= n || breaks_between(a, next.kind);
+      if constexpr (kIntrinsics) {
+        if (a & kNewline) {
+          max_width = std::max(max_width, hard_line_trimmed);
+          hard_line = hard_line_trimmed = 0;
+          word = 0;
+        } else {
+          hard_line += adv;
+          if (!(a & kSpace)) {
+            hard_line_trimmed = hard_line;
+            word += adv;
+            min_width = std::max(min_width, word);
+          }
+          if (last) word = 0;
+        }
+      }
+      e = after;
+      if (last) break;
     }
-    if (line.first < s && x + trimmed > width + 1e-9) close(s, false);
+    const bool hard = (a & kNewline) != 0;
+    own.width = full;
+    own.trimmed = trimmed;
+
+    // Spaces and a line break alone do not count towards the line's width: they end the line
+    // they follow, however far past the width they reach.
+    if (line.first < s && counted && !decide(x + trimmed)) close(s, false);
     if (stopped) break;
-    if (line.first == s && trimmed > width + 1e-9) {
+    if (line.first == s && !decide(trimmed)) {
       // A word wider than the line: break it between characters.
-      for (std::size_t k = s; k < e && !stopped; ++k) {
-        double adv = advance(items_[k]);
-        bool counts = !is_space(items_[k].cp()) && items_[k].cp() != '\n';
-        if (counts && x > 0 && x + adv > width + 1e-9) close(k, false);
-        if (!stopped) x += adv;
+      std::size_t r = run_at_start, p = ph_at_start;
+      for (std::size_t k = s; k < e && !stopped;) {
+        const Unit u = unit_at(text(), k);
+        while (r + 1 < runs_.size() && k >= runs_[r + 1].first) ++r;
+        const std::uint32_t st = runs_.empty() ? 0 : runs_[r].style;
+        const double adv =
+            (u.kind & kInline) ? double(placeholders()[p++].width) : text_advance(u.kind, m[st]);
+        if (counts(u.kind) && x > 0 && !decide(x + adv)) close(k, false);
+        if (stopped) break;
+        x += adv;
+        line.width += adv;
+        if (counts(u.kind)) line.trimmed = line.width;
+        line.units += units_of(u.kind);
+        if (u.kind & kInline) {
+          line.placeholders = true;
+        } else {
+          line.add_metrics(m[st]);
+        }
+        k += u.bytes;
       }
     } else {
       x += full;
+      if (line.first == s) {
+        own.start16 = line.start16;
+        line = own;
+      } else {
+        line.width = joined;
+        line.trimmed = joined_trimmed;
+        line.units += own.units;
+        if (own.any_text) {
+          line.ascent = std::max(line.ascent, own.ascent);
+          line.descent = std::max(line.descent, own.descent);
+          line.unscaled = std::max(line.unscaled, own.unscaled);
+          line.any_text = true;
+        }
+        line.placeholders = line.placeholders || own.placeholders;
+      }
     }
     if (stopped) break;
     s = e;
     if (hard) close(e, true);
   }
-  bool room = max_lines_ <= 0 || int(lines_.size()) < max_lines_;
+  const bool room = max_lines_ <= 0 || int(lines_.size()) < max_lines_;
   if (!stopped && room && (line.first < n || lines_.empty() || lines_.back().hard_break))
     close(n, false);
-  if (stopped) {
-    exceeded_ = true;
-    for (std::size_t k = lines_.back().last; k < n; ++k) items_[k].set_visible(false);
-    if (!ellipsis_.empty()) {
-      Line& last = lines_.back();
-      int push = last.last > last.first ? items_[last.last - 1].style : 0;
-      double ew = 0;
-      decode_utf8(ellipsis_.data(), ellipsis_.size(),
-                  [&](char32_t c) { ew += advance_of(c, style(push)); });
-      // The right edge of each of the last line's items, as painted.
-      std::vector<double> right(last.last - last.first);
-      for_items(last, last.last, [&](std::size_t k, const Item&, double x, double a, std::int32_t) {
-        right[k - last.first] = x + a;
-      });
-      std::size_t end = last.last;
-      auto trim = [&] {
-        while (end > last.first && (is_space(items_[end - 1].cp()) || items_[end - 1].cp() == '\n'))
-          --end;
-      };
-      trim();
-      while (end > last.first && std::isfinite(width) &&
-             right[end - 1 - last.first] + ew > width + 1e-9) {
-        --end;
-        trim();
-      }
-      for (std::size_t k = end; k < last.last; ++k) items_[k].set_visible(false);
-      last.width = end > last.first ? right[end - 1 - last.first] : 0;
-      last.ellipsis = true;
-      last.ellipsis_style = push;
-      last.ellipsis_width = ew;
+  exceeded_ = stopped;
+  if constexpr (kIntrinsics) {
+    min_intrinsic_ = float(min_width);
+    max_intrinsic_ = float(std::max(max_width, hard_line_trimmed));
+    intrinsics_known_ = true;
+  }
+  // Cut text depends on the width in more ways than the decisions above.
+  if (stopped) same_lines_ = false;
+  misfit_ = misfit;
+  // Rounded away from the widths between them: a width they let through fits as these did.
+  float fit = float(widest_fit);
+  if (fit < widest_fit) fit = std::nextafter(fit, std::numeric_limits<float>::infinity());
+  float misfit_at = float(narrowest_misfit);
+  if (misfit_at > narrowest_misfit)
+    misfit_at = std::nextafter(misfit_at, -std::numeric_limits<float>::infinity());
+  widest_fit_ = fit;
+  narrowest_misfit_ = misfit ? misfit_at : std::numeric_limits<float>::infinity();
+}
+
+void HeadlessParagraph::cut_for_ellipsis(double width) {
+  Line& last = lines_.back();
+  const std::size_t first = lines_.size() > 1 ? lines_[lines_.size() - 2].last : 0;
+  const std::uint32_t st = last.last > first ? style_at(last.last - 1) : 0;
+  double ew = 0;
+  for (std::size_t i = 0; i < ellipsis_->text.size();) {
+    char32_t c;
+    i += decode_one(ellipsis_->text.data(), ellipsis_->text.size(), i, c);
+    ew += advance_of(c, styles_[st]);
+  }
+  // Each of the last line's characters, with its right edge as painted.
+  struct Shown {
+    std::size_t at;
+    double right;
+    bool trailing;  // a space or the line break
+  };
+  std::vector<Shown> shown;
+  {
+    double x = 0;
+    Cursor cur(*this, first);
+    std::size_t ph = placeholder_from(first);
+    for (std::size_t k = first; k < last.last;) {
+      const Unit u = unit_at(text(), k);
+      x += (u.kind & kInline) ? double(placeholders()[ph++].width)
+                              : advance_of(u.cp, styles_[cur.style(k)]);
+      shown.push_back({k, x, (u.kind & (kSpace | kNewline)) != 0});
+      k += u.bytes;
     }
   }
-  width_ = width;
+  std::size_t end = shown.size();
+  auto trim = [&] {
+    while (end > 0 && shown[end - 1].trailing) --end;
+  };
+  trim();
+  while (end > 0 && std::isfinite(width) && shown[end - 1].right + ew > width + 1e-9) {
+    --end;
+    trim();
+  }
+  shown_ = std::uint32_t(end < shown.size() ? shown[end].at : last.last);
+  last.width = end > 0 ? shown[end - 1].right : 0;
+  ellipsis_->style = st;
+  ellipsis_->width = ew;
+  ellipsis_->shown = true;
+}
+
+void HeadlessParagraph::layout(float given) {
+  const double width = std::isnan(given) ? 0 : given;
+  // Lines that hold at this width too are kept: only their places change.
+  if (laid_out_ && same_lines_ && !(double(widest_fit_) > width + 1e-9) &&
+      (!misfit_ || double(narrowest_misfit_) > width + 1e-9)) {
+    width_ = float(width);
+    return;
+  }
+  SmallVector<StyleMetrics, 4> m;
+  style_metrics(m);
+  lines_.clear();
+  shown_ = size_;
+  if (ellipsis_) {
+    ellipsis_->width = 0;
+    ellipsis_->shown = false;
+  }
+  if (intrinsics_known_) {
+    break_lines<false>(width, m);
+  } else if (max_lines_ <= 0) {
+    break_lines<true>(width, m);
+  } else {
+    compute_intrinsics(m);
+    break_lines<false>(width, m);
+  }
+  if (exceeded_ && ellipsis_) {
+    cut_for_ellipsis(width);
+  } else if (exceeded_) {
+    shown_ = lines_.back().last;
+  }
+  laid_out_ = true;
+  width_ = float(width);
   longest_ = 0;
-  height_ = 0;
-  for (const Line& l : lines_) {
-    longest_ = std::max(longest_, l.width + l.ellipsis_width);
-    height_ += l.ascent + l.descent;
+  double height = 0;
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const Line& l = lines_[i];
+    longest_ = std::max(longest_, l.width + ellipsis_after(i));
+    height += l.ascent + l.descent;
   }
-  double layout_width = std::isfinite(width) ? width : longest_;
-  bool rtl = direction_ == VUI_TEXT_DIRECTION_RTL;
-  for (Line& l : lines_) {
-    double free = layout_width - (l.width + l.ellipsis_width);
-    double left = 0;
-    switch (align_) {
-      case VUI_TEXT_ALIGN_RIGHT:
-        left = free;
-        break;
-      case VUI_TEXT_ALIGN_CENTER:
-        left = free / 2;
-        break;
-      case VUI_TEXT_ALIGN_START:
-        left = rtl ? free : 0;
-        break;
-      case VUI_TEXT_ALIGN_END:
-        left = rtl ? 0 : free;
-        break;
-      default:
-        left = 0;
-        break;
-    }
-    l.left = left;
+  height_ = float(height);
+}
+
+void HeadlessParagraph::style_metrics(SmallVector<StyleMetrics, 4>& m) const {
+  for (const ResolvedStyle& s : styles_) {
+    const double narrow = s.font_size * 0.5 + s.letter_spacing;
+    const TextMetrics t = text_metrics(s);
+    m.push_back({narrow, s.font_size * 1.0 + s.letter_spacing, narrow + s.word_spacing, t.ascent,
+                 t.descent, t.unscaled});
   }
 }
 
+double HeadlessParagraph::line_left(const Line& l, std::size_t index) const {
+  const double layout_width = std::isfinite(width_) ? width_ : longest_;
+  const bool rtl = direction_ == VUI_TEXT_DIRECTION_RTL;
+  const double free = layout_width - (l.width + ellipsis_after(index));
+  switch (align_) {
+    case VUI_TEXT_ALIGN_RIGHT:
+      return free;
+    case VUI_TEXT_ALIGN_CENTER:
+      return free / 2;
+    case VUI_TEXT_ALIGN_START:
+      return rtl ? free : 0;
+    case VUI_TEXT_ALIGN_END:
+      return rtl ? 0 : free;
+    default:
+      return 0;
+  }
+}
+
+template <typename F>
+void HeadlessParagraph::for_lines(F&& f) const {
+  std::size_t first = 0;
+  std::int32_t start16 = 0;
+  double top = 0;
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const Line& l = lines_[i];
+    f(LineView{&l, i, first, start16, top, line_left(l, i)});
+    first = l.last;
+    start16 = l.end16;
+    top = top + l.ascent + l.descent;
+  }
+}
+
+template <typename F>
+void HeadlessParagraph::for_items(const LineView& l, std::size_t end,
+                                  const SmallVector<StyleMetrics, 4>& m, F&& f) const {
+  Step step{};
+  step.start16 = l.start16;
+  Cursor cur(*this, l.first);
+  std::size_t ph = !placeholders_ ? 0 : placeholder_from(l.first);
+  for (std::size_t k = l.first; k < end;) {
+    step.at = k;
+    step.unit = unit_at(text(), k);
+    step.run = runs_.empty() ? 0 : cur.run(k);
+    step.style = runs_.empty() ? 0 : runs_[step.run].style;
+    step.placeholder = (step.unit.kind & kInline) ? int(ph++) : -1;
+    step.advance = step.placeholder >= 0
+                       ? double(placeholders()[std::size_t(step.placeholder)].width)
+                       : text_advance(step.unit.kind, m[step.style]);
+    f(std::as_const(step));
+    step.x += step.advance;
+    step.start16 += units_of(step.unit.kind);
+    k += step.unit.bytes;
+  }
+}
+
+// ---- queries ----------------------------------------------------------------------------------
+
 void HeadlessParagraph::metrics(vui_paragraph_metrics& m) const {
-  m.width = float(width_);
-  m.height = float(height_);
+  m.width = width_;
+  m.height = height_;
   m.longest_line = float(longest_);
-  m.min_intrinsic_width = float(min_intrinsic_);
-  m.max_intrinsic_width = float(max_intrinsic_);
+  m.min_intrinsic_width = min_intrinsic_;
+  m.max_intrinsic_width = max_intrinsic_;
   if (!lines_.empty()) {
     m.alphabetic_baseline = float(lines_[0].ascent);
     m.ideographic_baseline = float(lines_[0].ascent + lines_[0].descent);
@@ -439,170 +865,210 @@ void HeadlessParagraph::metrics(vui_paragraph_metrics& m) const {
 }
 
 int32_t HeadlessParagraph::line_metrics(vui_line_metrics* out, int32_t cap) const {
-  for (std::size_t i = 0; i < lines_.size() && int32_t(i) < cap && out; ++i) {
-    const Line& l = lines_[i];
-    vui_line_metrics& m = out[i];
-    m.start_index = l.start16;
-    m.end_index = l.hard_break && l.last > l.first ? l.end16 - items_[l.last - 1].len16() : l.end16;
-    m.hard_break = l.hard_break;
-    m.ascent = float(l.ascent);
-    m.descent = float(l.descent);
-    m.unscaled_ascent = float(l.unscaled_ascent);
-    m.height = float(l.ascent + l.descent);
-    m.width = float(l.width + l.ellipsis_width);
-    m.left = float(l.left);
-    m.baseline = float(baseline(l));
-    m.line_number = int32_t(i);
+  if (out) {
+    for_lines([&](const LineView& v) {
+      if (int32_t(v.index) >= cap) return;
+      const Line& l = *v.line;
+      vui_line_metrics& m = out[v.index];
+      m.start_index = v.start16;
+      m.end_index = l.hard_break && l.last > v.first
+                        ? l.end16 - units_of(unit_at(text(), previous(l.last)).kind)
+                        : l.end16;
+      m.hard_break = l.hard_break;
+      m.ascent = float(l.ascent);
+      m.descent = float(l.descent);
+      m.unscaled_ascent = float(l.unscaled_ascent);
+      m.height = float(l.ascent + l.descent);
+      m.width = float(l.width + ellipsis_after(v.index));
+      m.left = float(v.left);
+      m.baseline = float(v.baseline());
+      m.line_number = int32_t(v.index);
+    });
   }
   return int32_t(lines_.size());
 }
 
 int32_t HeadlessParagraph::boxes(int32_t start, int32_t end, bool max_height, vui_text_box* out,
                                  int32_t cap) const {
+  SmallVector<StyleMetrics, 4> m;
+  style_metrics(m);
   int32_t count = 0;
-  for (const Line& l : lines_) {
-    double x0 = std::numeric_limits<double>::infinity(), x1 = -x0, asc = 0, desc = 0;
-    if (l.end16 <= start || l.start16 >= end) continue;
-    for_items(l, l.last, [&](std::size_t, const Item& it, double x, double a, std::int32_t u) {
-      if (!it.visible() || it.cp() == '\n') return;
-      if (u + it.len16() <= start || u >= end) return;
-      x0 = std::min(x0, l.left + x);
-      x1 = std::max(x1, l.left + x + a);
-      asc = std::max(asc, item_ascent(it, l));
-      desc = std::max(desc, item_descent(it, l));
+  for_lines([&](const LineView& l) {
+    const Line& line = *l.line;
+    double x0 = kInf, x1 = -x0, asc = 0, desc = 0;
+    if (line.end16 <= start || l.start16 >= end) return;
+    for_items(l, line.last, m, [&](const Step& s) {
+      if (!visible(s.at) || (s.unit.kind & kNewline)) return;
+      if (s.start16 + units_of(s.unit.kind) <= start || s.start16 >= end) return;
+      x0 = std::min(x0, l.left + s.x);
+      x1 = std::max(x1, l.left + s.x + s.advance);
+      asc = std::max(asc, item_ascent(s.placeholder, s.style, line.ascent, line.descent));
+      desc = std::max(desc, item_descent(s.placeholder, s.style, line.ascent, line.descent));
     });
-    if (x1 < x0) continue;
+    if (x1 < x0) return;
     if (out && count < cap) {
-      double top = max_height ? l.top : baseline(l) - asc;
-      double bottom = max_height ? l.top + l.ascent + l.descent : baseline(l) + desc;
+      double top = max_height ? l.top : l.baseline() - asc;
+      double bottom = max_height ? l.top + line.ascent + line.descent : l.baseline() + desc;
       out[count] = {{float(x0), float(top), float(x1), float(bottom)}, direction_};
     }
     ++count;
-  }
+  });
   return count;
 }
 
 int32_t HeadlessParagraph::placeholder_boxes(vui_text_box* out, int32_t cap) const {
+  if (!placeholders_) return 0;
+  SmallVector<StyleMetrics, 4> m;
+  style_metrics(m);
   int32_t count = 0;
-  for (const Line& l : lines_) {
-    for_items(l, l.last, [&](std::size_t, const Item& it, double x, double, std::int32_t) {
-      if (it.placeholder() < 0 || !it.visible()) return;
-      const Placeholder& p = placeholders_[std::size_t(it.placeholder())];
+  for_lines([&](const LineView& l) {
+    const Line& line = *l.line;
+    for_items(l, line.last, m, [&](const Step& s) {
+      if (s.placeholder < 0 || !visible(s.at)) return;
+      const Placeholder& p = placeholders()[std::size_t(s.placeholder)];
       if (out && count < cap) {
-        double left = l.left + x, top = baseline(l) - item_ascent(it, l);
+        double left = l.left + s.x;
+        double top = l.baseline() - item_ascent(s.placeholder, s.style, line.ascent, line.descent);
         out[count] = {{float(left), float(top), float(left + p.width), float(top + p.height)},
                       direction_};
       }
       ++count;
     });
-  }
+  });
   return count;
 }
 
 vui_text_position HeadlessParagraph::position(double x, double y) const {
   if (lines_.empty()) return {0, VUI_AFFINITY_DOWNSTREAM};
-  const Line* line = &lines_.back();
-  for (const Line& l : lines_) {
-    if (y < l.top + l.ascent + l.descent) {
-      line = &l;
-      break;
+  SmallVector<StyleMetrics, 4> m;
+  style_metrics(m);
+  // The first line whose bottom is below y, else the last.
+  std::optional<LineView> found;
+  LineView last{};
+  for_lines([&](const LineView& l) {
+    last = l;
+    if (!found && y < l.top + l.line->ascent + l.line->descent) found = l;
+  });
+  const LineView& line = found ? *found : last;
+  int32_t last_end = line.start16;
+  std::optional<vui_text_position> hit;
+  for_items(line, line.line->last, m, [&](const Step& s) {
+    if (hit || !visible(s.at) || (s.unit.kind & kNewline)) return;
+    if (x - line.left < s.x + s.advance / 2) {
+      hit = vui_text_position{s.start16, VUI_AFFINITY_DOWNSTREAM};
+      return;
     }
-  }
-  int32_t last_end = line->start16;
-  double left = 0;
-  int32_t u = line->start16;
-  for (std::size_t k = line->first; k < line->last; ++k) {
-    const Item& it = items_[k];
-    const double a = advance(it);
-    const double item_left = left;
-    const int32_t start = u;
-    left += a;
-    u += it.len16();
-    if (!it.visible() || it.cp() == '\n') continue;
-    if (x - line->left < item_left + a / 2) return {start, VUI_AFFINITY_DOWNSTREAM};
-    last_end = u;
-  }
+    last_end = s.start16 + units_of(s.unit.kind);
+  });
+  if (hit) return *hit;
   return {last_end, VUI_AFFINITY_UPSTREAM};
 }
 
 void HeadlessParagraph::word_boundary(int32_t offset, int32_t* start, int32_t* end) const {
+  const std::size_t n = size_;
   std::size_t k = 0;
-  int32_t at = 0;  // UTF-16 offset of item k
-  while (k < items_.size() && at + items_[k].len16() <= offset) at += items_[k++].len16();
-  if (k >= items_.size()) {
+  int32_t at = 0;  // UTF-16 offset of the character at byte k
+  while (k < n) {
+    const Unit u = unit_at(text(), k);
+    if (at + units_of(u.kind) > offset) break;
+    at += units_of(u.kind);
+    k += u.bytes;
+  }
+  if (k >= n) {
     *start = *end = std::min(offset, at);
     return;
   }
-  auto kind = [this](std::size_t i) {
-    char32_t c = items_[i].cp();
-    if (is_space(c)) return 0;
-    if (is_wide(c) || c == '\n' || items_[i].placeholder() >= 0) return 2;
+  auto kind = [](const Unit& u) {
+    if (u.kind & kSpace) return 0;
+    if (u.kind & (kWide | kNewline | kInline)) return 2;
     return 1;
   };
-  int kk = kind(k);
-  std::size_t a = k, b = k + 1;
-  int32_t from = at, to = at + items_[k].len16();
+  const Unit here = unit_at(text(), k);
+  const int kk = kind(here);
+  int32_t from = at, to = at + units_of(here.kind);
   if (kk != 2) {
-    while (a > 0 && kind(a - 1) == kk) from -= items_[--a].len16();
-    while (b < items_.size() && kind(b) == kk) to += items_[b++].len16();
+    for (std::size_t a = k; a > 0;) {
+      const std::size_t p = previous(a);
+      const Unit u = unit_at(text(), p);
+      if (kind(u) != kk) break;
+      from -= units_of(u.kind);
+      a = p;
+    }
+    for (std::size_t b = k + here.bytes; b < n;) {
+      const Unit u = unit_at(text(), b);
+      if (kind(u) != kk) break;
+      to += units_of(u.kind);
+      b += u.bytes;
+    }
   }
   *start = from;
   *end = to;
 }
 
-std::size_t HeadlessParagraph::shown_end(const Line& l) const {
-  std::size_t end = l.last;
-  while (end > l.first && (is_space(items_[end - 1].cp()) || items_[end - 1].cp() == '\n' ||
-                           !items_[end - 1].visible()))
-    --end;
+std::size_t HeadlessParagraph::shown_end(const LineView& l) const {
+  std::size_t end = l.line->last;
+  while (end > l.first) {
+    const std::size_t p = previous(end);
+    if (visible(p) && counts(unit_at(text(), p).kind)) break;
+    end = p;
+  }
   return end;
 }
 
 void HeadlessParagraph::for_each_run(const std::function<void(Run&&)>& f) const {
-  for (const Line& l : lines_) {
-    double base = baseline(l);
-    std::size_t end = shown_end(l);
+  SmallVector<StyleMetrics, 4> m;
+  style_metrics(m);
+  for_lines([&](const LineView& l) {
+    const double base = l.baseline();
+    const std::size_t end = shown_end(l);
+    // The open run: its first byte and the end of its last character (the run's text is the
+    // stored text between them).
     Run cur{};
+    std::size_t cur_run = 0, from = 0, to = 0;
     bool open = false;
     auto flush = [&] {
-      if (open) f(std::move(cur));
+      if (!open) return;
+      cur.text.assign(text_ + from, to - from);
+      f(std::move(cur));
       open = false;
     };
-    for_items(l, end, [&](std::size_t, const Item& it, double x, double a, std::int32_t) {
-      if (!it.visible() || it.cp() == '\n' || it.placeholder() >= 0) {
+    for_items(l, end, m, [&](const Step& s) {
+      if (!visible(s.at) || (s.unit.kind & (kNewline | kInline))) {
         flush();
         return;
       }
-      if (open && cur.style != it.style) flush();
+      if (open && cur_run != s.run) flush();
       if (!open) {
-        auto m = text_metrics(style(it.style));
-        cur = Run{{}, it.style, l.left + x, base - m.ascent, l.left + x, base + m.descent};
+        auto m = text_metrics(styles_[s.style]);
+        cur = Run{{}, int(s.style), l.left + s.x, base - m.ascent, l.left + s.x, base + m.descent};
+        cur_run = s.run;
+        from = s.at;
         open = true;
       }
-      append_utf8(cur.text, it.cp());
-      cur.right = l.left + x + a;
+      to = s.at + s.unit.bytes;
+      cur.right = l.left + s.x + s.advance;
     });
     flush();
-    if (l.ellipsis) {
-      auto m = text_metrics(style(l.ellipsis_style));
-      double left = l.left + l.width;
-      f({ellipsis_, l.ellipsis_style, left, base - m.ascent, left + l.ellipsis_width,
+    if (ellipsis_ && ellipsis_->shown && l.index + 1 == lines_.size()) {
+      auto m = text_metrics(styles_[ellipsis_->style]);
+      double left = l.left + l.line->width;
+      f({ellipsis_->text, int(ellipsis_->style), left, base - m.ascent, left + ellipsis_->width,
          base + m.descent});
     }
-  }
+  });
 }
 
 std::string HeadlessParagraph::shown_text() const {
   std::string out;
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    const Line& l = lines_[i];
-    if (i) out += '\n';
-    for (std::size_t k = l.first, end = shown_end(l); k < end; ++k) {
-      const Item& it = items_[k];
-      if (it.visible() && it.cp() != '\n' && it.placeholder() < 0) append_utf8(out, it.cp());
+  for_lines([&](const LineView& l) {
+    if (l.index) out += '\n';
+    for (std::size_t k = l.first, end = shown_end(l); k < end;) {
+      const Unit u = unit_at(text(), k);
+      if (visible(k) && !(u.kind & (kNewline | kInline))) out.append(text_ + k, u.bytes);
+      k += u.bytes;
     }
-    if (l.ellipsis) out += ellipsis_;
-  }
+    if (ellipsis_ && ellipsis_->shown && l.index + 1 == lines_.size()) out += ellipsis_->text;
+  });
   return out;
 }
 

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -13,51 +15,31 @@
 
 namespace velmora::ui::headless {
 
+// What of a text style the fixed metrics and the recording canvas use: the size, the spacings
+// and the line height measure, the colour is recorded. Weight, slant, family and decorations
+// change neither, so styles that differ only in them are one style here.
 struct ResolvedStyle {
   std::uint32_t color = 0xff000000;
   float font_size = 14;
-  int32_t weight = 400;
-  bool italic = false;
   float letter_spacing = 0, word_spacing = 0, height = 0;
-  std::uint32_t decoration = 0;
-  std::uint32_t background = 0;
-  std::string family;
   bool operator==(const ResolvedStyle&) const = default;
-};
-
-// One per code point of a paragraph, so it is packed: a long listing has millions. Neither the
-// advance nor the position is kept: the advance follows from the code point and style (or the
-// placeholder's width), and the position and UTF-16 offset from the items before it on its line.
-struct Item {
-  static constexpr std::uint32_t kPlaceholder = 1u << 31;
-  static constexpr std::uint32_t kHidden = 1u << 30;  // cut by max lines
-  static constexpr std::uint32_t kValue = kHidden - 1;
-
-  std::uint32_t bits = 0;  // the code point, or for a placeholder its index into placeholders
-  std::int32_t style = 0;  // the push it was added under
-
-  bool is_placeholder() const { return (bits & kPlaceholder) != 0; }
-  bool visible() const { return (bits & kHidden) == 0; }
-  void set_visible(bool v) { bits = v ? bits & ~kHidden : bits | kHidden; }
-  char32_t cp() const { return is_placeholder() ? char32_t(0xFFFC) : char32_t(bits & kValue); }
-  int placeholder() const { return is_placeholder() ? int(bits & kValue) : -1; }
-  std::int32_t len16() const { return !is_placeholder() && (bits & kValue) >= 0x10000 ? 2 : 1; }
 };
 
 struct Placeholder {
   float width, height;
   int32_t alignment;
   float baseline_offset;
+  std::uint32_t at = 0;  // its byte in the paragraph's text
 };
 
+// A line as the layout leaves it. Where it starts (in the text and in UTF-16 units), its top
+// and its left edge follow from the lines before it and the paragraph's width and alignment, so
+// they are worked out when the lines are walked.
 struct Line {
-  std::size_t first = 0, last = 0;      // item range [first, last)
-  std::int32_t start16 = 0, end16 = 0;  // the same range in UTF-16 units
-  double width = 0, left = 0, top = 0, ascent = 0, descent = 0, unscaled_ascent = 0;
-  double ellipsis_width = 0;
-  int ellipsis_style = 0;
-  bool hard_break = false;
-  bool ellipsis = false;  // the paragraph's ellipsis is shown after the visible items
+  std::uint32_t last : 31 = 0;  // end of the line's bytes in the text
+  bool hard_break : 1 = false;
+  std::int32_t end16 = 0;  // the end in UTF-16 units
+  double width = 0, ascent = 0, descent = 0, unscaled_ascent = 0;
 };
 
 // Advance of one code point in a style, per the fixed metrics.
@@ -68,23 +50,22 @@ inline bool is_wide(char32_t cp) {
   return cp >= 0x1100 && is_wide_above(cp);
 }
 
-// A paragraph is built in place (the platform table's builder is the paragraph being built:
-// one object, not a builder and a copy), then laid out as often as its owner asks.
+// A paragraph as its builder made it, laid out as often as its owner asks.
+//
+// Its text is kept as UTF-8, which is what it was given and, for most text, a byte per
+// character (a short text fits in the string itself); a placeholder is the byte 0xFF, which
+// UTF-8 never uses. The style of each character comes from the runs of text added under one
+// push. Neither advances nor positions are kept: they follow from the characters, the styles
+// and the lines.
 class HeadlessParagraph {
  public:
-  explicit HeadlessParagraph(const vui_paragraph_style& s);
   HeadlessParagraph(const HeadlessParagraph&) = delete;
   HeadlessParagraph& operator=(const HeadlessParagraph&) = delete;
+  ~HeadlessParagraph();
+  static void operator delete(void* p) { ::operator delete(p); }
 
-  // Building.
-  void push(const vui_text_style& s);
-  void pop();
-  void add_text(const char* utf8, std::size_t n);
-  void add_placeholder(const Placeholder& p);
-  // The text is complete: what only building needed goes.
-  void finish_build();
-
-  void layout(double width);
+  // The platform gives the width as a float.
+  void layout(float width);
   void metrics(vui_paragraph_metrics& m) const;
   int32_t line_metrics(vui_line_metrics* out, int32_t cap) const;
   int32_t boxes(int32_t start, int32_t end, bool max_height, vui_text_box* out, int32_t cap) const;
@@ -95,54 +76,154 @@ class HeadlessParagraph {
   // For painting: every visible run of one style on one line, with its box.
   struct Run {
     std::string text;
-    int style;
+    int style;  // index for style()
     double left, top, right, bottom;
   };
   // Calls `f(Run&&)` for each run in order, without gathering them (a long listing has many).
   void for_each_run(const std::function<void(Run&&)>& f) const;
   std::string shown_text() const;
-  // The style of a push number (an item's `style`).
-  const ResolvedStyle& style(int push) const {
-    return styles_[std::size_t(pushes_[std::size_t(push)].style)];
-  }
+  const ResolvedStyle& style(int index) const { return styles_[std::size_t(index)]; }
 
  private:
-  double advance(const Item& it) const {
-    return it.is_placeholder() ? double(placeholders_[it.bits & Item::kValue].width)
-                               : advance_of(it.cp(), style(it.style));
-  }
-  double item_ascent(const Item& it, const Line& line) const;
-  double item_descent(const Item& it, const Line& line) const;
-  void finish_line(Line& line);
-  // Calls `f(k, item, x, advance, start16)` for each item of the line, x from the line's start.
-  template <typename F>
-  void for_items(const Line& l, std::size_t end, F&& f) const;
-  double baseline(const Line& l) const { return l.top + l.ascent; }
-  // End of the line's shown items (trailing spaces and cut items left out).
-  std::size_t shown_end(const Line& l) const;
-
-  void add_style(ResolvedStyle r, int parent);
-
-  // Each push gets its own number (runs break between pushes) but pushes that resolve alike
-  // share one entry of `styles_`: a listing pushes once per token and uses a handful of styles.
-  struct Push {
-    std::int32_t style;   // index into styles_
-    std::int32_t parent;  // the push popping returns to; -1 for the paragraph's own
+  friend class HeadlessBuilder;
+  // The text's bytes follow the paragraph in its allocation, as many as the builder was told
+  // to expect; a text that outgrows them moves to one of its own.
+  struct Room {
+    std::size_t bytes;
   };
-  SmallVector<ResolvedStyle, 2> styles_;  // the paragraph's own and its text's
-  SmallVector<Push, 2> pushes_;
-  int current_ = 0;  // the push text is added under
-  // Styles past the first kLinear, by hash, while building; the first ones are searched in turn
-  // (most paragraphs have one or two and need no map).
-  static constexpr std::size_t kLinear = 16;
-  std::unique_ptr<std::unordered_map<std::size_t, std::vector<int>>> by_hash_;
-  std::vector<Item> items_;
-  std::vector<Placeholder> placeholders_;
+  static void* operator new(std::size_t size, Room room) {
+    return ::operator new(size + room.bytes);
+  }
+  static void operator delete(void* p, Room) { ::operator delete(p); }
+  HeadlessParagraph(const vui_paragraph_style& s, Room room);
+  char* room() { return reinterpret_cast<char*>(this) + sizeof(HeadlessParagraph); }
+  std::string_view text() const { return {text_, size_}; }
+  void append_text(const char* s, std::size_t n);
+  // Room for `n` more bytes.
+  void reserve_text(std::size_t n);
+  // What the text did not use of its own allocation goes.
+  void fit_text();
+
+  // A stretch of text added under one push (runs break between pushes, also between two that
+  // resolve alike: painting keeps them apart), with the style it resolved to.
+  struct StyleRun {
+    std::uint32_t first;  // first byte
+    std::uint32_t style;  // index into styles_
+  };
+  // A line with what follows from the lines before it.
+  struct LineView {
+    const Line* line;
+    std::size_t index, first;
+    std::int32_t start16;
+    double top, left;
+    double baseline() const { return top + line->ascent; }
+  };
+  // Per style, what the layout reads for each of its characters.
+  struct StyleMetrics {
+    double narrow, wide, space;        // advances
+    double ascent, descent, unscaled;  // text metrics
+  };
+  // One character met while walking a line's text.
+  struct Step;
+  // Walks the text from a byte on, keeping track of the style runs.
+  class Cursor;
+  struct Ellipsis {
+    std::string text;
+    double width = 0;  // after the last line, when shown
+    std::uint32_t style = 0;
+    bool shown = false;
+  };
+
+  double item_ascent(int placeholder, std::uint32_t style, double line_ascent,
+                     double line_descent) const;
+  double item_descent(int placeholder, std::uint32_t style, double line_ascent,
+                      double line_descent) const;
+  const std::vector<Placeholder>& placeholders() const {
+    static const std::vector<Placeholder> kNone;
+    return placeholders_ ? *placeholders_ : kNone;
+  }
+  std::uint32_t style_at(std::size_t byte) const;
+  std::size_t run_at(std::size_t byte) const;
+  std::size_t placeholder_from(std::size_t byte) const;
+  std::size_t previous(std::size_t byte) const;
+  // Calls `f(LineView)` for each line in order.
+  template <typename F>
+  void for_lines(F&& f) const;
+  // Calls `f(Step)` for each character of the line before byte `end`, x from the line's start;
+  // `m` holds the styles' metrics.
+  template <typename F>
+  void for_items(const LineView& l, std::size_t end, const SmallVector<StyleMetrics, 4>& m,
+                 F&& f) const;
+  void style_metrics(SmallVector<StyleMetrics, 4>& m) const;
+  // End of the line's shown text (trailing spaces and cut text left out).
+  std::size_t shown_end(const LineView& l) const;
+  bool visible(std::size_t byte) const { return byte < shown_; }
+  double line_left(const Line& l, std::size_t index) const;
+  // The ellipsis' width after a line: only the last line of cut text has one.
+  double ellipsis_after(std::size_t index) const {
+    return ellipsis_ && ellipsis_->shown && index + 1 == lines_.size() ? ellipsis_->width : 0;
+  }
+
+  void compute_intrinsics(const SmallVector<StyleMetrics, 4>& m);
+  template <bool kIntrinsics>
+  void break_lines(double width, const SmallVector<StyleMetrics, 4>& m);
+  void place_placeholders(Line& line, std::size_t first);
+  void cut_for_ellipsis(double width);
+
+  char* text_;
+  std::uint32_t size_ = 0, capacity_ = 0;
+  SmallVector<ResolvedStyle, 1> styles_;  // the paragraph's own first
+  SmallVector<StyleRun, 2> runs_;
+  std::unique_ptr<std::vector<Placeholder>> placeholders_;  // none for plain text
   SmallVector<Line, 1> lines_;
+  std::unique_ptr<Ellipsis> ellipsis_;  // none for most paragraphs
+  // What is only reported is kept as it is reported, as floats; the longest line also places
+  // the lines of unbounded text.
+  float width_ = 0, height_ = 0, min_intrinsic_ = 0, max_intrinsic_ = 0;
+  double longest_ = 0;
+  // Breaking the lines compares widths against the layout width. The widest width that fitted
+  // and the narrowest that did not tell which other widths give the same lines: a layout at
+  // one of them only places the lines anew. They are kept as floats rounded away from the
+  // widths between them, which only ever leaves out a few of those widths.
+  float widest_fit_ = 0, narrowest_misfit_ = 0;
+  std::uint32_t shown_ = 0;  // text from this byte on is cut by max lines
   int32_t align_, direction_, max_lines_;
-  std::string ellipsis_;
-  double width_ = 0, height_ = 0, longest_ = 0, min_intrinsic_ = 0, max_intrinsic_ = 0;
-  bool exceeded_ = false;
+  bool exceeded_ : 1 = false;
+  bool intrinsics_known_ : 1 = false;
+  bool laid_out_ : 1 = false;
+  bool misfit_ : 1 = false;  // some width did not fit (narrowest_misfit_ is one)
+  // The lines hold for the widths that fit what fitted and not what did not.
+  bool same_lines_ : 1 = false;
+};
+
+// The platform table's paragraph builder: it keeps what only building needs (the open pushes,
+// a search structure for many styles) apart from the paragraph it fills.
+class HeadlessBuilder {
+ public:
+  explicit HeadlessBuilder(const vui_paragraph_style& s);
+  void push(const vui_text_style& s);
+  void pop();
+  void add_text(const char* utf8, std::size_t n);
+  void add_placeholder(Placeholder p);
+  // The text is complete: the paragraph, to be laid out.
+  std::unique_ptr<HeadlessParagraph> build();
+
+ private:
+  void add_style(const ResolvedStyle& r);
+  // Text added from here on is in the innermost open push.
+  void open_run();
+
+  std::unique_ptr<HeadlessParagraph> p_;
+  // The open pushes (style and push number), innermost last.
+  struct Open {
+    std::uint32_t style, push;
+  };
+  SmallVector<Open, 4> open_;
+  std::uint32_t pushes_ = 0, last_push_ = 0;
+  // Styles past the first kLinear, by hash; the first ones are searched in turn (most
+  // paragraphs have one or two and need no map).
+  static constexpr std::size_t kLinear = 16;
+  std::unordered_map<std::size_t, std::vector<int>> by_hash_;
 };
 
 }  // namespace velmora::ui::headless

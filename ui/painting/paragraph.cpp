@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "ui/foundation/ui_error.h"
@@ -116,6 +117,12 @@ struct BuildState {
   }
 };
 
+// Most spans are plain text spans: their exact type is checked before the cast looks further.
+const TextSpan* as_text(const InlineSpan& span) {
+  if (typeid(span) == typeid(TextSpan)) return static_cast<const TextSpan*>(&span);
+  return dynamic_cast<const TextSpan*>(&span);
+}
+
 void add_span(BuildState& st, const InlineSpan& span) {
   std::optional<StyleHolder> own;
   bool pushed = false;
@@ -126,7 +133,7 @@ void add_span(BuildState& st, const InlineSpan& span) {
     st.api.builder_push_style(st.b, &holder->s);
     pushed = true;
   }
-  if (auto* t = dynamic_cast<const TextSpan*>(&span)) {
+  if (auto* t = as_text(span)) {
     if (!t->text.empty()) st.api.builder_add_text(st.b, t->text.data(), t->text.size());
     for (const auto& c : t->children) add_span(st, *c);
   } else if (auto* p = dynamic_cast<const PlaceholderSpan*>(&span)) {
@@ -142,7 +149,7 @@ void add_span(BuildState& st, const InlineSpan& span) {
 
 // The UTF-8 bytes the builder is given for the span tree (a placeholder as U+FFFC).
 std::size_t text_size_of(const InlineSpan& span) {
-  if (auto* t = dynamic_cast<const TextSpan*>(&span)) {
+  if (auto* t = as_text(span)) {
     std::size_t n = t->text.size();
     for (const auto& c : t->children) n += text_size_of(*c);
     return n;
@@ -174,12 +181,21 @@ Paragraph Paragraph::build(const Platform& platform, const InlineSpan& span,
                            const ParagraphStyle& style,
                            const std::vector<PlaceholderDimensions>& placeholders) {
   const vui_text_api& api = platform.text();
-  TextStyle base;
-  base.color = colors::kBlack;
-  base.font_size = TextStyle::kDefaultFontSize;
-  base.font_weight = FontWeight::normal();
-  base = base.merge(style.default_style);
-  StyleHolder def(base, style.text_scale);
+  // The paragraph's own style: what the default style sets, black 14 px text of normal weight
+  // where it does not.
+  StyleHolder def(style.default_style, style.text_scale);
+  if (!(def.s.mask & VUI_STYLE_COLOR)) {
+    def.s.mask |= VUI_STYLE_COLOR;
+    def.s.color = colors::kBlack.argb;
+  }
+  if (!(def.s.mask & VUI_STYLE_FONT_SIZE)) {
+    def.s.mask |= VUI_STYLE_FONT_SIZE;
+    def.s.font_size = float(TextStyle::kDefaultFontSize * style.text_scale);
+  }
+  if (!(def.s.mask & VUI_STYLE_FONT_WEIGHT)) {
+    def.s.mask |= VUI_STYLE_FONT_WEIGHT;
+    def.s.font_weight = FontWeight::normal().value;
+  }
   vui_paragraph_style ps{};
   ps.struct_size = sizeof ps;
   ps.text_align = to_vui_align(style.text_align);
@@ -187,7 +203,7 @@ Paragraph Paragraph::build(const Platform& platform, const InlineSpan& span,
       style.text_direction == TextDirection::kRtl ? VUI_TEXT_DIRECTION_RTL : VUI_TEXT_DIRECTION_LTR;
   ps.max_lines = style.max_lines;
   ps.ellipsis = {style.ellipsis.data(), style.ellipsis.size()};
-  ps.height = base.height ? float(*base.height) : 0.0f;
+  ps.height = style.default_style.height ? float(*style.default_style.height) : 0.0f;
   ps.default_style = def.s;
   ps.text_size = text_size_of(span);
   vui_paragraph_builder* b = api.builder_new(platform.ctx(), &ps);
@@ -205,6 +221,8 @@ Paragraph& Paragraph::operator=(Paragraph&& o) noexcept {
     api_ = o.api_;
     p_ = o.p_;
     m_ = o.m_;
+    laid_out_at_ = o.laid_out_at_;
+    widest_ = o.widest_;
     o.p_ = nullptr;
   }
   return *this;
@@ -215,10 +233,33 @@ Paragraph::~Paragraph() {
 }
 
 void Paragraph::layout(double width) {
-  api_->paragraph_layout(p_, float(width));
-  m_ = {};
-  m_.struct_size = sizeof m_;
-  api_->paragraph_metrics(p_, &m_);
+  if (laid_out_at(width)) return;
+  const float w = float(width);
+  api_->paragraph_layout(p_, w);
+  vui_paragraph_metrics m{};
+  m.struct_size = sizeof m;
+  api_->paragraph_metrics(p_, &m);
+  m_ = {m.width,
+        m.height,
+        m.longest_line,
+        m.min_intrinsic_width,
+        m.max_intrinsic_width,
+        m.alphabetic_baseline,
+        m.ideographic_baseline,
+        m.line_count,
+        m.did_exceed_max_lines != 0};
+  laid_out_at_ = w;
+  if (w >= widest_.width) widest_ = {w, m_.line_count, m_.did_exceed_max_lines};
+}
+
+std::optional<LineCount> Paragraph::known_lines(double width) const {
+  if (!laid_out()) return std::nullopt;
+  if (laid_out_at(width)) return lines();
+  const float w = float(width);
+  const LineCount widest{widest_.lines, widest_.exceeded};
+  if (w == widest_.width) return widest;
+  if (laid_out_at_ <= w && w <= widest_.width && lines() == widest) return lines();
+  return std::nullopt;
 }
 
 std::vector<LineMetrics> Paragraph::line_metrics() const {

@@ -2,6 +2,9 @@
 // platform object when destroyed.
 #pragma once
 
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +49,14 @@ struct PlaceholderDimensions {
   PlaceholderAlignment alignment = PlaceholderAlignment::kBottom;
   double baseline_offset = 0;
   TextBaseline baseline = TextBaseline::kAlphabetic;
+  bool operator==(const PlaceholderDimensions&) const = default;
+};
+
+// How many lines a layout gave and whether the line limit cut the text.
+struct LineCount {
+  int lines = 0;
+  bool exceeded = false;
+  bool operator==(const LineCount&) const = default;
 };
 
 class Paragraph {
@@ -56,13 +67,27 @@ class Paragraph {
                          const ParagraphStyle& style,
                          const std::vector<PlaceholderDimensions>& placeholders = {});
 
-  Paragraph(Paragraph&& o) noexcept : api_(o.api_), p_(o.p_), m_(o.m_) { o.p_ = nullptr; }
+  // No paragraph (as a moved-from one): nothing to lay out or draw.
+  Paragraph() = default;
+  Paragraph(Paragraph&& o) noexcept
+      : api_(o.api_), p_(o.p_), m_(o.m_), laid_out_at_(o.laid_out_at_), widest_(o.widest_) {
+    o.p_ = nullptr;
+  }
   Paragraph& operator=(Paragraph&& o) noexcept;
   Paragraph(const Paragraph&) = delete;
   Paragraph& operator=(const Paragraph&) = delete;
   ~Paragraph();
 
+  // Lays the text out at `width` (the platform is given it as a float). The layout depends on
+  // nothing else, so a layout at the width of the last one changes nothing and costs nothing.
   void layout(double width);
+  bool laid_out() const { return laid_out_at_ == laid_out_at_; }
+  bool laid_out_at(double width) const { return float(width) == laid_out_at_; }
+  LineCount lines() const { return {m_.line_count, m_.did_exceed_max_lines}; }
+  // The lines a layout at `width` gives, when what earlier layouts gave tells without one: the
+  // width of the last layout, the widest one, or a width between them when both gave the same
+  // lines (a text engine's lines never grow in number as its width grows).
+  std::optional<LineCount> known_lines(double width) const;
   double width() const { return m_.width; }
   double height() const { return m_.height; }
   double longest_line() const { return m_.longest_line; }
@@ -73,7 +98,7 @@ class Paragraph {
   double baseline(TextBaseline b) const {
     return b == TextBaseline::kAlphabetic ? alphabetic_baseline() : ideographic_baseline();
   }
-  bool did_exceed_max_lines() const { return m_.did_exceed_max_lines != 0; }
+  bool did_exceed_max_lines() const { return m_.did_exceed_max_lines; }
   int line_count() const { return m_.line_count; }
   std::vector<LineMetrics> line_metrics() const;
   std::vector<TextBox> boxes_for_range(int start, int end, bool max_height = false) const;
@@ -85,9 +110,23 @@ class Paragraph {
 
  private:
   Paragraph(const vui_text_api* api, vui_paragraph* p) : api_(api), p_(p) {}
-  const vui_text_api* api_;
-  vui_paragraph* p_;
-  vui_paragraph_metrics m_{};
+  // The platform's metrics of the last layout (a page has thousands of paragraphs: packed).
+  struct Metrics {
+    float width = 0, height = 0, longest_line = 0, min_intrinsic_width = 0, max_intrinsic_width = 0,
+          alphabetic_baseline = 0, ideographic_baseline = 0;
+    std::int32_t line_count : 31 = 0;
+    bool did_exceed_max_lines : 1 = false;
+  };
+  struct Probe {
+    float width = -std::numeric_limits<float>::infinity();
+    std::int32_t lines : 31 = 0;
+    bool exceeded : 1 = false;
+  };
+  const vui_text_api* api_ = nullptr;
+  vui_paragraph* p_ = nullptr;
+  Metrics m_;
+  float laid_out_at_ = std::numeric_limits<float>::quiet_NaN();  // not a number: never
+  Probe widest_;
 };
 
 }  // namespace velmora::ui

@@ -51,7 +51,7 @@ RenderParagraph::RenderParagraph(const Platform& platform, InlineSpanPtr text)
     : platform_(platform), text_(text ? std::move(text) : std::make_shared<TextSpan>()) {}
 
 void RenderParagraph::mark_needs_rebuild() {
-  paragraph_.reset();
+  paragraph_ = Paragraph();
   mark_needs_layout();
 }
 
@@ -95,6 +95,8 @@ ParagraphStyle RenderParagraph::style() const {
 
 std::vector<PlaceholderDimensions> RenderParagraph::placeholder_dimensions(const BoxConstraints& c,
                                                                            bool dry) {
+  // Plain text (the most of it) has nothing to measure, nor spans worth walking.
+  if (child_count() == 0) return {};
   std::vector<const PlaceholderSpan*> spans;
   collect_placeholders(*text_, spans);
   std::vector<PlaceholderDimensions> dims;
@@ -133,35 +135,49 @@ Paragraph RenderParagraph::make(const BoxConstraints& c,
 void RenderParagraph::fit(Paragraph& p, const BoxConstraints& c) const {
   bool wrap = soft_wrap_ || overflow_ == TextOverflow::kEllipsis;
   double max_w = wrap ? c.max_width : kInfinity;
-  p.layout(max_w);
-  const int lines = p.line_count();
-  const bool exceeded = p.did_exceed_max_lines();
+  // The lines at the offered width are what the fitted width is checked against. An earlier
+  // layout may tell them (a table cell measured unbounded, then placed in a column at least as
+  // wide as its text); else the text is laid out there, which also measures its intrinsic width.
+  std::optional<LineCount> offered = p.known_lines(max_w);
+  if (!offered) {
+    p.layout(max_w);
+    offered = p.lines();
+  }
+  // Laid out at its fitted width, the text is as wide as it needs (a layout at the offered width
+  // that already is the fitted one is kept).
   double fitted = std::clamp(std::ceil(p.max_intrinsic_width()), c.min_width, c.max_width);
-  if (!std::isfinite(max_w) || fitted != p.width()) p.layout(fitted);
+  if (!p.laid_out_at(max_w) || !std::isfinite(max_w) || fitted != p.width()) p.layout(fitted);
   // Unwrapped text keeps its lines: the fitted width can fall short of the text (a box narrower
   // than it, or an intrinsic width that lost a fraction on its way through the platform).
-  if (!wrap && p.line_count() > lines) p.layout(std::ceil(p.max_intrinsic_width()) + 1);
+  if (!wrap && p.line_count() > offered->lines) p.layout(std::ceil(p.max_intrinsic_width()) + 1);
   // Text that fitted the offered width must not break or take an ellipsis at its fitted width for
   // the same lost fraction.
-  if (wrap && fitted < max_w && (p.line_count() > lines || (!exceeded && p.did_exceed_max_lines())))
+  if (wrap && fitted < max_w &&
+      (p.line_count() > offered->lines || (!offered->exceeded && p.did_exceed_max_lines())))
     p.layout(std::min(max_w, fitted + 1));
 }
 
 void RenderParagraph::perform_layout() {
   const BoxConstraints& c = constraints();
   auto dims = placeholder_dimensions(c, false);
-  if (paragraph_ && plain_ && dims.empty()) {
-    fit(*paragraph_, c);
+  // The text is built once for the placeholders' sizes; a new layout under other constraints
+  // (a table cell measured, then placed) lays it out again, and builds it anew only when an inline
+  // box changed its size.
+  if (built_for(dims)) {
+    fit(paragraph_, c);
   } else {
-    paragraph_.emplace(make(c, dims));
-    plain_ = dims.empty();
+    paragraph_ = make(c, dims);
+    built_dims_ = dims.empty()
+                      ? nullptr
+                      : std::make_unique<std::vector<PlaceholderDimensions>>(std::move(dims));
   }
-  Size text_size{paragraph_->width(), paragraph_->height()};
+  Size text_size{paragraph_.width(), paragraph_.height()};
   set_size(c.constrain(text_size));
   needs_clip_ = overflow_ != TextOverflow::kVisible &&
-                (paragraph_->did_exceed_max_lines() || text_size.width > size().width + 1e-9 ||
+                (paragraph_.did_exceed_max_lines() || text_size.width > size().width + 1e-9 ||
                  text_size.height > size().height + 1e-9);
-  auto boxes = paragraph_->placeholder_boxes();
+  if (child_count() == 0) return;
+  auto boxes = paragraph_.placeholder_boxes();
   std::size_t i = 0;
   for (const auto& cp : children()) {
     data(*cp).offset = i < boxes.size() ? boxes[i].rect.top_left() : Offset{};
@@ -174,18 +190,23 @@ Size RenderParagraph::compute_dry_layout(const BoxConstraints& c) {
   return c.constrain({p.width(), p.height()});
 }
 
-double RenderParagraph::compute_min_intrinsic_width(double) {
-  Paragraph p =
-      Paragraph::build(platform_, *text_, style(), placeholder_dimensions(BoxConstraints{}, true));
+template <typename F>
+double RenderParagraph::intrinsic_width(F&& of) {
+  // Intrinsic widths do not depend on the layout width: the laid-out text knows them when it was
+  // built for the placeholder sizes they are measured with.
+  auto dims = placeholder_dimensions(BoxConstraints{}, true);
+  if (built_for(dims)) return std::ceil(of(paragraph_));
+  Paragraph p = Paragraph::build(platform_, *text_, style(), dims);
   p.layout(kInfinity);
-  return std::ceil(p.min_intrinsic_width());
+  return std::ceil(of(p));
+}
+
+double RenderParagraph::compute_min_intrinsic_width(double) {
+  return intrinsic_width([](const Paragraph& p) { return p.min_intrinsic_width(); });
 }
 
 double RenderParagraph::compute_max_intrinsic_width(double) {
-  Paragraph p =
-      Paragraph::build(platform_, *text_, style(), placeholder_dimensions(BoxConstraints{}, true));
-  p.layout(kInfinity);
-  return std::ceil(p.max_intrinsic_width());
+  return intrinsic_width([](const Paragraph& p) { return p.max_intrinsic_width(); });
 }
 
 double RenderParagraph::compute_min_intrinsic_height(double w) {
@@ -194,14 +215,14 @@ double RenderParagraph::compute_min_intrinsic_height(double w) {
 }
 
 std::optional<double> RenderParagraph::compute_distance_to_actual_baseline(TextBaseline b) {
-  if (!paragraph_) return std::nullopt;
-  return paragraph_->baseline(b);
+  if (!paragraph_.handle()) return std::nullopt;
+  return paragraph_.baseline(b);
 }
 
 void RenderParagraph::paint(PaintingContext& context, Offset offset) {
-  if (!paragraph_) return;
+  if (!paragraph_.handle()) return;
   auto draw = [this](PaintingContext& ctx, Offset o) {
-    ctx.canvas().draw_paragraph(*paragraph_, o);
+    ctx.canvas().draw_paragraph(paragraph_, o);
     paint_children(ctx, o);
   };
   if (needs_clip_) {
@@ -216,13 +237,13 @@ void RenderParagraph::paint(PaintingContext& context, Offset offset) {
 namespace velmora::ui {
 
 std::optional<int> RenderParagraph::cursor_at(Offset local) {
-  if (!paragraph_) return std::nullopt;
+  if (!paragraph_.handle()) return std::nullopt;
   // Only over a character's own box: past the end of a line the caret position still names
   // the line's last character.
-  int caret = paragraph_->position_for_offset(local).offset;
+  int caret = paragraph_.position_for_offset(local).offset;
   for (int at : {caret, caret - 1}) {
     if (at < 0) continue;
-    for (const TextBox& b : paragraph_->boxes_for_range(at, at + 1)) {
+    for (const TextBox& b : paragraph_.boxes_for_range(at, at + 1)) {
       if (!b.rect.contains(local)) continue;
       int pos = 0;
       std::optional<int> cursor;

@@ -29,8 +29,10 @@ class RenderParagraph : public ContainerRenderBox<TextParentData> {
   const InlineSpan& text() const { return *text_; }
 
   // The laid-out paragraph (after layout).
-  const Paragraph* paragraph() const { return paragraph_ ? &*paragraph_ : nullptr; }
-  bool did_exceed_max_lines() const { return paragraph_ && paragraph_->did_exceed_max_lines(); }
+  const Paragraph* paragraph() const { return paragraph_.handle() ? &paragraph_ : nullptr; }
+  bool did_exceed_max_lines() const {
+    return paragraph_.handle() && paragraph_.did_exceed_max_lines();
+  }
   void paint(PaintingContext& context, Offset offset) override;
   // The cursor of the span under `local`, when the pointer is over a character.
   std::optional<int> cursor_at(Offset local) override;
@@ -55,21 +57,27 @@ class RenderParagraph : public ContainerRenderBox<TextParentData> {
   // maximum width, then again at the text's own width when the minimum allows shrinking.
   Paragraph make(const BoxConstraints& c, const std::vector<PlaceholderDimensions>& dims) const;
   void fit(Paragraph& p, const BoxConstraints& c) const;
+  template <typename F>
+  double intrinsic_width(F&& of);
+  // Whether the paragraph was built for these placeholder sizes.
+  bool built_for(const std::vector<PlaceholderDimensions>& dims) const {
+    return paragraph_.handle() && (built_dims_ ? *built_dims_ == dims : dims.empty());
+  }
   void mark_needs_rebuild();
 
   const Platform& platform_;
   InlineSpanPtr text_;
-  TextAlign text_align_ = TextAlign::kStart;
-  TextDirection text_direction_ = TextDirection::kLtr;
-  bool soft_wrap_ = true;
-  TextOverflow overflow_ = TextOverflow::kClip;
-  int max_lines_ = 0;
   double text_scale_ = 1.0;
-  std::optional<Paragraph> paragraph_;
-  // The paragraph was built without placeholders: a new layout under other constraints (a
-  // table cell measured, then placed) lays it out again instead of building it anew.
-  bool plain_ = false;
-  bool needs_clip_ = false;
+  int max_lines_ = 0;
+  // A page has thousands of paragraphs: the small settings share a word.
+  TextAlign text_align_ : 4 = TextAlign::kStart;
+  TextDirection text_direction_ : 2 = TextDirection::kLtr;
+  TextOverflow overflow_ : 3 = TextOverflow::kClip;
+  bool soft_wrap_ : 1 = true;
+  bool needs_clip_ : 1 = false;
+  Paragraph paragraph_;  // none until laid out
+  // The placeholder sizes the paragraph was built with; none for plain text.
+  std::unique_ptr<const std::vector<PlaceholderDimensions>> built_dims_;
 };
 
 }  // namespace velmora::ui

@@ -34,6 +34,7 @@ TEST(HeadlessTextTest, WrappingTable) {
       {"aaa bbb ccc", 10, 3, 30, 15},    // a word per line; each overflows alone... broken below
       {"中文字", 25, 2, 20, 20},         // CJK breaks between characters
       {"one\ntwo", 1000, 2, 20, 15},     // hard break
+      {"ab  \ncd", 10, 2, 20, 10},       // spaces before a break do not count, however far
       {"", 100, 1, 10, 0},               // an empty paragraph still has a line
       {"abcdefghij", 20, 3, 30, 20},     // a long word is broken between characters
   };
@@ -193,6 +194,17 @@ TEST(TextWidgetTest, TextThatFitsIsNotCutAtItsFittedWidth) {
   }
 }
 
+// Lines of a listing end in spaces: at the width of its widest line the text keeps its lines.
+TEST(TextWidgetTest, LinesEndingInSpacesKeepTheirBreaksAtTheFittedWidth) {
+  testing::TestUi t({300, 200});
+  t.pump(make<Align>({Alignment::top_left(), std::nullopt, std::nullopt,
+                      make<Text>({"int value \nx \n", TextStyle{.font_size = 10}})}));
+  EXPECT_EQ(t.platform.painted_text(), "int value\nx\n");
+  auto paras = testing::find_boxes<RenderParagraph>(t.ui.render_view());
+  ASSERT_EQ(paras.size(), 1u);
+  EXPECT_EQ(paras[0]->size(), (Size{45, 30}));
+}
+
 TEST(TextWidgetTest, InlineWidgetsArePlacedWhereTheTextPutTheirPlaceholders) {
   testing::TestUi t({300, 200});
   auto box = make<SizedBox>({20, 30});
@@ -253,6 +265,227 @@ TEST(HeadlessTextTest, LineHeightAndSpacingFollowTheStyle) {
   EXPECT_EQ(p.height(), 20);               // twice the font size
   EXPECT_EQ(p.alphabetic_baseline(), 13);  // 8 + half of the 10 px extra
   EXPECT_EQ(p.max_intrinsic_width(), 12);  // (5 + 1) * 2
+}
+
+}  // namespace
+}  // namespace velmora::ui
+
+namespace velmora::ui {
+namespace {
+
+// What a laid-out paragraph shows: its metrics, its lines and where each character is.
+struct Shown {
+  double width, height, longest, baseline;
+  int lines;
+  bool exceeded;
+  std::vector<LineMetrics> line_metrics;
+  std::vector<std::vector<TextBox>> boxes;
+  explicit Shown(const Paragraph& p, int length) {
+    width = p.width();
+    height = p.height();
+    longest = p.longest_line();
+    baseline = p.alphabetic_baseline();
+    lines = p.line_count();
+    exceeded = p.did_exceed_max_lines();
+    line_metrics = p.line_metrics();
+    for (int i = 0; i < length; ++i) boxes.push_back(p.boxes_for_range(i, i + 1));
+  }
+  void expect_eq(const Shown& o) const {
+    EXPECT_EQ(width, o.width);
+    EXPECT_EQ(height, o.height);
+    EXPECT_EQ(longest, o.longest);
+    EXPECT_EQ(baseline, o.baseline);
+    EXPECT_EQ(lines, o.lines);
+    EXPECT_EQ(exceeded, o.exceeded);
+    ASSERT_EQ(line_metrics.size(), o.line_metrics.size());
+    for (std::size_t i = 0; i < line_metrics.size(); ++i) {
+      const LineMetrics &a = line_metrics[i], &b = o.line_metrics[i];
+      EXPECT_EQ(std::tie(a.start_index, a.end_index, a.hard_break, a.ascent, a.descent, a.width,
+                         a.left, a.baseline),
+                std::tie(b.start_index, b.end_index, b.hard_break, b.ascent, b.descent, b.width,
+                         b.left, b.baseline))
+          << "line " << i;
+    }
+    ASSERT_EQ(boxes.size(), o.boxes.size());
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      ASSERT_EQ(boxes[i].size(), o.boxes[i].size()) << "character " << i;
+      for (std::size_t k = 0; k < boxes[i].size(); ++k)
+        EXPECT_EQ(boxes[i][k].rect, o.boxes[i][k].rect) << "character " << i;
+    }
+  }
+};
+
+// A paragraph laid out again keeps what still holds at the new width (its lines, when they fit
+// the same way) and redoes the rest: each layout of a series must show what a paragraph laid out
+// once at that width shows.
+TEST(HeadlessTextTest, LayingOutAgainMatchesAFreshLayout) {
+  struct Case {
+    const char* text;
+    TextAlign align;
+    int max_lines;
+    double letter_spacing;
+    std::vector<double> widths;
+  };
+  // 10 px text: 5 px per Latin character.
+  const Case cases[] = {
+      // "aaa bbb" is 35 wide, "aaa bbb ccc" 55: the same lines from 55 up, another break below.
+      {"aaa bbb ccc", TextAlign::kStart, 0, 0, {kInfinity, 55, 100, 54.9, 40, 35, 34, 1000}},
+      // Centred and right-aligned lines move with the width even when they stay the same.
+      {"aaa bbb ccc", TextAlign::kCenter, 0, 0, {200, 60, 55, 300, 20}},
+      {"ab\ncd ef", TextAlign::kRight, 0, 0, {kInfinity, 50, 25, 24, 50}},
+      // A word wider than the line is broken between characters.
+      {"abcdefghij kl", TextAlign::kStart, 0, 0, {kInfinity, 20, 30, 65, 20}},
+      // Cut text and its ellipsis depend on the width in their own ways.
+      {"aaa bbb ccc ddd", TextAlign::kStart, 1, 0, {kInfinity, 40, 38, 1000, 40}},
+      // Fractional advances: the widths sum as a fresh layout sums them.
+      {"3 subitems here", TextAlign::kEnd, 0, 0.4, {kInfinity, 71, 72, 40, 80}},
+      {"中文 字", TextAlign::kStart, 0, 0, {kInfinity, 25, 30, 15}},
+  };
+  Fixture f;
+  for (const auto& c : cases) {
+    ParagraphStyle s;
+    s.text_align = c.align;
+    s.max_lines = c.max_lines;
+    if (c.max_lines) s.ellipsis = "\xE2\x80\xA6";
+    s.default_style.letter_spacing = c.letter_spacing;
+    Paragraph again = f.make(c.text, s);
+    const int length = int(std::string(c.text).size());
+    for (double w : c.widths) {
+      SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(w));
+      again.layout(w);
+      Paragraph fresh = f.make(c.text, s);
+      fresh.layout(w);
+      Shown(again, length).expect_eq(Shown(fresh, length));
+    }
+  }
+}
+
+// A table cell's text is measured unbounded, then laid out in its column, and later in others;
+// what earlier layouts gave tells what some later ones give, and each must be what text laid out
+// once under those constraints gives.
+TEST(TextWidgetTest, MeasuredThenPlacedTextMatchesTextLaidOutOnce) {
+  struct Case {
+    const char* text;
+    double font_size, letter_spacing;
+    bool soft_wrap;
+    TextOverflow overflow;
+    int max_lines;
+    std::vector<BoxConstraints> columns;
+  };
+  auto up_to = [](double w) { return BoxConstraints{0, w, 0, kInfinity}; };
+  const BoxConstraints tight30{30, 30, 0, kInfinity}, tight80{80, 80, 0, kInfinity};
+  const Case cases[] = {
+      {"aaa bbb ccc",
+       10,
+       0,
+       true,
+       TextOverflow::kClip,
+       0,
+       {up_to(200), up_to(56), up_to(55), up_to(40), tight30, tight80, up_to(200)}},
+      // 6.4 px characters: at its fitted width of 64 the text is a hair too wide and breaks.
+      {"3 subitems",
+       12,
+       0.4,
+       true,
+       TextOverflow::kClip,
+       0,
+       {up_to(64), up_to(64.5), up_to(200), up_to(64), up_to(64.5), up_to(70), up_to(64)}},
+      {"3 subitems",
+       12,
+       0.4,
+       true,
+       TextOverflow::kEllipsis,
+       1,
+       {up_to(200), up_to(64.5), up_to(64), up_to(65), tight30, up_to(64.5)}},
+      {"ab cdefghij", 10, 0.4, false, TextOverflow::kClip, 0, {up_to(200), up_to(20), tight80}},
+      {"one\ntwo three",
+       10,
+       0,
+       true,
+       TextOverflow::kEllipsis,
+       2,
+       {up_to(200), up_to(40), up_to(20), up_to(200)}},
+  };
+  testing::TestUi t;
+  Platform platform{t.platform.table()};
+  for (const auto& c : cases) {
+    auto span =
+        text_span(c.text, TextStyle{.font_size = c.font_size, .letter_spacing = c.letter_spacing});
+    auto make = [&] {
+      auto p = std::make_unique<RenderParagraph>(platform, span);
+      p->set_soft_wrap(c.soft_wrap);
+      p->set_overflow(c.overflow);
+      p->set_max_lines(c.max_lines);
+      return p;
+    };
+    auto placed = make();
+    placed->get_measured_layout(BoxConstraints{});
+    for (const BoxConstraints& column : c.columns) {
+      SCOPED_TRACE(std::string(c.text) + " in " + column.to_string());
+      placed->layout(column, true);
+      auto once = make();
+      once->layout(column, true);
+      EXPECT_EQ(placed->size(), once->size());
+      EXPECT_EQ(placed->get_distance_to_baseline(TextBaseline::kAlphabetic),
+                once->get_distance_to_baseline(TextBaseline::kAlphabetic));
+      const int length = int(std::string(c.text).size());
+      Shown(*placed->paragraph(), length).expect_eq(Shown(*once->paragraph(), length));
+    }
+  }
+}
+
+// Text is built once for the sizes of its inline boxes: the same text laid out at another width,
+// where its inline box takes another size, is built anew and the text after the box moves.
+TEST(TextWidgetTest, AnInlineBoxThatChangesSizeMovesTheTextAfterIt) {
+  testing::TestUi t({300, 200});
+  // The box is a quarter of the width the text is laid out in.
+  auto span = text_span("ab", TextStyle{.font_size = 10},
+                        {std::make_shared<WidgetSpan>(make<FractionallySizedBox>(
+                             {0.25, std::nullopt, Alignment::center(), make<SizedBox>({{}, 10})})),
+                         text_span("cd")});
+  for (double width : {200.0, 200.0, 120.0, 40.0}) {
+    SCOPED_TRACE(width);
+    t.pump(make<Align>({Alignment::top_left(), std::nullopt, std::nullopt,
+                        make<SizedBox>({width, std::nullopt, make<RichText>({span})})}));
+    auto runs = t.platform.commands_of("text_run");
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[1].text, "cd");
+    EXPECT_EQ(runs[1].rect.left, 10 + width / 4);
+  }
+}
+
+// Intrinsic widths come from the laid-out text while it stands and was built for the inline boxes'
+// measured sizes, and from new text after a change.
+TEST(TextWidgetTest, IntrinsicWidthsFollowNewText) {
+  testing::TestUi t;
+  Platform platform{t.platform.table()};
+  const TextStyle style{.font_size = 10};
+  RenderParagraph p(platform, text_span("aaa bbbbb", style));
+  EXPECT_EQ(p.get_min_intrinsic_width(kInfinity), 25);
+  p.layout({0, 30, 0, kInfinity}, true);
+  EXPECT_EQ(p.get_min_intrinsic_width(kInfinity), 25);
+  EXPECT_EQ(p.get_max_intrinsic_width(kInfinity), 45);
+  p.set_text(text_span("cccccccc dd", style));
+  EXPECT_EQ(p.get_min_intrinsic_width(kInfinity), 40);
+  EXPECT_EQ(p.get_max_intrinsic_width(kInfinity), 55);
+  p.layout({0, 30, 0, kInfinity}, true);
+  EXPECT_EQ(p.get_max_intrinsic_width(kInfinity), 55);
+}
+
+TEST(TextWidgetTest, IntrinsicWidthsMeasureInlineBoxesUnbounded) {
+  testing::TestUi t({300, 200});
+  // The box fills the width it is given, and is 20 wide when measured without a bound.
+  auto span = text_span(
+      "ab", TextStyle{.font_size = 10},
+      {std::make_shared<WidgetSpan>(make<Align>(
+           {Alignment::top_left(), std::nullopt, std::nullopt, make<SizedBox>({20, 10})})),
+       text_span("cd")});
+  t.pump(make<Align>({Alignment::top_left(), std::nullopt, std::nullopt,
+                      make<SizedBox>({100, std::nullopt, make<RichText>({span})})}));
+  auto paras = testing::find_boxes<RenderParagraph>(t.ui.render_view());
+  ASSERT_EQ(paras.size(), 1u);
+  EXPECT_EQ(paras[0]->child_at(0).size().width, 100);
+  EXPECT_EQ(paras[0]->get_max_intrinsic_width(kInfinity), 40);
 }
 
 }  // namespace
