@@ -1,9 +1,11 @@
 // Cost of showing a card's HTML: parse + build + layout + paint of a generated document, 800 px
 // wide on the headless backend, for two shapes of 128 KB to 4 MB (and the parse alone of the
 // first). The peak resident memory of the process is reported per MB of HTML (a run of one size
-// at a time gives that size's peak).
+// at a time gives that size's peak). Counts that do not depend on the host's load are given too:
+// the allocation calls of each half and the heap in use once the frame is drawn.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -11,6 +13,7 @@
 #include <string>
 
 #include "html/core/core_html_widget.h"
+#include "ui/bench/allocation_counter.h"
 #include "ui/headless/headless_platform.h"
 #include "ui/widgets/scroll_view.h"
 #include "ui/widgets/ui_instance.h"
@@ -67,6 +70,10 @@ double peakMegabytes() {
   return double(u.ru_maxrss) / 1024.0;
 }
 
+double heapMegabytes() {
+  return double(mallinfo2().uordblks) / (1024.0 * 1024.0);
+}
+
 // The goal counts parse, build, layout and paint: "ms_per_MB" is that time. Its two halves are
 // given apart, the background work (parse and build tree, "work_ms_per_MB") and the frame that
 // builds the views, lays them out and paints ("frame_ms_per_MB"), and so is the teardown of the
@@ -77,19 +84,26 @@ void render(benchmark::State& state, const std::string& html) {
     return std::chrono::duration<double>(Clock::now() - t).count();
   };
   ui::headless::HeadlessPlatform hp({800, 1000});
-  double work = 0, frame = 0, teardown = 0;
+  double work = 0, frame = 0, teardown = 0, heap = 0;
+  std::uint64_t workAllocations = 0, frameAllocations = 0;
   for (auto _ : state) {
+    const double heapBefore = heapMegabytes();
+    std::uint64_t allocations = bench::allocations_so_far();
     auto start = Clock::now();
     std::optional<ui::UiInstance> ui(std::in_place, hp.table());
     ui->run_app(ui::single_child_scroll_view({.child = ui::make<HtmlWidget>({.html = html})}));
     ui->draw_frame(hp.now_us(), hp.begin_recording());  // the waiting view; the parse is queued
     hp.run_pending_work();
     work += since(start);
+    workAllocations += bench::allocations_so_far() - allocations;
     hp.advance(16000);
+    allocations = bench::allocations_so_far();
     start = Clock::now();
     ui->draw_frame(hp.now_us(), hp.begin_recording());
     benchmark::DoNotOptimize(hp.commands().size());
     frame += since(start);
+    frameAllocations += bench::allocations_so_far() - allocations;
+    heap += heapMegabytes() - heapBefore;
     start = Clock::now();
     ui.reset();
     teardown += since(start);
@@ -102,6 +116,10 @@ void render(benchmark::State& state, const std::string& html) {
   state.counters["frame_ms_per_MB"] = frame * perMb;
   state.counters["teardown_ms_per_MB"] = teardown * perMb;
   state.counters["peak_MB_per_MB"] = peakMegabytes() / mb;
+  state.counters["heap_MB_per_MB"] = heap / double(state.iterations()) / mb;
+  const double perMbCount = 1.0 / double(state.iterations()) / mb;
+  state.counters["work_allocs_per_MB"] = double(workAllocations) * perMbCount;
+  state.counters["frame_allocs_per_MB"] = double(frameAllocations) * perMbCount;
   state.counters["paint_commands"] = double(hp.commands().size());
 }
 
