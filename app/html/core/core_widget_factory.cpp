@@ -169,97 +169,162 @@ PropertiesPtr WidgetFactory::rootProperties(ui::BuildContext& context) const {
 
 void WidgetFactory::parse(CoreBuildTree& tree) {
   const Element& e = tree.element();
-  const std::string& tag = e.local_name();
   const TagOps& t = tagOps();
-  auto is = [&](std::initializer_list<const char*> names) {
-    for (const char* n : names) {
-      if (tag == n) return true;
+  // Every element passes here, so the tag is dispatched on its index in the parser's table of
+  // known names, not by comparing its text with each name in turn.
+  using K = KnownName;
+  switch (e.name_id()) {
+    case K::kA:
+      if (e.has_attribute("href")) {
+        tag_ops::tagADefaultColor(tree);
+        tree.registerOp(tag_ops::tagA(*this));
+      }
+      if (const std::string* name = e.attribute("name")) {
+        tag_ops::registerNameAnchor(tree, *name);
+      }
+      break;
+    case K::kAbbr:
+      tree.registerOp(t.acronym);
+      break;
+    case K::kAddress:
+      tree.registerOp(t.address);
+      break;
+    case K::kArticle:
+    case K::kAside:
+    case K::kDl:
+    case K::kFigcaption:
+    case K::kFooter:
+    case K::kHeader:
+    case K::kMain:
+    case K::kNav:
+    case K::kSection:
+    case K::kDiv:
+      tree.registerOp(t.div);
+      break;
+    case K::kBlockquote:
+    case K::kFigure:
+      tree.registerOp(t.figure);
+      break;
+    case K::kB:
+    case K::kStrong:
+      text_ops::fontWeight(tree, ui::FontWeight::bold());
+      break;
+    case K::kBig:
+      text_ops::fontSizeTerm(tree, "larger");
+      break;
+    case K::kSmall:
+      text_ops::fontSizeTerm(tree, "smaller");
+      break;
+    case K::kBr:
+      tree.registerOp(tag_ops::tagBr());
+      break;
+    case K::kCenter:
+      tree.registerOp(t.center);
+      break;
+    case K::kCite:
+    case K::kDfn:
+    case K::kEm:
+    case K::kI:
+    case K::kVar:
+      text_ops::fontStyle(tree, ui::FontStyle::kItalic);
+      break;
+    case K::kCode:
+    case K::kKbd:
+    case K::kSamp:
+    case K::kTt: {
+      static const ui::FontFamilies kMonospace({"Courier", "monospace"});
+      text_ops::fontFamily(tree, kMonospace);
+      break;
     }
-    return false;
-  };
-
-  if (tag == "a") {
-    if (e.has_attribute("href")) {
-      tag_ops::tagADefaultColor(tree);
-      tree.registerOp(tag_ops::tagA(*this));
-    }
-    if (const std::string* name = e.attribute("name")) {
-      tag_ops::registerNameAnchor(tree, *name);
-    }
-  } else if (is({"abbr", "acronym"})) {
-    tree.registerOp(t.acronym);
-  } else if (tag == "address") {
-    tree.registerOp(t.address);
-  } else if (is({"article", "aside", "dl", "figcaption", "footer", "header", "main", "nav",
-                 "section", "div"})) {
-    tree.registerOp(t.div);
-  } else if (is({"blockquote", "figure"})) {
-    tree.registerOp(t.figure);
-  } else if (is({"b", "strong"})) {
-    text_ops::fontWeight(tree, ui::FontWeight::bold());
-  } else if (tag == "big") {
-    text_ops::fontSizeTerm(tree, "larger");
-  } else if (tag == "small") {
-    text_ops::fontSizeTerm(tree, "smaller");
-  } else if (tag == "br") {
-    tree.registerOp(tag_ops::tagBr());
-  } else if (tag == "center") {
-    tree.registerOp(t.center);
-  } else if (is({"cite", "dfn", "em", "i", "var"})) {
-    text_ops::fontStyle(tree, ui::FontStyle::kItalic);
-  } else if (is({"code", "kbd", "samp", "tt"})) {
-    static const ui::FontFamilies kMonospace({"Courier", "monospace"});
-    text_ops::fontFamily(tree, kMonospace);
-  } else if (tag == "pre") {
-    tree.registerOp(tag_ops::tagPre(*this));
-  } else if (tag == "details") {
-    tree.registerOp(tag_ops::tagDetails(*this));
-  } else if (tag == "dd") {
-    tree.registerOp(t.dd);
-  } else if (tag == "dt") {
-    tree.registerOp(t.dt);
-  } else if (is({"del", "s", "strike"})) {
-    tree.registerOp(t.strike);
-  } else if (tag == "font") {
-    tree.registerOp(tag_ops::tagFont());
-  } else if (tag.size() == 2 && tag[0] == 'h' && tag[1] >= '1' && tag[1] <= '6') {
-    tree.registerOp(t.h[tag[1] - '1']);
-  } else if (tag == "hr") {
-    tree.registerOp(t.hr);
-  } else if (tag == "img") {
-    tree.registerOp(tag_ops::tagImg(*this));
-  } else if (is({"ol", "ul"})) {
-    tree.registerOp(tag_ops::tagLi(*this));
-  } else if (tag == "mark") {
-    tree.registerOp(t.mark);
-  } else if (tag == "p") {
-    tree.registerOp(t.p);
-  } else if (tag == "q") {
-    tree.registerOp(tag_ops::tagQ());
-  } else if (tag == "ruby") {
-    tree.registerOp(tag_ops::tagRuby());
-  } else if (is({"style", "script"})) {
-    tree.registerOp(t.script);
-  } else if (tag == "sub") {
-    tree.registerOp(t.sub);
-  } else if (tag == "sup") {
-    tree.registerOp(t.sup);
-  } else if (tag == "table") {
-    tree.registerOp(t.table);
-    tree.registerOp(tag_ops::tableBorderOp(*this));
-    tree.registerOp(tag_ops::tableCellPaddingOp(*this));
-  } else if (tag == "td") {
-    tree.registerOp(t.td);
-  } else if (tag == "th") {
-    tree.registerOp(t.th);
-  } else if (tag == "caption") {
-    tree.registerOp(t.caption);
-  } else if (is({"u", "ins"})) {
-    tree.registerOp(t.ins);
+    case K::kPre:
+      tree.registerOp(tag_ops::tagPre(*this));
+      break;
+    case K::kDetails:
+      tree.registerOp(tag_ops::tagDetails(*this));
+      break;
+    case K::kDd:
+      tree.registerOp(t.dd);
+      break;
+    case K::kDt:
+      tree.registerOp(t.dt);
+      break;
+    case K::kDel:
+    case K::kS:
+    case K::kStrike:
+      tree.registerOp(t.strike);
+      break;
+    case K::kFont:
+      tree.registerOp(tag_ops::tagFont());
+      break;
+    case K::kH1:
+    case K::kH2:
+    case K::kH3:
+    case K::kH4:
+    case K::kH5:
+    case K::kH6:
+      tree.registerOp(t.h[std::size_t(e.name_id()) - std::size_t(K::kH1)]);
+      break;
+    case K::kHr:
+      tree.registerOp(t.hr);
+      break;
+    case K::kImg:
+      tree.registerOp(tag_ops::tagImg(*this));
+      break;
+    case K::kOl:
+    case K::kUl:
+      tree.registerOp(tag_ops::tagLi(*this));
+      break;
+    case K::kMark:
+      tree.registerOp(t.mark);
+      break;
+    case K::kP:
+      tree.registerOp(t.p);
+      break;
+    case K::kQ:
+      tree.registerOp(tag_ops::tagQ());
+      break;
+    case K::kRuby:
+      tree.registerOp(tag_ops::tagRuby());
+      break;
+    case K::kStyle:
+    case K::kScript:
+      tree.registerOp(t.script);
+      break;
+    case K::kSub:
+      tree.registerOp(t.sub);
+      break;
+    case K::kSup:
+      tree.registerOp(t.sup);
+      break;
+    case K::kTable:
+      tree.registerOp(t.table);
+      tree.registerOp(tag_ops::tableBorderOp(*this));
+      tree.registerOp(tag_ops::tableCellPaddingOp(*this));
+      break;
+    case K::kTd:
+      tree.registerOp(t.td);
+      break;
+    case K::kTh:
+      tree.registerOp(t.th);
+      break;
+    case K::kCaption:
+      tree.registerOp(t.caption);
+      break;
+    case K::kU:
+    case K::kIns:
+      tree.registerOp(t.ins);
+      break;
+    case K::kNone:
+      // The one name handled here that the parser's table does not know.
+      if (e.local_name() == "acronym") tree.registerOp(t.acronym);
+      break;
+    default:
+      break;
   }
 
   for (const Attribute& a : e.attributes()) {
-    if (a.name == "align") {
+    const std::string_view attribute = a.name;
+    if (attribute == "align") {
       auto keyword = attributeKeyword(a.value);
       if (!keyword) continue;
       BuildOp op;
@@ -273,7 +338,7 @@ void WidgetFactory::parse(CoreBuildTree& tree) {
         op.fixedDefaultStyles = {{"text-align", value}};
       }
       tree.registerOp(std::make_shared<const BuildOp>(std::move(op)));
-    } else if (a.name == "dir") {
+    } else if (attribute == "dir") {
       auto keyword = attributeKeyword(a.value);
       if (!keyword) continue;
       BuildOp op;
@@ -282,7 +347,7 @@ void WidgetFactory::parse(CoreBuildTree& tree) {
       std::string value = *keyword;
       op.fixedDefaultStyles = {{"direction", value}};
       tree.registerOp(std::make_shared<const BuildOp>(std::move(op)));
-    } else if (a.name == "id") {
+    } else if (attribute == "id") {
       tag_ops::registerIdAnchor(tree, a.value);
     }
   }
@@ -362,7 +427,9 @@ std::shared_ptr<void>& WidgetFactory::parsedFromStyles(
 }
 
 void WidgetFactory::parseStyle(CoreBuildTree& tree, const css::Declaration& d) {
-  const std::string name = declarationName(d);
+  // No property below is spelled with the star hack's leading "*".
+  if (d.star_hack) return;
+  const std::string_view name = d.name;
   const css::Term* single = value(d);
   std::optional<std::string> word = term(d);
 
@@ -419,9 +486,7 @@ void WidgetFactory::parseStyle(CoreBuildTree& tree, const css::Declaration& d) {
     text_ops::textShadowApply(tree, d);
   }
 
-  auto begins = [&](std::string_view prefix) {
-    return name.compare(0, prefix.size(), prefix) == 0;
-  };
+  auto begins = [&](std::string_view prefix) { return name.starts_with(prefix); };
   if (begins("background")) tree.registerOp(style_ops::backgroundOp(*this));
   if (begins("border")) tree.registerOp(style_ops::borderOp(*this));
   if (begins("margin")) tree.registerOp(style_ops::marginOp(*this));
