@@ -33,6 +33,9 @@ class Widget {
   static bool can_update(const Widget& a, const Widget& b) {
     return typeid(a) == typeid(b) && a.key == b.key;
   }
+  // A family of widgets that tells its own members apart from others often (on every build)
+  // answers the address of a tag of its own here, a test cheaper than a dynamic_cast.
+  virtual const void* family() const { return nullptr; }
 };
 using WidgetPtr = std::shared_ptr<const Widget>;
 

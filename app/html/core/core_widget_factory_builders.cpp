@@ -161,7 +161,7 @@ ui::WidgetPtr WidgetFactory::buildBodyWidget(ui::BuildContext&, ui::WidgetPtr ch
     list.push_back(child);
   }
   auto isHeight = [](const ui::WidgetPtr& w) {
-    return dynamic_cast<const HeightPlaceholder*>(w.get()) != nullptr;
+    return placeholderCast<HeightPlaceholder>(w.get()) != nullptr;
   };
   if (!list.empty() && isHeight(list.front())) list.erase(list.begin());
   if (!list.empty() && isHeight(list.back())) list.pop_back();

@@ -380,7 +380,7 @@ PlaceholderPtr CoreBuildTree::build() {
     if (!op->onRenderBlock) continue;
     ui::WidgetPtr result = op->onRenderBlock(*this, placeholder);
     if (!result) continue;
-    if (auto p = std::dynamic_pointer_cast<const WidgetPlaceholder>(result)) {
+    if (auto p = placeholderCast(result)) {
       placeholder = std::const_pointer_cast<WidgetPlaceholder>(p);
     } else {
       placeholder = WidgetPlaceholder::make(
@@ -458,7 +458,7 @@ namespace {
 // The view itself when it is a placeholder (most are), else a placeholder labelled for the logs.
 PlaceholderPtr placeholderOf(const CoreBuildTree& parent, const ui::WidgetPtr& child,
                              const char* label) {
-  if (auto p = std::dynamic_pointer_cast<const WidgetPlaceholder>(child)) {
+  if (auto p = placeholderCast(child)) {
     return std::const_pointer_cast<WidgetPlaceholder>(p);
   }
   return WidgetPlaceholder::make(child, parent.tagName() + label);

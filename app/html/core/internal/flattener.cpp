@@ -55,7 +55,7 @@ class Flattener::TextRun final : public WidgetPlaceholder {
   ui::WidgetPtr buildNow(ui::BuildContext& context) const override {
     ui::WidgetPtr view = buildText(context);
     if (!view) view = widget0();
-    if (auto* p = dynamic_cast<const WidgetPlaceholder*>(view.get())) view = p->buildNow(context);
+    if (auto* p = placeholderCast(view.get())) view = p->buildNow(context);
     return applyBuilders(context, std::move(view));
   }
 

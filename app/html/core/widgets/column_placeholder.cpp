@@ -11,7 +11,9 @@ ColumnPlaceholder::ColumnPlaceholder(std::vector<PlaceholderPtr> children, CoreB
     : WidgetPlaceholder(nullptr, tree.tagName() + "--column"),
       children_(std::move(children)),
       tree_(&tree),
-      factory_(&factory) {}
+      factory_(&factory) {
+  kind_ = kKind;
+}
 
 ui::CrossAxisAlignment ColumnPlaceholder::crossAxis(ui::BuildContext& context,
                                                     ui::TextDirection& dir) const {
@@ -51,7 +53,7 @@ void ColumnPlaceholder::buildChildrenInto(ui::BuildContext& context,
     ~Lower() { f->setSkipBuildHeightPlaceholder(c, false); }
   } lower{factory_, context};
   for (const auto& child : children_) {
-    if (auto* column = dynamic_cast<const ColumnPlaceholder*>(child.get())) {
+    if (auto* column = placeholderCast<ColumnPlaceholder>(child.get())) {
       column->buildChildrenInto(context, built, true);
       continue;
     }
@@ -59,9 +61,7 @@ void ColumnPlaceholder::buildChildrenInto(ui::BuildContext& context,
     if (w && !isWidget0(w)) built.push_back(std::move(w));
   }
 
-  auto asHeight = [](const ui::WidgetPtr& w) {
-    return std::dynamic_pointer_cast<const HeightPlaceholder>(w);
-  };
+  auto asHeight = [](const ui::WidgetPtr& w) { return placeholderCast<HeightPlaceholder>(w); };
   // Merging changes a placeholder, so a gap is copied when a second one merges into it: the
   // merged copies never leak into the placeholder tree, and a lone gap is used as it is.
   auto merge = [](ui::WidgetPtr& into, bool& copied, const HeightPlaceholder& other) {

@@ -14,6 +14,7 @@ class WidgetFactory;
 
 class ColumnPlaceholder : public WidgetPlaceholder {
  public:
+  static constexpr Kind kKind = Kind::kColumn;
   ColumnPlaceholder(std::vector<PlaceholderPtr> children, CoreBuildTree& tree,
                     WidgetFactory& factory);
   // The body builder only marks this column as the body.

@@ -9,7 +9,9 @@ HeightPlaceholder::HeightPlaceholder(CssLength height, ResolversPtr resolvers,
                                      WidgetFactory& factory, std::string label)
     : WidgetPlaceholder(nullptr, std::move(label)),
       first_(height, std::move(resolvers)),
-      factory_(&factory) {}
+      factory_(&factory) {
+  kind_ = kKind;
+}
 
 void HeightPlaceholder::mergeWith(const HeightPlaceholder& other) {
   merged_.reserve(merged_.size() + 1 + other.merged_.size());

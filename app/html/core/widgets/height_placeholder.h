@@ -15,6 +15,7 @@ class WidgetFactory;
 
 class HeightPlaceholder : public WidgetPlaceholder {
  public:
+  static constexpr Kind kKind = Kind::kHeight;
   HeightPlaceholder(CssLength height, ResolversPtr resolvers, WidgetFactory& factory,
                     std::string debugLabel);
   static std::shared_ptr<HeightPlaceholder> make(CssLength height, ResolversPtr resolvers,

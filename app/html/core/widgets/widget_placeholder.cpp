@@ -13,6 +13,8 @@ bool isWidget0(const ui::WidgetPtr& w) {
   return w == widget0();
 }
 
+const char WidgetPlaceholder::kFamily = 0;
+
 WidgetPlaceholder::WidgetPlaceholder(ui::WidgetPtr child, std::string label, Builder builder)
     : debugLabel(std::move(label)), child_(std::move(child)), first_(std::move(builder)) {}
 
@@ -26,14 +28,14 @@ const PlaceholderPtr& WidgetPlaceholder::defaultPlaceholder() {
 }
 
 PlaceholderPtr WidgetPlaceholder::lazy(const ui::WidgetPtr& view, std::string label) {
-  if (auto p = std::dynamic_pointer_cast<const WidgetPlaceholder>(view)) {
+  if (auto p = placeholderCast(view)) {
     return std::const_pointer_cast<WidgetPlaceholder>(p);
   }
   return make(view, std::move(label));
 }
 
 ui::WidgetPtr WidgetPlaceholder::unwrap(ui::BuildContext& context, const ui::WidgetPtr& view) {
-  if (auto* p = dynamic_cast<const WidgetPlaceholder*>(view.get())) return p->buildNow(context);
+  if (auto* p = placeholderCast(view.get())) return p->buildNow(context);
   return view;
 }
 
@@ -53,7 +55,7 @@ ui::WidgetPtr WidgetPlaceholder::applyBuilders(ui::BuildContext& context,
   auto apply = [&](const Builder& b) {
     view = b(context, std::move(view));
     if (!view) view = widget0();
-    if (auto* p = dynamic_cast<const WidgetPlaceholder*>(view.get())) view = p->buildNow(context);
+    if (auto* p = placeholderCast(view.get())) view = p->buildNow(context);
   };
   if (!first_) return view;
   apply(first_);

@@ -3,9 +3,11 @@
 // wrap an element's content.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "ui/rendering/render_flex.h"
@@ -23,6 +25,9 @@ bool isWidget0(const ui::WidgetPtr& w);
 class WidgetPlaceholder : public ui::StatelessWidget,
                           public std::enable_shared_from_this<WidgetPlaceholder> {
  public:
+  // The kinds that the pipeline looks for among built views.
+  enum class Kind : std::uint8_t { kPlain, kColumn, kHeight };
+
   using Builder = std::function<ui::WidgetPtr(ui::BuildContext&, ui::WidgetPtr)>;
 
   explicit WidgetPlaceholder(ui::WidgetPtr child = nullptr, std::string debugLabel = {},
@@ -55,6 +60,10 @@ class WidgetPlaceholder : public ui::StatelessWidget,
   ui::WidgetPtr build(ui::BuildContext& context) const override { return buildNow(context); }
   virtual std::string toString() const;
 
+  static const void* familyTag() { return &kFamily; }
+  const void* family() const override { return familyTag(); }
+  Kind kind() const { return kind_; }
+
  protected:
   ui::WidgetPtr applyBuilders(ui::BuildContext& context, ui::WidgetPtr view) const;
 
@@ -63,6 +72,27 @@ class WidgetPlaceholder : public ui::StatelessWidget,
   Builder first_;
   std::vector<Builder> more_;
   bool isDefault_ = false;
+  Kind kind_ = Kind::kPlain;
+
+ private:
+  static const char kFamily;
 };
+
+// The widget as a placeholder of kind P (WidgetPlaceholder: any kind), or null.
+template <typename P = WidgetPlaceholder>
+const P* placeholderCast(const ui::Widget* w) {
+  if (w == nullptr || w->family() != WidgetPlaceholder::familyTag()) return nullptr;
+  auto* p = static_cast<const WidgetPlaceholder*>(w);
+  if constexpr (!std::is_same_v<P, WidgetPlaceholder>) {
+    if (p->kind() != P::kKind) return nullptr;
+  }
+  return static_cast<const P*>(p);
+}
+
+template <typename P = WidgetPlaceholder>
+std::shared_ptr<const P> placeholderCast(const ui::WidgetPtr& w) {
+  const P* p = placeholderCast<P>(w.get());
+  return p != nullptr ? std::shared_ptr<const P>(w, p) : nullptr;
+}
 
 }  // namespace velmora::html
