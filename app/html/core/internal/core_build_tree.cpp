@@ -315,6 +315,10 @@ void CoreBuildTree::parseEverything() {
   made.reserve(ops_->size());  // so that the pointers into it stay valid
   for (const auto& r : *ops_) {
     if (!r.op->fixedDefaultStyles.empty()) defaults.push_back(&r.op->fixedDefaultStyles);
+    if (r.op->chosenDefaultStyles) {
+      const StyleMap* chosen = r.op->chosenDefaultStyles(*element_);
+      if (chosen && !chosen->empty()) defaults.push_back(chosen);
+    }
     if (!r.op->defaultStyles) continue;
     StyleMap map = r.op->defaultStyles(*element_);
     if (map.empty()) continue;
