@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <new>
 
 #include "html/core/core_widget_factory.h"
 #include "html/core/internal/flattener.h"
@@ -44,33 +46,38 @@ CoreBuildTree* CoreBuildTree::root(BuildArena& arena, ResolversPtr resolvers,
   return arena.make<CoreBuildTree>(arena, rootElement(), std::move(resolvers), nullptr);
 }
 
+const ChildVisitors* ChildVisitors::make(BuildArena& arena, std::span<const ChildVisitor> outer,
+                                         std::size_t more) {
+  const std::size_t n = outer.size() + more;
+  void* at =
+      arena.allocate(sizeof(ChildVisitors) + sizeof(ChildVisitor) * n, alignof(ChildVisitors));
+  auto* list = new (at) ChildVisitors(n);
+  std::uninitialized_copy(outer.begin(), outer.end(), reinterpret_cast<ChildVisitor*>(list + 1));
+  return list;
+}
+
 void CoreBuildTree::prepareParentOps() {
   CoreBuildTree* p = parent();
   if (!p) return;
   if (p->childParentOpsMade_) {
     parentOps_ = p->childParentOps_;
-    parentOpsSize_ = p->childParentOpsSize_;
     return;
   }
   std::size_t own = 0;
   for (const auto& r : *p->ops_) own += r.op->onVisitChild ? 1 : 0;
   if (own == 0) {
     parentOps_ = p->parentOps_;
-    parentOpsSize_ = p->parentOpsSize_;
   } else {
-    const std::size_t n = p->parentOpsSize_ + own;
-    auto* list = static_cast<ChildVisitor*>(
-        arena_->allocate(sizeof(ChildVisitor) * n, alignof(ChildVisitor)));
-    std::copy_n(p->parentOps_, p->parentOpsSize_, list);
-    ChildVisitor* at = list + p->parentOpsSize_;
+    const std::span<const ChildVisitor> outer = p->parentOps();
+    const ChildVisitors* list = ChildVisitors::make(*arena_, outer, own);
+    // Made just above, in storage of its own.
+    auto* at = const_cast<ChildVisitor*>(list->items().data()) + outer.size();
     for (const auto& r : *p->ops_) {
-      if (r.op->onVisitChild) *at++ = ChildVisitor{r.op.get(), p};
+      if (r.op->onVisitChild) new (at++) ChildVisitor{r.op.get(), p};
     }
     parentOps_ = list;
-    parentOpsSize_ = std::uint32_t(n);
   }
   p->childParentOps_ = parentOps_;
-  p->childParentOpsSize_ = parentOpsSize_;
   p->childParentOpsMade_ = true;
 }
 

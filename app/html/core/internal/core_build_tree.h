@@ -35,6 +35,20 @@ struct ChildVisitor {
   CoreBuildTree* tree;
 };
 
+// Visitors outermost first, in the arena: a count and the visitors right after it.
+class ChildVisitors {
+ public:
+  static const ChildVisitors* make(BuildArena& arena, std::span<const ChildVisitor> outer,
+                                   std::size_t more);
+  std::span<const ChildVisitor> items() const {
+    return {reinterpret_cast<const ChildVisitor*>(this + 1), size_};
+  }
+
+ private:
+  explicit ChildVisitors(std::size_t size) : size_(size) {}
+  alignas(ChildVisitor) std::size_t size_;
+};
+
 // A tree's ops at one moment, so that a step can run over them while it registers more: a
 // registration gives the tree another list and leaves this one as it is.
 class OpsSnapshot {
@@ -83,7 +97,9 @@ class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner {
   const Children& children() const { return children_; }
   const OpList& buildOps() const { return *ops_; }
   // The ops of the ancestors that visit this tree, outermost first.
-  std::span<const ChildVisitor> parentOps() const { return {parentOps_, parentOpsSize_}; }
+  std::span<const ChildVisitor> parentOps() const {
+    return parentOps_ ? parentOps_->items() : std::span<const ChildVisitor>();
+  }
   const std::vector<css::Declaration>& styles() const;
   // The tree's own list to change; until then trees with the same styles share one list.
   std::vector<css::Declaration>& mutableStyles();
@@ -163,10 +179,8 @@ class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner {
   // owned once mutableStyles() has made it this tree's own.
   mutable std::shared_ptr<const std::vector<css::Declaration>> declarations_;
   // In the arena, shared by the trees whose ancestors have the same visitors.
-  const ChildVisitor* parentOps_ = nullptr;
-  const ChildVisitor* childParentOps_ = nullptr;
-  std::uint32_t parentOpsSize_ = 0;
-  std::uint32_t childParentOpsSize_ = 0;
+  const ChildVisitors* parentOps_ = nullptr;
+  const ChildVisitors* childParentOps_ = nullptr;
   mutable bool ownDeclarations_ = false;
   // The visitor list handed to children is made once per state of ops_ and shared by the
   // children made meanwhile; a registration makes it stale.
