@@ -30,7 +30,10 @@ struct BuildOp {
   std::string debugLabel;
   // Default styles that are the same for every element: read in place, never copied.
   StyleMap fixedDefaultStyles;
-  // Default styles that depend on the element; they follow the fixed ones.
+  // Default styles that depend on the element, one of a few maps the op keeps (null: none):
+  // read in place. They follow the fixed ones.
+  std::function<const StyleMap*(const Element&)> chosenDefaultStyles;
+  // Default styles made for the element; they follow the chosen ones.
   std::function<StyleMap(const Element&)> defaultStyles;
   // A replacement tree, or null to keep the tree.
   std::function<BuildTree*(BuildTree&)> onParsed;

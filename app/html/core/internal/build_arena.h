@@ -17,10 +17,13 @@
 
 #include "html/core/data/build_bits.h"
 #include "html/core/data/build_op.h"
+#include "html/core/internal/op_lists.h"
 #include "html/dom/block_storage.h"
 #include "html/dom/node.h"
 
 namespace velmora::html {
+
+class WidgetFactory;
 
 class BuildArena {
  public:
@@ -58,6 +61,11 @@ class BuildArena {
     return {at, text.size()};
   }
   const Node* document() const { return document_.get(); }
+  // The op lists of this document's trees.
+  OpLists& opLists() { return opLists_; }
+  // The factory of this document's trees (the root tree's, set when it is made).
+  WidgetFactory& factory() const { return *factory_; }
+  void setFactory(WidgetFactory& factory) { factory_ = &factory; }
   // Lists to collect an element's default styles in, reused from element to element: the
   // maps made for it, and every map that applies (made ones and the ops' fixed ones).
   std::vector<StyleMap>& madeDefaultStyles() { return madeDefaultStyles_; }
@@ -65,6 +73,7 @@ class BuildArena {
 
  private:
   std::unique_ptr<Node> document_;
+  WidgetFactory* factory_ = nullptr;
   std::vector<StyleMap> madeDefaultStyles_;
   std::vector<const StyleMap*> defaultStyles_;
   BuildBit* first_ = nullptr;
@@ -72,6 +81,8 @@ class BuildArena {
   // The bits are destroyed in ~BuildArena's body, before the blocks they lie in and the
   // document their texts point into.
   BlockStorage storage_;
+  // In storage_, and destroyed before it.
+  OpLists opLists_{storage_};
   // One of its users (see SharedBlockStorage), released with the arena.
   SharedBlockStorage* sharedStorage_ = nullptr;
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <new>
 
 #include "html/core/core_widget_factory.h"
 #include "html/core/internal/flattener.h"
@@ -14,13 +16,6 @@ bool isHtmlSpace(char c) {
   return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
 }
 
-// Priority alone: a registration goes after every one of equal priority (upper_bound), so ties
-// run in the order they were registered. Ordering ties by address would let the allocator decide
-// and render one document differently from run to run.
-bool opBefore(const CoreBuildOp& a, const CoreBuildOp& b) {
-  return a.op->priority < b.op->priority;
-}
-
 }  // namespace
 
 std::string identityHash(const void* p) {
@@ -29,13 +24,14 @@ std::string identityHash(const void* p) {
   return buf;
 }
 
-CoreBuildTree::CoreBuildTree(BuildArena& arena, WidgetFactory& factory, const Element& element,
-                             ResolversPtr resolvers, CoreBuildTree* parent)
+CoreBuildTree::CoreBuildTree(BuildArena& arena, const Element& element, ResolversPtr resolvers,
+                             CoreBuildTree* parent)
     : BuildBit(parent),
+      NonInheritedPropertiesOwner(arena.sharedStorage()),
       arena_(&arena),
-      factory_(&factory),
       element_(&element),
-      resolvers_(std::move(resolvers)) {
+      resolvers_(std::move(resolvers)),
+      ops_(arena.opLists().empty()) {
   prepareParentOps();
 }
 
@@ -46,45 +42,43 @@ const Element& CoreBuildTree::rootElement() {
 
 CoreBuildTree* CoreBuildTree::root(BuildArena& arena, ResolversPtr resolvers,
                                    WidgetFactory& factory) {
-  return arena.make<CoreBuildTree>(arena, factory, rootElement(), std::move(resolvers), nullptr);
+  arena.setFactory(factory);
+  return arena.make<CoreBuildTree>(arena, rootElement(), std::move(resolvers), nullptr);
 }
 
-OpsSnapshot::OpsSnapshot(std::span<const CoreBuildOp> ops) : data_(inline_), size_(ops.size()) {
-  if (size_ > kInline) {
-    heap_ = std::make_unique<const BuildOp*[]>(size_);
-    data_ = heap_.get();
-  }
-  for (std::size_t i = 0; i < size_; ++i) data_[i] = ops[i].op.get();
+const ChildVisitors* ChildVisitors::make(BuildArena& arena, std::span<const ChildVisitor> outer,
+                                         std::size_t more) {
+  const std::size_t n = outer.size() + more;
+  void* at =
+      arena.allocate(sizeof(ChildVisitors) + sizeof(ChildVisitor) * n, alignof(ChildVisitors));
+  auto* list = new (at) ChildVisitors(n);
+  std::uninitialized_copy(outer.begin(), outer.end(), reinterpret_cast<ChildVisitor*>(list + 1));
+  return list;
 }
 
 void CoreBuildTree::prepareParentOps() {
   CoreBuildTree* p = parent();
   if (!p) return;
-  if (p->childParentOpsVersion_ == p->opsVersion_) {
+  if (p->childParentOpsMade_) {
     parentOps_ = p->childParentOps_;
-    parentOpsSize_ = p->childParentOpsSize_;
     return;
   }
   std::size_t own = 0;
-  for (const auto& r : p->ops_) own += r.op->onVisitChild ? 1 : 0;
+  for (const auto& r : *p->ops_) own += r.op->onVisitChild ? 1 : 0;
   if (own == 0) {
     parentOps_ = p->parentOps_;
-    parentOpsSize_ = p->parentOpsSize_;
   } else {
-    const std::size_t n = p->parentOpsSize_ + own;
-    auto* list = static_cast<ChildVisitor*>(
-        arena_->allocate(sizeof(ChildVisitor) * n, alignof(ChildVisitor)));
-    std::copy_n(p->parentOps_, p->parentOpsSize_, list);
-    ChildVisitor* at = list + p->parentOpsSize_;
-    for (const auto& r : p->ops_) {
-      if (r.op->onVisitChild) *at++ = ChildVisitor{r.op.get(), p};
+    const std::span<const ChildVisitor> outer = p->parentOps();
+    const ChildVisitors* list = ChildVisitors::make(*arena_, outer, own);
+    // Made just above, in storage of its own.
+    auto* at = const_cast<ChildVisitor*>(list->items().data()) + outer.size();
+    for (const auto& r : *p->ops_) {
+      if (r.op->onVisitChild) new (at++) ChildVisitor{r.op.get(), p};
     }
     parentOps_ = list;
-    parentOpsSize_ = std::uint32_t(n);
   }
   p->childParentOps_ = parentOps_;
-  p->childParentOpsSize_ = parentOpsSize_;
-  p->childParentOpsVersion_ = p->opsVersion_;
+  p->childParentOpsMade_ = true;
 }
 
 CoreBuildTree* CoreBuildTree::sub(const Element* element) {
@@ -100,14 +94,15 @@ CoreBuildTree* CoreBuildTree::copyWith(CoreBuildTree* parent, bool copyContents,
   if (!resolvers) {
     resolvers = resolvers_->copyWith(parent ? parent->resolvers_ : resolvers_->parent());
   }
-  auto* copy = arena_->make<CoreBuildTree>(*arena_, *factory_, element ? *element : *element_,
+  auto* copy = arena_->make<CoreBuildTree>(*arena_, element ? *element : *element_,
                                            std::move(resolvers), parent);
   if (copyContents) {
     copy->setNonInheriteds(*this);
     copy->children_.reserve(*arena_, children_.size());
     for (BuildBit* bit : children_) copy->pushChild(bit->copy(*copy));
-    copy->ops_.reserve(*arena_, ops_.size());
-    for (const auto& r : ops_) copy->registerOp(r.op);
+    copy->ops_ = ops_;
+    copy->childParentOpsMade_ = false;
+    for (const auto& r : *ops_) copy->logRegistered(*r.op);
     // Both share the list from now on; whichever changes it first makes its own copy.
     copy->declarations_ = declarations_;
     ownDeclarations_ = false;
@@ -148,23 +143,22 @@ BuildBit* CoreBuildTree::addWhitespaceView(std::string_view text) {
   return append(arena_->make<WhitespaceBit>(this, text));
 }
 
-void CoreBuildTree::registerOp(BuildOpPtr op) {
-  for (const auto& r : ops_) {
-    if (r.op == op) return;
-  }
-  CoreBuildOp reg{std::move(op)};
-  const std::size_t at =
-      std::size_t(std::upper_bound(ops_.begin(), ops_.end(), reg, opBefore) - ops_.begin());
-  const auto& log = factory_->loggerBuildTree();
-  if (log.is_loggable(ui::LogLevel::kFinest)) {
-    std::string tag = tagName();
-    std::transform(tag.begin(), tag.end(), tag.begin(),
-                   [](unsigned char c) { return char(c >= 'a' && c <= 'z' ? c - 32 : c); });
-    log.finest("Registered " + (reg.op->debugLabel.empty() ? "a build op" : reg.op->debugLabel) +
-               " for " + tag + " tag");
-  }
-  ops_.insert(*arena_, at, std::move(reg));
-  ++opsVersion_;
+void CoreBuildTree::registerOp(const BuildOpPtr& op) {
+  const OpList* ops = arena_->opLists().with(ops_, op);
+  if (ops == ops_) return;
+  ops_ = ops;
+  childParentOpsMade_ = false;
+  logRegistered(*op);
+}
+
+void CoreBuildTree::logRegistered(const BuildOp& op) const {
+  const auto& log = factory().loggerBuildTree();
+  if (!log.is_loggable(ui::LogLevel::kFinest)) return;
+  std::string tag = tagName();
+  std::transform(tag.begin(), tag.end(), tag.begin(),
+                 [](unsigned char c) { return char(c >= 'a' && c <= 'z' ? c - 32 : c); });
+  log.finest("Registered " + (op.debugLabel.empty() ? "a build op" : op.debugLabel) + " for " +
+             tag + " tag");
 }
 
 const std::vector<css::Declaration>& CoreBuildTree::styles() const {
@@ -248,6 +242,9 @@ BuildBit* CoreBuildTree::next(const BuildBit& bit) {
 // ---- adding nodes ------------------------------------------------------------------------------
 
 void CoreBuildTree::addBitsFromNodes(ChildNodes nodes) {
+  // Mostly one bit per node. Room for them at once: the sub trees built in between take the
+  // arena's next bytes, so a list grown step by step would leave each smaller array behind.
+  children_.reserve(*arena_, children_.size() + nodes.size());
   for (const Node* n : nodes) addBitsFromNode(*n);
 }
 
@@ -263,7 +260,7 @@ void CoreBuildTree::addBitsFromNode(const Node& node) {
   subTree->addBitsFromNodes(element.children());
 
   bool block = false;
-  for (const auto& r : subTree->ops_) block = block || r.op->rendersBlock();
+  for (const auto& r : *subTree->ops_) block = block || r.op->rendersBlock();
   subTree->inline_ = !block;
 
   CoreBuildTree* tree = subTree;
@@ -314,7 +311,7 @@ void CoreBuildTree::addNodeText(std::string_view text) {
 }
 
 void CoreBuildTree::parseEverything() {
-  factory_->parse(*this);
+  factory().parse(*this);
   for (const ChildVisitor& v : parentOps()) v.op->onVisitChild(*v.tree, *this);
   // Ops registered from here on contribute no default styles. The list is the arena's, made
   // once for all elements (nothing here builds another element meanwhile).
@@ -322,16 +319,20 @@ void CoreBuildTree::parseEverything() {
   std::vector<const StyleMap*>& defaults = arena_->defaultStyles();
   made.clear();
   defaults.clear();
-  made.reserve(ops_.size());  // so that the pointers into it stay valid
-  for (const auto& r : ops_) {
+  made.reserve(ops_->size());  // so that the pointers into it stay valid
+  for (const auto& r : *ops_) {
     if (!r.op->fixedDefaultStyles.empty()) defaults.push_back(&r.op->fixedDefaultStyles);
+    if (r.op->chosenDefaultStyles) {
+      const StyleMap* chosen = r.op->chosenDefaultStyles(*element_);
+      if (chosen && !chosen->empty()) defaults.push_back(chosen);
+    }
     if (!r.op->defaultStyles) continue;
     StyleMap map = r.op->defaultStyles(*element_);
     if (map.empty()) continue;
     made.push_back(std::move(map));
     defaults.push_back(&made.back());
   }
-  auto own = factory_->elementDeclarations(defaults, *element_);
+  auto own = factory().elementDeclarations(defaults, *element_);
   made.clear();
   defaults.clear();
   if (declarations_ && !declarations_->empty()) {
@@ -346,7 +347,7 @@ void CoreBuildTree::parseEverything() {
   // changes a copy).
   ownDeclarations_ = false;
   if (const auto decls = declarations_) {
-    for (const auto& d : *decls) factory_->parseStyle(*this, d);
+    for (const auto& d : *decls) factory().parseStyle(*this, d);
   }
   std::optional<std::string> display;
   if (const css::Declaration* d = getStyle("display")) {
@@ -354,14 +355,14 @@ void CoreBuildTree::parseEverything() {
       display = d->value[0].text;
     }
   }
-  factory_->parseStyleDisplay(*this, display);
+  factory().parseStyleDisplay(*this, display);
 }
 
 // ---- building ----------------------------------------------------------------------------------
 
 PlaceholderPtr CoreBuildTree::build() {
   // The ops read the list in place; when none answers, the column takes it over.
-  std::vector<PlaceholderPtr> children = Flattener(*factory_, *this).output();
+  std::vector<PlaceholderPtr> children = Flattener(factory(), *this).output();
   const OpsSnapshot ops = snapshotOps();
   PlaceholderPtr placeholder;
   bool answered = false;
@@ -373,7 +374,7 @@ PlaceholderPtr CoreBuildTree::build() {
       break;
     }
   }
-  if (!answered) placeholder = factory_->buildColumnPlaceholder(*this, std::move(children));
+  if (!answered) placeholder = factory().buildColumnPlaceholder(*this, std::move(children));
   if (!placeholder) placeholder = WidgetPlaceholder::defaultPlaceholder();
 
   for (const BuildOp* op : ops) {

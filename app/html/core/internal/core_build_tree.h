@@ -19,6 +19,7 @@
 #include "html/core/data/inherited_properties.h"
 #include "html/core/data/non_inherited_properties.h"
 #include "html/core/internal/build_arena.h"
+#include "html/core/internal/op_lists.h"
 #include "html/core/internal/parser/declaration_terms.h"
 #include "html/css/declaration.h"
 #include "html/dom/node.h"
@@ -27,11 +28,6 @@ namespace velmora::html {
 
 class WidgetFactory;
 
-// One registration of an op on the tree that holds it.
-struct CoreBuildOp {
-  BuildOpPtr op;
-};
-
 // A registration whose op visits the descendants of its tree; the op is kept alive by that
 // tree's registrations, which live as long as the arena.
 struct ChildVisitor {
@@ -39,30 +35,54 @@ struct ChildVisitor {
   CoreBuildTree* tree;
 };
 
-// A tree's ops at one moment, so that a step can run over them while it registers more (ops are
-// never removed, so plain pointers stay valid).
-class OpsSnapshot {
+// Visitors outermost first, in the arena: a count and the visitors right after it.
+class ChildVisitors {
  public:
-  explicit OpsSnapshot(std::span<const CoreBuildOp> ops);
-  OpsSnapshot(const OpsSnapshot&) = delete;
-  OpsSnapshot& operator=(const OpsSnapshot&) = delete;
-  const BuildOp* const* begin() const { return data_; }
-  const BuildOp* const* end() const { return data_ + size_; }
+  static const ChildVisitors* make(BuildArena& arena, std::span<const ChildVisitor> outer,
+                                   std::size_t more);
+  std::span<const ChildVisitor> items() const {
+    return {reinterpret_cast<const ChildVisitor*>(this + 1), size_};
+  }
 
  private:
-  static constexpr std::size_t kInline = 16;
-  const BuildOp* inline_[kInline];
-  std::unique_ptr<const BuildOp*[]> heap_;
-  const BuildOp** data_;
-  std::size_t size_;
+  explicit ChildVisitors(std::size_t size) : size_(size) {}
+  alignas(ChildVisitor) std::size_t size_;
+};
+
+// A tree's ops at one moment, so that a step can run over them while it registers more: a
+// registration gives the tree another list and leaves this one as it is.
+class OpsSnapshot {
+ public:
+  class iterator {
+   public:
+    explicit iterator(const CoreBuildOp* at) : at_(at) {}
+    const BuildOp* operator*() const { return at_->op.get(); }
+    iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    bool operator==(const iterator&) const = default;
+
+   private:
+    const CoreBuildOp* at_;
+  };
+
+  explicit OpsSnapshot(const OpList& ops) : ops_(&ops) {}
+  iterator begin() const { return iterator(ops_->begin()); }
+  iterator end() const { return iterator(ops_->end()); }
+
+ private:
+  const OpList* ops_;
 };
 
 class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner {
  public:
-  CoreBuildTree(BuildArena& arena, WidgetFactory& factory, const Element& element,
-                ResolversPtr resolvers, CoreBuildTree* parent);
+  // The tree's factory is the arena's.
+  CoreBuildTree(BuildArena& arena, const Element& element, ResolversPtr resolvers,
+                CoreBuildTree* parent);
 
-  // A new root tree: the shared "root" element, the given resolvers and factory.
+  // A new root tree: the shared "root" element, the given resolvers and factory (which the
+  // arena's trees use from then on).
   static CoreBuildTree* root(BuildArena& arena, ResolversPtr resolvers, WidgetFactory& factory);
   // The synthetic element every root tree uses.
   static const Element& rootElement();
@@ -71,14 +91,15 @@ class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner {
   const std::string& tagName() const { return element_->local_name(); }
   const ResolversPtr& inheritanceResolvers() const { return resolvers_; }
   CoreBuildTree* parentTree() const { return parent(); }
-  WidgetFactory& factory() const { return *factory_; }
+  WidgetFactory& factory() const { return arena_->factory(); }
   BuildArena& arena() const { return *arena_; }
   using Children = ArenaList<BuildBit*, 2>;
-  using Ops = ArenaList<CoreBuildOp, 1>;
   const Children& children() const { return children_; }
-  const Ops& buildOps() const { return ops_; }
+  const OpList& buildOps() const { return *ops_; }
   // The ops of the ancestors that visit this tree, outermost first.
-  std::span<const ChildVisitor> parentOps() const { return {parentOps_, parentOpsSize_}; }
+  std::span<const ChildVisitor> parentOps() const {
+    return parentOps_ ? parentOps_->items() : std::span<const ChildVisitor>();
+  }
   const std::vector<css::Declaration>& styles() const;
   // The tree's own list to change; until then trees with the same styles share one list.
   std::vector<css::Declaration>& mutableStyles();
@@ -103,11 +124,11 @@ class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner {
     children_.clear();
   }
   // The ops registered so far, for a step that may register more while it runs.
-  OpsSnapshot snapshotOps() const { return OpsSnapshot({ops_.begin(), ops_.size()}); }
+  OpsSnapshot snapshotOps() const { return OpsSnapshot(*ops_); }
   // The text is copied into the arena.
   BuildBit* addText(std::string_view text);
   BuildBit* addWhitespace(std::string_view text);
-  void registerOp(BuildOpPtr op);
+  void registerOp(const BuildOpPtr& op);
   void inherit(InheritanceResolvers::Callback callback) {
     resolvers_->enqueue(std::move(callback));
   }
@@ -146,26 +167,24 @@ class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner {
   void collectBits(std::vector<BuildBit*>& out) const;
   std::size_t countBits() const;
   void pushChild(BuildBit* bit);
+  void logRegistered(const BuildOp& op) const;
 
   BuildArena* arena_;
-  WidgetFactory* factory_;
   const Element* element_;
   ResolversPtr resolvers_;
   Children children_;
-  Ops ops_;
+  // Shared with the trees that registered the same ops (see OpLists).
+  const OpList* ops_;
   // Shared with the factory's cache and with copies of this tree (none: no declarations);
   // owned once mutableStyles() has made it this tree's own.
   mutable std::shared_ptr<const std::vector<css::Declaration>> declarations_;
   // In the arena, shared by the trees whose ancestors have the same visitors.
-  const ChildVisitor* parentOps_ = nullptr;
-  const ChildVisitor* childParentOps_ = nullptr;
-  std::uint32_t parentOpsSize_ = 0;
-  std::uint32_t childParentOpsSize_ = 0;
-  // Bumped at each registration, so that the visitor list handed to children is made once
-  // per state of ops_ and shared by the children made meanwhile.
-  std::uint32_t opsVersion_ = 0;
-  std::uint32_t childParentOpsVersion_ = std::uint32_t(-1);
+  const ChildVisitors* parentOps_ = nullptr;
+  const ChildVisitors* childParentOps_ = nullptr;
   mutable bool ownDeclarations_ = false;
+  // The visitor list handed to children is made once per state of ops_ and shared by the
+  // children made meanwhile; a registration makes it stale.
+  bool childParentOpsMade_ = false;
   bool inline_ = true;
   bool inlineRendered_ = false;
 };

@@ -107,6 +107,30 @@ TEST(BuildTree, EqualPrioritiesRunInTheOrderTheyWereRegistered) {
   EXPECT_EQ(ran, expected);
 }
 
+TEST(BuildTree, TreesWithTheSameOpsKeepTheirOwnRegistrations) {
+  Fixture f("x");
+  auto a = std::make_shared<const BuildOp>(BuildOp{.debugLabel = "a", .priority = 2});
+  auto b = std::make_shared<const BuildOp>(BuildOp{.debugLabel = "b", .priority = 1});
+  CoreBuildTree* one = f.root->sub();
+  CoreBuildTree* two = f.root->sub();
+  one->registerOp(a);
+  two->registerOp(a);
+  const OpsSnapshot before = one->snapshotOps();
+  one->registerOp(b);
+  auto labels = [](const auto& ops) {
+    std::vector<std::string> out;
+    for (const BuildOp* op : ops) out.push_back(op->debugLabel);
+    return out;
+  };
+  EXPECT_EQ(labels(one->snapshotOps()), (std::vector<std::string>{"b", "a"}));
+  EXPECT_EQ(labels(two->snapshotOps()), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(labels(before), (std::vector<std::string>{"a"}));
+  CoreBuildTree* copy = one->copyWith(f.root);
+  copy->registerOp(std::make_shared<const BuildOp>(BuildOp{.debugLabel = "c", .priority = 3}));
+  EXPECT_EQ(labels(copy->snapshotOps()), (std::vector<std::string>{"b", "a", "c"}));
+  EXPECT_EQ(labels(one->snapshotOps()), (std::vector<std::string>{"b", "a"}));
+}
+
 TEST(BuildTree, StyleAttributeWinsOverDefaultStylesAndLastDisplayCounts) {
   Fixture f("<div style=\"display: inline\">x</div>");
   // The div's default "display: block" comes first; the inline display makes it a sub tree.

@@ -1,4 +1,7 @@
 // Lists (markers beside items), ruby annotations and details with a summary.
+#include <iterator>
+#include <vector>
+
 #include "html/core/core_widget_factory.h"
 #include "html/core/internal/core_build_tree.h"
 #include "html/core/internal/ops/tag_ops.h"
@@ -52,6 +55,32 @@ std::string olType(const std::string& t) {
   return {};
 }
 
+// A list's default styles: one map per marker type and nesting (only the outermost list has
+// a margin), made once for all lists.
+const StyleMap& listDefaultStyles(const std::string& type, bool outermost) {
+  static constexpr const char* kTypes[] = {"disc",        "circle",      "square",
+                                           "decimal",     "lower-alpha", "upper-alpha",
+                                           "lower-roman", "upper-roman"};
+  static constexpr std::size_t kCount = std::size(kTypes);
+  static const std::vector<StyleMap> kMaps = [] {
+    std::vector<StyleMap> maps;
+    maps.reserve(2 * kCount);
+    for (const char* t : kTypes) {
+      for (bool outer : {false, true}) {
+        StyleMap map{
+            {"display", "block"}, {"list-style-type", t}, {"padding-inline-start", "40px"}};
+        if (outer) map.emplace_back("margin", "1em 0");
+        maps.push_back(std::move(map));
+      }
+    }
+    return maps;
+  }();
+  std::size_t i = 0;
+  while (i < kCount && type != kTypes[i]) ++i;
+  if (i == kCount) i = 3;  // every caller names one of the types; decimal is the ol default
+  return kMaps[2 * i + (outermost ? 1 : 0)];
+}
+
 BuildOpPtr liOp(CoreBuildTree* list) {
   BuildOp op;
   op.debugLabel = "li";
@@ -102,7 +131,7 @@ BuildOpPtr& tagLi(WidgetFactory& factory) {
   BuildOp op;
   op.debugLabel = "ul";
   op.priority = priority::kTagLi;
-  op.defaultStyles = [f](const Element& e) -> StyleMap {
+  op.chosenDefaultStyles = [f](const Element& e) -> const StyleMap* {
     const int* found = f->elementDepth.find(&e);
     int depth = found ? *found : 0;
     std::string type;
@@ -113,9 +142,7 @@ BuildOpPtr& tagLi(WidgetFactory& factory) {
     } else {
       type = depth == 0 ? "disc" : depth == 1 ? "circle" : "square";
     }
-    StyleMap out{{"display", "block"}, {"list-style-type", type}, {"padding-inline-start", "40px"}};
-    if (depth == 0) out.emplace_back("margin", "1em 0");
-    return out;
+    return &listDefaultStyles(type, depth == 0);
   };
   op.onVisitChild = [f](CoreBuildTree& list, CoreBuildTree& child) {
     const std::string& tag = child.tagName();

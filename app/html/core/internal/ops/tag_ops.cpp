@@ -29,6 +29,18 @@ struct ImageView {
   ui::WidgetPtr view;
 };
 
+// Every block placeholder bit at any depth, in document order (no list of the bits is made).
+template <typename Visit>
+void forEachBlockBit(const CoreBuildTree& tree, const Visit& visit) {
+  for (BuildBit* bit : tree.children()) {
+    if (bit->isTree()) {
+      forEachBlockBit(static_cast<const CoreBuildTree&>(*bit), visit);
+    } else if (auto* w = dynamic_cast<WidgetBit*>(bit); w && w->isBlock) {
+      visit(*w);
+    }
+  }
+}
+
 }  // namespace
 
 // ---- a -----------------------------------------------------------------------------------------
@@ -58,13 +70,11 @@ BuildOpPtr& tagA(WidgetFactory& factory) {
     WidgetFactory* f = &tree.factory();
     TapRecognizerPtr r = f->buildGestureRecognizer([f, target] { f->onTapUrl(target); });
     if (tree.isInlineTree()) {
-      for (BuildBit* bit : tree.bits()) {
-        auto* w = dynamic_cast<WidgetBit*>(bit);
-        if (!w || !w->isBlock) continue;
-        w->child = w->child->wrapWith([f, r](ui::BuildContext&, ui::WidgetPtr child) {
+      forEachBlockBit(tree, [&](WidgetBit& w) {
+        w.child = w.child->wrapWith([f, r](ui::BuildContext&, ui::WidgetPtr child) {
           return f->buildGestureDetector(std::move(child), r);
         });
-      }
+      });
     }
     InheritedTapRecognizer value{r};
     tree.inherit([value](const InheritedProperties& p, ui::BuildContext&) {

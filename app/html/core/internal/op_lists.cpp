@@ -1,0 +1,50 @@
+#include "html/core/internal/op_lists.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+namespace velmora::html {
+
+OpLists::~OpLists() {
+  for (OpList* list = last_; list;) {
+    OpList* previous = list->previous_;
+    std::destroy_n(list->ops_, list->size_);
+    list->~OpList();
+    list = previous;
+  }
+}
+
+const OpList* OpLists::with(const OpList* list, const BuildOpPtr& op) {
+  const Step step{list, op.get()};
+  if (auto it = steps_.find(step); it != steps_.end()) return it->second;
+  const bool has =
+      std::any_of(list->begin(), list->end(), [&](const CoreBuildOp& r) { return r.op == op; });
+  const OpList* next = has ? list : make(*list, op);
+  steps_.emplace(step, next);
+  return next;
+}
+
+const OpList* OpLists::make(const OpList& from, const BuildOpPtr& op) {
+  // Priority alone: a registration goes after every one of equal priority (upper_bound), so
+  // ties run in the order they were registered. Ordering ties by address would let the
+  // allocator decide and render one document differently from run to run.
+  const CoreBuildOp* at =
+      std::upper_bound(from.begin(), from.end(), op->priority,
+                       [](std::int64_t p, const CoreBuildOp& r) { return p < r.op->priority; });
+  const std::size_t before = std::size_t(at - from.begin());
+  const std::size_t size = from.size() + 1;
+  auto* ops = static_cast<CoreBuildOp*>(
+      storage_->allocate(sizeof(CoreBuildOp) * size, alignof(CoreBuildOp)));
+  std::uninitialized_copy_n(from.begin(), before, ops);
+  new (ops + before) CoreBuildOp{op};
+  std::uninitialized_copy(at, from.end(), ops + before + 1);
+  auto* list = new (storage_->allocate(sizeof(OpList), alignof(OpList))) OpList();
+  list->ops_ = ops;
+  list->size_ = std::uint32_t(size);
+  list->previous_ = last_;
+  last_ = list;
+  return list;
+}
+
+}  // namespace velmora::html
