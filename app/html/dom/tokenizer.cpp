@@ -245,8 +245,9 @@ void Tokenizer::take_tag_name() {
   KnownNameHash hash;
   const auto* p = reinterpret_cast<const unsigned char*>(input_.data());
   const std::size_t n = input_.size();
+  const std::size_t end = std::min(n, pos_ + kBuffer);
   std::size_t i = pos_;
-  while (i < n && length < kBuffer && kTagNamePlain[p[i]]) {
+  while (i < end && kTagNamePlain[p[i]]) {
     const char c = static_cast<char>(p[i] >= 'A' && p[i] <= 'Z' ? p[i] + 0x20 : p[i]);
     buffer[length++] = c;
     hash.add(c);
@@ -267,9 +268,9 @@ void Tokenizer::take_attribute_name() {
   char buffer[kBuffer];
   std::size_t length = 0;
   const auto* p = reinterpret_cast<const unsigned char*>(input_.data());
-  const std::size_t n = input_.size();
+  const std::size_t end = std::min(input_.size(), pos_ + kBuffer);
   std::size_t i = pos_;
-  while (i < n && length < kBuffer && kAttrNamePlain[p[i]]) {
+  while (i < end && kAttrNamePlain[p[i]]) {
     buffer[length++] = static_cast<char>(p[i] >= 'A' && p[i] <= 'Z' ? p[i] + 0x20 : p[i]);
     ++i;
   }

@@ -773,8 +773,13 @@ class TreeBuilder {
                                 std::vector<Attribute>(e->attributes()));
   }
 
+  // Runs before every text run and most start tags, mostly with nothing listed: that test is
+  // kept apart from the walk, so that it costs no more than itself.
   void reconstruct_formatting() {
-    if (formatting_.empty()) return;
+    if (!formatting_.empty()) reopen_formatting();
+  }
+
+  void reopen_formatting() {
     std::size_t i = formatting_.size() - 1;
     auto open_or_marker = [this](std::size_t k) {
       return formatting_[k].element == nullptr || on_stack(formatting_[k].element);
