@@ -91,6 +91,19 @@ constexpr const PlainBytes& kTagNamePlain = TagNameStops::kPlain;
 constexpr const PlainBytes& kAttrNamePlain = AttrNameStops::kPlain;
 constexpr const PlainBytes& kUnquotedPlain = UnquotedStops::kPlain;
 
+// A name's plain bytes lower-cased, and 0 for the others (NUL is not plain in a name): one
+// look-up both tests and lower-cases a byte.
+using LowerBytes = std::array<char, 256>;
+constexpr LowerBytes lower_plain(const PlainBytes& plain) {
+  LowerBytes lower{};
+  for (std::size_t b = 0; b < lower.size(); ++b) {
+    if (plain[b]) lower[b] = static_cast<char>(b >= 'A' && b <= 'Z' ? b + 0x20 : b);
+  }
+  return lower;
+}
+constexpr LowerBytes kTagNameLower = lower_plain(kTagNamePlain);
+constexpr LowerBytes kAttrNameLower = lower_plain(kAttrNamePlain);
+
 }  // namespace
 
 using S = Tokenizer::State;
@@ -247,11 +260,11 @@ void Tokenizer::take_tag_name() {
   const std::size_t n = input_.size();
   const std::size_t end = std::min(n, pos_ + kBuffer);
   std::size_t i = pos_;
-  while (i < end && kTagNamePlain[p[i]]) {
-    const char c = static_cast<char>(p[i] >= 'A' && p[i] <= 'Z' ? p[i] + 0x20 : p[i]);
+  for (; i < end; ++i) {
+    const char c = kTagNameLower[p[i]];
+    if (c == 0) break;
     buffer[length++] = c;
     hash.add(c);
-    ++i;
   }
   pos_ = i;
   current_.name.append(buffer, length);
@@ -270,9 +283,10 @@ void Tokenizer::take_attribute_name() {
   const auto* p = reinterpret_cast<const unsigned char*>(input_.data());
   const std::size_t end = std::min(input_.size(), pos_ + kBuffer);
   std::size_t i = pos_;
-  while (i < end && kAttrNamePlain[p[i]]) {
-    buffer[length++] = static_cast<char>(p[i] >= 'A' && p[i] <= 'Z' ? p[i] + 0x20 : p[i]);
-    ++i;
+  for (; i < end; ++i) {
+    const char c = kAttrNameLower[p[i]];
+    if (c == 0) break;
+    buffer[length++] = c;
   }
   pos_ = i;
   attr_name().append(buffer, length);

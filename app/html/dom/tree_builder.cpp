@@ -355,7 +355,10 @@ class TreeBuilder {
     if (takes_runs_whole() && use_html_rules(token) && data.find('\0') == std::string::npos) {
       if (mode_ != Mode::kText) {
         reconstruct_formatting();
-        if (!std::all_of(data.begin(), data.end(), is_ws_char)) frameset_ok_ = false;
+        // Looked at only while the flag can still change.
+        if (frameset_ok_ && !std::all_of(data.begin(), data.end(), is_ws_char)) {
+          frameset_ok_ = false;
+        }
       }
       insert_characters(data);
       return;
