@@ -1,6 +1,7 @@
 #include "html/dom/entities.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <type_traits>
 
@@ -21,15 +22,33 @@ struct NumericFixup {
 #include "entity_table.inc"
 
 // The character at `k` of `name`, or -1 past its end, so shorter names sort first.
-int char_at(std::string_view name, std::size_t k) {
+constexpr int char_at(std::string_view name, std::size_t k) {
   return k < name.size() ? static_cast<unsigned char>(name[k]) : -1;
 }
+
+// Where the names that start with each ASCII character begin (and the next one's end): the
+// first character then narrows the table in one step instead of two searches over all of it.
+constexpr auto kFirstCharStarts = [] {
+  std::array<std::size_t, 0x81> starts{};
+  std::size_t at = 0;
+  for (int c = 0; c <= 0x80; ++c) {
+    while (at < std::size(kNamedReferences) && char_at(kNamedReferences[at].name, 0) < c) ++at;
+    starts[std::size_t(c)] = at;
+  }
+  return starts;
+}();
 
 template <class View>
 ReferenceMatch match_in(View input) {
   ReferenceMatch best;
   const NamedReference* lo = std::begin(kNamedReferences);
   const NamedReference* hi = std::end(kNamedReferences);
+  if (!input.empty()) {
+    const auto c = static_cast<std::make_unsigned_t<typename View::value_type>>(input[0]);
+    if (c > 0x7F) return best;
+    lo = std::begin(kNamedReferences) + kFirstCharStarts[c];
+    hi = std::begin(kNamedReferences) + kFirstCharStarts[c + 1];
+  }
   for (std::size_t k = 0; k < input.size() && lo != hi; ++k) {
     const auto c = static_cast<char32_t>(
         static_cast<std::make_unsigned_t<typename View::value_type>>(input[k]));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "html/dom/entities.h"
 #include "html/dom/utf8.h"
@@ -47,25 +49,60 @@ namespace {
 // sequence is checked on its own.
 using PlainBytes = std::array<bool, 256>;
 
-constexpr PlainBytes plain_except(std::string_view stops) {
-  PlainBytes p{};
-  for (std::size_t b = 0; b < 0x80; ++b) p[b] = true;
-  for (char c : stops) p[static_cast<unsigned char>(c)] = false;
-  return p;
+constexpr std::uint64_t kEveryByte = 0x0101010101010101;
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
+
+// Whether one of the eight bytes of `word` is `b`.
+constexpr std::uint64_t has_byte(std::uint64_t word, char b) {
+  const std::uint64_t x = word ^ (kEveryByte * static_cast<unsigned char>(b));
+  return (x - kEveryByte) & ~x & kHighBits;
 }
 
-using namespace std::string_view_literals;
+// The bytes that end a state's run: the ones it looks at one by one. The run is looked over
+// eight bytes at a time, and a byte at a time only in the word that holds its end.
+template <char... kStops>
+struct Stops {
+  static constexpr PlainBytes kPlain = [] {
+    PlainBytes p{};
+    for (std::size_t b = 0; b < 0x80; ++b) p[b] = true;
+    for (char c : {kStops...}) p[static_cast<unsigned char>(c)] = false;
+    return p;
+  }();
+  // The high bit of each byte of the word that is a stop or from 0x80 on. Only the lowest one
+  // is sure to be right (a borrow may mark a byte above a stop); it is the one used.
+  static std::uint64_t run_ends(std::uint64_t word) {
+    return ((word & kHighBits) | ... | has_byte(word, kStops));
+  }
+};
+
 // A CR always stops a run: the input stream turns it (and CR LF) into LF.
-constexpr PlainBytes kDataPlain = plain_except("&<\r"sv);
-constexpr PlainBytes kRcdataPlain = plain_except("&<\r\0"sv);
-constexpr PlainBytes kRawtextPlain = plain_except("<\r\0"sv);
-constexpr PlainBytes kPlaintextPlain = plain_except("\r\0"sv);
-constexpr PlainBytes kCommentPlain = plain_except("<-\r\0"sv);
-constexpr PlainBytes kTagNamePlain = plain_except("\t\n\f />\r\0"sv);
-constexpr PlainBytes kAttrNamePlain = plain_except("\t\n\f />=\r\0"sv);
-constexpr PlainBytes kDoubleQuotedPlain = plain_except("\"&\r\0"sv);
-constexpr PlainBytes kSingleQuotedPlain = plain_except("'&\r\0"sv);
-constexpr PlainBytes kUnquotedPlain = plain_except("\t\n\f &>\r\0"sv);
+using DataStops = Stops<'&', '<', '\r'>;
+using RcdataStops = Stops<'&', '<', '\r', '\0'>;
+using RawtextStops = Stops<'<', '\r', '\0'>;
+using PlaintextStops = Stops<'\r', '\0'>;
+using CommentStops = Stops<'<', '-', '\r', '\0'>;
+using TagNameStops = Stops<'\t', '\n', '\f', ' ', '/', '>', '\r', '\0'>;
+using AttrNameStops = Stops<'\t', '\n', '\f', ' ', '/', '>', '=', '\r', '\0'>;
+using DoubleQuotedStops = Stops<'"', '&', '\r', '\0'>;
+using SingleQuotedStops = Stops<'\'', '&', '\r', '\0'>;
+using UnquotedStops = Stops<'\t', '\n', '\f', ' ', '&', '>', '\r', '\0'>;
+
+constexpr const PlainBytes& kTagNamePlain = TagNameStops::kPlain;
+constexpr const PlainBytes& kAttrNamePlain = AttrNameStops::kPlain;
+constexpr const PlainBytes& kUnquotedPlain = UnquotedStops::kPlain;
+
+// A name's plain bytes lower-cased, and 0 for the others (NUL is not plain in a name): one
+// look-up both tests and lower-cases a byte.
+using LowerBytes = std::array<char, 256>;
+constexpr LowerBytes lower_plain(const PlainBytes& plain) {
+  LowerBytes lower{};
+  for (std::size_t b = 0; b < lower.size(); ++b) {
+    if (plain[b]) lower[b] = static_cast<char>(b >= 'A' && b <= 'Z' ? b + 0x20 : b);
+  }
+  return lower;
+}
+constexpr LowerBytes kTagNameLower = lower_plain(kTagNamePlain);
+constexpr LowerBytes kAttrNameLower = lower_plain(kAttrNamePlain);
 
 }  // namespace
 
@@ -112,7 +149,8 @@ char32_t Tokenizer::consume_multibyte() {
   return c;
 }
 
-std::size_t Tokenizer::scan(const bool* plain) {
+template <class Stops>
+std::size_t Tokenizer::scan() {
   const std::size_t start = pos_;
   const auto* p = reinterpret_cast<const unsigned char*>(input_.data());
   const std::size_t n = input_.size();
@@ -120,7 +158,17 @@ std::size_t Tokenizer::scan(const bool* plain) {
   // the bytes read might alias) on every step.
   std::size_t i = pos_;
   for (;;) {
-    while (i < n && plain[p[i]]) ++i;
+    for (std::uint64_t word; i + sizeof word <= n; i += sizeof word) {
+      std::memcpy(&word, p + i, sizeof word);
+      if (const std::uint64_t ends = Stops::run_ends(word); ends != 0) {
+        // The first byte of the input is the lowest of the word.
+        if constexpr (std::endian::native == std::endian::little) {
+          i += std::size_t(std::countr_zero(ends)) / 8;
+        }
+        break;
+      }
+    }
+    while (i < n && Stops::kPlain[p[i]]) ++i;
     if (i >= n || p[i] < 0x80) break;
     // A well-formed sequence reads as the character it encodes, which is written back as the
     // same bytes; anything else takes the careful path.
@@ -155,11 +203,11 @@ bool Tokenizer::lookahead_exact(std::u32string_view word) const {
 }
 
 void Tokenizer::emit_char(char32_t c) {
-  append_utf8(pending_chars_, c);
+  append_utf8(chars_.data, c);
 }
 
 void Tokenizer::emit_chars(std::u32string_view s) {
-  for (char32_t c : s) append_utf8(pending_chars_, c);
+  for (char32_t c : s) append_utf8(chars_.data, c);
 }
 
 void Tokenizer::reset_current() {
@@ -210,12 +258,13 @@ void Tokenizer::take_tag_name() {
   KnownNameHash hash;
   const auto* p = reinterpret_cast<const unsigned char*>(input_.data());
   const std::size_t n = input_.size();
+  const std::size_t end = std::min(n, pos_ + kBuffer);
   std::size_t i = pos_;
-  while (i < n && length < kBuffer && kTagNamePlain[p[i]]) {
-    const char c = static_cast<char>(p[i] >= 'A' && p[i] <= 'Z' ? p[i] + 0x20 : p[i]);
+  for (; i < end; ++i) {
+    const char c = kTagNameLower[p[i]];
+    if (c == 0) break;
     buffer[length++] = c;
     hash.add(c);
-    ++i;
   }
   pos_ = i;
   current_.name.append(buffer, length);
@@ -224,6 +273,23 @@ void Tokenizer::take_tag_name() {
     current_.name_id = find_known_name(current_.name, hash.value());
     name_found_ = true;
   }
+}
+
+void Tokenizer::take_attribute_name() {
+  // Through a buffer too: one append instead of one per character.
+  constexpr std::size_t kBuffer = 32;
+  char buffer[kBuffer];
+  std::size_t length = 0;
+  const auto* p = reinterpret_cast<const unsigned char*>(input_.data());
+  const std::size_t end = std::min(input_.size(), pos_ + kBuffer);
+  std::size_t i = pos_;
+  for (; i < end; ++i) {
+    const char c = kAttrNameLower[p[i]];
+    if (c == 0) break;
+    buffer[length++] = c;
+  }
+  pos_ = i;
+  attr_name().append(buffer, length);
 }
 
 void Tokenizer::take_tag() {
@@ -251,7 +317,7 @@ void Tokenizer::take_tag() {
     }
     start_attribute();
     state_ = S::kAttrName;
-    append_lower(attr_name_, scanned(scan(kAttrNamePlain.data())));
+    take_attribute_name();
     if (!at_byte('=')) return;
     ++pos_;
     finish_attribute_name();
@@ -262,8 +328,8 @@ void Tokenizer::take_tag() {
     if (quote == '"' || quote == '\'') {
       ++pos_;
       state_ = quote == '"' ? S::kAttrValueDouble : S::kAttrValueSingle;
-      attr_value_.append(
-          scanned(scan(quote == '"' ? kDoubleQuotedPlain.data() : kSingleQuotedPlain.data())));
+      attr_value().append(
+          scanned(quote == '"' ? scan<DoubleQuotedStops>() : scan<SingleQuotedStops>()));
       if (!at_byte(quote)) return;
       ++pos_;
       state_ = S::kAfterAttrValueQuoted;
@@ -279,7 +345,7 @@ void Tokenizer::take_tag() {
     }
     if (!kUnquotedPlain[static_cast<unsigned char>(quote)]) return;
     state_ = S::kAttrValueUnquoted;
-    attr_value_.append(scanned(scan(kUnquotedPlain.data())));
+    attr_value().append(scanned(scan<UnquotedStops>()));
     if (at_byte('>')) {
       ++pos_;
       state_ = S::kData;
@@ -292,11 +358,13 @@ void Tokenizer::take_tag() {
 }
 
 void Tokenizer::start_attribute() {
-  if (attr_open_ && !attr_duplicate_) {
-    current_.attributes.push_back({std::move(attr_name_), std::move(attr_value_)});
+  // Made in place, at the end of the tag's attributes; a repeated one's place is taken over.
+  if (attr_open_ && attr_duplicate_) {
+    attr_name().clear();
+    attr_value().clear();
+  } else {
+    current_.attributes.emplace_back();
   }
-  attr_name_.clear();
-  attr_value_.clear();
   attr_open_ = true;
   attr_duplicate_ = false;
 }
@@ -305,22 +373,21 @@ void Tokenizer::finish_attribute_name() {
   // A repeated attribute is dropped whole; the first occurrence wins. A tag's few attributes
   // are searched in place; only a tag with very many (hostile input) needs the set.
   constexpr std::size_t kSearchedInPlace = 16;
-  const std::vector<Attribute>& kept = current_.attributes;
-  if (kept.size() < kSearchedInPlace) {
-    attr_duplicate_ = std::any_of(kept.begin(), kept.end(),
-                                  [this](const Attribute& a) { return a.name == attr_name_; });
+  const std::string& name = attr_name();
+  const auto kept_end = current_.attributes.end() - 1;
+  if (kept_end - current_.attributes.begin() < std::ptrdiff_t(kSearchedInPlace)) {
+    attr_duplicate_ = std::any_of(current_.attributes.begin(), kept_end,
+                                  [&name](const Attribute& a) { return a.name == name; });
     return;
   }
   if (attr_names_.empty()) {
-    for (const Attribute& a : kept) attr_names_.insert(a.name);
+    for (auto a = current_.attributes.begin(); a != kept_end; ++a) attr_names_.insert(a->name);
   }
-  attr_duplicate_ = !attr_names_.insert(attr_name_).second;
+  attr_duplicate_ = !attr_names_.insert(name).second;
 }
 
 void Tokenizer::emit_current_tag() {
-  if (attr_open_ && !attr_duplicate_) {
-    current_.attributes.push_back({std::move(attr_name_), std::move(attr_value_)});
-  }
+  if (attr_open_ && attr_duplicate_) current_.attributes.pop_back();
   attr_open_ = false;
   if (!name_found_) current_.name_id = find_known_name(current_.name);
   if (current_.type == TokenType::kStartTag) {
@@ -367,14 +434,18 @@ bool Tokenizer::in_attribute() const {
 
 void Tokenizer::flush_reference_buffer() {
   if (in_attribute()) {
-    for (char32_t c : temp_) append_utf8(attr_value_, c);
+    for (char32_t c : temp_) append_utf8(attr_value(), c);
   } else {
     emit_chars(temp_);
   }
 }
 
 Token& Tokenizer::next() {
-  if (current_out_) {
+  if (chars_out_) {
+    // Emptied, not replaced: the run's buffer serves the next run.
+    chars_out_ = false;
+    chars_.data.clear();
+  } else if (current_out_) {
     current_out_ = false;
     reset_current();
     if (eof_after_) {
@@ -387,11 +458,9 @@ Token& Tokenizer::next() {
   if (!current_ready_ && !eof_emitted_) {
     while (!current_ready_) step();
   }
-  if (!pending_chars_.empty()) {
-    // The run's buffer changes hands with the previous run's, so neither grows again.
+  if (!chars_.data.empty()) {
     chars_.type = TokenType::kCharacters;
-    chars_.data.swap(pending_chars_);
-    pending_chars_.clear();
+    chars_out_ = true;
     return chars_;
   }
   current_ready_ = false;
@@ -454,7 +523,7 @@ void Tokenizer::step() {
 
   switch (state_) {
     case S::kData:
-      pending_chars_.append(scanned(scan(kDataPlain.data())));
+      chars_.data.append(scanned(scan<DataStops>()));
       // A tag that starts here is read in one go.
       if (pos_ + 2 < input_.size() && input_[pos_] == '<') {
         const bool end = input_[pos_ + 1] == '/';
@@ -467,32 +536,32 @@ void Tokenizer::step() {
       }
       break;
     case S::kRcdata:
-      pending_chars_.append(scanned(scan(kRcdataPlain.data())));
+      chars_.data.append(scanned(scan<RcdataStops>()));
       break;
     case S::kRawtext:
     case S::kScriptData:
-      pending_chars_.append(scanned(scan(kRawtextPlain.data())));
+      chars_.data.append(scanned(scan<RawtextStops>()));
       break;
     case S::kPlaintext:
-      pending_chars_.append(scanned(scan(kPlaintextPlain.data())));
+      chars_.data.append(scanned(scan<PlaintextStops>()));
       break;
     case S::kComment:
-      current_.data.append(scanned(scan(kCommentPlain.data())));
+      current_.data.append(scanned(scan<CommentStops>()));
       break;
     case S::kTagName:
-      append_lower(current_.name, scanned(scan(kTagNamePlain.data())));
+      append_lower(current_.name, scanned(scan<TagNameStops>()));
       break;
     case S::kAttrName:
-      append_lower(attr_name_, scanned(scan(kAttrNamePlain.data())));
+      append_lower(attr_name(), scanned(scan<AttrNameStops>()));
       break;
     case S::kAttrValueDouble:
-      attr_value_.append(scanned(scan(kDoubleQuotedPlain.data())));
+      attr_value().append(scanned(scan<DoubleQuotedStops>()));
       break;
     case S::kAttrValueSingle:
-      attr_value_.append(scanned(scan(kSingleQuotedPlain.data())));
+      attr_value().append(scanned(scan<SingleQuotedStops>()));
       break;
     case S::kAttrValueUnquoted:
-      attr_value_.append(scanned(scan(kUnquotedPlain.data())));
+      attr_value().append(scanned(scan<UnquotedStops>()));
       break;
     default:
       break;
@@ -761,7 +830,7 @@ void Tokenizer::step() {
         state_ = S::kAfterAttrName;
       } else if (c == U'=') {
         start_attribute();
-        attr_name_.assign(1, '=');
+        attr_name().assign(1, '=');
         state_ = S::kAttrName;
       } else {
         start_attribute();
@@ -778,7 +847,7 @@ void Tokenizer::step() {
         finish_attribute_name();
         state_ = S::kBeforeAttrValue;
       } else {
-        append_utf8(attr_name_, c == 0 ? 0xFFFD : to_lower(c));
+        append_utf8(attr_name(), c == 0 ? 0xFFFD : to_lower(c));
       }
       break;
     case S::kAfterAttrName:
@@ -823,7 +892,7 @@ void Tokenizer::step() {
       } else if (eof) {
         emit_eof();
       } else {
-        append_utf8(attr_value_, c == 0 ? 0xFFFD : c);
+        append_utf8(attr_value(), c == 0 ? 0xFFFD : c);
       }
       break;
     }
@@ -839,7 +908,7 @@ void Tokenizer::step() {
       } else if (eof) {
         emit_eof();
       } else {
-        append_utf8(attr_value_, c == 0 ? 0xFFFD : c);
+        append_utf8(attr_value(), c == 0 ? 0xFFFD : c);
       }
       break;
     case S::kAfterAttrValueQuoted:
@@ -1222,7 +1291,7 @@ void Tokenizer::step() {
     case S::kAmbiguousAmpersand:
       if (is_alnum(c)) {
         if (in_attribute())
-          append_utf8(attr_value_, c);
+          append_utf8(attr_value(), c);
         else
           emit_char(c);
       } else {

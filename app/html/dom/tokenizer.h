@@ -151,12 +151,15 @@ class Tokenizer {
   void emit_current_doctype();
   void emit_eof();
 
-  // Steps over the run of bytes that `plain` lets through (the ASCII ones it marks, indexed by
-  // byte, and whole well-formed multi-byte sequences) and returns where the run began.
-  std::size_t scan(const bool* plain);
+  // Steps over the run of bytes that `Stops` lets through (the ASCII bytes but its stops, and
+  // whole well-formed multi-byte sequences) and returns where the run began.
+  template <class Stops>
+  std::size_t scan();
   std::string_view scanned(std::size_t from) const { return input_.substr(from, pos_ - from); }
   // Appends a scanned tag or attribute name, lower-casing ASCII letters.
   static void append_lower(std::string& out, std::string_view run);
+  // Takes the ASCII run of an attribute's name, lower-cased; the state machine does the rest.
+  void take_attribute_name();
 
   void reset_current();
   bool at_byte(char b) const { return pos_ < input_.size() && input_[pos_] == b; }
@@ -167,6 +170,9 @@ class Tokenizer {
   void start_tag(TokenType type);
   void start_attribute();
   void finish_attribute_name();
+  // The attribute under construction is the current tag's last one while attr_open_ holds.
+  std::string& attr_name() { return current_.attributes.back().name; }
+  std::string& attr_value() { return current_.attributes.back().value; }
   bool appropriate_end_tag() const;
   bool in_attribute() const;
   void flush_reference_buffer();
@@ -185,19 +191,17 @@ class Tokenizer {
   bool cdata_allowed_ = false;
 
   Token current_;  // tag, comment, doctype or end of file, under construction or handed out
-  Token chars_;    // the character run handed out before current_
+  Token chars_;    // the character run, gathered in place and handed out before current_
   bool current_ready_ = false;  // current_ is complete and waits to be handed out
   bool current_out_ = false;    // current_ was handed out: the next call resets it first
   bool eof_after_ = false;      // the end of file follows the waiting current_
   bool name_found_ = false;     // current_'s name_id is set: the name is whole
-  std::string attr_name_, attr_value_;
+  bool chars_out_ = false;      // chars_ was handed out: the next call empties it first
   bool attr_open_ = false;
-  bool attr_duplicate_ = false;
+  bool attr_duplicate_ = false;  // the open attribute repeats a name: it goes when it ends
   std::unordered_set<std::string> attr_names_;
   std::u32string temp_;
   std::uint32_t ref_code_ = 0;
-
-  std::string pending_chars_;
   bool eof_emitted_ = false;
 };
 

@@ -355,7 +355,10 @@ class TreeBuilder {
     if (takes_runs_whole() && use_html_rules(token) && data.find('\0') == std::string::npos) {
       if (mode_ != Mode::kText) {
         reconstruct_formatting();
-        if (!std::all_of(data.begin(), data.end(), is_ws_char)) frameset_ok_ = false;
+        // Looked at only while the flag can still change.
+        if (frameset_ok_ && !std::all_of(data.begin(), data.end(), is_ws_char)) {
+          frameset_ok_ = false;
+        }
       }
       insert_characters(data);
       return;
@@ -773,8 +776,13 @@ class TreeBuilder {
                                 std::vector<Attribute>(e->attributes()));
   }
 
+  // Runs before every text run and most start tags, mostly with nothing listed: that test is
+  // kept apart from the walk, so that it costs no more than itself.
   void reconstruct_formatting() {
-    if (formatting_.empty()) return;
+    if (!formatting_.empty()) reopen_formatting();
+  }
+
+  void reopen_formatting() {
     std::size_t i = formatting_.size() - 1;
     auto open_or_marker = [this](std::size_t k) {
       return formatting_[k].element == nullptr || on_stack(formatting_[k].element);
@@ -1198,259 +1206,306 @@ class TreeBuilder {
     (void)S::kData;
   }
 
+  // A switch on the name: most start tags in a body are none of the names below, and a jump
+  // beats testing set after set before the last case takes them.
   void in_body_start(Token& t) {
     using S = Tokenizer::State;
     const K n = t.name_id;
-    if (n == K::kHtml) {
-      if (has_template()) return;
-      if (!open_.empty()) merge_attributes(open_[0], t);
-      return;
-    }
-    if (one_of(n, {K::kBase, K::kBasefont, K::kBgsound, K::kLink, K::kMeta, K::kNoframes,
-                   K::kScript, K::kStyle, K::kTemplate, K::kTitle})) {
-      return in_head(t);
-    }
-    if (n == K::kBody) {
-      if (open_.size() < 2 || !open_[1]->is_html(K::kBody) || has_template()) return;
-      frameset_ok_ = false;
-      merge_attributes(open_[1], t);
-      return;
-    }
-    if (n == K::kFrameset) {
-      if (open_.size() < 2 || !open_[1]->is_html(K::kBody) || !frameset_ok_) return;
-      // Formatting entries and the form pointer may still point into the dropped body, so it
-      // stays alive (detached) until the parse ends.
-      graveyard_.push_back(open_[1]->detach());
-      open_.resize(1);
-      insert_html_element(t);
-      mode_ = Mode::kInFrameset;
-      return;
-    }
-    if (one_of(n, {K::kAddress,  K::kArticle,    K::kAside,   K::kBlockquote, K::kCenter,
-                   K::kDetails,  K::kDialog,     K::kDir,     K::kDiv,        K::kDl,
-                   K::kFieldset, K::kFigcaption, K::kFigure,  K::kFooter,     K::kHeader,
-                   K::kHgroup,   K::kMain,       K::kMenu,    K::kNav,        K::kOl,
-                   K::kP,        K::kSearch,     K::kSection, K::kSummary,    K::kUl})) {
-      close_p_if_in_button_scope();
-      insert_html_element(t);
-      return;
-    }
-    if (one_of(n, {K::kH1, K::kH2, K::kH3, K::kH4, K::kH5, K::kH6})) {
-      close_p_if_in_button_scope();
-      if (is_html(current_node(), {K::kH1, K::kH2, K::kH3, K::kH4, K::kH5, K::kH6})) pop();
-      insert_html_element(t);
-      return;
-    }
-    if (one_of(n, {K::kPre, K::kListing})) {
-      close_p_if_in_button_scope();
-      insert_html_element(t);
-      skip_next_newline_ = true;
-      frameset_ok_ = false;
-      return;
-    }
-    if (n == K::kForm) {
-      if (form_ != nullptr && !has_template()) return;
-      close_p_if_in_button_scope();
-      Element* f = insert_html_element(t);
-      if (!has_template()) form_ = f;
-      return;
-    }
-    if (one_of(n, {K::kLi, K::kDd, K::kDt})) {
-      frameset_ok_ = false;
-      const bool li = n == K::kLi;
-      for (int i = static_cast<int>(open_.size()) - 1; i >= 0; --i) {
-        Element* node = open_[i];
-        if (li ? node->is_html(K::kLi) : is_html(node, {K::kDd, K::kDt})) {
-          generate_implied_end_tags(node->name_id());
-          pop_until(node->name_id());
-          break;
-        }
-        if (is_special(node) && !is_html(node, {K::kAddress, K::kDiv, K::kP})) break;
-      }
-      close_p_if_in_button_scope();
-      insert_html_element(t);
-      return;
-    }
-    if (n == K::kPlaintext) {
-      close_p_if_in_button_scope();
-      insert_html_element(t);
-      tokenizer_.set_state(S::kPlaintext);
-      return;
-    }
-    if (n == K::kButton) {
-      if (in_scope(K::kButton)) {
-        generate_implied_end_tags();
-        pop_until(K::kButton);
-      }
-      reconstruct_formatting();
-      insert_html_element(t);
-      frameset_ok_ = false;
-      return;
-    }
-    if (n == K::kA) {
-      for (int i = static_cast<int>(formatting_.size()) - 1; i >= 0; --i) {
-        Element* e = formatting_[i].element;
-        if (e == nullptr) break;
-        if (e->is_html(K::kA)) {
-          Token end;
-          end.type = TokenType::kEndTag;
-          end.name = "a";
-          end.name_id = K::kA;
-          if (!adoption_agency(end)) any_other_end_tag_in_body(end);
-          int k = formatting_index(e);
-          if (k >= 0) formatting_.erase(formatting_.begin() + k);
-          remove_from_stack(e);
-          break;
-        }
-      }
-      reconstruct_formatting();
-      push_formatting(insert_html_element(t));
-      return;
-    }
-    if (one_of(n, {K::kB, K::kBig, K::kCode, K::kEm, K::kFont, K::kI, K::kS, K::kSmall, K::kStrike,
-                   K::kStrong, K::kTt, K::kU})) {
-      reconstruct_formatting();
-      push_formatting(insert_html_element(t));
-      return;
-    }
-    if (n == K::kNobr) {
-      reconstruct_formatting();
-      if (in_scope(K::kNobr)) {
-        Token end;
-        end.type = TokenType::kEndTag;
-        end.name = "nobr";
-        end.name_id = K::kNobr;
-        if (!adoption_agency(end)) any_other_end_tag_in_body(end);
-        reconstruct_formatting();
-      }
-      push_formatting(insert_html_element(t));
-      return;
-    }
-    if (one_of(n, {K::kApplet, K::kMarquee, K::kObject})) {
-      reconstruct_formatting();
-      insert_html_element(t);
-      push_marker();
-      frameset_ok_ = false;
-      return;
-    }
-    if (n == K::kTable) {
-      if (!quirks_) close_p_if_in_button_scope();
-      insert_html_element(t);
-      frameset_ok_ = false;
-      mode_ = Mode::kInTable;
-      return;
-    }
-    if (one_of(n, {K::kArea, K::kBr, K::kEmbed, K::kImg, K::kKeygen, K::kWbr})) {
-      reconstruct_formatting();
-      insert_html_element(t);
-      pop();
-      frameset_ok_ = false;
-      return;
-    }
-    if (n == K::kInput) {
-      // An input cannot live in a select: it closes the select, and a select fragment drops it.
-      if (context_is_select()) return;
-      if (in_scope(K::kSelect)) pop_until(K::kSelect);
-      reconstruct_formatting();
-      const Element* input = insert_html_element(t);
-      pop();
-      const std::string* type = input->attribute("type");
-      if (type == nullptr || !ieq(*type, "hidden")) frameset_ok_ = false;
-      return;
-    }
-    if (one_of(n, {K::kParam, K::kSource, K::kTrack})) {
-      insert_html_element(t);
-      pop();
-      return;
-    }
-    if (n == K::kHr) {
-      close_p_if_in_button_scope();
-      if (in_scope(K::kSelect)) generate_implied_end_tags();
-      insert_html_element(t);
-      pop();
-      frameset_ok_ = false;
-      return;
-    }
-    if (n == K::kImage) {
-      t.name = "img";
-      t.name_id = K::kImg;
-      return dispatch(t);
-    }
-    if (n == K::kTextarea) {
-      insert_html_element(t);
-      skip_next_newline_ = true;
-      tokenizer_.set_state(S::kRcdata);
-      original_mode_ = mode_;
-      frameset_ok_ = false;
-      mode_ = Mode::kText;
-      return;
-    }
-    if (n == K::kXmp) {
-      close_p_if_in_button_scope();
-      reconstruct_formatting();
-      frameset_ok_ = false;
-      return start_text_mode(t, S::kRawtext);
-    }
-    if (n == K::kIframe) {
-      frameset_ok_ = false;
-      return start_text_mode(t, S::kRawtext);
-    }
-    if (n == K::kNoembed || (n == K::kNoscript && options_.scripting)) {
-      return start_text_mode(t, S::kRawtext);
-    }
-    // A select holds ordinary content; its options close each other, and a nested select
-    // start tag closes the open one.
-    if (n == K::kSelect) {
-      if (context_is_select()) return;
-      if (in_scope(K::kSelect)) {
-        pop_until(K::kSelect);
+    switch (n) {
+      case K::kHtml:
+        if (has_template()) return;
+        if (!open_.empty()) merge_attributes(open_[0], t);
+        return;
+      case K::kBase:
+      case K::kBasefont:
+      case K::kBgsound:
+      case K::kLink:
+      case K::kMeta:
+      case K::kNoframes:
+      case K::kScript:
+      case K::kStyle:
+      case K::kTemplate:
+      case K::kTitle:
+        return in_head(t);
+      case K::kBody:
+        if (open_.size() < 2 || !open_[1]->is_html(K::kBody) || has_template()) return;
+        frameset_ok_ = false;
+        merge_attributes(open_[1], t);
+        return;
+      case K::kFrameset:
+        if (open_.size() < 2 || !open_[1]->is_html(K::kBody) || !frameset_ok_) return;
+        // Formatting entries and the form pointer may still point into the dropped body, so it
+        // stays alive (detached) until the parse ends.
+        graveyard_.push_back(open_[1]->detach());
+        open_.resize(1);
+        insert_html_element(t);
+        mode_ = Mode::kInFrameset;
+        return;
+      case K::kAddress:
+      case K::kArticle:
+      case K::kAside:
+      case K::kBlockquote:
+      case K::kCenter:
+      case K::kDetails:
+      case K::kDialog:
+      case K::kDir:
+      case K::kDiv:
+      case K::kDl:
+      case K::kFieldset:
+      case K::kFigcaption:
+      case K::kFigure:
+      case K::kFooter:
+      case K::kHeader:
+      case K::kHgroup:
+      case K::kMain:
+      case K::kMenu:
+      case K::kNav:
+      case K::kOl:
+      case K::kP:
+      case K::kSearch:
+      case K::kSection:
+      case K::kSummary:
+      case K::kUl:
+        close_p_if_in_button_scope();
+        insert_html_element(t);
+        return;
+      case K::kH1:
+      case K::kH2:
+      case K::kH3:
+      case K::kH4:
+      case K::kH5:
+      case K::kH6:
+        close_p_if_in_button_scope();
+        if (is_html(current_node(), {K::kH1, K::kH2, K::kH3, K::kH4, K::kH5, K::kH6})) pop();
+        insert_html_element(t);
+        return;
+      case K::kPre:
+      case K::kListing:
+        close_p_if_in_button_scope();
+        insert_html_element(t);
+        skip_next_newline_ = true;
+        frameset_ok_ = false;
+        return;
+      case K::kForm: {
+        if (form_ != nullptr && !has_template()) return;
+        close_p_if_in_button_scope();
+        Element* f = insert_html_element(t);
+        if (!has_template()) form_ = f;
         return;
       }
-      reconstruct_formatting();
-      insert_html_element(t);
-      frameset_ok_ = false;
-      return;
-    }
-    if (n == K::kOption) {
-      if (in_scope(K::kSelect)) {
-        generate_implied_end_tags(K::kOptgroup);
-      } else if (is_html(current_node(), {K::kOption})) {
-        pop();
+      case K::kLi:
+      case K::kDd:
+      case K::kDt: {
+        frameset_ok_ = false;
+        const bool li = n == K::kLi;
+        for (int i = static_cast<int>(open_.size()) - 1; i >= 0; --i) {
+          Element* node = open_[i];
+          if (li ? node->is_html(K::kLi) : is_html(node, {K::kDd, K::kDt})) {
+            generate_implied_end_tags(node->name_id());
+            pop_until(node->name_id());
+            break;
+          }
+          if (is_special(node) && !is_html(node, {K::kAddress, K::kDiv, K::kP})) break;
+        }
+        close_p_if_in_button_scope();
+        insert_html_element(t);
+        return;
       }
-      reconstruct_formatting();
-      insert_html_element(t);
-      return;
-    }
-    if (n == K::kOptgroup) {
-      if (in_scope(K::kSelect)) {
-        generate_implied_end_tags();
-      } else if (is_html(current_node(), {K::kOption})) {
+      case K::kPlaintext:
+        close_p_if_in_button_scope();
+        insert_html_element(t);
+        tokenizer_.set_state(S::kPlaintext);
+        return;
+      case K::kButton:
+        if (in_scope(K::kButton)) {
+          generate_implied_end_tags();
+          pop_until(K::kButton);
+        }
+        reconstruct_formatting();
+        insert_html_element(t);
+        frameset_ok_ = false;
+        return;
+      case K::kA:
+        for (int i = static_cast<int>(formatting_.size()) - 1; i >= 0; --i) {
+          Element* e = formatting_[i].element;
+          if (e == nullptr) break;
+          if (e->is_html(K::kA)) {
+            Token end;
+            end.type = TokenType::kEndTag;
+            end.name = "a";
+            end.name_id = K::kA;
+            if (!adoption_agency(end)) any_other_end_tag_in_body(end);
+            int k = formatting_index(e);
+            if (k >= 0) formatting_.erase(formatting_.begin() + k);
+            remove_from_stack(e);
+            break;
+          }
+        }
+        reconstruct_formatting();
+        push_formatting(insert_html_element(t));
+        return;
+      case K::kB:
+      case K::kBig:
+      case K::kCode:
+      case K::kEm:
+      case K::kFont:
+      case K::kI:
+      case K::kS:
+      case K::kSmall:
+      case K::kStrike:
+      case K::kStrong:
+      case K::kTt:
+      case K::kU:
+        reconstruct_formatting();
+        push_formatting(insert_html_element(t));
+        return;
+      case K::kNobr:
+        reconstruct_formatting();
+        if (in_scope(K::kNobr)) {
+          Token end;
+          end.type = TokenType::kEndTag;
+          end.name = "nobr";
+          end.name_id = K::kNobr;
+          if (!adoption_agency(end)) any_other_end_tag_in_body(end);
+          reconstruct_formatting();
+        }
+        push_formatting(insert_html_element(t));
+        return;
+      case K::kApplet:
+      case K::kMarquee:
+      case K::kObject:
+        reconstruct_formatting();
+        insert_html_element(t);
+        push_marker();
+        frameset_ok_ = false;
+        return;
+      case K::kTable:
+        if (!quirks_) close_p_if_in_button_scope();
+        insert_html_element(t);
+        frameset_ok_ = false;
+        mode_ = Mode::kInTable;
+        return;
+      case K::kArea:
+      case K::kBr:
+      case K::kEmbed:
+      case K::kImg:
+      case K::kKeygen:
+      case K::kWbr:
+        reconstruct_formatting();
+        insert_html_element(t);
         pop();
+        frameset_ok_ = false;
+        return;
+      case K::kInput: {
+        // An input cannot live in a select: it closes the select, and a select fragment drops it.
+        if (context_is_select()) return;
+        if (in_scope(K::kSelect)) pop_until(K::kSelect);
+        reconstruct_formatting();
+        const Element* input = insert_html_element(t);
+        pop();
+        const std::string* type = input->attribute("type");
+        if (type == nullptr || !ieq(*type, "hidden")) frameset_ok_ = false;
+        return;
       }
-      reconstruct_formatting();
-      insert_html_element(t);
-      return;
-    }
-    if (one_of(n, {K::kRb, K::kRtc})) {
-      if (in_scope(K::kRuby)) generate_implied_end_tags();
-      insert_html_element(t);
-      return;
-    }
-    if (one_of(n, {K::kRp, K::kRt})) {
-      if (in_scope(K::kRuby)) generate_implied_end_tags(K::kRtc);
-      insert_html_element(t);
-      return;
-    }
-    if (n == K::kMath || n == K::kSvg) {
-      reconstruct_formatting();
-      adjust_foreign_attributes(t, n == K::kMath ? Namespace::kMathMl : Namespace::kSvg);
-      insert_foreign_element(t, n == K::kMath ? Namespace::kMathMl : Namespace::kSvg);
-      if (t.self_closing) pop();
-      return;
-    }
-    if (one_of(n, {K::kCaption, K::kCol, K::kColgroup, K::kFrame, K::kHead, K::kTbody, K::kTd,
-                   K::kTfoot, K::kTh, K::kThead, K::kTr})) {
-      return;
+      case K::kParam:
+      case K::kSource:
+      case K::kTrack:
+        insert_html_element(t);
+        pop();
+        return;
+      case K::kHr:
+        close_p_if_in_button_scope();
+        if (in_scope(K::kSelect)) generate_implied_end_tags();
+        insert_html_element(t);
+        pop();
+        frameset_ok_ = false;
+        return;
+      case K::kImage:
+        t.name = "img";
+        t.name_id = K::kImg;
+        return dispatch(t);
+      case K::kTextarea:
+        insert_html_element(t);
+        skip_next_newline_ = true;
+        tokenizer_.set_state(S::kRcdata);
+        original_mode_ = mode_;
+        frameset_ok_ = false;
+        mode_ = Mode::kText;
+        return;
+      case K::kXmp:
+        close_p_if_in_button_scope();
+        reconstruct_formatting();
+        frameset_ok_ = false;
+        return start_text_mode(t, S::kRawtext);
+      case K::kIframe:
+        frameset_ok_ = false;
+        return start_text_mode(t, S::kRawtext);
+      case K::kNoembed:
+        return start_text_mode(t, S::kRawtext);
+      case K::kNoscript:
+        if (options_.scripting) return start_text_mode(t, S::kRawtext);
+        break;
+      // A select holds ordinary content; its options close each other, and a nested select
+      // start tag closes the open one.
+      case K::kSelect:
+        if (context_is_select()) return;
+        if (in_scope(K::kSelect)) {
+          pop_until(K::kSelect);
+          return;
+        }
+        reconstruct_formatting();
+        insert_html_element(t);
+        frameset_ok_ = false;
+        return;
+      case K::kOption:
+        if (in_scope(K::kSelect)) {
+          generate_implied_end_tags(K::kOptgroup);
+        } else if (is_html(current_node(), {K::kOption})) {
+          pop();
+        }
+        reconstruct_formatting();
+        insert_html_element(t);
+        return;
+      case K::kOptgroup:
+        if (in_scope(K::kSelect)) {
+          generate_implied_end_tags();
+        } else if (is_html(current_node(), {K::kOption})) {
+          pop();
+        }
+        reconstruct_formatting();
+        insert_html_element(t);
+        return;
+      case K::kRb:
+      case K::kRtc:
+        if (in_scope(K::kRuby)) generate_implied_end_tags();
+        insert_html_element(t);
+        return;
+      case K::kRp:
+      case K::kRt:
+        if (in_scope(K::kRuby)) generate_implied_end_tags(K::kRtc);
+        insert_html_element(t);
+        return;
+      case K::kMath:
+      case K::kSvg:
+        reconstruct_formatting();
+        adjust_foreign_attributes(t, n == K::kMath ? Namespace::kMathMl : Namespace::kSvg);
+        insert_foreign_element(t, n == K::kMath ? Namespace::kMathMl : Namespace::kSvg);
+        if (t.self_closing) pop();
+        return;
+      case K::kCaption:
+      case K::kCol:
+      case K::kColgroup:
+      case K::kFrame:
+      case K::kHead:
+      case K::kTbody:
+      case K::kTd:
+      case K::kTfoot:
+      case K::kTh:
+      case K::kThead:
+      case K::kTr:
+        return;
+      default:
+        break;
     }
     reconstruct_formatting();
     insert_html_element(t);
@@ -1460,81 +1515,118 @@ class TreeBuilder {
 
   void in_body_end(Token& t) {
     const K n = t.name_id;
-    if (n == K::kTemplate) return in_head(t);
-    if (n == K::kBody || n == K::kHtml) {
-      if (!in_scope(K::kBody)) return;
-      mode_ = Mode::kAfterBody;
-      if (n == K::kHtml) reprocess(t, Mode::kAfterBody);
-      return;
-    }
-    if (one_of(n,
-               {K::kAddress,    K::kArticle, K::kAside,  K::kBlockquote, K::kButton, K::kCenter,
-                K::kDetails,    K::kDialog,  K::kDir,    K::kDiv,        K::kDl,     K::kFieldset,
-                K::kFigcaption, K::kFigure,  K::kFooter, K::kHeader,     K::kHgroup, K::kListing,
-                K::kMain,       K::kMenu,    K::kNav,    K::kOl,         K::kPre,    K::kSearch,
-                K::kSection,    K::kSummary, K::kUl})) {
-      if (!in_scope(n)) return;
-      generate_implied_end_tags();
-      pop_until(n);
-      return;
-    }
-    if (n == K::kForm) {
-      if (!has_template()) {
-        Element* node = form_;
-        form_ = nullptr;
-        if (node == nullptr || !element_in_scope(node)) return;
-        generate_implied_end_tags();
-        remove_from_stack(node);
+    switch (n) {
+      case K::kTemplate:
+        return in_head(t);
+      case K::kBody:
+      case K::kHtml:
+        if (!in_scope(K::kBody)) return;
+        mode_ = Mode::kAfterBody;
+        if (n == K::kHtml) reprocess(t, Mode::kAfterBody);
         return;
+      case K::kAddress:
+      case K::kArticle:
+      case K::kAside:
+      case K::kBlockquote:
+      case K::kButton:
+      case K::kCenter:
+      case K::kDetails:
+      case K::kDialog:
+      case K::kDir:
+      case K::kDiv:
+      case K::kDl:
+      case K::kFieldset:
+      case K::kFigcaption:
+      case K::kFigure:
+      case K::kFooter:
+      case K::kHeader:
+      case K::kHgroup:
+      case K::kListing:
+      case K::kMain:
+      case K::kMenu:
+      case K::kNav:
+      case K::kOl:
+      case K::kPre:
+      case K::kSearch:
+      case K::kSection:
+      case K::kSummary:
+      case K::kUl:
+        if (!in_scope(n)) return;
+        generate_implied_end_tags();
+        pop_until(n);
+        return;
+      case K::kForm:
+        if (!has_template()) {
+          Element* node = form_;
+          form_ = nullptr;
+          if (node == nullptr || !element_in_scope(node)) return;
+          generate_implied_end_tags();
+          remove_from_stack(node);
+          return;
+        }
+        if (!in_scope(K::kForm)) return;
+        generate_implied_end_tags();
+        pop_until(K::kForm);
+        return;
+      case K::kP:
+        if (!in_scope(K::kP, Scope::kButton)) insert_html_element(K::kP);
+        close_p_element();
+        return;
+      case K::kLi:
+        if (!in_scope(K::kLi, Scope::kListItem)) return;
+        generate_implied_end_tags(K::kLi);
+        pop_until(K::kLi);
+        return;
+      case K::kDd:
+      case K::kDt:
+        if (!in_scope(n)) return;
+        generate_implied_end_tags(n);
+        pop_until(n);
+        return;
+      case K::kH1:
+      case K::kH2:
+      case K::kH3:
+      case K::kH4:
+      case K::kH5:
+      case K::kH6:
+        if (!in_scope({K::kH1, K::kH2, K::kH3, K::kH4, K::kH5, K::kH6})) return;
+        generate_implied_end_tags();
+        pop_until({K::kH1, K::kH2, K::kH3, K::kH4, K::kH5, K::kH6});
+        return;
+      case K::kA:
+      case K::kB:
+      case K::kBig:
+      case K::kCode:
+      case K::kEm:
+      case K::kFont:
+      case K::kI:
+      case K::kNobr:
+      case K::kS:
+      case K::kSmall:
+      case K::kStrike:
+      case K::kStrong:
+      case K::kTt:
+      case K::kU:
+        if (!adoption_agency(t)) any_other_end_tag_in_body(t);
+        return;
+      case K::kApplet:
+      case K::kMarquee:
+      case K::kObject:
+        if (!in_scope(n)) return;
+        generate_implied_end_tags();
+        pop_until(n);
+        clear_formatting_to_marker();
+        return;
+      case K::kBr: {
+        Token start;
+        start.type = TokenType::kStartTag;
+        start.name = "br";
+        start.name_id = K::kBr;
+        return in_body_start(start);
       }
-      if (!in_scope(K::kForm)) return;
-      generate_implied_end_tags();
-      pop_until(K::kForm);
-      return;
+      default:
+        return any_other_end_tag_in_body(t);
     }
-    if (n == K::kP) {
-      if (!in_scope(K::kP, Scope::kButton)) insert_html_element(K::kP);
-      close_p_element();
-      return;
-    }
-    if (n == K::kLi) {
-      if (!in_scope(K::kLi, Scope::kListItem)) return;
-      generate_implied_end_tags(K::kLi);
-      pop_until(K::kLi);
-      return;
-    }
-    if (n == K::kDd || n == K::kDt) {
-      if (!in_scope(n)) return;
-      generate_implied_end_tags(n);
-      pop_until(n);
-      return;
-    }
-    if (one_of(n, {K::kH1, K::kH2, K::kH3, K::kH4, K::kH5, K::kH6})) {
-      if (!in_scope({K::kH1, K::kH2, K::kH3, K::kH4, K::kH5, K::kH6})) return;
-      generate_implied_end_tags();
-      pop_until({K::kH1, K::kH2, K::kH3, K::kH4, K::kH5, K::kH6});
-      return;
-    }
-    if (one_of(n, {K::kA, K::kB, K::kBig, K::kCode, K::kEm, K::kFont, K::kI, K::kNobr, K::kS,
-                   K::kSmall, K::kStrike, K::kStrong, K::kTt, K::kU})) {
-      if (!adoption_agency(t)) any_other_end_tag_in_body(t);
-      return;
-    }
-    if (one_of(n, {K::kApplet, K::kMarquee, K::kObject})) {
-      if (!in_scope(n)) return;
-      generate_implied_end_tags();
-      pop_until(n);
-      clear_formatting_to_marker();
-      return;
-    }
-    if (n == K::kBr) {
-      Token start;
-      start.type = TokenType::kStartTag;
-      start.name = "br";
-      start.name_id = K::kBr;
-      return in_body_start(start);
-    }
-    any_other_end_tag_in_body(t);
   }
 
   void text(Token& t) {
