@@ -8,11 +8,17 @@ namespace velmora::html {
 
 InheritedProperties InheritedProperties::copyWith(const PropertiesPtr* parent,
                                                   const StyleChange* style) const {
-  InheritedProperties p = *this;
-  if (parent) p.parent_ = *parent;
-  if (style) p.style_ = style->inherit ? style_.merge(style->style) : style->style;
-  if (style && style->inherit && !style->style.debug_label.empty()) {
-    p.style_.debug_label = style->style.debug_label;
+  // Member by member: the style is copied once, merged or not, not copied and then replaced.
+  InheritedProperties p;
+  p.parent_ = parent ? *parent : parent_;
+  p.values_ = values_;
+  if (!style) {
+    p.style_ = style_;
+  } else if (style->inherit) {
+    p.style_ = style_.merge(style->style);
+    if (!style->style.debug_label.empty()) p.style_.debug_label = style->style.debug_label;
+  } else {
+    p.style_ = style->style;
   }
   return p;
 }
@@ -29,10 +35,11 @@ bool InheritedProperties::operator==(const InheritedProperties& o) const {
 std::size_t InheritedProperties::hash() const {
   std::size_t h = hashOf(style_);
   ui::mix_hash(h, std::hash<const void*>{}(parent_.get()));
+  // Equal values are the same objects, so their addresses say it all: a type's hash would
+  // hash its name at every pooling.
   if (values_) {
-    for (const auto& [type, value] : *values_) {
-      ui::mix_hash(h, type.hash_code());
-      ui::mix_hash(h, std::hash<const void*>{}(value.get()));
+    for (const auto& entry : *values_) {
+      ui::mix_hash(h, std::hash<const void*>{}(entry.second.get()));
     }
   }
   return h;
@@ -57,7 +64,15 @@ ResolversPtr InheritanceResolvers::copyWith(ResolversPtr parent) const {
 }
 
 PropertiesPtr InheritanceResolvers::resolve(ui::BuildContext& context) {
-  PropertiesPtr parentProps = parent_ ? parent_->resolve(context) : InheritedProperties::empty();
+  return resolveOn(parent_ ? parent_->resolve(context) : topProperties(context), context);
+}
+
+PropertiesPtr InheritanceResolvers::topProperties(ui::BuildContext&) {
+  return InheritedProperties::empty();
+}
+
+PropertiesPtr InheritanceResolvers::resolveOn(const PropertiesPtr& parentProps,
+                                              ui::BuildContext& context) {
   if (changes_.empty()) return parentProps;
   if (cacheOutput_ && cacheInput_ == parentProps) return cacheOutput_;
   InheritedProperties current = parentProps->copyWith(&parentProps);

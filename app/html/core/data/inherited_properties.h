@@ -6,7 +6,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <typeindex>
 #include <utility>
 #include <vector>
 
@@ -39,7 +38,7 @@ class InheritedProperties {
   const T* get() const {
     if (!values_) return nullptr;
     for (const auto& [type, value] : *values_) {
-      if (type == typeid(T)) return static_cast<const T*>(value.get());
+      if (type == &kTypeKey<T>) return static_cast<const T*>(value.get());
     }
     return nullptr;
   }
@@ -73,15 +72,19 @@ class InheritedProperties {
     if (values_) {
       values->reserve(values_->size() + 1);
       for (const auto& v : *values_) {
-        if (v.first != typeid(T)) values->push_back(v);
+        if (v.first != &kTypeKey<T>) values->push_back(v);
       }
     }
-    values->emplace_back(typeid(T), std::move(ptr));
+    values->emplace_back(&kTypeKey<T>, std::move(ptr));
     values_ = std::move(values);
   }
 
  private:
-  using Values = std::vector<std::pair<std::type_index, std::shared_ptr<const void>>>;
+  // One address per value type, so that finding a value compares pointers, not type names
+  // (get runs for every span built).
+  template <typename T>
+  static constexpr char kTypeKey = 0;
+  using Values = std::vector<std::pair<const void*, std::shared_ptr<const void>>>;
   PropertiesPtr parent_;
   // Shared between copies, replaced whole by setValue: a document's text copies its properties
   // at every span, and few of them set a value.
@@ -110,7 +113,15 @@ class InheritanceResolvers : public std::enable_shared_from_this<InheritanceReso
   // The same changes under another parent, without the cache.
   std::shared_ptr<InheritanceResolvers> copyWith(
       std::shared_ptr<InheritanceResolvers> parent) const;
-  virtual PropertiesPtr resolve(ui::BuildContext& context);
+  PropertiesPtr resolve(ui::BuildContext& context);
+  // What resolve gives once the parent has resolved to `parentProps` (for the topmost
+  // resolvers, once topProperties has): a caller that already holds the parent's result for
+  // this context skips the walk up the chain.
+  PropertiesPtr resolveOn(const PropertiesPtr& parentProps, ui::BuildContext& context);
+
+ protected:
+  // The properties the topmost resolvers' changes apply to: the empty ones unless overridden.
+  virtual PropertiesPtr topProperties(ui::BuildContext& context);
 
  private:
   std::shared_ptr<InheritanceResolvers> parent_;
