@@ -60,6 +60,7 @@ InheritanceResolvers::~InheritanceResolvers() = default;
 ResolversPtr InheritanceResolvers::copyWith(ResolversPtr parent) const {
   auto copy = std::make_shared<InheritanceResolvers>(std::move(parent));
   copy->changes_ = changes_;
+  copy->key_ = key_;
   return copy;
 }
 
@@ -75,12 +76,21 @@ PropertiesPtr InheritanceResolvers::resolveOn(const PropertiesPtr& parentProps,
                                               ui::BuildContext& context) {
   if (changes_.empty()) return parentProps;
   if (cacheOutput_ && cacheInput_ == parentProps) return cacheOutput_;
+  if (key_) {
+    if (!root_->keyed_) root_->keyed_ = std::make_unique<ChangeResults>();
+    if (const PropertiesPtr* known = root_->keyed_->find(parentProps, key_)) {
+      cacheInput_ = parentProps;
+      cacheOutput_ = *known;
+      return cacheOutput_;
+    }
+  }
   InheritedProperties current = parentProps->copyWith(&parentProps);
   for (const auto& change : changes_) current = change(current, context);
   // Siblings that resolve alike (a span per token in a handful of colours) share one result.
   if (!root_->pool_) root_->pool_ = std::make_unique<PropertiesPool>();
   cacheInput_ = parentProps;
   cacheOutput_ = root_->pool_->share(std::move(current));
+  if (key_) root_->keyed_->remember(parentProps, key_, cacheOutput_);
   return cacheOutput_;
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "html/core/data/change_results.h"
 #include "html/core/data/inherited_properties/normal_line_height.h"
 #include "html/core/data/inherited_properties/text_scale_factor.h"
 #include "html/dom/block_storage.h"
@@ -106,7 +107,12 @@ class InheritanceResolvers : public std::enable_shared_from_this<InheritanceReso
 
   const std::shared_ptr<InheritanceResolvers>& parent() const { return parent_; }
   bool hasChanges() const { return !changes_.empty(); }
-  void enqueue(Callback callback) { changes_.push_back(std::move(callback)); }
+  // With a key, the change is known alike others with that key: resolvers whose one change it
+  // is share its result on the same parent's properties with their alikes.
+  void enqueue(Callback callback, ChangeKey key = {}) {
+    key_ = changes_.empty() ? key : ChangeKey{};
+    changes_.push_back(std::move(callback));
+  }
   std::shared_ptr<InheritanceResolvers> sub() {
     return std::make_shared<InheritanceResolvers>(shared_from_this());
   }
@@ -128,9 +134,11 @@ class InheritanceResolvers : public std::enable_shared_from_this<InheritanceReso
   // The topmost resolvers of this chain (held alive through parent_), which keep the pool.
   InheritanceResolvers* root_;
   std::vector<Callback, BlockAllocator<Callback>> changes_;
+  ChangeKey key_;  // the key of the one change, if it is the only one and has a key
   PropertiesPtr cacheInput_, cacheOutput_;
   // On the topmost resolvers only: the results its descendants share.
   std::unique_ptr<PropertiesPool> pool_;
+  std::unique_ptr<ChangeResults> keyed_;
 };
 using ResolversPtr = std::shared_ptr<InheritanceResolvers>;
 
