@@ -13,12 +13,16 @@ namespace velmora::html {
 class InheritedProperties;
 using PropertiesPtr = std::shared_ptr<const InheritedProperties>;
 
+// The changes known to depend on their value alone.
+enum class ChangeKind : std::uint32_t { kNone, kColor, kCurrentColor, kFontWeight, kFontStyle };
+
 // What makes two changes alike: changes of the same kind and value make equal properties from
-// the same properties, whatever the context. No kind: a change alike no other.
+// the same properties, whatever the context. No kind: a change alike no other. Small, as every
+// tree's resolvers hold one.
 struct ChangeKey {
-  const void* kind = nullptr;
-  std::uint64_t value = 0;
-  explicit operator bool() const { return kind != nullptr; }
+  ChangeKind kind = ChangeKind::kNone;
+  std::uint32_t value = 0;
+  explicit operator bool() const { return kind != ChangeKind::kNone; }
   bool operator==(const ChangeKey&) const = default;
 };
 

@@ -50,6 +50,11 @@ const PropertiesPtr& InheritedProperties::empty() {
   return kEmpty;
 }
 
+struct InheritanceResolvers::Shared {
+  PropertiesPool pool;
+  ChangeResults keyed;
+};
+
 InheritanceResolvers::InheritanceResolvers(std::shared_ptr<InheritanceResolvers> parent,
                                            BlockStorage* storage)
     : parent_(std::move(parent)),
@@ -76,9 +81,10 @@ PropertiesPtr InheritanceResolvers::resolveOn(const PropertiesPtr& parentProps,
                                               ui::BuildContext& context) {
   if (changes_.empty()) return parentProps;
   if (cacheOutput_ && cacheInput_ == parentProps) return cacheOutput_;
+  if (!root_->shared_) root_->shared_ = std::make_unique<Shared>();
+  Shared& shared = *root_->shared_;
   if (key_) {
-    if (!root_->keyed_) root_->keyed_ = std::make_unique<ChangeResults>();
-    if (const PropertiesPtr* known = root_->keyed_->find(parentProps, key_)) {
+    if (const PropertiesPtr* known = shared.keyed.find(parentProps, key_)) {
       cacheInput_ = parentProps;
       cacheOutput_ = *known;
       return cacheOutput_;
@@ -87,10 +93,9 @@ PropertiesPtr InheritanceResolvers::resolveOn(const PropertiesPtr& parentProps,
   InheritedProperties current = parentProps->copyWith(&parentProps);
   for (const auto& change : changes_) current = change(current, context);
   // Siblings that resolve alike (a span per token in a handful of colours) share one result.
-  if (!root_->pool_) root_->pool_ = std::make_unique<PropertiesPool>();
   cacheInput_ = parentProps;
-  cacheOutput_ = root_->pool_->share(std::move(current));
-  if (key_) root_->keyed_->remember(parentProps, key_, cacheOutput_);
+  cacheOutput_ = shared.pool.share(std::move(current));
+  if (key_) shared.keyed.remember(parentProps, key_, cacheOutput_);
   return cacheOutput_;
 }
 

@@ -19,7 +19,6 @@
 namespace velmora::html {
 
 class InheritedProperties;
-class PropertiesPool;
 using PropertiesPtr = std::shared_ptr<const InheritedProperties>;
 
 class InheritedProperties {
@@ -136,9 +135,10 @@ class InheritanceResolvers : public std::enable_shared_from_this<InheritanceReso
   std::vector<Callback, BlockAllocator<Callback>> changes_;
   ChangeKey key_;  // the key of the one change, if it is the only one and has a key
   PropertiesPtr cacheInput_, cacheOutput_;
-  // On the topmost resolvers only: the results its descendants share.
-  std::unique_ptr<PropertiesPool> pool_;
-  std::unique_ptr<ChangeResults> keyed_;
+  // On the topmost resolvers only: the results its descendants share, behind one pointer, as
+  // every tree's resolvers have room for it.
+  struct Shared;
+  std::unique_ptr<Shared> shared_;
 };
 using ResolversPtr = std::shared_ptr<InheritanceResolvers>;
 

@@ -84,9 +84,6 @@ void setFontSize(CoreBuildTree& tree, ui::StyleLabel label, Size size) {
 
 void color(CoreBuildTree& tree, CssColor c) {
   static const ui::StyleLabel kLabel("trsk: color");
-  static constexpr char kKind = 0;
-  const std::uint64_t value =
-      c.isCurrentColor() ? std::uint64_t(1) << 32 : std::uint64_t(c.color().argb);
   mergeStyle(
       tree,
       [c](const InheritedProperties& p) {
@@ -94,7 +91,8 @@ void color(CoreBuildTree& tree, CssColor c) {
         s.color = c.getValue(p.style());
         return s;
       },
-      ChangeKey{&kKind, value});
+      c.isCurrentColor() ? ChangeKey{ChangeKind::kCurrentColor, 0}
+                         : ChangeKey{ChangeKind::kColor, c.color().argb});
 }
 
 void textDirection(CoreBuildTree& tree, std::string value) {
@@ -157,7 +155,6 @@ void fontSizeEm(CoreBuildTree& tree, double em) {
 
 void fontStyle(CoreBuildTree& tree, ui::FontStyle style) {
   static const ui::StyleLabel kLabel("trsk: font-style");
-  static constexpr char kKind = 0;
   mergeStyle(
       tree,
       [style](const InheritedProperties&) {
@@ -165,12 +162,11 @@ void fontStyle(CoreBuildTree& tree, ui::FontStyle style) {
         s.font_style = style;
         return s;
       },
-      ChangeKey{&kKind, std::uint64_t(style)});
+      ChangeKey{ChangeKind::kFontStyle, std::uint32_t(style)});
 }
 
 void fontWeight(CoreBuildTree& tree, ui::FontWeight weight) {
   static const ui::StyleLabel kLabel("trsk: font-weight");
-  static constexpr char kKind = 0;
   mergeStyle(
       tree,
       [weight](const InheritedProperties&) {
@@ -178,7 +174,7 @@ void fontWeight(CoreBuildTree& tree, ui::FontWeight weight) {
         s.font_weight = weight;
         return s;
       },
-      ChangeKey{&kKind, std::uint64_t(std::uint32_t(weight.value))});
+      ChangeKey{ChangeKind::kFontWeight, std::uint32_t(weight.value)});
 }
 
 std::optional<ui::FontWeight> fontWeightTryParse(const css::Term& e) {
