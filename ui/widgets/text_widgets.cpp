@@ -1,5 +1,7 @@
 #include "ui/widgets/text_widgets.h"
 
+#include <typeinfo>
+
 #include "ui/rendering/render_paragraph.h"
 #include "ui/widgets/build_owner.h"
 #include "ui/widgets/inherited_widgets.h"
@@ -8,7 +10,11 @@ namespace velmora::ui {
 
 namespace {
 void collect_widgets(const InlineSpan& span, std::vector<WidgetPtr>& out) {
-  if (auto* w = dynamic_cast<const WidgetSpan*>(&span)) {
+  // Most spans are plain text spans (a listing has one per token): their exact type is checked
+  // before a cast searches the hierarchy, twice over for a text span.
+  if (typeid(span) == typeid(TextSpan)) {
+    for (const auto& c : static_cast<const TextSpan&>(span).children) collect_widgets(*c, out);
+  } else if (auto* w = dynamic_cast<const WidgetSpan*>(&span)) {
     out.push_back(w->child);
   } else if (auto* t = dynamic_cast<const TextSpan*>(&span)) {
     for (const auto& c : t->children) collect_widgets(*c, out);

@@ -31,7 +31,9 @@ class RootResolvers : public InheritanceResolvers {
  public:
   explicit RootResolvers(HtmlWidgetState* state) : state_(state) {}
   void detach() { state_ = nullptr; }
-  PropertiesPtr resolve(ui::BuildContext& context) override {
+
+ protected:
+  PropertiesPtr topProperties(ui::BuildContext& context) override {
     context.depend_on_inherited<RootWidget>();
     if (!state_) return InheritedProperties::empty();
     return state_->rootProperties();

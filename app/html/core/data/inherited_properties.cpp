@@ -8,11 +8,17 @@ namespace velmora::html {
 
 InheritedProperties InheritedProperties::copyWith(const PropertiesPtr* parent,
                                                   const StyleChange* style) const {
-  InheritedProperties p = *this;
-  if (parent) p.parent_ = *parent;
-  if (style) p.style_ = style->inherit ? style_.merge(style->style) : style->style;
-  if (style && style->inherit && !style->style.debug_label.empty()) {
-    p.style_.debug_label = style->style.debug_label;
+  // Member by member: the style is copied once, merged or not, not copied and then replaced.
+  InheritedProperties p;
+  p.parent_ = parent ? *parent : parent_;
+  p.values_ = values_;
+  if (!style) {
+    p.style_ = style_;
+  } else if (style->inherit) {
+    p.style_ = style_.merge(style->style);
+    if (!style->style.debug_label.empty()) p.style_.debug_label = style->style.debug_label;
+  } else {
+    p.style_ = style->style;
   }
   return p;
 }
@@ -29,10 +35,11 @@ bool InheritedProperties::operator==(const InheritedProperties& o) const {
 std::size_t InheritedProperties::hash() const {
   std::size_t h = hashOf(style_);
   ui::mix_hash(h, std::hash<const void*>{}(parent_.get()));
+  // Equal values are the same objects, so their addresses say it all: a type's hash would
+  // hash its name at every pooling.
   if (values_) {
-    for (const auto& [type, value] : *values_) {
-      ui::mix_hash(h, type.hash_code());
-      ui::mix_hash(h, std::hash<const void*>{}(value.get()));
+    for (const auto& entry : *values_) {
+      ui::mix_hash(h, std::hash<const void*>{}(entry.second.get()));
     }
   }
   return h;
@@ -42,6 +49,11 @@ const PropertiesPtr& InheritedProperties::empty() {
   static const PropertiesPtr kEmpty = std::make_shared<const InheritedProperties>();
   return kEmpty;
 }
+
+struct InheritanceResolvers::Shared {
+  PropertiesPool pool;
+  ChangeResults keyed;
+};
 
 InheritanceResolvers::InheritanceResolvers(std::shared_ptr<InheritanceResolvers> parent,
                                            BlockStorage* storage)
@@ -53,19 +65,37 @@ InheritanceResolvers::~InheritanceResolvers() = default;
 ResolversPtr InheritanceResolvers::copyWith(ResolversPtr parent) const {
   auto copy = std::make_shared<InheritanceResolvers>(std::move(parent));
   copy->changes_ = changes_;
+  copy->key_ = key_;
   return copy;
 }
 
 PropertiesPtr InheritanceResolvers::resolve(ui::BuildContext& context) {
-  PropertiesPtr parentProps = parent_ ? parent_->resolve(context) : InheritedProperties::empty();
+  return resolveOn(parent_ ? parent_->resolve(context) : topProperties(context), context);
+}
+
+PropertiesPtr InheritanceResolvers::topProperties(ui::BuildContext&) {
+  return InheritedProperties::empty();
+}
+
+PropertiesPtr InheritanceResolvers::resolveOn(const PropertiesPtr& parentProps,
+                                              ui::BuildContext& context) {
   if (changes_.empty()) return parentProps;
   if (cacheOutput_ && cacheInput_ == parentProps) return cacheOutput_;
+  if (!root_->shared_) root_->shared_ = std::make_unique<Shared>();
+  Shared& shared = *root_->shared_;
+  if (key_) {
+    if (const PropertiesPtr* known = shared.keyed.find(parentProps, key_)) {
+      cacheInput_ = parentProps;
+      cacheOutput_ = *known;
+      return cacheOutput_;
+    }
+  }
   InheritedProperties current = parentProps->copyWith(&parentProps);
   for (const auto& change : changes_) current = change(current, context);
   // Siblings that resolve alike (a span per token in a handful of colours) share one result.
-  if (!root_->pool_) root_->pool_ = std::make_unique<PropertiesPool>();
   cacheInput_ = parentProps;
-  cacheOutput_ = root_->pool_->share(std::move(current));
+  cacheOutput_ = shared.pool.share(std::move(current));
+  if (key_) shared.keyed.remember(parentProps, key_, cacheOutput_);
   return cacheOutput_;
 }
 

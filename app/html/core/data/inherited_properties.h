@@ -6,10 +6,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <typeindex>
 #include <utility>
 #include <vector>
 
+#include "html/core/data/change_results.h"
 #include "html/core/data/inherited_properties/normal_line_height.h"
 #include "html/core/data/inherited_properties/text_scale_factor.h"
 #include "html/dom/block_storage.h"
@@ -19,7 +19,6 @@
 namespace velmora::html {
 
 class InheritedProperties;
-class PropertiesPool;
 using PropertiesPtr = std::shared_ptr<const InheritedProperties>;
 
 class InheritedProperties {
@@ -39,7 +38,7 @@ class InheritedProperties {
   const T* get() const {
     if (!values_) return nullptr;
     for (const auto& [type, value] : *values_) {
-      if (type == typeid(T)) return static_cast<const T*>(value.get());
+      if (type == &kTypeKey<T>) return static_cast<const T*>(value.get());
     }
     return nullptr;
   }
@@ -73,15 +72,19 @@ class InheritedProperties {
     if (values_) {
       values->reserve(values_->size() + 1);
       for (const auto& v : *values_) {
-        if (v.first != typeid(T)) values->push_back(v);
+        if (v.first != &kTypeKey<T>) values->push_back(v);
       }
     }
-    values->emplace_back(typeid(T), std::move(ptr));
+    values->emplace_back(&kTypeKey<T>, std::move(ptr));
     values_ = std::move(values);
   }
 
  private:
-  using Values = std::vector<std::pair<std::type_index, std::shared_ptr<const void>>>;
+  // One address per value type, so that finding a value compares pointers, not type names
+  // (get runs for every span built).
+  template <typename T>
+  static constexpr char kTypeKey = 0;
+  using Values = std::vector<std::pair<const void*, std::shared_ptr<const void>>>;
   PropertiesPtr parent_;
   // Shared between copies, replaced whole by setValue: a document's text copies its properties
   // at every span, and few of them set a value.
@@ -103,23 +106,39 @@ class InheritanceResolvers : public std::enable_shared_from_this<InheritanceReso
 
   const std::shared_ptr<InheritanceResolvers>& parent() const { return parent_; }
   bool hasChanges() const { return !changes_.empty(); }
-  void enqueue(Callback callback) { changes_.push_back(std::move(callback)); }
+  // With a key, the change is known alike others with that key: resolvers whose one change it
+  // is share its result on the same parent's properties with their alikes.
+  void enqueue(Callback callback, ChangeKey key = {}) {
+    key_ = changes_.empty() ? key : ChangeKey{};
+    changes_.push_back(std::move(callback));
+  }
   std::shared_ptr<InheritanceResolvers> sub() {
     return std::make_shared<InheritanceResolvers>(shared_from_this());
   }
   // The same changes under another parent, without the cache.
   std::shared_ptr<InheritanceResolvers> copyWith(
       std::shared_ptr<InheritanceResolvers> parent) const;
-  virtual PropertiesPtr resolve(ui::BuildContext& context);
+  PropertiesPtr resolve(ui::BuildContext& context);
+  // What resolve gives once the parent has resolved to `parentProps` (for the topmost
+  // resolvers, once topProperties has): a caller that already holds the parent's result for
+  // this context skips the walk up the chain.
+  PropertiesPtr resolveOn(const PropertiesPtr& parentProps, ui::BuildContext& context);
+
+ protected:
+  // The properties the topmost resolvers' changes apply to: the empty ones unless overridden.
+  virtual PropertiesPtr topProperties(ui::BuildContext& context);
 
  private:
   std::shared_ptr<InheritanceResolvers> parent_;
   // The topmost resolvers of this chain (held alive through parent_), which keep the pool.
   InheritanceResolvers* root_;
   std::vector<Callback, BlockAllocator<Callback>> changes_;
+  ChangeKey key_;  // the key of the one change, if it is the only one and has a key
   PropertiesPtr cacheInput_, cacheOutput_;
-  // On the topmost resolvers only: the results its descendants share.
-  std::unique_ptr<PropertiesPool> pool_;
+  // On the topmost resolvers only: the results its descendants share, behind one pointer, as
+  // every tree's resolvers have room for it.
+  struct Shared;
+  std::unique_ptr<Shared> shared_;
 };
 using ResolversPtr = std::shared_ptr<InheritanceResolvers>;
 

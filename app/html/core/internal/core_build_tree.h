@@ -129,8 +129,8 @@ class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner {
   BuildBit* addText(std::string_view text);
   BuildBit* addWhitespace(std::string_view text);
   void registerOp(const BuildOpPtr& op);
-  void inherit(InheritanceResolvers::Callback callback) {
-    resolvers_->enqueue(std::move(callback));
+  void inherit(InheritanceResolvers::Callback callback, ChangeKey key = {}) {
+    resolvers_->enqueue(std::move(callback), key);
   }
   // The last declaration of that name (a star-hack one is named with the asterisk), or null.
   const css::Declaration* getStyle(std::string_view property) const;

@@ -27,6 +27,33 @@ TapRecognizerPtr inlineRecognizer(const InheritedProperties& props, CoreBuildTre
   return r->recognizer;
 }
 
+// The properties of a run's spans in one build, through the results of their resolvers'
+// parents: a run's spans hang under a few parents (a listing's tokens and the white space
+// between them under their block), which then resolve once instead of walking up to the top
+// at every span. Only for one context at one moment, as the results themselves.
+class ParentResults {
+ public:
+  PropertiesPtr resolve(InheritanceResolvers& r, ui::BuildContext& context) {
+    const ResolversPtr& parent = r.parent();
+    if (!parent) return r.resolve(context);
+    return r.resolveOn(of(*parent, context), context);
+  }
+
+ private:
+  const PropertiesPtr& of(InheritanceResolvers& parent, ui::BuildContext& context) {
+    for (std::size_t i = 0; i < count_; ++i) {
+      if (entries_[i].first == &parent) return entries_[i].second;
+    }
+    // Beyond the few kept, the oldest goes: a run's parents mostly come in stretches.
+    std::size_t i = count_ < entries_.size() ? count_++ : next_++ % entries_.size();
+    entries_[i] = {&parent, parent.resolve(context)};
+    return entries_[i].second;
+  }
+
+  std::array<std::pair<const InheritanceResolvers*, PropertiesPtr>, 8> entries_;
+  std::size_t count_ = 0, next_ = 0;
+};
+
 CssWhitespace whitespaceOf(const InheritedProperties& props) {
   auto* w = props.get<CssWhitespace>();
   return w ? *w : CssWhitespace::kNormal;
@@ -71,7 +98,8 @@ class Flattener::TextRun final : public WidgetPlaceholder {
 ui::WidgetPtr Flattener::TextRun::buildText(ui::BuildContext& context) const {
   WidgetFactory* factory = factory_;
   CoreBuildTree* tree = tree_;
-  PropertiesPtr props = firstResolvers_->resolve(context);
+  ParentResults results;
+  PropertiesPtr props = results.resolve(*firstResolvers_, context);
   const std::span<const Piece> pieces(content_.pieces);
   // The spans are built last first, so that the last one with text knows it is last (its
   // trailing white space goes), and turned round once: linear in a run of many spans.
@@ -101,7 +129,7 @@ ui::WidgetPtr Flattener::TextRun::buildText(ui::BuildContext& context) const {
     if (it->from == it->to) {
       span = content_.widgets[it->from](context, !gotLast);
     } else {
-      PropertiesPtr own = it->resolvers->resolve(context);
+      PropertiesPtr own = results.resolve(*it->resolvers, context);
       std::string text = makeText(pieces.subspan(it->from, it->to - it->from), whitespaceOf(*own),
                                   false, !gotLast);
       if (!text.empty()) {

@@ -98,6 +98,30 @@ TEST(TextOps, PropertiesReachTheirText) {
          EXPECT_TRUE(r.span("xp")) << describe(r);
          EXPECT_EQ(styleOf(r, "s").font_weight, ui::FontWeight::bold());
        }},
+      {"a colour set alike on many spans keeps to each span's parent and other changes",
+       {},
+       "<div style=\"font-size: 10px\"><span style=\"color: red\">a</span>"
+       "<span style=\"color: red\">b</span></div>"
+       "<div style=\"font-size: 20px\"><span style=\"color: red\">c</span></div>"
+       "<span style=\"color: red; font-weight: bold\">d</span>"
+       "<span style=\"font-weight: bold; color: blue\">e</span><span style=\"color: red\">f</span>"
+       "<span style=\"font-weight: bold\">g</span>",
+       [=](Rendered& r) {
+         for (const char* t : {"a", "b"}) {
+           EXPECT_EQ(styleOf(r, t).color, red) << t;
+           EXPECT_EQ(styleOf(r, t).font_size, 10.0) << t;
+         }
+         EXPECT_EQ(styleOf(r, "c").color, red);
+         EXPECT_EQ(styleOf(r, "c").font_size, 20.0);
+         EXPECT_EQ(styleOf(r, "d").color, red);
+         EXPECT_EQ(styleOf(r, "d").font_weight, ui::FontWeight::bold());
+         EXPECT_EQ(styleOf(r, "e").color, blue);
+         EXPECT_EQ(styleOf(r, "e").font_weight, ui::FontWeight::bold());
+         EXPECT_EQ(styleOf(r, "f").color, red);
+         EXPECT_EQ(styleOf(r, "f").font_weight, std::nullopt);
+         EXPECT_NE(styleOf(r, "g").color, red);
+         EXPECT_EQ(styleOf(r, "g").font_weight, ui::FontWeight::bold());
+       }},
       {"a number and a length both become a multiple of the font size",
        {},
        "<div style=\"font-size: 20px\"><span style=\"line-height: 1.5\">n</span>"

@@ -19,12 +19,13 @@ namespace velmora::html::text_ops {
 namespace {
 
 // The style change itself is made at every resolve of the tree; the callback wraps it directly
-// (no second callable) and its label is made once for the whole program.
+// (no second callable) and its label is made once for the whole program. A key only for a
+// change made from its value alone, so that the trees setting the same one share its result.
 template <typename Make>
-void mergeStyle(CoreBuildTree& tree, Make make) {
-  tree.inherit([make = std::move(make)](const InheritedProperties& p, ui::BuildContext&) {
-    return p.withStyle(make(p));
-  });
+void mergeStyle(CoreBuildTree& tree, Make make, ChangeKey key = {}) {
+  tree.inherit([make = std::move(make)](const InheritedProperties& p,
+                                        ui::BuildContext&) { return p.withStyle(make(p)); },
+               key);
 }
 
 // Labels are shared texts: each function keeps its own, made once, so resolving a style makes
@@ -83,11 +84,15 @@ void setFontSize(CoreBuildTree& tree, ui::StyleLabel label, Size size) {
 
 void color(CoreBuildTree& tree, CssColor c) {
   static const ui::StyleLabel kLabel("trsk: color");
-  mergeStyle(tree, [c](const InheritedProperties& p) {
-    ui::TextStyle s = labelled(kLabel);
-    s.color = c.getValue(p.style());
-    return s;
-  });
+  mergeStyle(
+      tree,
+      [c](const InheritedProperties& p) {
+        ui::TextStyle s = labelled(kLabel);
+        s.color = c.getValue(p.style());
+        return s;
+      },
+      c.isCurrentColor() ? ChangeKey{ChangeKind::kCurrentColor, 0}
+                         : ChangeKey{ChangeKind::kColor, c.color().argb});
 }
 
 void textDirection(CoreBuildTree& tree, std::string value) {
@@ -150,20 +155,26 @@ void fontSizeEm(CoreBuildTree& tree, double em) {
 
 void fontStyle(CoreBuildTree& tree, ui::FontStyle style) {
   static const ui::StyleLabel kLabel("trsk: font-style");
-  mergeStyle(tree, [style](const InheritedProperties&) {
-    ui::TextStyle s = labelled(kLabel);
-    s.font_style = style;
-    return s;
-  });
+  mergeStyle(
+      tree,
+      [style](const InheritedProperties&) {
+        ui::TextStyle s = labelled(kLabel);
+        s.font_style = style;
+        return s;
+      },
+      ChangeKey{ChangeKind::kFontStyle, std::uint32_t(style)});
 }
 
 void fontWeight(CoreBuildTree& tree, ui::FontWeight weight) {
   static const ui::StyleLabel kLabel("trsk: font-weight");
-  mergeStyle(tree, [weight](const InheritedProperties&) {
-    ui::TextStyle s = labelled(kLabel);
-    s.font_weight = weight;
-    return s;
-  });
+  mergeStyle(
+      tree,
+      [weight](const InheritedProperties&) {
+        ui::TextStyle s = labelled(kLabel);
+        s.font_weight = weight;
+        return s;
+      },
+      ChangeKey{ChangeKind::kFontWeight, std::uint32_t(weight.value)});
 }
 
 std::optional<ui::FontWeight> fontWeightTryParse(const css::Term& e) {

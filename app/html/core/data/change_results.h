@@ -1,0 +1,48 @@
+// The results of alike changes to the inherited properties under a root: a highlighted
+// listing's token spans each have their own resolvers, yet each only sets one of a handful of
+// colours on the same parent, so the change is made once per colour, not once per token.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace velmora::html {
+
+class InheritedProperties;
+using PropertiesPtr = std::shared_ptr<const InheritedProperties>;
+
+// The changes known to depend on their value alone.
+enum class ChangeKind : std::uint32_t { kNone, kColor, kCurrentColor, kFontWeight, kFontStyle };
+
+// What makes two changes alike: changes of the same kind and value make equal properties from
+// the same properties, whatever the context. No kind: a change alike no other. Small, as every
+// tree's resolvers hold one.
+struct ChangeKey {
+  ChangeKind kind = ChangeKind::kNone;
+  std::uint32_t value = 0;
+  explicit operator bool() const { return kind != ChangeKind::kNone; }
+  bool operator==(const ChangeKey&) const = default;
+};
+
+class ChangeResults {
+ public:
+  // The result remembered for the change on `parent`, or null.
+  const PropertiesPtr* find(const PropertiesPtr& parent, ChangeKey key) const;
+  void remember(const PropertiesPtr& parent, ChangeKey key, PropertiesPtr result);
+
+ private:
+  // Direct mapped and bounded: a newer result takes an older one's slot. The entry holds its
+  // parent, so that the address it is found by cannot come back as other properties.
+  static constexpr unsigned kBits = 6;
+  struct Entry {
+    PropertiesPtr parent;
+    ChangeKey key;
+    PropertiesPtr result;
+  };
+  static std::size_t slot(const InheritedProperties* parent, ChangeKey key);
+  std::array<Entry, std::size_t(1) << kBits> entries_;
+};
+
+}  // namespace velmora::html
