@@ -1,10 +1,10 @@
 // Boxes with a list of children, each given parent data of type PD (derived from BoxParentData).
 #pragma once
 
-#include <algorithm>
 #include <cassert>
-#include <vector>
+#include <span>
 
+#include "ui/foundation/inline_vector.h"
 #include "ui/foundation/ui_error.h"
 #include "ui/rendering/render_box.h"
 
@@ -13,7 +13,9 @@ namespace velmora::ui {
 template <typename PD>
 class ContainerRenderBox : public RenderBox {
  public:
-  const std::vector<std::unique_ptr<RenderBox>>& children() const { return children_; }
+  std::span<const std::unique_ptr<RenderBox>> children() const {
+    return {children_.data(), children_.size()};
+  }
   std::size_t child_count() const { return children_.size(); }
   RenderBox& child_at(std::size_t i) const { return *children_[i]; }
   // Every child was given a PD when it was adopted.
@@ -33,24 +35,20 @@ class ContainerRenderBox : public RenderBox {
     for (const auto& c : children_) fn(*c);
   }
   void insert_child(std::unique_ptr<RenderBox> child, RenderBox* after) override {
-    auto pos = after ? std::next(find(after)) : children_.begin();
-    RenderBox& c = **children_.insert(pos, std::move(child));
+    const std::size_t at = after ? find(after) + 1 : 0;
+    RenderBox& c = *children_.insert(at, std::move(child));
     adopt_child(c);
   }
   std::unique_ptr<RenderBox> remove_child(RenderBox* child) override {
-    auto it = find(child);
-    std::unique_ptr<RenderBox> out = std::move(*it);
-    children_.erase(it);
+    std::unique_ptr<RenderBox> out = children_.erase(find(child));
     drop_child(*out);
     return out;
   }
   void reserve_children(std::size_t n) override { children_.reserve(children_.size() + n); }
   void move_child(RenderBox* child, RenderBox* after) override {
-    auto it = find(child);
-    std::unique_ptr<RenderBox> c = std::move(*it);
-    children_.erase(it);
-    auto pos = after ? std::next(find(after)) : children_.begin();
-    children_.insert(pos, std::move(c));
+    std::unique_ptr<RenderBox> c = children_.erase(find(child));
+    const std::size_t at = after ? find(after) + 1 : 0;
+    children_.insert(at, std::move(c));
     mark_needs_layout();
   }
 
@@ -66,13 +64,15 @@ class ContainerRenderBox : public RenderBox {
  private:
   // Searched from the end: children are mounted in order, each after the one before, so this
   // keeps mounting n children linear instead of quadratic.
-  typename std::vector<std::unique_ptr<RenderBox>>::iterator find(RenderBox* c) {
-    auto it = std::find_if(children_.rbegin(), children_.rend(),
-                           [c](const auto& p) { return p.get() == c; });
-    if (it == children_.rend()) throw UiError("child is not in this box");
-    return std::prev(it.base());
+  std::size_t find(RenderBox* c) const {
+    for (std::size_t i = children_.size(); i-- > 0;) {
+      if (children_[i].get() == c) return i;
+    }
+    throw UiError("child is not in this box");
   }
-  std::vector<std::unique_ptr<RenderBox>> children_;
+  // Most boxes with a list hold one or two children (a list item: its content and marker); those
+  // sit in the box, in the room a std::vector would take.
+  InlineVector<std::unique_ptr<RenderBox>, 2> children_;
 };
 
 }  // namespace velmora::ui

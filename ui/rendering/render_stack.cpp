@@ -88,8 +88,8 @@ Size RenderStack::compute_dry_layout(const BoxConstraints& c) {
 
 namespace {
 template <typename F>
-double max_over_unpositioned(const RenderStack& s,
-                             const std::vector<std::unique_ptr<RenderBox>>& kids, F f) {
+double max_over_unpositioned(const RenderStack& s, std::span<const std::unique_ptr<RenderBox>> kids,
+                             F f) {
   double r = 0;
   for (const auto& cp : kids) {
     if (!RenderStack::data(*cp).is_positioned()) r = std::max(r, f(*cp));

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "test_ui.h"
 #include "ui/painting/platform.h"
 #include "ui/rendering/painting_context.h"
@@ -62,6 +65,40 @@ struct FlexCase {
   std::vector<double> expect_x;
   std::vector<double> expect_w;
 };
+
+// A box's first two children sit in the box and the rest on the heap: edits at the front, in
+// the middle and at the end keep the order across both.
+TEST(ContainerRenderBoxTest, ChildEditsKeepTheOrder) {
+  RenderFlex flex;
+  std::vector<RenderBox*> made;
+  for (int i = 0; i < 5; ++i) made.push_back(new FixedBox({10, 10}));
+  auto order = [&] {
+    std::string out;
+    for (const auto& c : flex.children()) {
+      out += char('a' + (std::find(made.begin(), made.end(), c.get()) - made.begin()));
+    }
+    return out;
+  };
+  flex.insert_child(std::unique_ptr<RenderBox>(made[0]), nullptr);
+  flex.insert_child(std::unique_ptr<RenderBox>(made[1]), nullptr);
+  EXPECT_EQ(order(), "ba");
+  flex.insert_child(std::unique_ptr<RenderBox>(made[2]), made[1]);
+  flex.insert_child(std::unique_ptr<RenderBox>(made[3]), made[0]);
+  flex.insert_child(std::unique_ptr<RenderBox>(made[4]), nullptr);
+  EXPECT_EQ(order(), "ebcad");
+  flex.move_child(made[4], made[3]);
+  flex.move_child(made[0], nullptr);
+  EXPECT_EQ(order(), "abcde");
+  std::unique_ptr<RenderBox> taken = flex.remove_child(made[2]);
+  EXPECT_EQ(taken.get(), made[2]);
+  EXPECT_EQ(taken->parent(), nullptr);
+  EXPECT_EQ(order(), "abde");
+  flex.remove_child(made[0]);
+  flex.remove_child(made[3]);
+  EXPECT_EQ(order(), "be");
+  EXPECT_EQ(&flex.child_at(1), made[4]);
+  EXPECT_THROW(flex.remove_child(made[2]), UiError);
+}
 
 TEST(RenderFlexTest, MainAxisTable) {
   const FlexCase cases[] = {

@@ -142,8 +142,13 @@ Element* Element::update_child(std::unique_ptr<Element>& child, const WidgetPtr&
   return child.get();
 }
 
-void Element::update_children(std::vector<std::unique_ptr<Element>>& old,
-                              const std::vector<WidgetPtr>& widgets) {
+void Element::update_children(ChildList& old, const std::vector<WidgetPtr>& widgets) {
+  // The list becomes `list` (the entries left in it were all taken out or removed).
+  auto replace = [&old](std::vector<std::unique_ptr<Element>>& list) {
+    old.clear();
+    old.reserve(list.size());
+    for (auto& c : list) old.insert(old.size(), std::move(c));
+  };
   std::vector<std::unique_ptr<Element>> result(widgets.size());
   std::unordered_map<Key, std::unique_ptr<Element>, KeyHash> keyed;
   try {
@@ -212,10 +217,10 @@ void Element::update_children(std::vector<std::unique_ptr<Element>>& old,
     for (auto& c : old) {
       if (c) kept.push_back(std::move(c));
     }
-    old = std::move(kept);
+    replace(kept);
     throw;
   }
-  old = std::move(result);
+  replace(result);
 }
 
 // ---- components -------------------------------------------------------------------------------
@@ -503,7 +508,7 @@ void MultiChildRenderObjectElement::mount(Element* parent, const void* slot) {
   render_object().reserve_children(widgets.size());
   for (const auto& w : widgets) {
     if (!w) throw UiError("a child widget is null");
-    children_.push_back(inflate(w, previous));
+    children_.insert(children_.size(), inflate(w, previous));
     previous = children_.back().get();
   }
 }

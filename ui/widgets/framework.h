@@ -6,12 +6,14 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
 
+#include "ui/foundation/inline_vector.h"
 #include "ui/foundation/key.h"
 #include "ui/foundation/pointer_set.h"
 #include "ui/foundation/ui_error.h"
@@ -104,9 +106,11 @@ class Element {
   Element* update_child(std::unique_ptr<Element>& child, const WidgetPtr& widget, const void* slot);
   std::unique_ptr<Element> inflate(const WidgetPtr& widget, const void* slot);
   void remove_child(std::unique_ptr<Element>& child);
+  // Most elements with a list of children hold one or two (a list item: its content and
+  // marker); those sit in the element, in the room a std::vector would take.
+  using ChildList = InlineVector<std::unique_ptr<Element>, 2>;
   // Reconciles a list of children (keys keep elements across reorders).
-  void update_children(std::vector<std::unique_ptr<Element>>& children,
-                       const std::vector<WidgetPtr>& widgets);
+  void update_children(ChildList& children, const std::vector<WidgetPtr>& widgets);
 
   WidgetPtr widget_;
   // Only for a root element, which has no parent to take the owner from.
@@ -393,10 +397,12 @@ class MultiChildRenderObjectElement : public RenderObjectElement {
   void visit_children(const std::function<void(Element&)>& fn) const override {
     for (const auto& c : children_) fn(*c);
   }
-  const std::vector<std::unique_ptr<Element>>& children() const { return children_; }
+  std::span<const std::unique_ptr<Element>> children() const {
+    return {children_.data(), children_.size()};
+  }
 
  private:
-  std::vector<std::unique_ptr<Element>> children_;
+  ChildList children_;
 };
 
 // ---- lookups that must succeed ----------------------------------------------------------------

@@ -1,5 +1,8 @@
 #include "html/core/widgets/column_placeholder.h"
 
+#include <iterator>
+#include <span>
+
 #include "html/core/core_widget_factory.h"
 #include "html/core/internal/core_build_tree.h"
 #include "html/core/widgets/height_placeholder.h"
@@ -44,8 +47,11 @@ std::vector<ui::WidgetPtr> ColumnPlaceholder::buildChildren(ui::BuildContext& co
 
 void ColumnPlaceholder::buildChildrenInto(ui::BuildContext& context,
                                           std::vector<ui::WidgetPtr>& out, bool skipEmpty) const {
-  std::vector<ui::WidgetPtr> built;
-  built.reserve(children_.size());
+  // The children are built at the end of `out` and sorted out in place there (a nested column
+  // adds its views at the end as well), so that only a stack of two views or more needs a list
+  // of its own.
+  const std::size_t base = out.size();
+  out.reserve(base + children_.size());
   factory_->setSkipBuildHeightPlaceholder(context, true);
   struct Lower {
     WidgetFactory* f;
@@ -54,83 +60,64 @@ void ColumnPlaceholder::buildChildrenInto(ui::BuildContext& context,
   } lower{factory_, context};
   for (const auto& child : children_) {
     if (auto* column = placeholderCast<ColumnPlaceholder>(child.get())) {
-      column->buildChildrenInto(context, built, true);
+      column->buildChildrenInto(context, out, true);
       continue;
     }
     ui::WidgetPtr w = child->buildNow(context);
-    if (w && !isWidget0(w)) built.push_back(std::move(w));
+    if (w && !isWidget0(w)) out.push_back(std::move(w));
   }
 
-  auto asHeight = [](const ui::WidgetPtr& w) { return placeholderCast<HeightPlaceholder>(w); };
-  // Merging changes a placeholder, so a gap is copied when a second one merges into it: the
-  // merged copies never leak into the placeholder tree, and a lone gap is used as it is.
-  auto merge = [](ui::WidgetPtr& into, bool& copied, const HeightPlaceholder& other) {
-    auto h = std::const_pointer_cast<HeightPlaceholder>(
-        std::static_pointer_cast<const HeightPlaceholder>(into));
-    if (!copied) {
-      h = std::make_shared<HeightPlaceholder>(*h);
-      into = h;
-      copied = true;
-    }
-    h->mergeWith(other);
+  const std::size_t end = out.size();
+  auto isGap = [&](std::size_t i) {
+    return placeholderCast<HeightPlaceholder>(out[i].get()) != nullptr;
   };
-  ui::WidgetPtr top, bottom;
-  bool topCopied = false;
-  std::size_t i = 0;
-  for (; i < built.size(); ++i) {
-    auto h = asHeight(built[i]);
-    if (!h) break;
-    if (top) {
-      merge(top, topCopied, *h);
-    } else {
-      top = built[i];
-    }
-  }
-  // The list is made in place at the front of `built`: it never runs ahead of the walk.
-  std::size_t n = 0;
-  auto keep = [&](std::size_t at) {
-    if (n != at) built[n] = std::move(built[at]);
-    ++n;
+  // The gaps before the first view and after the last pass out as one gap each.
+  std::size_t topEnd = base;
+  while (topEnd < end && isGap(topEnd)) ++topEnd;
+  std::size_t bottomBegin = end;
+  while (bottomBegin > topEnd && isGap(bottomBegin - 1)) --bottomBegin;
+  auto runOf = [&](std::size_t from, std::size_t to) {
+    return std::span<const ui::WidgetPtr>(out.data() + from, to - from);
   };
-  // The gap at the end of the list while the widgets seen last are gaps.
-  bool inGap = false, gapCopied = false;
-  for (; i < built.size(); ++i) {
-    if (auto h = asHeight(built[i])) {
-      if (inGap) {
-        merge(built[n - 1], gapCopied, *h);
-        continue;
-      }
-      keep(i);
-      inGap = true;
-      gapCopied = false;
+  ui::WidgetPtr top = topEnd > base ? HeightPlaceholder::merged(runOf(base, topEnd)) : nullptr;
+  ui::WidgetPtr bottom =
+      end > bottomBegin ? HeightPlaceholder::merged(runOf(bottomBegin, end)) : nullptr;
+
+  // Between two views, each run of gaps merges with nothing more: its box is built here rather
+  // than by a view of its own. The stack is made in place from topEnd: it never runs ahead of
+  // the walk.
+  std::size_t n = topEnd;
+  for (std::size_t i = topEnd; i < bottomBegin;) {
+    if (!isGap(i)) {
+      if (n != i) out[n] = std::move(out[i]);
+      ++n;
+      ++i;
       continue;
     }
-    inGap = false;
-    keep(i);
-  }
-  built.resize(n);
-  std::vector<ui::WidgetPtr>& list = built;
-  if (!list.empty() && asHeight(list.back())) {
-    bottom = list.back();
-    list.pop_back();
+    std::size_t runEnd = i + 1;
+    while (runEnd < bottomBegin && isGap(runEnd)) ++runEnd;
+    out[n++] = HeightPlaceholder::buildGap(context, runOf(i, runEnd));
+    i = runEnd;
   }
 
-  // A gap between two views of this column merges with nothing more: its box is built here
-  // rather than by a view of its own.
-  for (auto& w : list) {
-    if (auto h = asHeight(w)) w = h->buildGap(context);
+  ui::WidgetPtr stack;
+  if (n - topEnd == 1) {
+    // A column of one view is that view.
+    stack = std::move(out[topEnd]);
+  } else if (n > topEnd) {
+    std::vector<ui::WidgetPtr> list(std::make_move_iterator(out.begin() + std::ptrdiff_t(topEnd)),
+                                    std::make_move_iterator(out.begin() + std::ptrdiff_t(n)));
+    ui::TextDirection dir;
+    ui::CrossAxisAlignment cross = crossAxis(context, dir);
+    stack = factory_->buildColumnWidget(std::move(list), cross, dir);
   }
+  out.resize(base);
 
   auto emit = [&](ui::WidgetPtr w) {
     if (!skipEmpty || !isWidget0(w)) out.push_back(std::move(w));
   };
   if (top) emit(std::move(top));
-  if (!list.empty()) {
-    ui::TextDirection dir;
-    ui::CrossAxisAlignment cross = crossAxis(context, dir);
-    ui::WidgetPtr stack = factory_->buildColumnWidget(std::move(list), cross, dir);
-    emit(applyBuilders(context, stack));
-  }
+  if (stack) emit(applyBuilders(context, std::move(stack)));
   if (bottom) emit(std::move(bottom));
 }
 

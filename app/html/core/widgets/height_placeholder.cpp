@@ -19,8 +19,20 @@ void HeightPlaceholder::mergeWith(const HeightPlaceholder& other) {
   merged_.insert(merged_.end(), other.merged_.begin(), other.merged_.end());
 }
 
-std::optional<double> HeightPlaceholder::resolvedHeight(ui::BuildContext& context) const {
-  std::optional<double> best;
+ui::WidgetPtr HeightPlaceholder::merged(std::span<const ui::WidgetPtr> run) {
+  if (run.size() == 1) return run.front();
+  auto out = std::make_shared<HeightPlaceholder>(static_cast<const HeightPlaceholder&>(*run[0]));
+  std::size_t count = out->merged_.size();
+  for (const auto& w : run.subspan(1)) {
+    count += 1 + static_cast<const HeightPlaceholder&>(*w).merged_.size();
+  }
+  out->merged_.reserve(count);
+  for (const auto& w : run.subspan(1)) out->mergeWith(static_cast<const HeightPlaceholder&>(*w));
+  return out;
+}
+
+void HeightPlaceholder::considerHeights(ui::BuildContext& context,
+                                        std::optional<double>& best) const {
   auto consider = [&](const std::pair<CssLength, ResolversPtr>& h) {
     PropertiesPtr props = h.second->resolve(context);
     auto v = h.first.getValue(props->style());
@@ -28,6 +40,11 @@ std::optional<double> HeightPlaceholder::resolvedHeight(ui::BuildContext& contex
   };
   consider(first_);
   for (const auto& h : merged_) consider(h);
+}
+
+std::optional<double> HeightPlaceholder::resolvedHeight(ui::BuildContext& context) const {
+  std::optional<double> best;
+  considerHeights(context, best);
   return best;
 }
 
@@ -38,10 +55,21 @@ ui::WidgetPtr HeightPlaceholder::buildNow(ui::BuildContext& context) const {
   return buildGap(context);
 }
 
-ui::WidgetPtr HeightPlaceholder::buildGap(ui::BuildContext& context) const {
-  auto h = resolvedHeight(context);
+ui::WidgetPtr HeightPlaceholder::gapOf(std::optional<double> h) {
   if (!h || *h <= 0) return widget0();
   return ui::make<ui::SizedBox>({std::nullopt, *h});
+}
+
+ui::WidgetPtr HeightPlaceholder::buildGap(ui::BuildContext& context) const {
+  return gapOf(resolvedHeight(context));
+}
+
+ui::WidgetPtr HeightPlaceholder::buildGap(ui::BuildContext& context,
+                                          std::span<const ui::WidgetPtr> run) {
+  std::optional<double> best;
+  for (const auto& w : run)
+    static_cast<const HeightPlaceholder&>(*w).considerHeights(context, best);
+  return gapOf(best);
 }
 
 std::string HeightPlaceholder::toString() const {

@@ -19,6 +19,7 @@ ListMarkerMetrics ListMarkerMetrics::measure(const ui::Platform& platform,
   text.layout(ui::kInfinity);
   text.layout(std::ceil(text.max_intrinsic_width()));
   ListMarkerMetrics m;
+  m.style = style;
   m.width = std::ceil(text.max_intrinsic_width());
   m.height = text.height();
   m.alphabeticBaseline = text.alphabetic_baseline();
@@ -31,18 +32,28 @@ ListMarkerMetrics ListMarkerMetrics::measure(const ui::Platform& platform,
 std::shared_ptr<const ListMarkerMetrics> ListMarkerMetricsCache::of(const ui::Platform& platform,
                                                                     const ui::TextStyle& style) {
   for (const Entry& e : entries_) {
-    if (e.platform == &platform && e.style == style) return e.metrics;
+    if (e.platform == &platform && e.metrics->style == style) return e.metrics;
   }
   auto made =
       std::make_shared<const ListMarkerMetrics>(ListMarkerMetrics::measure(platform, style));
-  if (entries_.size() < kMaxStyles) entries_.push_back({&platform, style, made});
+  if (entries_.size() < kMaxStyles) entries_.push_back({&platform, made});
   return made;
 }
 
 RenderListMarker::RenderListMarker(const ui::Platform& platform, HtmlListMarkerType type,
-                                   ui::TextStyle style,
+                                   const ui::TextStyle& style,
                                    std::shared_ptr<ListMarkerMetricsCache> cache)
-    : platform_(platform), type_(type), style_(std::move(style)), cache_(std::move(cache)) {}
+    : platform_(platform),
+      type_(type),
+      cache_(std::move(cache)),
+      metrics_(metricsOf(platform_, style, cache_)) {}
+
+std::shared_ptr<const ListMarkerMetrics> RenderListMarker::metricsOf(
+    const ui::Platform& platform, const ui::TextStyle& style,
+    const std::shared_ptr<ListMarkerMetricsCache>& cache) {
+  if (cache) return cache->of(platform, style);
+  return std::make_shared<const ListMarkerMetrics>(ListMarkerMetrics::measure(platform, style));
+}
 
 void RenderListMarker::setMarkerType(HtmlListMarkerType type) {
   if (type == type_) return;
@@ -51,22 +62,12 @@ void RenderListMarker::setMarkerType(HtmlListMarkerType type) {
 }
 
 void RenderListMarker::setTextStyle(const ui::TextStyle& style) {
-  if (style == style_) return;
-  style_ = style;
-  metrics_.reset();
+  if (style == metrics_->style) return;
+  metrics_ = metricsOf(platform_, style, cache_);
   mark_needs_layout();
 }
 
-const ListMarkerMetrics& RenderListMarker::metrics() {
-  if (!metrics_) {
-    metrics_ = cache_ ? cache_->of(platform_, style_)
-                      : std::make_shared<const ListMarkerMetrics>(
-                            ListMarkerMetrics::measure(platform_, style_));
-  }
-  return *metrics_;
-}
-
-Size RenderListMarker::textSize() {
+Size RenderListMarker::textSize() const {
   const ListMarkerMetrics& m = metrics();
   return {m.width, m.height};
 }
@@ -92,18 +93,19 @@ void RenderListMarker::paint(ui::PaintingContext& context, Offset offset) {
     const double d = m.firstLine->descent, a = m.firstLine->unscaled_ascent;
     if (std::isfinite(d) && std::isfinite(a)) y = s.height - d - a + 0.7 * a;
   }
-  if (!style_.color || !style_.font_size) return;
+  const ui::TextStyle& style = m.style;
+  if (!style.color || !style.font_size) return;
   const Offset center = offset + Offset{s.width / 2, y};
-  const double r = 0.2 * *style_.font_size;
+  const double r = 0.2 * *style.font_size;
   ui::Canvas& canvas = context.canvas();
-  const ui::Paint fill = ui::Paint::fill(*style_.color);
+  const ui::Paint fill = ui::Paint::fill(*style.color);
   const ui::Rect square{center.dx - r, center.dy - r, center.dx + r, center.dy + r};
   switch (type_) {
     case HtmlListMarkerType::kDisc:
       canvas.draw_circle(center, r, fill);
       break;
     case HtmlListMarkerType::kCircle:
-      canvas.draw_circle(center, 0.9 * r, ui::Paint::stroke(*style_.color, 1.0));
+      canvas.draw_circle(center, 0.9 * r, ui::Paint::stroke(*style.color, 1.0));
       break;
     case HtmlListMarkerType::kSquare: {
       const double half = 0.8 * r;

@@ -20,8 +20,10 @@ namespace velmora::html {
 
 enum class HtmlListMarkerType { kCircle, kDisc, kDisclosureClosed, kDisclosureOpen, kSquare };
 
-// What a marker takes from the laid-out "1." of its style: its size, baselines and first line.
+// What a marker takes from the laid-out "1." of its style: its size, baselines and first line,
+// with the style itself (its markers paint in its colour and size).
 struct ListMarkerMetrics {
+  ui::TextStyle style;
   double width = 0, height = 0;
   double alphabeticBaseline = 0, ideographicBaseline = 0;
   std::optional<ui::LineMetrics> firstLine;
@@ -40,15 +42,15 @@ class ListMarkerMetricsCache {
   static constexpr std::size_t kMaxStyles = 16;
   struct Entry {
     const ui::Platform* platform;
-    ui::TextStyle style;
-    std::shared_ptr<const ListMarkerMetrics> metrics;
+    std::shared_ptr<const ListMarkerMetrics> metrics;  // with the style
   };
   std::vector<Entry> entries_;
 };
 
 class RenderListMarker : public ui::RenderBox {
  public:
-  RenderListMarker(const ui::Platform& platform, HtmlListMarkerType type, ui::TextStyle style,
+  RenderListMarker(const ui::Platform& platform, HtmlListMarkerType type,
+                   const ui::TextStyle& style,
                    std::shared_ptr<ListMarkerMetricsCache> cache = nullptr);
   void setMarkerType(HtmlListMarkerType type);
   void setTextStyle(const ui::TextStyle& style);
@@ -61,14 +63,17 @@ class RenderListMarker : public ui::RenderBox {
   std::optional<double> compute_distance_to_actual_baseline(ui::TextBaseline b) override;
 
  private:
-  // The metrics of the current style, found on first use.
-  const ListMarkerMetrics& metrics();
-  ui::Size textSize();
+  static std::shared_ptr<const ListMarkerMetrics> metricsOf(
+      const ui::Platform& platform, const ui::TextStyle& style,
+      const std::shared_ptr<ListMarkerMetricsCache>& cache);
+  const ListMarkerMetrics& metrics() const { return *metrics_; }
+  ui::Size textSize() const;
 
   const ui::Platform& platform_;
   HtmlListMarkerType type_;
-  ui::TextStyle style_;
   std::shared_ptr<ListMarkerMetricsCache> cache_;  // none: each box measures for itself
+  // The metrics of the current style, which they hold: the markers of a list share them rather
+  // than each keeping a copy of the style.
   std::shared_ptr<const ListMarkerMetrics> metrics_;
 };
 
