@@ -64,10 +64,11 @@ std::shared_ptr<ui::LogSink> platformSink(const ui::Platform* platform) {
 
 }  // namespace
 
-std::size_t utf16Length(const std::string& s) {
+std::size_t utf16Length(const std::string& s, std::size_t stopAbove) {
   std::size_t n = 0;
   for (unsigned char c : s) {
     if ((c & 0xC0) != 0x80) n += c >= 0xF0 ? 2 : 1;
+    if (n > stopAbove) break;
   }
   return n;
 }
@@ -89,7 +90,8 @@ std::string HtmlWidget::describe() const {
 }
 
 bool HtmlWidget::isAsync() const {
-  return utf16Length(args.html) > kSyncLimit;
+  // Counted only until it passes the limit: a long document is not walked to its end here.
+  return utf16Length(args.html, kSyncLimit) > kSyncLimit;
 }
 
 std::unique_ptr<ui::StateBase> HtmlWidget::create_state() const {

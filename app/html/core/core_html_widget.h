@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,7 +54,9 @@ class HtmlWidget : public ui::StatefulWidget {
 
 // The node list of the HTML5 fragment parse of `text`.
 std::unique_ptr<Node> parseHtml(const std::string& text);
-std::size_t utf16Length(const std::string& utf8);
+// The text's length in UTF-16 units, counted only until it passes `stopAbove`.
+std::size_t utf16Length(const std::string& utf8,
+                        std::size_t stopAbove = std::numeric_limits<std::size_t>::max());
 
 class HtmlWidgetState : public ui::State<HtmlWidget> {
  public:
