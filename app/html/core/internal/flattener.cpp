@@ -197,11 +197,35 @@ Flattener::Flattener(WidgetFactory& factory, CoreBuildTree& tree) : factory_(fac
   };
   inlinePass(tree);
 
-  bits_ = tree.bits();
+  // Taken only now: the inline steps may build other trees, and so flatten them.
+  FlattenBuffers* shared = tree.flattenBuffers();
+  if (shared) {
+    bits_ = std::move(shared->bits);
+    pieces_ = std::move(shared->pieces);
+    spans_ = std::move(shared->spans);
+    widgets_ = std::move(shared->widgets);
+    written_ = std::move(shared->written);
+  }
+  tree.bitsInto(bits_);
   const std::size_t n = bits_.size();
   openRun(tree.inheritanceResolvers());
   for (index_ = 0; index_ < n; ++index_) loop(*bits_[index_]);
   completeRun();
+  output_.assign(std::make_move_iterator(written_.begin()),
+                 std::make_move_iterator(written_.end()));
+  written_.clear();
+  bits_.clear();
+  // The root's build is the document's last; a long listing's buffers are not kept for the
+  // rare rebuild either.
+  constexpr std::size_t kKept = 1024;
+  if (shared && tree.parentTree() && bits_.capacity() <= kKept && pieces_.capacity() <= kKept &&
+      spans_.capacity() <= kKept && widgets_.capacity() <= kKept && written_.capacity() <= kKept) {
+    shared->bits = std::move(bits_);
+    shared->pieces = std::move(pieces_);
+    shared->spans = std::move(spans_);
+    shared->widgets = std::move(widgets_);
+    shared->written = std::move(written_);
+  }
 }
 
 BuildBit* Flattener::nextNonWhitespace() {
@@ -257,8 +281,10 @@ void Flattener::loop(BuildBit& bit) {
 void Flattener::addPiece(std::string_view text, bool isWhitespace, bool swallowed) {
   if (!run_) openRun(resolvers_);
   // Each bit writes a piece at most, so the bits left bound the pieces of every run still to
-  // come: one allocation for the tree's runs.
-  if (pieces_.capacity() == 0) pieces_.reserve(bits_.size() - std::min(index_, bits_.size()) + 1);
+  // come: one growth at most for the tree's runs.
+  if (pieces_.size() == pieces_.capacity()) {
+    pieces_.reserve(pieces_.size() + bits_.size() - std::min(index_, bits_.size()) + 1);
+  }
   pieces_.push_back({text, isWhitespace, swallowed});
 }
 
@@ -281,8 +307,10 @@ void Flattener::saveSpan() {
     run_->headEnd = pieces_.size();
     run_->inHead = false;
   } else if (pieces_.size() > spanStart_) {
-    // Bounded like the pieces: one allocation for the tree's runs.
-    if (spans_.capacity() == 0) spans_.reserve(pieces_.capacity() - spanStart_);
+    // Bounded like the pieces: one growth for the tree's runs.
+    if (spans_.size() == spans_.capacity()) {
+      spans_.reserve(std::max(spans_.size() * 2, spans_.size() + pieces_.capacity() - spanStart_));
+    }
     spans_.push_back({resolvers_, std::uint32_t(spanStart_), std::uint32_t(pieces_.size())});
   }
   spanStart_ = pieces_.size();
@@ -324,20 +352,14 @@ void Flattener::widget(PlaceholderPtr placeholder) {
   if (const auto& log = factory_.loggerFlattener(); log.is_loggable(ui::LogLevel::kFinest)) {
     log.finest("Added " + placeholder->toString() + " widget");
   }
-  output_.push_back(std::move(placeholder));
+  written_.push_back(std::move(placeholder));
 }
 
 namespace {
-// The run's part of a vector the flattener reuses, to size: the vector itself when nothing
-// more is written to it and it has little room to spare, else a copy.
+// The run's part of a vector the flattener reuses, copied to size.
 template <typename T>
-std::vector<T> takeTrimmed(std::vector<T>& v, bool last) {
-  std::vector<T> out;
-  if (last && v.capacity() - v.size() <= v.size() / 4) {
-    out = std::move(v);
-  } else {
-    out.assign(std::make_move_iterator(v.begin()), std::make_move_iterator(v.end()));
-  }
+std::vector<T> takeTrimmed(std::vector<T>& v) {
+  std::vector<T> out(std::make_move_iterator(v.begin()), std::make_move_iterator(v.end()));
   v.clear();
   return out;
 }
@@ -353,19 +375,17 @@ void Flattener::completeRun() {
     widgets_.clear();
     return;
   }
-  // The tree's last run: nothing is written after it.
-  const bool last = index_ >= bits_.size();
   RunContent content;
-  content.pieces = takeTrimmed(pieces_, last);
+  content.pieces = takeTrimmed(pieces_);
   content.headEnd = run.headEnd;
-  content.spans = takeTrimmed(spans_, last);
-  content.widgets = takeTrimmed(widgets_, last);
+  content.spans = takeTrimmed(spans_);
+  content.widgets = takeTrimmed(widgets_);
   std::string label = tree_.tagName() + "--text";
   if (const auto& log = factory_.loggerFlattener(); log.is_loggable(ui::LogLevel::kFinest)) {
     log.finest("Added " + label + " widget");
   }
-  output_.push_back(std::make_shared<TextRun>(std::move(label), std::move(content),
-                                              std::move(run.firstResolvers), factory_, tree_));
+  written_.push_back(std::make_shared<TextRun>(std::move(label), std::move(content),
+                                               std::move(run.firstResolvers), factory_, tree_));
 }
 
 std::string Flattener::makeText(std::span<const Piece> pieces, CssWhitespace mode, bool first,
