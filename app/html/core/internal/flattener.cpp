@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <iterator>
+#include <type_traits>
 
 #include "html/core/core_widget_factory.h"
 #include "html/core/internal/core_build_tree.h"
@@ -15,6 +17,28 @@ namespace velmora::html {
 namespace {
 
 constexpr const char* kNbsp = "\xC2\xA0";
+
+// The largest buffers a flattening leaves to the next (see FlattenBuffers).
+constexpr std::size_t kKeptCapacity = 1024;
+
+// The run's part of a vector the flattener reuses, to size: a copy, but a long vector the
+// tree's last run fills all but a little of is taken whole, as it is not kept anyway.
+template <typename T>
+bool takeWhole(const std::vector<T>& v, bool last) {
+  return last && v.capacity() > kKeptCapacity && v.capacity() - v.size() <= v.size() / 4;
+}
+
+template <typename T>
+std::vector<T> takeTrimmed(std::vector<T>& v, bool last) {
+  std::vector<T> out;
+  if (takeWhole(v, last)) {
+    out = std::move(v);
+  } else {
+    out.assign(std::make_move_iterator(v.begin()), std::make_move_iterator(v.end()));
+  }
+  v.clear();
+  return out;
+}
 
 // The recognizer the spans of `props` get: not the flattened tree's own (its block handles it).
 TapRecognizerPtr inlineRecognizer(const InheritedProperties& props, CoreBuildTree& tree,
@@ -205,21 +229,21 @@ Flattener::Flattener(WidgetFactory& factory, CoreBuildTree& tree) : factory_(fac
     spans_ = std::move(shared->spans);
     widgets_ = std::move(shared->widgets);
     written_ = std::move(shared->written);
+    piecesInArena_ = !shared->documentBuilt;
   }
   tree.bitsInto(bits_);
   const std::size_t n = bits_.size();
   openRun(tree.inheritanceResolvers());
   for (index_ = 0; index_ < n; ++index_) loop(*bits_[index_]);
   completeRun();
-  output_.assign(std::make_move_iterator(written_.begin()),
-                 std::make_move_iterator(written_.end()));
-  written_.clear();
+  output_ = takeTrimmed(written_, true);
   bits_.clear();
   // The root's build is the document's last; a long listing's buffers are not kept for the
   // rare rebuild either.
-  constexpr std::size_t kKept = 1024;
-  if (shared && tree.parentTree() && bits_.capacity() <= kKept && pieces_.capacity() <= kKept &&
-      spans_.capacity() <= kKept && widgets_.capacity() <= kKept && written_.capacity() <= kKept) {
+  if (shared && !tree.parentTree()) shared->documentBuilt = true;
+  if (shared && tree.parentTree() && bits_.capacity() <= kKeptCapacity &&
+      pieces_.capacity() <= kKeptCapacity && spans_.capacity() <= kKeptCapacity &&
+      widgets_.capacity() <= kKeptCapacity && written_.capacity() <= kKeptCapacity) {
     shared->bits = std::move(bits_);
     shared->pieces = std::move(pieces_);
     shared->spans = std::move(spans_);
@@ -355,16 +379,6 @@ void Flattener::widget(PlaceholderPtr placeholder) {
   written_.push_back(std::move(placeholder));
 }
 
-namespace {
-// The run's part of a vector the flattener reuses, copied to size.
-template <typename T>
-std::vector<T> takeTrimmed(std::vector<T>& v) {
-  std::vector<T> out(std::make_move_iterator(v.begin()), std::make_move_iterator(v.end()));
-  v.clear();
-  return out;
-}
-}  // namespace
-
 void Flattener::completeRun() {
   saveSpan();
   if (!run_) return;
@@ -375,11 +389,27 @@ void Flattener::completeRun() {
     widgets_.clear();
     return;
   }
+  // The tree's last run: nothing is written after it.
+  const bool last = index_ >= bits_.size();
   RunContent content;
-  content.pieces = takeTrimmed(pieces_);
+  if (pieces_.empty()) {
+    // No room to make.
+  } else if (takeWhole(pieces_, last)) {
+    content.ownPieces = std::make_unique<std::vector<Piece>>(std::move(pieces_));
+    content.pieces = *content.ownPieces;
+  } else if (piecesInArena_) {
+    static_assert(std::is_trivially_copyable_v<Piece> && std::is_trivially_destructible_v<Piece>);
+    void* at = tree_.arena().allocate(sizeof(Piece) * pieces_.size(), alignof(Piece));
+    std::memcpy(at, pieces_.data(), sizeof(Piece) * pieces_.size());
+    content.pieces = {static_cast<const Piece*>(at), pieces_.size()};
+  } else {
+    content.ownPieces = std::make_unique<std::vector<Piece>>(pieces_);
+    content.pieces = *content.ownPieces;
+  }
+  pieces_.clear();
   content.headEnd = run.headEnd;
-  content.spans = takeTrimmed(spans_);
-  content.widgets = takeTrimmed(widgets_);
+  content.spans = takeTrimmed(spans_, last);
+  content.widgets = takeTrimmed(widgets_, last);
   std::string label = tree_.tagName() + "--text";
   if (const auto& log = factory_.loggerFlattener(); log.is_loggable(ui::LogLevel::kFinest)) {
     log.finest("Added " + label + " widget");

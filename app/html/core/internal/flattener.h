@@ -73,7 +73,11 @@ class Flattener {
  private:
   // What a run is built from once its views are wanted; the placeholder of the run holds it.
   struct RunContent {
-    std::vector<Piece> pieces;  // the run's head first (up to `headEnd`), then its spans'
+    // The run's head first (up to `headEnd`), then its spans'. While the document is built,
+    // in the tree's arena, which the run's views need anyway (for the tree and the texts), so a
+    // run costs no allocation for it; a later rebuild's are its own, as the arena never shrinks.
+    std::span<const Piece> pieces;
+    std::unique_ptr<std::vector<Piece>> ownPieces;
     std::size_t headEnd = 0;
     std::vector<Span> spans;
     std::vector<SpanBuilder> widgets;
@@ -109,6 +113,7 @@ class Flattener {
   bool swallow_ = false;
   // The tree's bits in document order.
   std::vector<BuildBit*> bits_;
+  bool piecesInArena_ = false;
   std::size_t index_ = 0;
   // The last bit found by nextNonWhitespace (the count when none is left in the tree): it still
   // answers for every later bit before it, so a stretch of white space bits is searched once.
@@ -126,6 +131,7 @@ struct FlattenBuffers {
   std::vector<Flattener::Span> spans;
   std::vector<Flattener::SpanBuilder> widgets;
   std::vector<PlaceholderPtr> written;
+  bool documentBuilt = false;  // the root has been flattened: the document's build is over
 };
 
 // The style owner of resolvers: themselves when they have changes, else the nearest ancestor
