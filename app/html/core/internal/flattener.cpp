@@ -151,7 +151,7 @@ ui::WidgetPtr Flattener::TextRun::buildText(ui::BuildContext& context) const {
   for (auto it = content_.spans.rbegin(); it != content_.spans.rend(); ++it) {
     ui::InlineSpanPtr span;
     if (it->from == it->to) {
-      span = content_.widgets[it->from](context, !gotLast);
+      span = (*content_.widgets)[it->from](context, !gotLast);
     } else {
       PropertiesPtr own = results.resolve(*it->resolvers, context);
       std::string text = makeText(pieces.subspan(it->from, it->to - it->from), whitespaceOf(*own),
@@ -409,7 +409,9 @@ void Flattener::completeRun() {
   pieces_.clear();
   content.headEnd = run.headEnd;
   content.spans = takeTrimmed(spans_, last);
-  content.widgets = takeTrimmed(widgets_, last);
+  if (!widgets_.empty()) {
+    content.widgets = std::make_unique<std::vector<SpanBuilder>>(takeTrimmed(widgets_, last));
+  }
   std::string label = tree_.tagName() + "--text";
   if (const auto& log = factory_.loggerFlattener(); log.is_loggable(ui::LogLevel::kFinest)) {
     log.finest("Added " + label + " widget");

@@ -80,7 +80,7 @@ class Flattener {
     std::unique_ptr<std::vector<Piece>> ownPieces;
     std::size_t headEnd = 0;
     std::vector<Span> spans;
-    std::vector<SpanBuilder> widgets;
+    std::unique_ptr<std::vector<SpanBuilder>> widgets;  // none without inline widgets (most runs)
   };
   class TextRun;
   // The run being written: its pieces, spans and widgets go to the flattener's own vectors,
