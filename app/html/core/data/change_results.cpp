@@ -14,13 +14,20 @@ std::size_t ChangeResults::slot(const InheritedProperties* parent, ChangeKey key
 }
 
 const PropertiesPtr* ChangeResults::find(const PropertiesPtr& parent, ChangeKey key) const {
-  const Entry& e = entries_[slot(parent.get(), key)];
-  if (e.result && e.parent == parent && e.key == key) return &e.result;
+  const std::size_t home = slot(parent.get(), key);
+  for (std::size_t i = 0; i < kWays; ++i) {
+    const Entry& e = entries_[(home + i) & kMask];
+    if (e.result && e.parent == parent && e.key == key) return &e.result;
+  }
   return nullptr;
 }
 
 void ChangeResults::remember(const PropertiesPtr& parent, ChangeKey key, PropertiesPtr result) {
-  entries_[slot(parent.get(), key)] = Entry{parent, key, std::move(result)};
+  const std::size_t home = slot(parent.get(), key);
+  std::size_t i = 0;
+  while (i < kWays && entries_[(home + i) & kMask].result) ++i;
+  const std::size_t at = (home + (i < kWays ? i : nextVictim_++ % kWays)) & kMask;
+  entries_[at] = Entry{parent, key, std::move(result)};
 }
 
 }  // namespace velmora::html

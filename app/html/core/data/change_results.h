@@ -33,9 +33,14 @@ class ChangeResults {
   void remember(const PropertiesPtr& parent, ChangeKey key, PropertiesPtr result);
 
  private:
-  // Direct mapped and bounded: a newer result takes an older one's slot. The entry holds its
-  // parent, so that the address it is found by cannot come back as other properties.
+  // Bounded: a result goes in one of a few slots from its home, and a newer one takes an older
+  // one's when they are all used. Not direct mapped: the home depends on the parent's address,
+  // and two of a listing's colours sharing one would take turns to evict each other at every
+  // token. The entry holds its parent, so that the address it is found by cannot come back as
+  // other properties.
   static constexpr unsigned kBits = 6;
+  static constexpr std::size_t kWays = 4;
+  static constexpr std::size_t kMask = (std::size_t(1) << kBits) - 1;
   struct Entry {
     PropertiesPtr parent;
     ChangeKey key;
@@ -43,6 +48,7 @@ class ChangeResults {
   };
   static std::size_t slot(const InheritedProperties* parent, ChangeKey key);
   std::array<Entry, std::size_t(1) << kBits> entries_;
+  std::size_t nextVictim_ = 0;  // which of the full slots the next result takes, in turn
 };
 
 }  // namespace velmora::html

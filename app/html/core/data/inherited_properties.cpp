@@ -1,5 +1,7 @@
 #include "html/core/data/inherited_properties.h"
 
+#include <algorithm>
+
 #include "html/core/data/properties_pool.h"
 #include "html/core/data/text_style_hash.h"
 #include "ui/foundation/hash_mix.h"
@@ -12,6 +14,7 @@ InheritedProperties InheritedProperties::copyWith(const PropertiesPtr* parent,
   InheritedProperties p;
   p.parent_ = parent ? *parent : parent_;
   p.values_ = values_;
+  p.valueCount_ = valueCount_;
   if (!style) {
     p.style_ = style_;
   } else if (style->inherit) {
@@ -23,13 +26,26 @@ InheritedProperties InheritedProperties::copyWith(const PropertiesPtr* parent,
   return p;
 }
 
+void InheritedProperties::setEntry(const void* type, std::shared_ptr<const void> value) {
+  std::uint32_t kept = 0;
+  for (std::uint32_t i = 0; i < valueCount_; ++i) kept += values_[i].first != type ? 1 : 0;
+  auto values = std::make_shared<Entry[]>(kept + 1);
+  std::uint32_t n = 0;
+  for (std::uint32_t i = 0; i < valueCount_; ++i) {
+    if (values_[i].first != type) values[n++] = values_[i];
+  }
+  values[n++] = Entry{type, std::move(value)};
+  values_ = std::move(values);
+  valueCount_ = n;
+}
+
 bool InheritedProperties::operator==(const InheritedProperties& o) const {
-  auto same = [](const std::shared_ptr<const Values>& a, const std::shared_ptr<const Values>& b) {
-    if (a == b) return true;
-    if (!a || !b) return (a ? a->empty() : true) && (b ? b->empty() : true);
-    return *a == *b;
+  auto sameValues = [&] {
+    if (valueCount_ != o.valueCount_) return false;
+    if (values_ == o.values_) return true;
+    return std::equal(values_.get(), values_.get() + valueCount_, o.values_.get());
   };
-  return parent_ == o.parent_ && same(values_, o.values_) && style_ == o.style_;
+  return parent_ == o.parent_ && sameValues() && style_ == o.style_;
 }
 
 std::size_t InheritedProperties::hash() const {
@@ -37,10 +53,8 @@ std::size_t InheritedProperties::hash() const {
   ui::mix_hash(h, std::hash<const void*>{}(parent_.get()));
   // Equal values are the same objects, so their addresses say it all: a type's hash would
   // hash its name at every pooling.
-  if (values_) {
-    for (const auto& entry : *values_) {
-      ui::mix_hash(h, std::hash<const void*>{}(entry.second.get()));
-    }
+  for (std::uint32_t i = 0; i < valueCount_; ++i) {
+    ui::mix_hash(h, std::hash<const void*>{}(values_[i].second.get()));
   }
   return h;
 }

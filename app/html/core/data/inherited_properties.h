@@ -3,6 +3,7 @@
 // and the resolvers that compute them lazily down the tree, at view-building time.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,8 +37,8 @@ class InheritedProperties {
 
   template <typename T>
   const T* get() const {
-    if (!values_) return nullptr;
-    for (const auto& [type, value] : *values_) {
+    for (std::uint32_t i = 0; i < valueCount_; ++i) {
+      const auto& [type, value] = values_[i];
       if (type == &kTypeKey<T>) return static_cast<const T*>(value.get());
     }
     return nullptr;
@@ -67,16 +68,13 @@ class InheritedProperties {
 
   template <typename T>
   void setValue(T value) {
-    auto ptr = std::make_shared<const T>(std::move(value));
-    auto values = std::make_shared<Values>();
-    if (values_) {
-      values->reserve(values_->size() + 1);
-      for (const auto& v : *values_) {
-        if (v.first != &kTypeKey<T>) values->push_back(v);
-      }
-    }
-    values->emplace_back(&kTypeKey<T>, std::move(ptr));
-    values_ = std::move(values);
+    setShared(std::make_shared<const T>(std::move(value)));
+  }
+  // A value object that others share too (one per value of a small enumeration): properties
+  // set from it are equal wherever they are made.
+  template <typename T>
+  void setShared(std::shared_ptr<const T> value) {
+    setEntry(&kTypeKey<T>, std::move(value));
   }
 
  private:
@@ -84,11 +82,15 @@ class InheritedProperties {
   // (get runs for every span built).
   template <typename T>
   static constexpr char kTypeKey = 0;
-  using Values = std::vector<std::pair<const void*, std::shared_ptr<const void>>>;
+  using Entry = std::pair<const void*, std::shared_ptr<const void>>;
+  void setEntry(const void* type, std::shared_ptr<const void> value);
+
   PropertiesPtr parent_;
   // Shared between copies, replaced whole by setValue: a document's text copies its properties
-  // at every span, and few of them set a value.
-  std::shared_ptr<const Values> values_;
+  // at every span, and few of them set a value. One array, so that setting a value makes one
+  // list, not a list and its storage.
+  std::shared_ptr<const Entry[]> values_;
+  std::uint32_t valueCount_ = 0;
   ui::TextStyle style_;
 };
 

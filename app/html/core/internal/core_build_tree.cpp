@@ -40,10 +40,29 @@ const Element& CoreBuildTree::rootElement() {
   return kRoot;
 }
 
+namespace {
+
+// The root tree of a document, which keeps the buffers its trees' flattenings share.
+class RootBuildTree final : public CoreBuildTree {
+ public:
+  using CoreBuildTree::CoreBuildTree;
+  FlattenBuffers buffers;
+};
+
+}  // namespace
+
 CoreBuildTree* CoreBuildTree::root(BuildArena& arena, ResolversPtr resolvers,
                                    WidgetFactory& factory) {
   arena.setFactory(factory);
-  return arena.make<CoreBuildTree>(arena, rootElement(), std::move(resolvers), nullptr);
+  auto* root = arena.make<RootBuildTree>(arena, rootElement(), std::move(resolvers), nullptr);
+  root->isRoot_ = true;
+  return root;
+}
+
+FlattenBuffers* CoreBuildTree::flattenBuffers() {
+  CoreBuildTree* top = this;
+  while (CoreBuildTree* p = top->parentTree()) top = p;
+  return top->isRoot_ ? &static_cast<RootBuildTree*>(top)->buffers : nullptr;
 }
 
 const ChildVisitors* ChildVisitors::make(BuildArena& arena, std::span<const ChildVisitor> outer,
@@ -198,6 +217,11 @@ std::size_t CoreBuildTree::countBits() const {
   std::size_t n = 0;
   for (BuildBit* b : children_) n += b->isTree() ? static_cast<CoreBuildTree*>(b)->countBits() : 1;
   return n;
+}
+
+void CoreBuildTree::bitsInto(std::vector<BuildBit*>& out) const {
+  out.clear();
+  collectBits(out);
 }
 
 std::vector<BuildBit*> CoreBuildTree::bits() const {

@@ -27,6 +27,7 @@
 namespace velmora::html {
 
 class WidgetFactory;
+struct FlattenBuffers;
 
 // A registration whose op visits the descendants of its tree; the op is kept alive by that
 // tree's registrations, which live as long as the arena.
@@ -137,6 +138,11 @@ class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner {
 
   // Every non-tree bit at any depth, in document order.
   std::vector<BuildBit*> bits() const;
+  // The same into `out`, which is emptied first (a reused vector keeps its room).
+  void bitsInto(std::vector<BuildBit*>& out) const;
+  // The buffers the flattenings of this tree's document share, kept by its root tree; null
+  // when the topmost ancestor is not a document's root (a detached copy).
+  FlattenBuffers* flattenBuffers();
   BuildBit* first() const;
   BuildBit* last() const;
   bool isEmpty() const { return first() == nullptr; }
@@ -187,6 +193,7 @@ class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner {
   bool childParentOpsMade_ = false;
   bool inline_ = true;
   bool inlineRendered_ = false;
+  bool isRoot_ = false;  // made by root(), with the document's flatten buffers
 };
 
 }  // namespace velmora::html

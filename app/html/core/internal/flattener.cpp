@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <iterator>
+#include <type_traits>
 
 #include "html/core/core_widget_factory.h"
 #include "html/core/internal/core_build_tree.h"
@@ -15,6 +17,28 @@ namespace velmora::html {
 namespace {
 
 constexpr const char* kNbsp = "\xC2\xA0";
+
+// The largest buffers a flattening leaves to the next (see FlattenBuffers).
+constexpr std::size_t kKeptCapacity = 1024;
+
+// The run's part of a vector the flattener reuses, to size: a copy, but a long vector the
+// tree's last run fills all but a little of is taken whole, as it is not kept anyway.
+template <typename T>
+bool takeWhole(const std::vector<T>& v, bool last) {
+  return last && v.capacity() > kKeptCapacity && v.capacity() - v.size() <= v.size() / 4;
+}
+
+template <typename T>
+std::vector<T> takeTrimmed(std::vector<T>& v, bool last) {
+  std::vector<T> out;
+  if (takeWhole(v, last)) {
+    out = std::move(v);
+  } else {
+    out.assign(std::make_move_iterator(v.begin()), std::make_move_iterator(v.end()));
+  }
+  v.clear();
+  return out;
+}
 
 // The recognizer the spans of `props` get: not the flattened tree's own (its block handles it).
 TapRecognizerPtr inlineRecognizer(const InheritedProperties& props, CoreBuildTree& tree,
@@ -127,7 +151,7 @@ ui::WidgetPtr Flattener::TextRun::buildText(ui::BuildContext& context) const {
   for (auto it = content_.spans.rbegin(); it != content_.spans.rend(); ++it) {
     ui::InlineSpanPtr span;
     if (it->from == it->to) {
-      span = content_.widgets[it->from](context, !gotLast);
+      span = (*content_.widgets)[it->from](context, !gotLast);
     } else {
       PropertiesPtr own = results.resolve(*it->resolvers, context);
       std::string text = makeText(pieces.subspan(it->from, it->to - it->from), whitespaceOf(*own),
@@ -197,11 +221,35 @@ Flattener::Flattener(WidgetFactory& factory, CoreBuildTree& tree) : factory_(fac
   };
   inlinePass(tree);
 
-  bits_ = tree.bits();
+  // Taken only now: the inline steps may build other trees, and so flatten them.
+  FlattenBuffers* shared = tree.flattenBuffers();
+  if (shared) {
+    bits_ = std::move(shared->bits);
+    pieces_ = std::move(shared->pieces);
+    spans_ = std::move(shared->spans);
+    widgets_ = std::move(shared->widgets);
+    written_ = std::move(shared->written);
+    piecesInArena_ = !shared->documentBuilt;
+  }
+  tree.bitsInto(bits_);
   const std::size_t n = bits_.size();
   openRun(tree.inheritanceResolvers());
   for (index_ = 0; index_ < n; ++index_) loop(*bits_[index_]);
   completeRun();
+  output_ = takeTrimmed(written_, true);
+  bits_.clear();
+  // The root's build is the document's last; a long listing's buffers are not kept for the
+  // rare rebuild either.
+  if (shared && !tree.parentTree()) shared->documentBuilt = true;
+  if (shared && tree.parentTree() && bits_.capacity() <= kKeptCapacity &&
+      pieces_.capacity() <= kKeptCapacity && spans_.capacity() <= kKeptCapacity &&
+      widgets_.capacity() <= kKeptCapacity && written_.capacity() <= kKeptCapacity) {
+    shared->bits = std::move(bits_);
+    shared->pieces = std::move(pieces_);
+    shared->spans = std::move(spans_);
+    shared->widgets = std::move(widgets_);
+    shared->written = std::move(written_);
+  }
 }
 
 BuildBit* Flattener::nextNonWhitespace() {
@@ -257,8 +305,10 @@ void Flattener::loop(BuildBit& bit) {
 void Flattener::addPiece(std::string_view text, bool isWhitespace, bool swallowed) {
   if (!run_) openRun(resolvers_);
   // Each bit writes a piece at most, so the bits left bound the pieces of every run still to
-  // come: one allocation for the tree's runs.
-  if (pieces_.capacity() == 0) pieces_.reserve(bits_.size() - std::min(index_, bits_.size()) + 1);
+  // come: one growth at most for the tree's runs.
+  if (pieces_.size() == pieces_.capacity()) {
+    pieces_.reserve(pieces_.size() + bits_.size() - std::min(index_, bits_.size()) + 1);
+  }
   pieces_.push_back({text, isWhitespace, swallowed});
 }
 
@@ -281,8 +331,10 @@ void Flattener::saveSpan() {
     run_->headEnd = pieces_.size();
     run_->inHead = false;
   } else if (pieces_.size() > spanStart_) {
-    // Bounded like the pieces: one allocation for the tree's runs.
-    if (spans_.capacity() == 0) spans_.reserve(pieces_.capacity() - spanStart_);
+    // Bounded like the pieces: one growth for the tree's runs.
+    if (spans_.size() == spans_.capacity()) {
+      spans_.reserve(std::max(spans_.size() * 2, spans_.size() + pieces_.capacity() - spanStart_));
+    }
     spans_.push_back({resolvers_, std::uint32_t(spanStart_), std::uint32_t(pieces_.size())});
   }
   spanStart_ = pieces_.size();
@@ -324,24 +376,8 @@ void Flattener::widget(PlaceholderPtr placeholder) {
   if (const auto& log = factory_.loggerFlattener(); log.is_loggable(ui::LogLevel::kFinest)) {
     log.finest("Added " + placeholder->toString() + " widget");
   }
-  output_.push_back(std::move(placeholder));
+  written_.push_back(std::move(placeholder));
 }
-
-namespace {
-// The run's part of a vector the flattener reuses, to size: the vector itself when nothing
-// more is written to it and it has little room to spare, else a copy.
-template <typename T>
-std::vector<T> takeTrimmed(std::vector<T>& v, bool last) {
-  std::vector<T> out;
-  if (last && v.capacity() - v.size() <= v.size() / 4) {
-    out = std::move(v);
-  } else {
-    out.assign(std::make_move_iterator(v.begin()), std::make_move_iterator(v.end()));
-  }
-  v.clear();
-  return out;
-}
-}  // namespace
 
 void Flattener::completeRun() {
   saveSpan();
@@ -356,16 +392,32 @@ void Flattener::completeRun() {
   // The tree's last run: nothing is written after it.
   const bool last = index_ >= bits_.size();
   RunContent content;
-  content.pieces = takeTrimmed(pieces_, last);
+  if (pieces_.empty()) {
+    // No room to make.
+  } else if (takeWhole(pieces_, last)) {
+    content.ownPieces = std::make_unique<std::vector<Piece>>(std::move(pieces_));
+    content.pieces = *content.ownPieces;
+  } else if (piecesInArena_) {
+    static_assert(std::is_trivially_copyable_v<Piece> && std::is_trivially_destructible_v<Piece>);
+    void* at = tree_.arena().allocate(sizeof(Piece) * pieces_.size(), alignof(Piece));
+    std::memcpy(at, pieces_.data(), sizeof(Piece) * pieces_.size());
+    content.pieces = {static_cast<const Piece*>(at), pieces_.size()};
+  } else {
+    content.ownPieces = std::make_unique<std::vector<Piece>>(pieces_);
+    content.pieces = *content.ownPieces;
+  }
+  pieces_.clear();
   content.headEnd = run.headEnd;
   content.spans = takeTrimmed(spans_, last);
-  content.widgets = takeTrimmed(widgets_, last);
+  if (!widgets_.empty()) {
+    content.widgets = std::make_unique<std::vector<SpanBuilder>>(takeTrimmed(widgets_, last));
+  }
   std::string label = tree_.tagName() + "--text";
   if (const auto& log = factory_.loggerFlattener(); log.is_loggable(ui::LogLevel::kFinest)) {
     log.finest("Added " + label + " widget");
   }
-  output_.push_back(std::make_shared<TextRun>(std::move(label), std::move(content),
-                                              std::move(run.firstResolvers), factory_, tree_));
+  written_.push_back(std::make_shared<TextRun>(std::move(label), std::move(content),
+                                               std::move(run.firstResolvers), factory_, tree_));
 }
 
 std::string Flattener::makeText(std::span<const Piece> pieces, CssWhitespace mode, bool first,

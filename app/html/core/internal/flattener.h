@@ -44,8 +44,17 @@ class Flattener {
     std::uint32_t size_;  // a bit's text is far below 4 GiB: the input is read whole first
   };
   using SpanBuilder = std::function<ui::InlineSpanPtr(ui::BuildContext&, bool isLast)>;
+  // One span of a run: a range of its pieces with their resolvers, or, when the range is empty,
+  // the inline widget whose builder `from` indexes. A listing has a span per token, so this
+  // stays small: no closure, no vector of its own.
+  struct Span {
+    ResolversPtr resolvers;
+    std::uint32_t from = 0, to = 0;
+  };
 
   Flattener(WidgetFactory& factory, CoreBuildTree& tree);
+  Flattener(const Flattener&) = delete;
+  Flattener& operator=(const Flattener&) = delete;
   const std::vector<PlaceholderPtr>& output() const& { return output_; }
   // From a flattener made for its output alone: the views without a copy.
   std::vector<PlaceholderPtr> output() && { return std::move(output_); }
@@ -62,19 +71,16 @@ class Flattener {
                               bool last);
 
  private:
-  // One span of a run: a range of its pieces with their resolvers, or, when the range is empty,
-  // the inline widget whose builder `from` indexes. A listing has a span per token, so this
-  // stays small: no closure, no vector of its own.
-  struct Span {
-    ResolversPtr resolvers;
-    std::uint32_t from = 0, to = 0;
-  };
   // What a run is built from once its views are wanted; the placeholder of the run holds it.
   struct RunContent {
-    std::vector<Piece> pieces;  // the run's head first (up to `headEnd`), then its spans'
+    // The run's head first (up to `headEnd`), then its spans'. While the document is built,
+    // in the tree's arena, which the run's views need anyway (for the tree and the texts), so a
+    // run costs no allocation for it; a later rebuild's are its own, as the arena never shrinks.
+    std::span<const Piece> pieces;
+    std::unique_ptr<std::vector<Piece>> ownPieces;
     std::size_t headEnd = 0;
     std::vector<Span> spans;
-    std::vector<SpanBuilder> widgets;
+    std::unique_ptr<std::vector<SpanBuilder>> widgets;  // none without inline widgets (most runs)
   };
   class TextRun;
   // The run being written: its pieces, spans and widgets go to the flattener's own vectors,
@@ -95,7 +101,8 @@ class Flattener {
 
   WidgetFactory& factory_;
   CoreBuildTree& tree_;
-  std::vector<PlaceholderPtr> output_;
+  // The placeholders as written (in the reused vector), and copied to size once all are.
+  std::vector<PlaceholderPtr> written_, output_;
   std::optional<Run> run_;
   std::vector<Piece> pieces_;
   std::vector<Span> spans_;
@@ -106,12 +113,25 @@ class Flattener {
   bool swallow_ = false;
   // The tree's bits in document order.
   std::vector<BuildBit*> bits_;
+  bool piecesInArena_ = false;
   std::size_t index_ = 0;
   // The last bit found by nextNonWhitespace (the count when none is left in the tree): it still
   // answers for every later bit before it, so a stretch of white space bits is searched once.
   std::size_t solid_ = 0;
   // The first such bit after the tree, found once when first needed.
   std::optional<BuildBit*> beyond_;
+};
+
+// The vectors a flattening fills and empties while it runs. A document's builds take turns with
+// one set, kept by its root tree: every block of a page is flattened on its own, and vectors of
+// their own would be a handful of allocations per block.
+struct FlattenBuffers {
+  std::vector<BuildBit*> bits;
+  std::vector<Flattener::Piece> pieces;
+  std::vector<Flattener::Span> spans;
+  std::vector<Flattener::SpanBuilder> widgets;
+  std::vector<PlaceholderPtr> written;
+  bool documentBuilt = false;  // the root has been flattened: the document's build is over
 };
 
 // The style owner of resolvers: themselves when they have changes, else the nearest ancestor

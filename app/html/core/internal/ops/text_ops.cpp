@@ -1,5 +1,6 @@
 #include "html/core/internal/ops/text_ops.h"
 
+#include <array>
 #include <cmath>
 
 #include "html/core/core_widget_factory.h"
@@ -212,8 +213,18 @@ void lineHeight(CoreBuildTree& tree, css::Term e) {
 }
 
 void whitespace(CoreBuildTree& tree, CssWhitespace mode) {
-  tree.inherit(
-      [mode](const InheritedProperties& p, ui::BuildContext&) { return p.copyWithValue(mode); });
+  // One value object per mode for the whole program: a change made at every resolve of every
+  // preformatted tree then makes no value, and alike results are equal, so pooled as one.
+  static const std::array<std::shared_ptr<const CssWhitespace>, 3> kModes = {
+      std::make_shared<const CssWhitespace>(CssWhitespace::kNormal),
+      std::make_shared<const CssWhitespace>(CssWhitespace::kNowrap),
+      std::make_shared<const CssWhitespace>(CssWhitespace::kPre)};
+  const std::shared_ptr<const CssWhitespace>* value = &kModes[std::size_t(mode)];
+  tree.inherit([value](const InheritedProperties& p, ui::BuildContext&) {
+    InheritedProperties out = p.copyWith();
+    out.setShared(*value);
+    return out;
+  });
 }
 
 void textAlign(CoreBuildTree& tree, ui::TextAlign align) {
