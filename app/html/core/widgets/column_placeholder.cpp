@@ -11,7 +11,7 @@ namespace velmora::html {
 
 ColumnPlaceholder::ColumnPlaceholder(std::vector<PlaceholderPtr> children, CoreBuildTree& tree,
                                      WidgetFactory& factory)
-    : WidgetPlaceholder(nullptr, tree.tagName() + "--column"),
+    : WidgetPlaceholder(nullptr, PlaceholderLabel::of(tree.element(), "--column")),
       children_(std::move(children)),
       tree_(&tree),
       factory_(&factory) {

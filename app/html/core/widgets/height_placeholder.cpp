@@ -6,7 +6,7 @@
 namespace velmora::html {
 
 HeightPlaceholder::HeightPlaceholder(CssLength height, ResolversPtr resolvers,
-                                     WidgetFactory& factory, std::string label)
+                                     WidgetFactory& factory, PlaceholderLabel label)
     : WidgetPlaceholder(nullptr, std::move(label)),
       first_(height, std::move(resolvers)),
       factory_(&factory) {

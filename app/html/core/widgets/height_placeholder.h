@@ -18,9 +18,10 @@ class HeightPlaceholder : public WidgetPlaceholder {
  public:
   static constexpr Kind kKind = Kind::kHeight;
   HeightPlaceholder(CssLength height, ResolversPtr resolvers, WidgetFactory& factory,
-                    std::string debugLabel);
+                    PlaceholderLabel debugLabel);
   static std::shared_ptr<HeightPlaceholder> make(CssLength height, ResolversPtr resolvers,
-                                                 WidgetFactory& factory, std::string debugLabel) {
+                                                 WidgetFactory& factory,
+                                                 PlaceholderLabel debugLabel) {
     return std::make_shared<HeightPlaceholder>(height, std::move(resolvers), factory,
                                                std::move(debugLabel));
   }

@@ -1,5 +1,6 @@
 #include "html/core/widgets/widget_placeholder.h"
 
+#include "html/dom/node.h"
 #include "ui/widgets/layout_widgets.h"
 
 namespace velmora::html {
@@ -13,9 +14,20 @@ bool isWidget0(const ui::WidgetPtr& w) {
   return w == widget0();
 }
 
+PlaceholderLabel PlaceholderLabel::of(const Element& element, const char* suffix) {
+  PlaceholderLabel label;
+  if (element.name_id() != KnownName::kNone) {
+    label.tag_ = element.name_id();
+    label.suffix_ = suffix;
+  } else {
+    label.text_ = element.local_name() + suffix;
+  }
+  return label;
+}
+
 const char WidgetPlaceholder::kFamily = 0;
 
-WidgetPlaceholder::WidgetPlaceholder(ui::WidgetPtr child, std::string label, Builder builder)
+WidgetPlaceholder::WidgetPlaceholder(ui::WidgetPtr child, PlaceholderLabel label, Builder builder)
     : debugLabel(std::move(label)), child_(std::move(child)), first_(std::move(builder)) {}
 
 const PlaceholderPtr& WidgetPlaceholder::defaultPlaceholder() {
@@ -27,7 +39,7 @@ const PlaceholderPtr& WidgetPlaceholder::defaultPlaceholder() {
   return kDefault;
 }
 
-PlaceholderPtr WidgetPlaceholder::lazy(const ui::WidgetPtr& view, std::string label) {
+PlaceholderPtr WidgetPlaceholder::lazy(const ui::WidgetPtr& view, PlaceholderLabel label) {
   if (auto p = placeholderCast(view)) {
     return std::const_pointer_cast<WidgetPlaceholder>(p);
   }
@@ -70,7 +82,7 @@ ui::WidgetPtr WidgetPlaceholder::buildNow(ui::BuildContext& context) const {
 }
 
 std::string WidgetPlaceholder::toString() const {
-  return "WidgetPlaceholder(" + debugLabel + ")";
+  return "WidgetPlaceholder(" + debugLabel.str() + ")";
 }
 
 }  // namespace velmora::html

@@ -10,17 +10,46 @@
 #include <type_traits>
 #include <vector>
 
+#include "html/dom/known_names.h"
 #include "ui/rendering/render_flex.h"
 #include "ui/widgets/framework.h"
 
 namespace velmora::html {
 
+class Element;
 class WidgetPlaceholder;
 using PlaceholderPtr = std::shared_ptr<WidgetPlaceholder>;
 
 // The shared empty box (zero by zero) that stands for "nothing built".
 const ui::WidgetPtr& widget0();
 bool isWidget0(const ui::WidgetPtr& w);
+
+// A placeholder's name, read only by logs and debug output. Most are an element's name and a fixed
+// suffix ("div--paddingBlock"), which rarely fit a string's inline buffer; those keep the parts
+// and join them only when the text is asked for, so that naming costs no allocation per element.
+class PlaceholderLabel {
+ public:
+  PlaceholderLabel() = default;
+  // Implicit both ways, so that any text passes as a label and a label reads as its text.
+  PlaceholderLabel(std::string text) : text_(std::move(text)) {}
+  PlaceholderLabel(const char* text) : text_(text) {}
+  // The element's name followed by `suffix`, which must outlive the label (a literal).
+  static PlaceholderLabel of(const Element& element, const char* suffix);
+
+  bool empty() const {
+    return suffix_ != nullptr ? tag().empty() && *suffix_ == '\0' : text_.empty();
+  }
+  std::string str() const { return suffix_ != nullptr ? tag() + suffix_ : text_; }
+  operator std::string() const { return str(); }
+
+ private:
+  const std::string& tag() const { return known_name_string(tag_); }
+
+  std::string text_;
+  // Set for a label of parts: the suffix, after the element's name from the shared table.
+  const char* suffix_ = nullptr;
+  KnownName tag_ = KnownName::kNone;
+};
 
 class WidgetPlaceholder : public ui::StatelessWidget,
                           public std::enable_shared_from_this<WidgetPlaceholder> {
@@ -30,22 +59,29 @@ class WidgetPlaceholder : public ui::StatelessWidget,
 
   using Builder = std::function<ui::WidgetPtr(ui::BuildContext&, ui::WidgetPtr)>;
 
-  explicit WidgetPlaceholder(ui::WidgetPtr child = nullptr, std::string debugLabel = {},
+  explicit WidgetPlaceholder(ui::WidgetPtr child = nullptr, PlaceholderLabel debugLabel = {},
                              Builder builder = {});
-  static PlaceholderPtr make(ui::WidgetPtr child, std::string debugLabel, Builder builder = {}) {
+  static PlaceholderPtr make(ui::WidgetPtr child, PlaceholderLabel debugLabel,
+                             Builder builder = {}) {
     return std::make_shared<WidgetPlaceholder>(std::move(child), std::move(debugLabel),
                                                std::move(builder));
   }
   // The shared constant empty placeholder; wrapping it answers a new placeholder.
   static const PlaceholderPtr& defaultPlaceholder();
   // The view itself when it is a placeholder, else a new placeholder around it.
-  static PlaceholderPtr lazy(const ui::WidgetPtr& view, std::string debugLabel = {});
+  static PlaceholderPtr lazy(const ui::WidgetPtr& view, PlaceholderLabel debugLabel = {});
   // Builds `view` when it is a placeholder, else answers it.
   static ui::WidgetPtr unwrap(ui::BuildContext& context, const ui::WidgetPtr& view);
 
-  std::string debugLabel;
+  // The flags after the label fill its padding, so that a label of parts costs no room.
+  [[no_unique_address]] PlaceholderLabel debugLabel;
   bool isSummary = false;  // set by the details op on a summary's block
 
+ protected:
+  bool isDefault_ = false;
+  Kind kind_ = Kind::kPlain;
+
+ public:
   virtual bool isEmpty() const { return !child_ && !first_; }
   const ui::WidgetPtr& child() const { return child_; }
 
@@ -71,8 +107,6 @@ class WidgetPlaceholder : public ui::StatelessWidget,
   // The first builder is held in place (most placeholders have one or two), the others after it.
   Builder first_;
   std::vector<Builder> more_;
-  bool isDefault_ = false;
-  Kind kind_ = Kind::kPlain;
 
  private:
   static const char kFamily;

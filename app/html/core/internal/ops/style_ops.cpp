@@ -103,13 +103,15 @@ void inlineSpacers(CoreBuildTree& tree, const char* prefix) {
   if (box->mayHaveLeft()) {
     tree.prepend(WidgetBit::inline_(
         tree,
-        WidgetPlaceholder::make(nullptr, tree.tagName() + "--paddingInlineBefore", spacer(true)),
+        WidgetPlaceholder::make(
+            nullptr, PlaceholderLabel::of(tree.element(), "--paddingInlineBefore"), spacer(true)),
         ui::PlaceholderAlignment::kBottom));
   }
   if (box->mayHaveRight()) {
     tree.append(WidgetBit::inline_(
         tree,
-        WidgetPlaceholder::make(nullptr, tree.tagName() + "--paddingInlineAfter", spacer(false)),
+        WidgetPlaceholder::make(
+            nullptr, PlaceholderLabel::of(tree.element(), "--paddingInlineAfter"), spacer(false)),
         ui::PlaceholderAlignment::kBottom));
   }
 }
@@ -407,7 +409,7 @@ BuildOpPtr& paddingOp(WidgetFactory& factory) {
   op.onRenderBlock = [](CoreBuildTree& tree, PlaceholderPtr p) -> ui::WidgetPtr {
     if (!boxOf<PaddingBox>(tree, "padding")) return p;
     CoreBuildTree* t = &tree;
-    return WidgetPlaceholder::make(p, tree.tagName() + "--paddingBlock",
+    return WidgetPlaceholder::make(p, PlaceholderLabel::of(tree.element(), "--paddingBlock"),
                                    [t](ui::BuildContext& c, ui::WidgetPtr child) {
                                      PropertiesPtr props = t->inheritanceResolvers()->resolve(c);
                                      const CssLengthBox& b = *boxOf<PaddingBox>(*t, "padding");
@@ -441,13 +443,13 @@ BuildOpPtr& marginOp(WidgetFactory& factory) {
     list.reserve(3);
     if (box->top && box->top->isPositive()) {
       list.push_back(HeightPlaceholder::make(*box->top, tree.inheritanceResolvers(), tree.factory(),
-                                             tree.tagName() + "--marginTop"));
+                                             PlaceholderLabel::of(tree.element(), "--marginTop")));
     }
     PlaceholderPtr middle = p;
     if (box->mayHaveLeft() || box->mayHaveRight()) {
       CoreBuildTree* t = &tree;
       middle = WidgetPlaceholder::make(
-          p, tree.tagName() + "--margin",
+          p, PlaceholderLabel::of(tree.element(), "--margin"),
           [t](ui::BuildContext& c, ui::WidgetPtr child) -> ui::WidgetPtr {
             PropertiesPtr props = t->inheritanceResolvers()->resolve(c);
             const CssLengthBox& b = *boxOf<MarginBox>(*t, "margin");
@@ -463,8 +465,9 @@ BuildOpPtr& marginOp(WidgetFactory& factory) {
     }
     list.push_back(middle);
     if (box->bottom && box->bottom->isPositive()) {
-      list.push_back(HeightPlaceholder::make(*box->bottom, tree.inheritanceResolvers(),
-                                             tree.factory(), tree.tagName() + "--marginBottom"));
+      list.push_back(
+          HeightPlaceholder::make(*box->bottom, tree.inheritanceResolvers(), tree.factory(),
+                                  PlaceholderLabel::of(tree.element(), "--marginBottom")));
     }
     PlaceholderPtr column = tree.factory().buildColumnPlaceholder(tree, std::move(list));
     return column ? column : p;
@@ -489,7 +492,7 @@ BuildOpPtr& borderOp(WidgetFactory& factory) {
     PlaceholderPtr built = tree.build();
     if (!built) return replacement;
     CoreBuildTree* t = &tree;
-    auto p = WidgetPlaceholder::make(built, tree.tagName() + "--border",
+    auto p = WidgetPlaceholder::make(built, PlaceholderLabel::of(tree.element(), "--border"),
                                      [t](ui::BuildContext& c, ui::WidgetPtr child) {
                                        return borderBuilder(c, t, std::move(child));
                                      });
@@ -500,7 +503,7 @@ BuildOpPtr& borderOp(WidgetFactory& factory) {
     if (tree.getNonInherited<BorderSkip>() || borderOf(tree).isNoOp()) return p;
     tree.setNonInherited(BorderSkip{});
     CoreBuildTree* t = &tree;
-    return WidgetPlaceholder::make(p, tree.tagName() + "--border",
+    return WidgetPlaceholder::make(p, PlaceholderLabel::of(tree.element(), "--border"),
                                    [t](ui::BuildContext& c, ui::WidgetPtr child) {
                                      return borderBuilder(c, t, std::move(child));
                                    });
@@ -713,7 +716,8 @@ BuildOpPtr& verticalAlignOp(WidgetFactory& factory) {
     PlaceholderPtr built = tree.build();
     CoreBuildTree* replacement = tree.parentTree()->sub(&tree.element());
     if (!built) return replacement;
-    auto p = WidgetPlaceholder::make(built, tree.tagName() + "--vertical-align");
+    auto p =
+        WidgetPlaceholder::make(built, PlaceholderLabel::of(tree.element(), "--vertical-align"));
     if (v == "sub" || v == "super") {
       CoreBuildTree* owner = &tree;
       p = p->wrapWith([owner, v](ui::BuildContext& c, ui::WidgetPtr child) -> ui::WidgetPtr {
