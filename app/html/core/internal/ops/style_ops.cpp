@@ -1,5 +1,6 @@
 #include "html/core/internal/ops/style_ops.h"
 
+#include <cstdint>
 #include <limits>
 
 #include "html/core/core_widget_factory.h"
@@ -720,12 +721,13 @@ BuildOpPtr& verticalAlignOp(WidgetFactory& factory) {
         WidgetPlaceholder::make(built, PlaceholderLabel::of(tree.element(), "--vertical-align"));
     if (v == "sub" || v == "super") {
       CoreBuildTree* owner = &tree;
-      p = p->wrapWith([owner, v](ui::BuildContext& c, ui::WidgetPtr child) -> ui::WidgetPtr {
+      const bool sub = v == "sub";
+      p = p->wrapWith([owner, sub](ui::BuildContext& c, ui::WidgetPtr child) -> ui::WidgetPtr {
         PropertiesPtr props = owner->inheritanceResolvers()->resolve(c);
         auto f = props->style().font_size;
         if (!f) return child;
-        double topPad = v == "sub" ? 0.4 * *f : 0;
-        double bottomPad = v == "super" ? 0.4 * *f : 0;
+        double topPad = sub ? 0.4 * *f : 0;
+        double bottomPad = !sub ? 0.4 * *f : 0;
         ui::WidgetPtr padded = owner->factory().buildPadding(child, {0, topPad, 0, bottomPad});
         return owner->factory().buildAlign(
             padded, bottomPad > 0 ? ui::Alignment::top_center() : ui::Alignment::bottom_center());
@@ -740,20 +742,27 @@ BuildOpPtr& verticalAlignOp(WidgetFactory& factory) {
   op.onRenderBlock = [termOf](CoreBuildTree& tree, PlaceholderPtr p) -> ui::WidgetPtr {
     auto t = termOf(tree);
     if (tree.getNonInherited<VerticalAlignSkip>() || !t) return p;
-    std::string v = *t;
+    // Read the value now: a builder that holds no string fits std::function without a heap block.
+    enum class Edge : std::uint8_t { kNone, kTop, kMiddle, kBottom };
+    const std::string& v = *t;
+    Edge edge = Edge::kNone;
+    if (v == "top" || v == "super") edge = Edge::kTop;
+    if (v == "middle") edge = Edge::kMiddle;
+    if (v == "bottom" || v == "sub") edge = Edge::kBottom;
     CoreBuildTree* owner = &tree;
-    return p->wrapWith([owner, v](ui::BuildContext& c, ui::WidgetPtr child) -> ui::WidgetPtr {
+    return p->wrapWith([owner, edge](ui::BuildContext& c, ui::WidgetPtr child) -> ui::WidgetPtr {
       PropertiesPtr props = owner->inheritanceResolvers()->resolve(c);
       bool rtl = directionOf(*props) == ui::TextDirection::kRtl;
       using A = ui::Alignment;
-      if (v == "top" || v == "super") {
-        return owner->factory().buildAlign(child, rtl ? A::top_right() : A::top_left());
-      }
-      if (v == "middle") {
-        return owner->factory().buildAlign(child, rtl ? A::center_right() : A::center_left());
-      }
-      if (v == "bottom" || v == "sub") {
-        return owner->factory().buildAlign(child, rtl ? A::bottom_right() : A::bottom_left());
+      switch (edge) {
+        case Edge::kTop:
+          return owner->factory().buildAlign(child, rtl ? A::top_right() : A::top_left());
+        case Edge::kMiddle:
+          return owner->factory().buildAlign(child, rtl ? A::center_right() : A::center_left());
+        case Edge::kBottom:
+          return owner->factory().buildAlign(child, rtl ? A::bottom_right() : A::bottom_left());
+        case Edge::kNone:
+          break;
       }
       return child;
     });
