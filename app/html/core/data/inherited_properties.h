@@ -96,7 +96,7 @@ class InheritedProperties {
 
 // The changes one tree makes to the inherited properties, resolved on demand and cached against
 // the identity of the parent's result.
-class InheritanceResolvers : public std::enable_shared_from_this<InheritanceResolvers> {
+class InheritanceResolvers {
  public:
   using Callback =
       std::function<InheritedProperties(const InheritedProperties&, ui::BuildContext&)>;
@@ -114,9 +114,6 @@ class InheritanceResolvers : public std::enable_shared_from_this<InheritanceReso
     key_ = changes_.empty() ? key : ChangeKey{};
     changes_.push_back(std::move(callback));
   }
-  std::shared_ptr<InheritanceResolvers> sub() {
-    return std::make_shared<InheritanceResolvers>(shared_from_this());
-  }
   // The same changes under another parent, without the cache.
   std::shared_ptr<InheritanceResolvers> copyWith(
       std::shared_ptr<InheritanceResolvers> parent) const;
@@ -131,12 +128,17 @@ class InheritanceResolvers : public std::enable_shared_from_this<InheritanceReso
   virtual PropertiesPtr topProperties(ui::BuildContext& context);
 
  private:
+  void cache(const PropertiesPtr& input, const PropertiesPtr& output);
+
   std::shared_ptr<InheritanceResolvers> parent_;
   // The topmost resolvers of this chain (held alive through parent_), which keep the pool.
   InheritanceResolvers* root_;
   std::vector<Callback, BlockAllocator<Callback>> changes_;
   ChangeKey key_;  // the key of the one change, if it is the only one and has a key
-  PropertiesPtr cacheInput_, cacheOutput_;
+  // The input is only compared: the output keeps it alive as its parent (a result whose parent
+  // is another is not cached), so its address cannot come back as other properties meanwhile.
+  const InheritedProperties* cacheInput_ = nullptr;
+  PropertiesPtr cacheOutput_;
   // On the topmost resolvers only: the results its descendants share, behind one pointer, as
   // every tree's resolvers have room for it.
   struct Shared;
