@@ -104,6 +104,8 @@ class InheritanceResolvers {
   // With a storage: the resolvers lie in it, and so do their changes.
   explicit InheritanceResolvers(std::shared_ptr<InheritanceResolvers> parent = nullptr,
                                 BlockStorage* storage = nullptr);
+  InheritanceResolvers(const InheritanceResolvers&) = delete;
+  InheritanceResolvers& operator=(const InheritanceResolvers&) = delete;
   virtual ~InheritanceResolvers();
 
   const std::shared_ptr<InheritanceResolvers>& parent() const { return parent_; }
@@ -131,18 +133,17 @@ class InheritanceResolvers {
   void cache(const PropertiesPtr& input, const PropertiesPtr& output);
 
   std::shared_ptr<InheritanceResolvers> parent_;
-  // The topmost resolvers of this chain (held alive through parent_), which keep the pool.
-  InheritanceResolvers* root_;
   std::vector<Callback, BlockAllocator<Callback>> changes_;
   ChangeKey key_;  // the key of the one change, if it is the only one and has a key
   // The input is only compared: the output keeps it alive as its parent (a result whose parent
   // is another is not cached), so its address cannot come back as other properties meanwhile.
   const InheritedProperties* cacheInput_ = nullptr;
   PropertiesPtr cacheOutput_;
-  // On the topmost resolvers only: the results its descendants share, behind one pointer, as
-  // every tree's resolvers have room for it.
+  // The results the resolvers of one chain share: made and owned by the topmost resolvers,
+  // which the others hold alive through parent_ and look up on their first need.
   struct Shared;
-  std::unique_ptr<Shared> shared_;
+  Shared* shared_ = nullptr;
+  Shared& shared();
 };
 using ResolversPtr = std::shared_ptr<InheritanceResolvers>;
 
