@@ -71,10 +71,22 @@ struct InheritanceResolvers::Shared {
 
 InheritanceResolvers::InheritanceResolvers(std::shared_ptr<InheritanceResolvers> parent,
                                            BlockStorage* storage)
-    : parent_(std::move(parent)),
-      root_(parent_ ? parent_->root_ : this),
-      changes_(BlockAllocator<Callback>(storage)) {}
-InheritanceResolvers::~InheritanceResolvers() = default;
+    : parent_(std::move(parent)), changes_(BlockAllocator<Callback>(storage)) {}
+
+InheritanceResolvers::~InheritanceResolvers() {
+  if (!parent_) delete shared_;
+}
+
+InheritanceResolvers::Shared& InheritanceResolvers::shared() {
+  if (!shared_) {
+    // Up to the first ancestor that has found it, else to the topmost, which makes it.
+    InheritanceResolvers* top = this;
+    while (!top->shared_ && top->parent_) top = top->parent_.get();
+    if (!top->shared_) top->shared_ = new Shared();
+    shared_ = top->shared_;
+  }
+  return *shared_;
+}
 
 ResolversPtr InheritanceResolvers::copyWith(ResolversPtr parent) const {
   auto copy = std::make_shared<InheritanceResolvers>(std::move(parent));
@@ -91,26 +103,32 @@ PropertiesPtr InheritanceResolvers::topProperties(ui::BuildContext&) {
   return InheritedProperties::empty();
 }
 
+void InheritanceResolvers::cache(const PropertiesPtr& input, const PropertiesPtr& output) {
+  // Every change keeps the parent it is given; one that does not is made again at each resolve
+  // rather than kept against an address nothing holds.
+  const bool keepsInput = output->parent() == input;
+  cacheInput_ = keepsInput ? input.get() : nullptr;
+  cacheOutput_ = keepsInput ? output : nullptr;
+}
+
 PropertiesPtr InheritanceResolvers::resolveOn(const PropertiesPtr& parentProps,
                                               ui::BuildContext& context) {
   if (changes_.empty()) return parentProps;
-  if (cacheOutput_ && cacheInput_ == parentProps) return cacheOutput_;
-  if (!root_->shared_) root_->shared_ = std::make_unique<Shared>();
-  Shared& shared = *root_->shared_;
+  if (cacheOutput_ && cacheInput_ == parentProps.get()) return cacheOutput_;
+  Shared& common = shared();
   if (key_) {
-    if (const PropertiesPtr* known = shared.keyed.find(parentProps, key_)) {
-      cacheInput_ = parentProps;
-      cacheOutput_ = *known;
-      return cacheOutput_;
+    if (const PropertiesPtr* known = common.keyed.find(parentProps, key_)) {
+      cache(parentProps, *known);
+      return *known;
     }
   }
   InheritedProperties current = parentProps->copyWith(&parentProps);
   for (const auto& change : changes_) current = change(current, context);
   // Siblings that resolve alike (a span per token in a handful of colours) share one result.
-  cacheInput_ = parentProps;
-  cacheOutput_ = shared.pool.share(std::move(current));
-  if (key_) shared.keyed.remember(parentProps, key_, cacheOutput_);
-  return cacheOutput_;
+  PropertiesPtr result = common.pool.share(std::move(current));
+  if (key_) common.keyed.remember(parentProps, key_, result);
+  cache(parentProps, result);
+  return result;
 }
 
 }  // namespace velmora::html

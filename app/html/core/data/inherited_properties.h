@@ -96,7 +96,7 @@ class InheritedProperties {
 
 // The changes one tree makes to the inherited properties, resolved on demand and cached against
 // the identity of the parent's result.
-class InheritanceResolvers : public std::enable_shared_from_this<InheritanceResolvers> {
+class InheritanceResolvers {
  public:
   using Callback =
       std::function<InheritedProperties(const InheritedProperties&, ui::BuildContext&)>;
@@ -104,6 +104,8 @@ class InheritanceResolvers : public std::enable_shared_from_this<InheritanceReso
   // With a storage: the resolvers lie in it, and so do their changes.
   explicit InheritanceResolvers(std::shared_ptr<InheritanceResolvers> parent = nullptr,
                                 BlockStorage* storage = nullptr);
+  InheritanceResolvers(const InheritanceResolvers&) = delete;
+  InheritanceResolvers& operator=(const InheritanceResolvers&) = delete;
   virtual ~InheritanceResolvers();
 
   const std::shared_ptr<InheritanceResolvers>& parent() const { return parent_; }
@@ -113,9 +115,6 @@ class InheritanceResolvers : public std::enable_shared_from_this<InheritanceReso
   void enqueue(Callback callback, ChangeKey key = {}) {
     key_ = changes_.empty() ? key : ChangeKey{};
     changes_.push_back(std::move(callback));
-  }
-  std::shared_ptr<InheritanceResolvers> sub() {
-    return std::make_shared<InheritanceResolvers>(shared_from_this());
   }
   // The same changes under another parent, without the cache.
   std::shared_ptr<InheritanceResolvers> copyWith(
@@ -131,16 +130,20 @@ class InheritanceResolvers : public std::enable_shared_from_this<InheritanceReso
   virtual PropertiesPtr topProperties(ui::BuildContext& context);
 
  private:
+  void cache(const PropertiesPtr& input, const PropertiesPtr& output);
+
   std::shared_ptr<InheritanceResolvers> parent_;
-  // The topmost resolvers of this chain (held alive through parent_), which keep the pool.
-  InheritanceResolvers* root_;
   std::vector<Callback, BlockAllocator<Callback>> changes_;
   ChangeKey key_;  // the key of the one change, if it is the only one and has a key
-  PropertiesPtr cacheInput_, cacheOutput_;
-  // On the topmost resolvers only: the results its descendants share, behind one pointer, as
-  // every tree's resolvers have room for it.
+  // The input is only compared: the output keeps it alive as its parent (a result whose parent
+  // is another is not cached), so its address cannot come back as other properties meanwhile.
+  const InheritedProperties* cacheInput_ = nullptr;
+  PropertiesPtr cacheOutput_;
+  // The results the resolvers of one chain share: made and owned by the topmost resolvers,
+  // which the others hold alive through parent_ and look up on their first need.
   struct Shared;
-  std::unique_ptr<Shared> shared_;
+  Shared* shared_ = nullptr;
+  Shared& shared();
 };
 using ResolversPtr = std::shared_ptr<InheritanceResolvers>;
 

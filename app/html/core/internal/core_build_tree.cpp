@@ -32,6 +32,7 @@ CoreBuildTree::CoreBuildTree(BuildArena& arena, const Element& element, Resolver
       element_(&element),
       resolvers_(std::move(resolvers)),
       ops_(arena.opLists().empty()) {
+  treeFlags_ = kInline;
   prepareParentOps();
 }
 
@@ -55,14 +56,14 @@ CoreBuildTree* CoreBuildTree::root(BuildArena& arena, ResolversPtr resolvers,
                                    WidgetFactory& factory) {
   arena.setFactory(factory);
   auto* root = arena.make<RootBuildTree>(arena, rootElement(), std::move(resolvers), nullptr);
-  root->isRoot_ = true;
+  root->setFlag(kRoot, true);
   return root;
 }
 
 FlattenBuffers* CoreBuildTree::flattenBuffers() {
   CoreBuildTree* top = this;
   while (CoreBuildTree* p = top->parentTree()) top = p;
-  return top->isRoot_ ? &static_cast<RootBuildTree*>(top)->buffers : nullptr;
+  return top->flag(kRoot) ? &static_cast<RootBuildTree*>(top)->buffers : nullptr;
 }
 
 const ChildVisitors* ChildVisitors::make(BuildArena& arena, std::span<const ChildVisitor> outer,
@@ -78,7 +79,7 @@ const ChildVisitors* ChildVisitors::make(BuildArena& arena, std::span<const Chil
 void CoreBuildTree::prepareParentOps() {
   CoreBuildTree* p = parent();
   if (!p) return;
-  if (p->childParentOpsMade_) {
+  if (p->flag(kChildParentOpsMade)) {
     parentOps_ = p->childParentOps_;
     return;
   }
@@ -97,7 +98,7 @@ void CoreBuildTree::prepareParentOps() {
     parentOps_ = list;
   }
   p->childParentOps_ = parentOps_;
-  p->childParentOpsMade_ = true;
+  p->setFlag(kChildParentOpsMade, true);
 }
 
 CoreBuildTree* CoreBuildTree::sub(const Element* element) {
@@ -120,11 +121,11 @@ CoreBuildTree* CoreBuildTree::copyWith(CoreBuildTree* parent, bool copyContents,
     copy->children_.reserve(*arena_, children_.size());
     for (BuildBit* bit : children_) copy->pushChild(bit->copy(*copy));
     copy->ops_ = ops_;
-    copy->childParentOpsMade_ = false;
+    copy->setFlag(kChildParentOpsMade, false);
     for (const auto& r : *ops_) copy->logRegistered(*r.op);
     // Both share the list from now on; whichever changes it first makes its own copy.
     copy->declarations_ = declarations_;
-    ownDeclarations_ = false;
+    setFlag(kOwnDeclarations, false);
   }
   return copy;
 }
@@ -166,7 +167,7 @@ void CoreBuildTree::registerOp(const BuildOpPtr& op) {
   const OpList* ops = arena_->opLists().with(ops_, op);
   if (ops == ops_) return;
   ops_ = ops;
-  childParentOpsMade_ = false;
+  setFlag(kChildParentOpsMade, false);
   logRegistered(*op);
 }
 
@@ -186,10 +187,10 @@ const std::vector<css::Declaration>& CoreBuildTree::styles() const {
 }
 
 std::vector<css::Declaration>& CoreBuildTree::mutableStyles() {
-  if (!ownDeclarations_) {
+  if (!flag(kOwnDeclarations)) {
     declarations_ = declarations_ ? std::make_shared<std::vector<css::Declaration>>(*declarations_)
                                   : std::make_shared<std::vector<css::Declaration>>();
-    ownDeclarations_ = true;
+    setFlag(kOwnDeclarations, true);
   }
   // Made by this tree as a non-const list and shared with no one.
   return const_cast<std::vector<css::Declaration>&>(*declarations_);
@@ -285,7 +286,7 @@ void CoreBuildTree::addBitsFromNode(const Node& node) {
 
   bool block = false;
   for (const auto& r : *subTree->ops_) block = block || r.op->rendersBlock();
-  subTree->inline_ = !block;
+  subTree->setFlag(kInline, !block);
 
   CoreBuildTree* tree = subTree;
   // A snapshot: a callback may register further ops on the tree it returns.
@@ -369,7 +370,7 @@ void CoreBuildTree::parseEverything() {
   }
   // Dispatch a snapshot: an op may change the list while it is being walked (and then
   // changes a copy).
-  ownDeclarations_ = false;
+  setFlag(kOwnDeclarations, false);
   if (const auto decls = declarations_) {
     for (const auto& d : *decls) factory().parseStyle(*this, d);
   }

@@ -107,12 +107,16 @@ class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner {
   // The list while it is shared (it no longer changes), so that what is parsed from it can be
   // shared too; null while the tree owns its list or has none.
   std::shared_ptr<const std::vector<css::Declaration>> sharedStyles() const {
-    return ownDeclarations_ ? nullptr : declarations_;
+    return flag(kOwnDeclarations) ? nullptr : declarations_;
   }
-  bool isInlineTree() const { return inline_; }
+  bool isInlineTree() const { return flag(kInline); }
   // True the first time only: the inline step of this tree's ops runs once.
-  bool markInlineRendered() { return !std::exchange(inlineRendered_, true); }
-  void setInline(bool v) { inline_ = v; }
+  bool markInlineRendered() {
+    const bool first = !flag(kInlineRendered);
+    setFlag(kInlineRendered, true);
+    return first;
+  }
+  void setInline(bool v) { setFlag(kInline, v); }
 
   // ---- tree operations ----
   CoreBuildTree* sub(const Element* element = nullptr);
@@ -155,7 +159,7 @@ class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner {
   PlaceholderPtr build();
 
   // ---- BuildBit ----
-  std::optional<bool> isInline() const override { return inline_; }
+  std::optional<bool> isInline() const override { return flag(kInline); }
   bool isTree() const override { return true; }
   void flatten(Flattener& f) const override;
   BuildBit* copy(CoreBuildTree& parent) const override;
@@ -187,13 +191,21 @@ class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner {
   // In the arena, shared by the trees whose ancestors have the same visitors.
   const ChildVisitors* parentOps_ = nullptr;
   const ChildVisitors* childParentOps_ = nullptr;
-  mutable bool ownDeclarations_ = false;
-  // The visitor list handed to children is made once per state of ops_ and shared by the
-  // children made meanwhile; a registration makes it stale.
-  bool childParentOpsMade_ = false;
-  bool inline_ = true;
-  bool inlineRendered_ = false;
-  bool isRoot_ = false;  // made by root(), with the document's flatten buffers
+  // Kept in BuildBit's room for them.
+  enum Flag : std::uint8_t {
+    kOwnDeclarations = 1 << 0,
+    // The visitor list handed to children is made once per state of ops_ and shared by the
+    // children made meanwhile; a registration makes it stale.
+    kChildParentOpsMade = 1 << 1,
+    kInline = 1 << 2,
+    kInlineRendered = 1 << 3,
+    kRoot = 1 << 4,  // made by root(), with the document's flatten buffers
+  };
+  bool flag(Flag f) const { return (treeFlags_ & f) != 0; }
+  // Const: whether the list is its own changes when a copy starts to share it.
+  void setFlag(Flag f, bool on) const {
+    treeFlags_ = std::uint8_t(on ? treeFlags_ | f : treeFlags_ & ~f);
+  }
 };
 
 }  // namespace velmora::html
