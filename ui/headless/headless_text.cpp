@@ -179,7 +179,9 @@ double advance_of(char32_t c, const ResolvedStyle& s) {
 HeadlessParagraph::HeadlessParagraph(const vui_paragraph_style& s, Room room)
     : text_(this->room()),
       capacity_(std::uint32_t(room.bytes)),
-      align_(s.text_align),
+      align_(s.text_align >= VUI_TEXT_ALIGN_LEFT && s.text_align <= VUI_TEXT_ALIGN_END
+                 ? std::uint8_t(s.text_align)
+                 : std::uint8_t(VUI_TEXT_ALIGN_LEFT)),
       direction_(s.text_direction),
       max_lines_(s.max_lines) {
   ResolvedStyle base;

@@ -187,13 +187,15 @@ class HeadlessParagraph {
   // widths between them, which only ever leaves out a few of those widths.
   float widest_fit_ = 0, narrowest_misfit_ = 0;
   std::uint32_t shown_ = 0;  // text from this byte on is cut by max lines
-  int32_t align_, direction_, max_lines_;
+  // A byte: the alignments the layout tells apart all fit, and any other places as left does.
+  std::uint8_t align_;
   bool exceeded_ : 1 = false;
   bool intrinsics_known_ : 1 = false;
   bool laid_out_ : 1 = false;
   bool misfit_ : 1 = false;  // some width did not fit (narrowest_misfit_ is one)
   // The lines hold for the widths that fit what fitted and not what did not.
   bool same_lines_ : 1 = false;
+  int32_t direction_, max_lines_;
 };
 
 // The platform table's paragraph builder: it keeps what only building needs (the open pushes,

@@ -75,21 +75,36 @@ VUI_SETTER(set_text_align, TextAlign, text_align_)
 VUI_SETTER(set_text_direction, TextDirection, text_direction_)
 VUI_SETTER(set_soft_wrap, bool, soft_wrap_)
 VUI_SETTER(set_overflow, TextOverflow, overflow_)
-VUI_SETTER(set_max_lines, int, max_lines_)
-VUI_SETTER(set_text_scale, double, text_scale_)
 #undef VUI_SETTER
+
+RenderParagraph::Rare& RenderParagraph::rare() {
+  if (!rare_) rare_ = std::make_unique<Rare>();
+  return *rare_;
+}
+
+void RenderParagraph::set_max_lines(int lines) {
+  if (lines == max_lines()) return;
+  rare().max_lines = lines;
+  mark_needs_rebuild();
+}
+
+void RenderParagraph::set_text_scale(double s) {
+  if (s == text_scale()) return;
+  rare().text_scale = s;
+  mark_needs_rebuild();
+}
 
 ParagraphStyle RenderParagraph::style() const {
   ParagraphStyle s;
   s.text_align = text_align_;
   s.text_direction = text_direction_;
-  s.max_lines = max_lines_;
+  s.max_lines = max_lines();
   if (overflow_ == TextOverflow::kEllipsis) {
     s.ellipsis = "\xE2\x80\xA6";
     // An ellipsis without a line limit still cuts a single unwrapped line.
     if (s.max_lines == 0 && !soft_wrap_) s.max_lines = 1;
   }
-  s.text_scale = text_scale_;
+  s.text_scale = text_scale();
   return s;
 }
 
@@ -167,9 +182,7 @@ void RenderParagraph::perform_layout() {
     fit(paragraph_, c);
   } else {
     paragraph_ = make(c, dims);
-    built_dims_ = dims.empty()
-                      ? nullptr
-                      : std::make_unique<std::vector<PlaceholderDimensions>>(std::move(dims));
+    if (rare_ || !dims.empty()) rare().built_dims = std::move(dims);
   }
   Size text_size{paragraph_.width(), paragraph_.height()};
   set_size(c.constrain(text_size));

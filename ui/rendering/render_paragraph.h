@@ -3,7 +3,9 @@
 // paragraph put the placeholder.
 #pragma once
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "ui/painting/inline_span.h"
 #include "ui/painting/paragraph.h"
@@ -61,23 +63,32 @@ class RenderParagraph : public ContainerRenderBox<TextParentData> {
   double intrinsic_width(F&& of);
   // Whether the paragraph was built for these placeholder sizes.
   bool built_for(const std::vector<PlaceholderDimensions>& dims) const {
-    return paragraph_.handle() && (built_dims_ ? *built_dims_ == dims : dims.empty());
+    return paragraph_.handle() && (rare_ ? rare_->built_dims == dims : dims.empty());
   }
   void mark_needs_rebuild();
 
+  // What few paragraphs have: a line limit, a text scale, inline boxes. Made when first set.
+  struct Rare {
+    double text_scale = 1.0;
+    int max_lines = 0;
+    // The placeholder sizes the paragraph was built with.
+    std::vector<PlaceholderDimensions> built_dims;
+  };
+  Rare& rare();
+  double text_scale() const { return rare_ ? rare_->text_scale : 1.0; }
+  int max_lines() const { return rare_ ? rare_->max_lines : 0; }
+
   const Platform& platform_;
   InlineSpanPtr text_;
-  double text_scale_ = 1.0;
-  int max_lines_ = 0;
-  // A page has thousands of paragraphs: the small settings share a word.
+  std::unique_ptr<Rare> rare_;
+  // None until laid out. Its tail padding holds the settings below: a page has thousands of
+  // paragraphs.
+  [[no_unique_address]] Paragraph paragraph_;
   TextAlign text_align_ : 4 = TextAlign::kStart;
   TextDirection text_direction_ : 2 = TextDirection::kLtr;
   TextOverflow overflow_ : 3 = TextOverflow::kClip;
   bool soft_wrap_ : 1 = true;
   bool needs_clip_ : 1 = false;
-  Paragraph paragraph_;  // none until laid out
-  // The placeholder sizes the paragraph was built with; none for plain text.
-  std::unique_ptr<const std::vector<PlaceholderDimensions>> built_dims_;
 };
 
 }  // namespace velmora::ui

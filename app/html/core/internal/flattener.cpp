@@ -94,12 +94,10 @@ const InheritanceResolvers* styleOwner(const InheritanceResolvers* r) {
 // rich text when its view is wanted.
 class Flattener::TextRun final : public WidgetPlaceholder {
  public:
-  TextRun(std::string label, RunContent content, ResolversPtr firstResolvers,
-          WidgetFactory& factory, CoreBuildTree& tree)
+  TextRun(std::string label, RunContent content, ResolversPtr firstResolvers, CoreBuildTree& tree)
       : WidgetPlaceholder(nullptr, std::move(label)),
         content_(std::move(content)),
         firstResolvers_(std::move(firstResolvers)),
-        factory_(&factory),
         tree_(&tree) {}
 
   bool isEmpty() const override { return false; }
@@ -115,16 +113,16 @@ class Flattener::TextRun final : public WidgetPlaceholder {
 
   RunContent content_;
   ResolversPtr firstResolvers_;
-  WidgetFactory* factory_;
+  // The factory is the tree's: one pointer less in every run.
   CoreBuildTree* tree_;
 };
 
 ui::WidgetPtr Flattener::TextRun::buildText(ui::BuildContext& context) const {
-  WidgetFactory* factory = factory_;
   CoreBuildTree* tree = tree_;
+  WidgetFactory* factory = &tree->factory();
   ParentResults results;
   PropertiesPtr props = results.resolve(*firstResolvers_, context);
-  const std::span<const Piece> pieces(content_.pieces);
+  const std::span<const Piece> pieces = content_.pieces();
   // The spans are built last first, so that the last one with text knows it is last (its
   // trailing white space goes), and turned round once: linear in a run of many spans.
   std::vector<ui::InlineSpanPtr> children;
@@ -151,7 +149,7 @@ ui::WidgetPtr Flattener::TextRun::buildText(ui::BuildContext& context) const {
   for (auto it = content_.spans.rbegin(); it != content_.spans.rend(); ++it) {
     ui::InlineSpanPtr span;
     if (it->from == it->to) {
-      span = (*content_.widgets)[it->from](context, !gotLast);
+      span = content_.widgets()[it->from](context, !gotLast);
     } else {
       PropertiesPtr own = results.resolve(*it->resolvers, context);
       std::string text = makeText(pieces.subspan(it->from, it->to - it->from), whitespaceOf(*own),
@@ -392,32 +390,35 @@ void Flattener::completeRun() {
   // The tree's last run: nothing is written after it.
   const bool last = index_ >= bits_.size();
   RunContent content;
+  content.pieceCount = std::uint32_t(pieces_.size());
+  auto owned = [&]() -> RunContent::Owned& {
+    if (!content.owned) content.owned = std::make_unique<RunContent::Owned>();
+    return *content.owned;
+  };
   if (pieces_.empty()) {
     // No room to make.
   } else if (takeWhole(pieces_, last)) {
-    content.ownPieces = std::make_unique<std::vector<Piece>>(std::move(pieces_));
-    content.pieces = *content.ownPieces;
+    owned().pieces = std::move(pieces_);
+    content.pieceData = content.owned->pieces.data();
   } else if (piecesInArena_) {
     static_assert(std::is_trivially_copyable_v<Piece> && std::is_trivially_destructible_v<Piece>);
     void* at = tree_.arena().allocate(sizeof(Piece) * pieces_.size(), alignof(Piece));
     std::memcpy(at, pieces_.data(), sizeof(Piece) * pieces_.size());
-    content.pieces = {static_cast<const Piece*>(at), pieces_.size()};
+    content.pieceData = static_cast<const Piece*>(at);
   } else {
-    content.ownPieces = std::make_unique<std::vector<Piece>>(pieces_);
-    content.pieces = *content.ownPieces;
+    owned().pieces = pieces_;
+    content.pieceData = content.owned->pieces.data();
   }
   pieces_.clear();
-  content.headEnd = run.headEnd;
+  content.headEnd = std::uint32_t(run.headEnd);
   content.spans = takeTrimmed(spans_, last);
-  if (!widgets_.empty()) {
-    content.widgets = std::make_unique<std::vector<SpanBuilder>>(takeTrimmed(widgets_, last));
-  }
+  if (!widgets_.empty()) owned().widgets = takeTrimmed(widgets_, last);
   std::string label = tree_.tagName() + "--text";
   if (const auto& log = factory_.loggerFlattener(); log.is_loggable(ui::LogLevel::kFinest)) {
     log.finest("Added " + label + " widget");
   }
   written_.push_back(std::make_shared<TextRun>(std::move(label), std::move(content),
-                                               std::move(run.firstResolvers), factory_, tree_));
+                                               std::move(run.firstResolvers), tree_));
 }
 
 std::string Flattener::makeText(std::span<const Piece> pieces, CssWhitespace mode, bool first,

@@ -73,14 +73,21 @@ class Flattener {
  private:
   // What a run is built from once its views are wanted; the placeholder of the run holds it.
   struct RunContent {
+    // What only some runs have, kept apart: a page has a run per paragraph.
+    struct Owned {
+      std::vector<Piece> pieces;
+      std::vector<SpanBuilder> widgets;  // empty without inline widgets (most runs)
+    };
+    std::span<const Piece> pieces() const { return {pieceData, pieceCount}; }
+    const std::vector<SpanBuilder>& widgets() const { return owned->widgets; }
     // The run's head first (up to `headEnd`), then its spans'. While the document is built,
     // in the tree's arena, which the run's views need anyway (for the tree and the texts), so a
     // run costs no allocation for it; a later rebuild's are its own, as the arena never shrinks.
-    std::span<const Piece> pieces;
-    std::unique_ptr<std::vector<Piece>> ownPieces;
-    std::size_t headEnd = 0;
+    // The counts fit the spans' 32-bit piece indices.
+    const Piece* pieceData = nullptr;
+    std::uint32_t pieceCount = 0, headEnd = 0;
     std::vector<Span> spans;
-    std::unique_ptr<std::vector<SpanBuilder>> widgets;  // none without inline widgets (most runs)
+    std::unique_ptr<Owned> owned;  // none for most runs
   };
   class TextRun;
   // The run being written: its pieces, spans and widgets go to the flattener's own vectors,
