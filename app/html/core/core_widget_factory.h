@@ -114,8 +114,7 @@ class WidgetFactory {
   ui::WidgetPtr buildText(const CoreBuildTree& tree, const InheritedProperties& properties,
                           ui::InlineSpanPtr span) const;
   ui::InlineSpanPtr buildTextSpan(const TapRecognizerPtr& recognizer, const ui::TextStyle& style,
-                                  const std::string& text,
-                                  std::vector<ui::InlineSpanPtr> children) const;
+                                  std::string text, std::vector<ui::InlineSpanPtr> children) const;
   // The same with a style already shared (from `sharedTextStyle`).
   ui::InlineSpanPtr buildTextSpan(const TapRecognizerPtr& recognizer, ui::SpanStyle style,
                                   std::string text, std::vector<ui::InlineSpanPtr> children) const;

@@ -429,13 +429,13 @@ ui::WidgetPtr WidgetFactory::buildText(const CoreBuildTree& tree,
 }
 
 ui::InlineSpanPtr WidgetFactory::buildTextSpan(const TapRecognizerPtr& recognizer,
-                                               const ui::TextStyle& style, const std::string& text,
+                                               const ui::TextStyle& style, std::string text,
                                                std::vector<ui::InlineSpanPtr> children) const {
   if (text.empty()) {
     if (children.empty()) return nullptr;
     if (children.size() == 1) return children.front();
   }
-  return buildTextSpan(recognizer, textStyles_.shared(style), text, std::move(children));
+  return buildTextSpan(recognizer, textStyles_.shared(style), std::move(text), std::move(children));
 }
 
 ui::InlineSpanPtr WidgetFactory::buildTextSpan(const TapRecognizerPtr& recognizer,

@@ -176,7 +176,8 @@ ui::WidgetPtr Flattener::TextRun::buildText(ui::BuildContext& context) const {
   } else if (!head.empty() || !children.empty()) {
     // Not from the block: it holds the block's spans.
     span = factory->buildTextSpan(inlineRecognizer(*props, *tree, context),
-                                  factory->prepareTextStyle(*props), head, std::move(children));
+                                  factory->prepareTextStyle(*props), std::move(head),
+                                  std::move(children));
   } else if (first.size() == 1 && !first.front().isWhitespace && first.front().text() == "\n") {
     CssLength em(1, CssLengthUnit::kEm);
     auto gap = HeightPlaceholder::make(em, firstResolvers_, *factory,
