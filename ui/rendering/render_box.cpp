@@ -16,19 +16,21 @@ RenderBox::~RenderBox() {
 }
 
 void RenderBox::reset_parent_data() {
-  if (!parent_data_) return;
-  if (static_cast<void*>(parent_data_) == static_cast<void*>(parent_data_store_)) {
-    parent_data_->~ParentData();
+  ParentData* pd = parent_data();
+  if (!pd) return;
+  if (parent_data_in_place_) {
+    pd->~ParentData();
   } else {
-    delete parent_data_;
+    delete pd;
   }
-  parent_data_ = nullptr;
+  has_parent_data_ = false;
+  parent_data_in_place_ = false;
   parent_data_is_box_ = false;
 }
 
 Offset RenderBox::offset() const {
-  if (parent_data_is_box_) return static_cast<const BoxParentData*>(parent_data_)->offset;
-  auto* pd = dynamic_cast<const BoxParentData*>(parent_data_);
+  if (parent_data_is_box_) return static_cast<const BoxParentData*>(parent_data())->offset;
+  auto* pd = dynamic_cast<const BoxParentData*>(parent_data());
   return pd ? pd->offset : Offset{};
 }
 
@@ -47,7 +49,7 @@ void RenderBox::move_child(RenderBox*, RenderBox*) {
 }
 
 void RenderBox::setup_parent_data(RenderBox& child) const {
-  if (!child.parent_data_is_box_ && !dynamic_cast<BoxParentData*>(child.parent_data_))
+  if (!child.parent_data_is_box_ && !dynamic_cast<BoxParentData*>(child.parent_data()))
     emplace_parent_data<BoxParentData>(child);
 }
 

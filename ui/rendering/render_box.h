@@ -8,6 +8,7 @@
 // intrinsic sizes and baselines live until the next mark_needs_layout.
 #pragma once
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <new>
@@ -46,13 +47,22 @@ class RenderBox {
   RenderBox* parent() const { return parent_; }
   PipelineOwner* owner() const { return owner_; }
   int depth() const { return depth_; }
-  ParentData* parent_data() const { return parent_data_; }
+  ParentData* parent_data() const {
+    if (!has_parent_data_) return nullptr;
+    if (parent_data_in_place_) {
+      // In place, the data is a single-inheritance ParentData at the start of the store.
+      return std::launder(reinterpret_cast<ParentData*>(parent_data_store_));
+    }
+    ParentData* heap;
+    std::memcpy(&heap, parent_data_store_, sizeof heap);
+    return heap;
+  }
   template <typename T>
   T& parent_data_as() const {
     if constexpr (std::is_same_v<T, BoxParentData>) {
-      if (parent_data_is_box_) return static_cast<BoxParentData&>(*parent_data_);
+      if (parent_data_is_box_) return static_cast<BoxParentData&>(*parent_data());
     }
-    return dynamic_cast<T&>(*parent_data_);
+    return dynamic_cast<T&>(*parent_data());
   }
   Offset offset() const;  // of a BoxParentData; zero for others
 
@@ -141,10 +151,14 @@ class RenderBox {
     T* pd;
     if constexpr (sizeof(T) <= kParentDataInPlace && alignof(T) <= alignof(double)) {
       pd = new (child.parent_data_store_) T();
+      child.parent_data_in_place_ = true;
     } else {
       pd = new T();
+      ParentData* heap = pd;
+      std::memcpy(child.parent_data_store_, &heap, sizeof heap);
+      child.parent_data_in_place_ = false;
     }
-    child.parent_data_ = pd;
+    child.has_parent_data_ = true;
     child.parent_data_is_box_ = std::is_base_of_v<BoxParentData, T>;
     return *pd;
   }
@@ -168,7 +182,6 @@ class RenderBox {
 
   RenderBox* parent_ = nullptr;
   PipelineOwner* owner_ = nullptr;
-  ParentData* parent_data_ = nullptr;  // in parent_data_store_ or on the heap
   BoxConstraints constraints_;
   Size size_;
 
@@ -212,9 +225,14 @@ class RenderBox {
   bool is_relayout_boundary_ = false;
   bool in_layout_ = false;
   bool parent_data_is_box_ = false;
+  bool has_parent_data_ = false;
+  bool parent_data_in_place_ = false;
 
+  // The parent data itself when it fits, else the pointer to it on the heap (a box keeps no
+  // separate pointer: tens of thousands of boxes each save a word). Mutable, as a parent edits
+  // its child's data through a const box.
   static constexpr std::size_t kParentDataInPlace = 32;
-  alignas(double) unsigned char parent_data_store_[kParentDataInPlace];
+  alignas(double) mutable unsigned char parent_data_store_[kParentDataInPlace];
 
   friend class PipelineOwner;
 };

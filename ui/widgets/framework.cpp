@@ -10,6 +10,7 @@ namespace velmora::ui {
 // ---- Element ----------------------------------------------------------------------------------
 
 Element::~Element() {
+  delete dependency_list();
   if (owner_) owner_->forget(this);
 }
 
@@ -32,12 +33,13 @@ void Element::update(WidgetPtr new_widget) {
 }
 
 void Element::unmount() {
-  if (first_dependency_) first_dependency_->remove_dependent(this);
-  first_dependency_ = nullptr;
-  if (more_dependencies_) {
-    for (InheritedElement* e : *more_dependencies_) e->remove_dependent(this);
-    more_dependencies_.reset();
+  if (DependencyList* list = dependency_list()) {
+    for (InheritedElement* e : *list) e->remove_dependent(this);
+    delete list;
+  } else if (InheritedElement* e = single_dependency()) {
+    e->remove_dependent(this);
   }
+  dependencies_ = 0;
   if (GlobalKeyData* g = widget_->key.global_data(); g && g->element == this) g->element = nullptr;
   if (owner_) owner_->forget(this);
   mounted_ = false;
@@ -61,29 +63,30 @@ InheritedElement* Element::find_inherited(std::type_index t) const {
 }
 
 bool Element::depends_on(const InheritedElement* e) const {
-  if (first_dependency_ == e) return true;
-  return more_dependencies_ && std::find(more_dependencies_->begin(), more_dependencies_->end(),
-                                         e) != more_dependencies_->end();
+  if (const DependencyList* list = dependency_list())
+    return std::find(list->begin(), list->end(), e) != list->end();
+  return single_dependency() == e;
 }
 
 void Element::drop_dependency(const InheritedElement* e) {
-  if (more_dependencies_) std::erase(*more_dependencies_, e);
-  if (first_dependency_ != e) return;
-  first_dependency_ = nullptr;
-  if (more_dependencies_ && !more_dependencies_->empty()) {
-    first_dependency_ = more_dependencies_->back();
-    more_dependencies_->pop_back();
+  if (DependencyList* list = dependency_list()) {
+    std::erase(*list, e);
+  } else if (single_dependency() == e) {
+    dependencies_ = 0;
   }
 }
 
 const Widget& Element::depend_on(InheritedElement& e) {
   if (!depends_on(&e)) {
-    if (!first_dependency_) {
-      first_dependency_ = &e;
+    if (dependencies_ == 0) {
+      dependencies_ = reinterpret_cast<std::uintptr_t>(&e);
     } else {
-      if (!more_dependencies_)
-        more_dependencies_ = std::make_unique<std::vector<InheritedElement*>>();
-      more_dependencies_->push_back(&e);
+      DependencyList* list = dependency_list();
+      if (!list) {
+        list = new DependencyList{single_dependency()};
+        dependencies_ = reinterpret_cast<std::uintptr_t>(list) | 1;
+      }
+      list->push_back(&e);
     }
   }
   e.add_dependent(this);

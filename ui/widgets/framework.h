@@ -4,6 +4,7 @@
 // type and key, and replaces it (and its state) otherwise.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -132,10 +133,20 @@ class Element {
   // The nearest inherited element's map of the inherited elements in scope; it belongs to that
   // element, which outlives every descendant.
   const InheritedMap* inherited_ = nullptr;
-  // An element depends on a handful of inherited elements at most, most on one: the first in
-  // place, the rest in a list made only for a second.
-  InheritedElement* first_dependency_ = nullptr;
-  std::unique_ptr<std::vector<InheritedElement*>> more_dependencies_;
+  // An element depends on a handful of inherited elements at most, most on one or none. One
+  // word holds them: null, the one inherited element, or (low bit set) a list made only for a
+  // second. Tens of thousands of elements each save a pointer this way.
+  using DependencyList = std::vector<InheritedElement*>;
+  std::uintptr_t dependencies_ = 0;
+  bool has_dependency_list() const { return dependencies_ & 1; }
+  InheritedElement* single_dependency() const {
+    return has_dependency_list() ? nullptr : reinterpret_cast<InheritedElement*>(dependencies_);
+  }
+  DependencyList* dependency_list() const {
+    return has_dependency_list()
+               ? reinterpret_cast<DependencyList*>(dependencies_ & ~std::uintptr_t(1))
+               : nullptr;
+  }
   int depth_ = 0;
 
  protected:
