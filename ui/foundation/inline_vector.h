@@ -1,8 +1,9 @@
 // A vector whose first N elements live in the object itself, for the short lists that the
-// nodes of a large tree each hold (a list item's content and marker): a page has thousands of
-// them, and each would otherwise allocate its list. With N pointers it is as big as a
-// std::vector: once it outgrows N, the place of those elements holds the pointer to the heap
-// ones. It neither copies nor moves: its owner is made in place and stays there.
+// nodes of a large tree each hold (a list item's content and marker; a paragraph's styles, runs
+// and lines): a page has thousands of them, and each would otherwise allocate its list. With N
+// pointers it is as big as a std::vector: once it outgrows N, the place of those elements holds
+// the pointer to the heap ones. It neither copies nor moves: its owner is made in place and
+// stays there.
 #pragma once
 
 #include <algorithm>
@@ -41,6 +42,11 @@ class InlineVector {
   const T* begin() const { return data(); }
   const T* end() const { return data() + size_; }
 
+  void push_back(T value) { insert(size_, std::move(value)); }
+  void pop_back() {
+    --size_;
+    std::destroy_at(data() + size_);
+  }
   void reserve(std::size_t n) {
     if (n > capacity_) grow_to(n);
   }

@@ -349,7 +349,7 @@ class HeadlessParagraph::Cursor {
 
  private:
   static constexpr std::size_t kEnd = std::numeric_limits<std::size_t>::max();
-  const SmallVector<StyleRun, 2>& runs_;
+  const InlineVector<StyleRun, 2>& runs_;
   std::size_t run_, next_;
 };
 
@@ -409,7 +409,7 @@ double HeadlessParagraph::item_descent(int placeholder, std::uint32_t style, dou
   return p.height - item_ascent(placeholder, style, line_ascent, line_descent);
 }
 
-void HeadlessParagraph::compute_intrinsics(const SmallVector<StyleMetrics, 4>& m) {
+void HeadlessParagraph::compute_intrinsics(const InlineVector<StyleMetrics, 4>& m) {
   // The widest word, and the widest hard line.
   double min_width = 0, max_width = 0;
   double word = 0, hard_line = 0, hard_line_trimmed = 0;
@@ -464,7 +464,7 @@ void HeadlessParagraph::place_placeholders(Line& line, std::size_t first) {
 // With kIntrinsics, the same pass also measures the intrinsic widths (it then must read all the
 // text: no line limit may stop it).
 template <bool kIntrinsics>
-void HeadlessParagraph::break_lines(double width, const SmallVector<StyleMetrics, 4>& m) {
+void HeadlessParagraph::break_lines(double width, const InlineVector<StyleMetrics, 4>& m) {
   const std::size_t n = size_;
   const double limit = width + 1e-9;
   double widest_fit = -kInf, narrowest_misfit = kInf;
@@ -753,7 +753,7 @@ void HeadlessParagraph::layout(float given) {
     width_ = float(width);
     return;
   }
-  SmallVector<StyleMetrics, 4> m;
+  InlineVector<StyleMetrics, 4> m;
   style_metrics(m);
   lines_.clear();
   shown_ = size_;
@@ -786,7 +786,7 @@ void HeadlessParagraph::layout(float given) {
   height_ = float(height);
 }
 
-void HeadlessParagraph::style_metrics(SmallVector<StyleMetrics, 4>& m) const {
+void HeadlessParagraph::style_metrics(InlineVector<StyleMetrics, 4>& m) const {
   for (const ResolvedStyle& s : styles_) {
     const double narrow = s.font_size * 0.5 + s.letter_spacing;
     const TextMetrics t = text_metrics(s);
@@ -829,7 +829,7 @@ void HeadlessParagraph::for_lines(F&& f) const {
 
 template <typename F>
 void HeadlessParagraph::for_items(const LineView& l, std::size_t end,
-                                  const SmallVector<StyleMetrics, 4>& m, F&& f) const {
+                                  const InlineVector<StyleMetrics, 4>& m, F&& f) const {
   Step step{};
   step.start16 = l.start16;
   Cursor cur(*this, l.first);
@@ -892,7 +892,7 @@ int32_t HeadlessParagraph::line_metrics(vui_line_metrics* out, int32_t cap) cons
 
 int32_t HeadlessParagraph::boxes(int32_t start, int32_t end, bool max_height, vui_text_box* out,
                                  int32_t cap) const {
-  SmallVector<StyleMetrics, 4> m;
+  InlineVector<StyleMetrics, 4> m;
   style_metrics(m);
   int32_t count = 0;
   for_lines([&](const LineView& l) {
@@ -920,7 +920,7 @@ int32_t HeadlessParagraph::boxes(int32_t start, int32_t end, bool max_height, vu
 
 int32_t HeadlessParagraph::placeholder_boxes(vui_text_box* out, int32_t cap) const {
   if (!placeholders_) return 0;
-  SmallVector<StyleMetrics, 4> m;
+  InlineVector<StyleMetrics, 4> m;
   style_metrics(m);
   int32_t count = 0;
   for_lines([&](const LineView& l) {
@@ -942,7 +942,7 @@ int32_t HeadlessParagraph::placeholder_boxes(vui_text_box* out, int32_t cap) con
 
 vui_text_position HeadlessParagraph::position(double x, double y) const {
   if (lines_.empty()) return {0, VUI_AFFINITY_DOWNSTREAM};
-  SmallVector<StyleMetrics, 4> m;
+  InlineVector<StyleMetrics, 4> m;
   style_metrics(m);
   // The first line whose bottom is below y, else the last.
   std::optional<LineView> found;
@@ -1018,7 +1018,7 @@ std::size_t HeadlessParagraph::shown_end(const LineView& l) const {
 }
 
 void HeadlessParagraph::for_each_run(const std::function<void(Run&&)>& f) const {
-  SmallVector<StyleMetrics, 4> m;
+  InlineVector<StyleMetrics, 4> m;
   style_metrics(m);
   for_lines([&](const LineView& l) {
     const double base = l.baseline();

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ui/headless/small_vector.h"
+#include "ui/foundation/inline_vector.h"
 #include "ui/painting/platform_table.h"
 
 namespace velmora::ui::headless {
@@ -152,9 +152,9 @@ class HeadlessParagraph {
   // Calls `f(Step)` for each character of the line before byte `end`, x from the line's start;
   // `m` holds the styles' metrics.
   template <typename F>
-  void for_items(const LineView& l, std::size_t end, const SmallVector<StyleMetrics, 4>& m,
+  void for_items(const LineView& l, std::size_t end, const InlineVector<StyleMetrics, 4>& m,
                  F&& f) const;
-  void style_metrics(SmallVector<StyleMetrics, 4>& m) const;
+  void style_metrics(InlineVector<StyleMetrics, 4>& m) const;
   // End of the line's shown text (trailing spaces and cut text left out).
   std::size_t shown_end(const LineView& l) const;
   bool visible(std::size_t byte) const { return byte < shown_; }
@@ -164,18 +164,18 @@ class HeadlessParagraph {
     return ellipsis_ && ellipsis_->shown && index + 1 == lines_.size() ? ellipsis_->width : 0;
   }
 
-  void compute_intrinsics(const SmallVector<StyleMetrics, 4>& m);
+  void compute_intrinsics(const InlineVector<StyleMetrics, 4>& m);
   template <bool kIntrinsics>
-  void break_lines(double width, const SmallVector<StyleMetrics, 4>& m);
+  void break_lines(double width, const InlineVector<StyleMetrics, 4>& m);
   void place_placeholders(Line& line, std::size_t first);
   void cut_for_ellipsis(double width);
 
   char* text_;
   std::uint32_t size_ = 0, capacity_ = 0;
-  SmallVector<ResolvedStyle, 1> styles_;  // the paragraph's own first
-  SmallVector<StyleRun, 2> runs_;
+  InlineVector<ResolvedStyle, 1> styles_;  // the paragraph's own first
+  InlineVector<StyleRun, 2> runs_;
   std::unique_ptr<std::vector<Placeholder>> placeholders_;  // none for plain text
-  SmallVector<Line, 1> lines_;
+  InlineVector<Line, 1> lines_;
   std::unique_ptr<Ellipsis> ellipsis_;  // none for most paragraphs
   // What is only reported is kept as it is reported, as floats; the longest line also places
   // the lines of unbounded text.
@@ -220,7 +220,7 @@ class HeadlessBuilder {
   struct Open {
     std::uint32_t style, push;
   };
-  SmallVector<Open, 4> open_;
+  InlineVector<Open, 4> open_;
   std::uint32_t pushes_ = 0, last_push_ = 0;
   // Styles past the first kLinear, by hash; the first ones are searched in turn (most
   // paragraphs have one or two and need no map).
