@@ -143,6 +143,18 @@ TEST(CssSizingTest, HintLimitsSizingInsideAnUnboundedRow) {
   EXPECT_EQ(boxes[0]->size().width, 100);
 }
 
+TEST(CssSizingTest, HintChangesOnlyTheBoxesBelowIt) {
+  ui::testing::TestUi t({800, 600});
+  auto block = [] { return ui::make<CssBlock>({testing::fixed({10, 10})}); };
+  t.pump(ui::column({.children = {ui::make<CssSizingHint>({200.0, {}, block()}), block()}}));
+  auto boxes = ui::testing::find_boxes<RenderCssSizing>(t.ui.render_view());
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0]->values().maxHeight, V::value(200));
+  EXPECT_EQ(boxes[1]->values().maxHeight, std::nullopt);
+  for (auto* b : boxes) EXPECT_EQ(b->values().preferredWidth, V::percentage(100));
+  EXPECT_EQ(CssBlock({}).values(), CssSizingValues{.preferredWidth = V::percentage(100)});
+}
+
 TEST(HorizontalMarginTest, Table) {
   const double kAuto = kInfinity;
   struct Case {

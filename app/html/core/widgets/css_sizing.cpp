@@ -45,25 +45,28 @@ std::optional<double> preferred(const std::optional<CssSizingValue>& v, double l
 }  // namespace
 
 void RenderCssSizing::setValues(const CssSizingValues& v) {
-  const auto& o = values_;
-  const bool limits = o.maxHeight != v.maxHeight || o.maxWidth != v.maxWidth ||
-                      o.minHeight != v.minHeight || o.minWidth != v.minWidth;
-  const bool preferences = o.preferredAxis != v.preferredAxis ||
-                           o.preferredHeight != v.preferredHeight ||
-                           o.preferredWidth != v.preferredWidth;
-  values_ = v;
-  if (limits || preferences) mark_needs_layout();
+  if (*values_ == v) return;
+  values_ = std::make_shared<const CssSizingValues>(v);
+  mark_needs_layout();
+}
+
+void RenderCssSizing::setValues(std::shared_ptr<const CssSizingValues> v) {
+  if (v == values_) return;
+  const bool changed = !(*values_ == *v);
+  values_ = std::move(v);
+  if (changed) mark_needs_layout();
 }
 
 BoxConstraints RenderCssSizing::applyConstraints(const BoxConstraints& c) {
-  const double maxH = resolve(values_.maxHeight, c.max_height).value_or(c.max_height);
-  const double maxW = resolve(values_.maxWidth, c.max_width).value_or(c.max_width);
-  double minH = std::min(maxH, resolve(values_.minHeight, c.max_height).value_or(c.min_height));
-  double minW = std::min(maxW, resolve(values_.minWidth, c.max_width).value_or(c.min_width));
+  const CssSizingValues& v = *values_;
+  const double maxH = resolve(v.maxHeight, c.max_height).value_or(c.max_height);
+  const double maxW = resolve(v.maxWidth, c.max_width).value_or(c.max_width);
+  double minH = std::min(maxH, resolve(v.minHeight, c.max_height).value_or(c.min_height));
+  double minW = std::min(maxW, resolve(v.minWidth, c.max_width).value_or(c.min_width));
   if (!finite(minH)) minH = 0;
   if (!finite(minW)) minW = 0;
-  const auto prefH = preferred(values_.preferredHeight, minH, maxH);
-  const auto prefW = preferred(values_.preferredWidth, minW, maxW);
+  const auto prefH = preferred(v.preferredHeight, minH, maxH);
+  const auto prefW = preferred(v.preferredWidth, minW, maxW);
 
   std::optional<Size> guess;
   if (prefH && prefW) guess = guessChildSize(maxH, maxW, *prefH, *prefW);
@@ -96,8 +99,10 @@ std::optional<Size> RenderCssSizing::guessChildSize(double maxH, double maxW, do
   try {
     atHeight = child_->get_dry_layout(BoxConstraints{0, kInfinity, prefH, prefH});
   } catch (const std::exception& e) {
-    logger_.fine("Skipped guessing child size on tight height (preferred " +
-                 cssNumberToString(prefW) + "x" + cssNumberToString(prefH) + "): " + e.what());
+    if (logger_) {
+      logger_->fine("Skipped guessing child size on tight height (preferred " +
+                    cssNumberToString(prefW) + "x" + cssNumberToString(prefH) + "): " + e.what());
+    }
     return std::nullopt;
   }
   atWidth = child_->get_dry_layout(BoxConstraints{prefW, prefW, 0, kInfinity});
@@ -106,7 +111,7 @@ std::optional<Size> RenderCssSizing::guessChildSize(double maxH, double maxW, do
   if (std::isnan(r) || std::isnan(r0) || std::fabs(r - r0) > 0.01) return std::nullopt;
 
   double width, height;
-  if (values_.preferredAxis == ui::Axis::kVertical) {
+  if (values_->preferredAxis == ui::Axis::kVertical) {
     width = prefH * r;
     height = prefH;
   } else {
@@ -170,23 +175,36 @@ bool CssSizingHint::update_should_notify(const InheritedWidget& old) const {
   return o.height != height || o.width != width;
 }
 
-CssSizingValues CssSizing::withHint(ui::BuildContext& context) const {
-  CssSizingValues v = values;
-  if (const auto* hint = context.depend_on_inherited<CssSizingHint>()) {
-    if (!v.maxHeight && hint->height) v.maxHeight = CssSizingValue::value(*hint->height);
-    if (!v.maxWidth && hint->width) v.maxWidth = CssSizingValue::value(*hint->width);
-  }
+std::shared_ptr<const CssSizingValues> CssSizing::withHint(ui::BuildContext& context) const {
+  const auto* hint = context.depend_on_inherited<CssSizingHint>();
+  if (!hint) return values_;
+  const bool height = !values_->maxHeight && hint->height;
+  const bool width = !values_->maxWidth && hint->width;
+  if (!height && !width) return values_;
+  auto v = std::make_shared<CssSizingValues>(*values_);
+  if (height) v->maxHeight = CssSizingValue::value(*hint->height);
+  if (width) v->maxWidth = CssSizingValue::value(*hint->width);
   return v;
 }
 
 std::unique_ptr<ui::RenderBox> CssSizing::create_render_object(ui::BuildContext& context) const {
   auto r = std::make_unique<RenderCssSizing>(withHint(context));
-  r->setLogger(HtmlLogSink::loggerOf(context, "trsk.CssSizing"));
+  // The logger is a snapshot of the sink's level: one that drops fine records is not kept.
+  const auto* sink = context.get_inherited<HtmlLogSink>();
+  if (sink && sink->sink && int(ui::LogLevel::kFine) >= int(sink->level)) {
+    r->setLogger(HtmlLogSink::loggerOf(context, "trsk.CssSizing"));
+  }
   return r;
 }
 
 void CssSizing::update_render_object(ui::BuildContext& context, ui::RenderBox& r) const {
   static_cast<RenderCssSizing&>(r).setValues(withHint(context));
+}
+
+const std::shared_ptr<const CssSizingValues>& CssBlock::blockValues() {
+  static const auto kValues = std::make_shared<const CssSizingValues>(
+      CssSizingValues{.preferredWidth = CssSizingValue::percentage(100)});
+  return kValues;
 }
 
 }  // namespace velmora::html

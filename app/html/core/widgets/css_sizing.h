@@ -3,6 +3,7 @@
 // an image keeps its shape when a limit cuts one side.
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "html/core/data/css_sizing_value.h"
@@ -20,13 +21,20 @@ struct CssSizingValues {
   bool operator==(const CssSizingValues&) const = default;
 };
 
+// The values are shared with the view that made the box (a block's are one constant for all):
+// a page has a sizing box per block.
 class RenderCssSizing : public ui::SingleChildRenderBox {
  public:
-  explicit RenderCssSizing(CssSizingValues values) : values_(values) {}
+  explicit RenderCssSizing(CssSizingValues values)
+      : values_(std::make_shared<const CssSizingValues>(values)) {}
+  explicit RenderCssSizing(std::shared_ptr<const CssSizingValues> values)
+      : values_(std::move(values)) {}
   // Marks for layout when the limits or the preferred values changed.
   void setValues(const CssSizingValues& values);
-  const CssSizingValues& values() const { return values_; }
-  void setLogger(ui::Logger logger) { logger_ = std::move(logger); }
+  void setValues(std::shared_ptr<const CssSizingValues> values);
+  const CssSizingValues& values() const { return *values_; }
+  // Only guesses of a child's size log (at the fine level); a box without a logger logs nothing.
+  void setLogger(ui::Logger logger) { logger_ = std::make_unique<ui::Logger>(std::move(logger)); }
 
   // The constraints the child gets under `incoming`.
   ui::BoxConstraints applyConstraints(const ui::BoxConstraints& incoming);
@@ -45,8 +53,8 @@ class RenderCssSizing : public ui::SingleChildRenderBox {
 
  private:
   std::optional<ui::Size> guessChildSize(double maxH, double maxW, double prefH, double prefW);
-  CssSizingValues values_;
-  ui::Logger logger_;
+  std::shared_ptr<const CssSizingValues> values_;
+  std::unique_ptr<ui::Logger> logger_;
 };
 
 // The sizes a flex box hands down to the CSS sizing of its descendants: a limit that the flex
@@ -72,13 +80,21 @@ class CssSizing : public ui::SingleChildRenderObjectWidget {
     ui::Key key;
   };
   explicit CssSizing(Args a)
-      : SingleChildRenderObjectWidget(std::move(a.key), std::move(a.child)), values(a.values) {}
-  CssSizingValues values;
+      : SingleChildRenderObjectWidget(std::move(a.key), std::move(a.child)),
+        values_(std::make_shared<const CssSizingValues>(a.values)) {}
+  const CssSizingValues& values() const { return *values_; }
   std::unique_ptr<ui::RenderBox> create_render_object(ui::BuildContext& context) const override;
   void update_render_object(ui::BuildContext& context, ui::RenderBox& r) const override;
 
+ protected:
+  CssSizing(std::shared_ptr<const CssSizingValues> values, ui::WidgetPtr child, ui::Key key)
+      : SingleChildRenderObjectWidget(std::move(key), std::move(child)),
+        values_(std::move(values)) {}
+
  private:
-  CssSizingValues withHint(ui::BuildContext& context) const;
+  // The values, or a copy with the limits of a CssSizingHint above.
+  std::shared_ptr<const CssSizingValues> withHint(ui::BuildContext& context) const;
+  std::shared_ptr<const CssSizingValues> values_;
 };
 
 // A block: the full incoming width when that is finite, the child's own width otherwise.
@@ -88,10 +104,11 @@ class CssBlock : public CssSizing {
     ui::WidgetPtr child;
     ui::Key key;
   };
-  explicit CssBlock(Args a)
-      : CssSizing({{.preferredWidth = CssSizingValue::percentage(100)},
-                   std::move(a.child),
-                   std::move(a.key)}) {}
+  explicit CssBlock(Args a) : CssSizing(blockValues(), std::move(a.child), std::move(a.key)) {}
+
+ private:
+  // A width of 100%, shared by every block.
+  static const std::shared_ptr<const CssSizingValues>& blockValues();
 };
 
 }  // namespace velmora::html
