@@ -248,6 +248,14 @@ const BuildOpPtr& rowOp() {
       }
       registerCell(child, r->shared_from_this());
     };
+    // A row with cells puts the table op in charge, and it builds from the cells alone: the
+    // row's own view would never be used, so none is made (nor one for its group).
+    op.onRenderedChildren = [](CoreBuildTree& rowTree,
+                               const std::vector<PlaceholderPtr>&) -> PlaceholderPtr {
+      Row* r = rowTree.getNonInherited<Row>();
+      if (!r || r->cells.empty()) return nullptr;
+      return WidgetPlaceholder::defaultPlaceholder();
+    };
     return makeOp(std::move(op));
   }();
   return kOp;
