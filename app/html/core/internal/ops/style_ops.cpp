@@ -410,20 +410,26 @@ BuildOpPtr& paddingOp(WidgetFactory& factory) {
   op.onRenderBlock = [](CoreBuildTree& tree, PlaceholderPtr p) -> ui::WidgetPtr {
     if (!boxOf<PaddingBox>(tree, "padding")) return p;
     CoreBuildTree* t = &tree;
+    auto pad = [t](ui::BuildContext& c, ui::WidgetPtr child) {
+      PropertiesPtr props = t->inheritanceResolvers()->resolve(c);
+      const CssLengthBox& b = *boxOf<PaddingBox>(*t, "padding");
+      ui::TextDirection dir = directionOf(*props);
+      // CSS has no negative padding: such a side is 0 (a negative inset would make the child
+      // larger than its box).
+      auto side = [&](const std::optional<CssLength>& l) {
+        return std::max(0.0, resolved(l, *props));
+      };
+      ui::EdgeInsets insets{side(b.getLeft(dir)), side(b.top), side(b.getRight(dir)),
+                            side(b.bottom)};
+      return t->factory().buildPadding(std::move(child), insets);
+    };
+    // A plain placeholder builds its view and then its builders, so the padding is one more
+    // builder on it (a table cell's text mostly). The margins of a column's first and last
+    // children pass out of it, and a gap builds no builder: those stay inside a placeholder of
+    // their own, which the padding keeps apart.
+    if (p->kind() == WidgetPlaceholder::Kind::kPlain) return p->wrapWith(std::move(pad));
     return WidgetPlaceholder::make(p, PlaceholderLabel::of(tree.element(), "--paddingBlock"),
-                                   [t](ui::BuildContext& c, ui::WidgetPtr child) {
-                                     PropertiesPtr props = t->inheritanceResolvers()->resolve(c);
-                                     const CssLengthBox& b = *boxOf<PaddingBox>(*t, "padding");
-                                     ui::TextDirection dir = directionOf(*props);
-                                     // CSS has no negative padding: such a side is 0 (a negative
-                                     // inset would make the child larger than its box).
-                                     auto side = [&](const std::optional<CssLength>& l) {
-                                       return std::max(0.0, resolved(l, *props));
-                                     };
-                                     ui::EdgeInsets insets{side(b.getLeft(dir)), side(b.top),
-                                                           side(b.getRight(dir)), side(b.bottom)};
-                                     return t->factory().buildPadding(std::move(child), insets);
-                                   });
+                                   std::move(pad));
   };
   slot = makeOp(std::move(op));
   return slot;
