@@ -2,12 +2,28 @@
 
 #include <iterator>
 #include <span>
+#include <typeinfo>
 
 #include "html/core/core_widget_factory.h"
 #include "html/core/internal/core_build_tree.h"
 #include "html/core/widgets/height_placeholder.h"
+#include "html/core/widgets/loose_min_width.h"
 
 namespace velmora::html {
+
+namespace {
+
+// A stack that does not stretch its views lays each out with no minimum width: a loose minimum
+// width around one is what it gets anyway, and its box is left out.
+ui::WidgetPtr inStack(ui::WidgetPtr view, ui::CrossAxisAlignment cross) {
+  if (cross == ui::CrossAxisAlignment::kStretch || !view) return view;
+  const ui::Widget& w = *view;
+  if (typeid(w) != typeid(LooseMinWidth) || w.key != ui::Key()) return view;
+  const auto& loose = static_cast<const LooseMinWidth&>(w);
+  return loose.child ? loose.child : view;
+}
+
+}  // namespace
 
 ColumnPlaceholder::ColumnPlaceholder(std::vector<PlaceholderPtr> children, CoreBuildTree& tree,
                                      WidgetFactory& factory)
@@ -105,10 +121,11 @@ void ColumnPlaceholder::buildChildrenInto(ui::BuildContext& context,
     // A column of one view is that view.
     stack = std::move(out[topEnd]);
   } else if (n > topEnd) {
-    std::vector<ui::WidgetPtr> list(std::make_move_iterator(out.begin() + std::ptrdiff_t(topEnd)),
-                                    std::make_move_iterator(out.begin() + std::ptrdiff_t(n)));
     ui::TextDirection dir;
     ui::CrossAxisAlignment cross = crossAxis(context, dir);
+    std::vector<ui::WidgetPtr> list;
+    list.reserve(n - topEnd);
+    for (std::size_t i = topEnd; i < n; ++i) list.push_back(inStack(std::move(out[i]), cross));
     stack = factory_->buildColumnWidget(std::move(list), cross, dir);
   }
   out.resize(base);
