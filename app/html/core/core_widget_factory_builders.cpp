@@ -369,7 +369,9 @@ ui::WidgetPtr WidgetFactory::buildListMarker(const InheritedProperties& properti
                               : styleType == "square" ? HtmlListMarkerType::kSquare
                                                       : HtmlListMarkerType::kDisc;
     if (!listMarkerMetrics_) listMarkerMetrics_ = std::make_shared<ListMarkerMetricsCache>();
-    return ui::make<HtmlListMarker>({type, std::move(style), {}, listMarkerMetrics_});
+    return ui::make<HtmlListMarker>({.markerType = type,
+                                     .metricsCache = listMarkerMetrics_,
+                                     .sharedTextStyle = textStyles_.shared(style)});
   }
   // The marker's span names no cursor: over it, whatever is around the item decides.
   return ui::make<HtmlRichText>(

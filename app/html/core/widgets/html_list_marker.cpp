@@ -136,14 +136,14 @@ void RenderListMarker::paint(ui::PaintingContext& context, Offset offset) {
 
 std::unique_ptr<ui::RenderBox> HtmlListMarker::create_render_object(
     ui::BuildContext& context) const {
-  return std::make_unique<RenderListMarker>(*context.owner()->platform, markerType, textStyle,
+  return std::make_unique<RenderListMarker>(*context.owner()->platform, markerType, textStyle(),
                                             metricsCache);
 }
 
 void HtmlListMarker::update_render_object(ui::BuildContext&, ui::RenderBox& r) const {
   auto& m = static_cast<RenderListMarker&>(r);
   m.setMarkerType(markerType);
-  m.setTextStyle(textStyle);
+  m.setTextStyle(textStyle());
 }
 
 }  // namespace velmora::html

@@ -84,17 +84,25 @@ class HtmlListMarker : public ui::LeafRenderObjectWidget {
     ui::TextStyle textStyle;
     ui::Key key;
     std::shared_ptr<ListMarkerMetricsCache> metricsCache;
+    // The style as one shared with other views (a list's markers have one); when set, it is
+    // taken instead of textStyle.
+    std::shared_ptr<const ui::TextStyle> sharedTextStyle;
   };
   explicit HtmlListMarker(Args a)
       : LeafRenderObjectWidget(std::move(a.key)),
         markerType(a.markerType),
-        textStyle(std::move(a.textStyle)),
-        metricsCache(std::move(a.metricsCache)) {}
+        metricsCache(std::move(a.metricsCache)),
+        textStyle_(a.sharedTextStyle
+                       ? std::move(a.sharedTextStyle)
+                       : std::make_shared<const ui::TextStyle>(std::move(a.textStyle))) {}
   HtmlListMarkerType markerType;
-  ui::TextStyle textStyle;
   std::shared_ptr<ListMarkerMetricsCache> metricsCache;
+  const ui::TextStyle& textStyle() const { return *textStyle_; }
   std::unique_ptr<ui::RenderBox> create_render_object(ui::BuildContext& context) const override;
   void update_render_object(ui::BuildContext& context, ui::RenderBox& r) const override;
+
+ private:
+  std::shared_ptr<const ui::TextStyle> textStyle_;
 };
 
 }  // namespace velmora::html
