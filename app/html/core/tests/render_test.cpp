@@ -106,6 +106,53 @@ TEST(Render, BlockWithoutWidthIsACssBlock) {
   EXPECT_TRUE(half);
 }
 
+TEST(Render, PaddingKeepsTheMarginsOfWhatItHolds) {
+  // From the end of "x" (its 14 px bottom margin follows) to the top of "q".
+  struct Case {
+    const char* padded;
+    double gap;
+  } cases[] = {
+      {"<div style=\"padding: 3px\">q</div>", 14 + 3},
+      {"<div style=\"padding: 3px\"><p>q</p></div>", 14 + 3 + 14},
+      {"<div style=\"padding: 3px\"><p>q</p><p>r</p></div>", 14 + 3 + 14},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.padded);
+    Rendered r(std::string("<p>x</p>") + c.padded);
+    auto ps = r.paragraphs();
+    ASSERT_GE(ps.size(), 2u);
+    EXPECT_DOUBLE_EQ(r.topOf(ps[1]) - r.topOf(ps[0]) - ps[0]->size().height, c.gap);
+  }
+}
+
+TEST(Render, ListItemsKeepTheirOwnWidthAtTheStartEdge) {
+  // One item alone and items stacked in a column lay out alike.
+  for (const char* dir : {"ltr", "rtl"}) {
+    for (const char* items : {"<li>a</li>", "<li>a</li><li>bbbb</li>"}) {
+      const std::string html = std::string("<ul dir=\"") + dir + "\">" + items + "</ul>";
+      SCOPED_TRACE(html);
+      Rendered r(html);
+      for (auto* p : r.paragraphs()) {
+        const double left = p->local_to_global({}).dx;
+        EXPECT_LT(p->size().width, 360);
+        if (std::string(dir) == "ltr") {
+          EXPECT_EQ(left, 40);
+        } else {
+          EXPECT_EQ(left + p->size().width, 360);
+        }
+      }
+    }
+  }
+}
+
+TEST(Render, TableRowWithoutCellsShowsItsContent) {
+  Rendered r(
+      "<div style=\"display: table\"><div style=\"display: table-row\">only</div></div>"
+      "<div style=\"display: table\"><div style=\"display: table-row\">dropped"
+      "<div style=\"display: table-cell\">cell</div></div></div>");
+  EXPECT_EQ(r.text(), "only\ncell");
+}
+
 TEST(Render, OrderedListsNumberFromStartAndReversed) {
   struct Case {
     const char* html;
