@@ -5,6 +5,7 @@
 #include "html/core/widgets/html_log_sink.h"
 #include "html/core/widgets/loose_min_width.h"
 #include "html/core/widgets/padded_align.h"
+#include "html/core/widgets/vertical_gap.h"
 #include "layout_boxes.h"
 #include "ui/rendering/proxy_boxes.h"
 #include "ui/rendering/shifted_boxes.h"
@@ -280,6 +281,28 @@ TEST(LooseMinWidthTest, PlacesTheChildAtTheStartEdgeWithoutAMinimumWidth) {
       EXPECT_EQ(one->get_max_intrinsic_width(extent), alone.get_max_intrinsic_width(extent));
       EXPECT_EQ(one->get_max_intrinsic_height(extent), alone.get_max_intrinsic_height(extent));
     }
+  }
+}
+
+TEST(VerticalGapTest, LaysOutAsASizedBoxOfItsHeight) {
+  const BoxConstraints cases[] = {
+      {0, 400, 0, kInfinity}, {120, 400, 0, kInfinity}, {0, 400, 0, 5}, {0, kInfinity, 30, 40}};
+  for (const BoxConstraints& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.min_width << ".." << c.max_width << " x " << c.min_height
+                                      << ".." << c.max_height);
+    RenderVerticalGap gap(12);
+    ui::RenderConstrainedBox sized(BoxConstraints::tight_for(std::nullopt, 12.0));
+    EXPECT_EQ(gap.get_dry_layout(c), sized.get_dry_layout(c));
+    gap.layout(c, true);
+    sized.layout(c, true);
+    EXPECT_EQ(gap.size(), sized.size());
+    for (double extent : {0.0, 50.0, kInfinity}) {
+      EXPECT_EQ(gap.get_min_intrinsic_width(extent), sized.get_min_intrinsic_width(extent));
+      EXPECT_EQ(gap.get_max_intrinsic_width(extent), sized.get_max_intrinsic_width(extent));
+      EXPECT_EQ(gap.get_min_intrinsic_height(extent), sized.get_min_intrinsic_height(extent));
+      EXPECT_EQ(gap.get_max_intrinsic_height(extent), sized.get_max_intrinsic_height(extent));
+    }
+    EXPECT_EQ(gap.get_distance_to_actual_baseline(ui::TextBaseline::kAlphabetic), std::nullopt);
   }
 }
 

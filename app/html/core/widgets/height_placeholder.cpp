@@ -1,7 +1,7 @@
 #include "html/core/widgets/height_placeholder.h"
 
 #include "html/core/core_widget_factory.h"
-#include "ui/widgets/layout_widgets.h"
+#include "html/core/widgets/vertical_gap.h"
 
 namespace velmora::html {
 
@@ -57,7 +57,7 @@ ui::WidgetPtr HeightPlaceholder::buildNow(ui::BuildContext& context) const {
 
 ui::WidgetPtr HeightPlaceholder::gapOf(std::optional<double> h) {
   if (!h || *h <= 0) return widget0();
-  return ui::make<ui::SizedBox>({std::nullopt, *h});
+  return std::make_shared<const VerticalGap>(*h);
 }
 
 ui::WidgetPtr HeightPlaceholder::buildGap(ui::BuildContext& context) const {
