@@ -6,6 +6,10 @@
 #include "html/core/core_widget_factory.h"
 #include "html/core/internal/core_build_tree.h"
 #include "html/core/internal/flattener.h"
+#include "html/core/widgets/widget_placeholder.h"
+#include "ui/rendering/shifted_boxes.h"
+#include "ui/tests/test_ui.h"
+#include "ui/widgets/layout_widgets.h"
 
 namespace velmora::html {
 namespace {
@@ -182,6 +186,24 @@ TEST(Urls, FullUrls) {
   EXPECT_EQ(WidgetFactory::urlFull("//a.b/c"), "https://a.b/c");
   EXPECT_EQ(WidgetFactory::urlFull("img/x.png"), std::nullopt);
   EXPECT_EQ(WidgetFactory::urlFull(""), std::nullopt);
+}
+
+TEST(WidgetPlaceholderTest, AppliesEveryBuilderInTheOrderAdded) {
+  auto p = WidgetPlaceholder::make(ui::SizedBox::shrink(), "test");
+  for (int i = 1; i <= 4; ++i) {
+    // An empty builder is never kept, so it cannot end the list early.
+    p = p->wrapWith({});
+    p = p->wrapWith([i](ui::BuildContext&, ui::WidgetPtr child) -> ui::WidgetPtr {
+      return ui::make<ui::Padding>({ui::EdgeInsets::only(double(i), 0, 0, 0), std::move(child)});
+    });
+  }
+  ui::testing::TestUi t({100, 100});
+  t.pump(ui::make<ui::Align>({ui::Alignment::top_left(), {}, {}, p}));
+  std::vector<double> order;
+  for (auto* box : ui::testing::find_boxes<ui::RenderPadding>(t.ui.render_view())) {
+    order.push_back(box->padding().left);
+  }
+  EXPECT_EQ(order, (std::vector<double>{4, 3, 2, 1}));
 }
 
 }  // namespace
