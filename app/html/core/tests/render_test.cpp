@@ -91,6 +91,29 @@ TEST(Render, BlocksStackAndAdjacentMarginsCollapse) {
   EXPECT_DOUBLE_EQ(r.topOf(ps[2]) - r.topOf(ps[1]) - lineHeight, 14.0);
 }
 
+TEST(Render, MarginsCollapseThroughNestedBlocks) {
+  // From the end of "a" to the top of "b": the largest of the margins that meet.
+  struct Case {
+    const char* html;
+    double gap;
+  } cases[] = {
+      {"<div style=\"margin-bottom: 30px\"><p>a</p></div><div><p style=\"margin-top: 3px\">b</p>"
+       "</div>",
+       30},
+      {"<p style=\"margin: 0\">a</p><div style=\"margin: 5px 0\"><p style=\"margin: 0\">b</p>"
+       "</div>",
+       5},
+      {"<p>a</p><div style=\"margin-top: 2px\"><div style=\"margin-top: 20px\">b</div></div>", 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.html);
+    Rendered r(c.html);
+    auto ps = r.paragraphs();
+    ASSERT_EQ(ps.size(), 2u);
+    EXPECT_DOUBLE_EQ(r.topOf(ps[1]) - r.topOf(ps[0]) - ps[0]->size().height, c.gap);
+  }
+}
+
 TEST(Render, DisplayNoneDropsOnlyThatElement) {
   Rendered r("<p>a</p><p style=\"display:none\">hidden</p><p>b</p>");
   EXPECT_EQ(r.text(), "a\nb");

@@ -55,6 +55,18 @@ ui::CrossAxisAlignment ColumnPlaceholder::crossAxis(ui::BuildContext& context,
   }
 }
 
+std::shared_ptr<ColumnPlaceholder> ColumnPlaceholder::withMargins(
+    PlaceholderPtr view, const std::optional<CssLength>& top,
+    const std::optional<CssLength>& bottom, CoreBuildTree& tree, WidgetFactory& factory) {
+  auto column = std::make_shared<ColumnPlaceholder>(std::vector<PlaceholderPtr>{}, tree, factory);
+  column->child_ = std::move(view);
+  column->hasTop_ = top.has_value();
+  column->hasBottom_ = bottom.has_value();
+  if (top) column->top_ = *top;
+  if (bottom) column->bottom_ = *bottom;
+  return column;
+}
+
 std::vector<ui::WidgetPtr> ColumnPlaceholder::buildChildren(ui::BuildContext& context) const {
   std::vector<ui::WidgetPtr> result;
   buildChildrenInto(context, result, false);
@@ -67,21 +79,32 @@ void ColumnPlaceholder::buildChildrenInto(ui::BuildContext& context,
   // adds its views at the end as well), so that only a stack of two views or more needs a list
   // of its own.
   const std::size_t base = out.size();
-  out.reserve(base + children_.size());
+  out.reserve(base + children_.size() + std::size_t(bool(child_)) + std::size_t(hasTop_) +
+              std::size_t(hasBottom_));
   factory_->setSkipBuildHeightPlaceholder(context, true);
   struct Lower {
     WidgetFactory* f;
     ui::BuildContext& c;
     ~Lower() { f->setSkipBuildHeightPlaceholder(c, false); }
   } lower{factory_, context};
-  for (const auto& child : children_) {
-    if (auto* column = placeholderCast<ColumnPlaceholder>(child.get())) {
+  // A margin's gap is what its placeholder builds as a column's child: the placeholder itself.
+  auto margin = [&](const CssLength& height, const char* suffix) {
+    out.push_back(HeightPlaceholder::make(height, tree_->inheritanceResolvers(), *factory_,
+                                          PlaceholderLabel::of(tree_->element(), suffix)));
+  };
+  auto add = [&](const WidgetPlaceholder& child) {
+    if (auto* column = placeholderCast<ColumnPlaceholder>(&child)) {
       column->buildChildrenInto(context, out, true);
-      continue;
+      return;
     }
-    ui::WidgetPtr w = child->buildNow(context);
+    ui::WidgetPtr w = child.buildNow(context);
     if (w && !isWidget0(w)) out.push_back(std::move(w));
-  }
+  };
+  if (hasTop_) margin(top_, "--marginTop");
+  // A column with margins holds its one view as its child.
+  if (auto* view = placeholderCast(child_.get())) add(*view);
+  for (const auto& child : children_) add(*child);
+  if (hasBottom_) margin(bottom_, "--marginBottom");
 
   const std::size_t end = out.size();
   auto isGap = [&](std::size_t i) {

@@ -3,8 +3,10 @@
 // the enclosing column.
 #pragma once
 
+#include <optional>
 #include <vector>
 
+#include "html/core/data/css_length.h"
 #include "html/core/widgets/widget_placeholder.h"
 
 namespace velmora::html {
@@ -22,13 +24,20 @@ class ColumnPlaceholder : public WidgetPlaceholder {
     isBody_ = true;
     return shared_from_this();
   }
+  // An element's view between the gaps of its top and bottom margins (one at least). The gaps
+  // are made only as the column builds, and the view is held in place of a list: a page has a
+  // column with margins for most blocks.
+  static std::shared_ptr<ColumnPlaceholder> withMargins(PlaceholderPtr view,
+                                                        const std::optional<CssLength>& top,
+                                                        const std::optional<CssLength>& bottom,
+                                                        CoreBuildTree& tree,
+                                                        WidgetFactory& factory);
   void markAsBody() { isBody_ = true; }
   bool isBody() const { return isBody_; }
   // [top margin], [stack], [bottom margin], each only when present.
   std::vector<ui::WidgetPtr> buildChildren(ui::BuildContext& context) const;
   ui::WidgetPtr buildNow(ui::BuildContext& context) const override;
-  const std::vector<PlaceholderPtr>& placeholders() const { return children_; }
-  bool isEmpty() const override { return children_.empty(); }
+  bool isEmpty() const override { return children_.empty() && !child_; }
 
  private:
   ui::CrossAxisAlignment crossAxis(ui::BuildContext& context, ui::TextDirection& dir) const;
@@ -40,7 +49,9 @@ class ColumnPlaceholder : public WidgetPlaceholder {
   std::vector<PlaceholderPtr> children_;
   CoreBuildTree* tree_;
   WidgetFactory* factory_;
+  CssLength top_, bottom_;
   bool isBody_ = false;
+  bool hasTop_ = false, hasBottom_ = false;
 };
 
 }  // namespace velmora::html

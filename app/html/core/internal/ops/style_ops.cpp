@@ -11,8 +11,8 @@
 #include "html/core/internal/parser/color.h"
 #include "html/core/internal/parser/declaration_terms.h"
 #include "html/core/internal/parser/length.h"
+#include "html/core/widgets/column_placeholder.h"
 #include "html/core/widgets/css_sizing.h"
-#include "html/core/widgets/height_placeholder.h"
 #include "html/core/widgets/horizontal_margin.h"
 #include "html/core/widgets/loose_min_width.h"
 #include "ui/widgets/layout_widgets.h"
@@ -446,12 +446,6 @@ BuildOpPtr& marginOp(WidgetFactory& factory) {
   op.onRenderBlock = [](CoreBuildTree& tree, PlaceholderPtr p) -> ui::WidgetPtr {
     const auto& box = boxOf<MarginBox>(tree, "margin");
     if (!box) return p;
-    std::vector<PlaceholderPtr> list;
-    list.reserve(3);
-    if (box->top && box->top->isPositive()) {
-      list.push_back(HeightPlaceholder::make(*box->top, tree.inheritanceResolvers(), tree.factory(),
-                                             PlaceholderLabel::of(tree.element(), "--marginTop")));
-    }
     PlaceholderPtr middle = p;
     if (box->mayHaveLeft() || box->mayHaveRight()) {
       CoreBuildTree* t = &tree;
@@ -470,14 +464,14 @@ BuildOpPtr& marginOp(WidgetFactory& factory) {
                 {side(b.getLeft(dir)), side(b.getRight(dir)), std::move(child)});
           });
     }
-    list.push_back(middle);
-    if (box->bottom && box->bottom->isPositive()) {
-      list.push_back(
-          HeightPlaceholder::make(*box->bottom, tree.inheritanceResolvers(), tree.factory(),
-                                  PlaceholderLabel::of(tree.element(), "--marginBottom")));
-    }
-    PlaceholderPtr column = tree.factory().buildColumnPlaceholder(tree, std::move(list));
-    return column ? column : p;
+    auto positive = [](const std::optional<CssLength>& l) -> std::optional<CssLength> {
+      return l && l->isPositive() ? l : std::nullopt;
+    };
+    const std::optional<CssLength> top = positive(box->top), bottom = positive(box->bottom);
+    if (!top && !bottom) return middle;
+    // The vertical margins are gaps around the element in a column, which collapse with the
+    // gaps next to them.
+    return ColumnPlaceholder::withMargins(middle, top, bottom, tree, tree.factory());
   };
   slot = makeOp(std::move(op));
   return slot;
