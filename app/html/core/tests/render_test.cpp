@@ -218,8 +218,28 @@ TEST(Render, TableOfCells) {
   // c is pushed past the row span of a.
   EXPECT_EQ(cells[3]->rowStart, 2);
   EXPECT_EQ(cells[3]->columnStart, 1);
-  EXPECT_TRUE(cells[1]->border.has_value());
+  EXPECT_NE(cells[1]->border, nullptr);
   EXPECT_EQ(r.text(), "cap\na\nb\nc");
+}
+
+TEST(Render, CellsShareOnlyEqualBorders) {
+  // The cells of a table share a border while it stays the same from one cell to the next.
+  Rendered r(
+      "<table border=\"1\"><tr><td>a</td><td style=\"border: 3px solid\">b</td><td>c</td>"
+      "<td>d</td></tr></table>");
+  auto tables = ui::testing::find_boxes<RenderHtmlTable>(r.t->ui.render_view());
+  ASSERT_EQ(tables.size(), 1u);
+  std::vector<const HtmlTableCellData*> cells;
+  tables[0]->visit_children(
+      [&](ui::RenderBox& b) { cells.push_back(&b.parent_data_as<HtmlTableCellData>()); });
+  ASSERT_EQ(cells.size(), 4u);
+  std::vector<double> widths;
+  for (const auto* c : cells) {
+    ASSERT_NE(c->border, nullptr);
+    widths.push_back(c->border->top.width);
+  }
+  EXPECT_EQ(widths, (std::vector<double>{1, 3, 1, 1}));
+  EXPECT_EQ(cells[2]->border, cells[3]->border);
 }
 
 TEST(Render, CellsFillTheGapsThatRowSpansLeave) {

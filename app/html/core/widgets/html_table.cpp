@@ -410,7 +410,7 @@ void RenderHtmlTable::paint(ui::PaintingContext& context, ui::Offset offset) {
     context.paint_child(*cp, at);
     if (const auto& border = data(*cp).border) {
       ui::BoxDecoration d;
-      d.border = border;
+      d.border = *border;
       ui::paint_box_decoration(context.canvas(), ui::Rect::from_offset_size(at, cp->size()), d,
                                nullptr);
     }
@@ -432,9 +432,10 @@ void HtmlTable::update_render_object(ui::BuildContext&, RenderBox& r) const {
 bool HtmlTableCell::apply_parent_data(RenderBox& child) const {
   auto* d = dynamic_cast<HtmlTableCellData*>(child.parent_data());
   if (!d) return false;
-  const bool same = d->border == border && d->columnSpan == columnSpan &&
-                    d->columnStart == columnStart && d->isCaption == isCaption &&
-                    d->rowSpan == rowSpan && d->rowStart == rowStart && d->width == width;
+  const bool sameBorder = d->border == border || (d->border && border && *d->border == *border);
+  const bool same = sameBorder && d->columnSpan == columnSpan && d->columnStart == columnStart &&
+                    d->isCaption == isCaption && d->rowSpan == rowSpan && d->rowStart == rowStart &&
+                    d->width == width;
   if (same) return false;
   d->border = border;
   d->columnSpan = columnSpan;

@@ -19,7 +19,8 @@
 namespace velmora::html {
 
 struct HtmlTableCellData : ui::BoxParentData {
-  std::optional<ui::Border> border;
+  // Shared with the cell's view, which mostly shares it with the other cells of its table.
+  std::shared_ptr<const ui::Border> border;
   int columnSpan = 1;
   int columnStart = 0;
   bool isCaption = false;
@@ -99,17 +100,21 @@ class HtmlTableCell : public ui::ParentDataWidget {
     std::optional<CssSizingValue> width;
     ui::WidgetPtr child;
     ui::Key key;
+    // The border as one shared with other cells; when set, it is taken instead of border.
+    std::shared_ptr<const ui::Border> sharedBorder;
   };
   explicit HtmlTableCell(Args a, bool isCaption = false)
       : ParentDataWidget(std::move(a.key), std::move(a.child)),
-        border(a.border),
+        border(a.sharedBorder ? std::move(a.sharedBorder)
+               : a.border     ? std::make_shared<const ui::Border>(*a.border)
+                              : nullptr),
         columnSpan(a.columnSpan),
         columnStart(a.columnStart),
         rowSpan(a.rowSpan),
         rowStart(a.rowStart),
         width(a.width),
         isCaption(isCaption) {}
-  std::optional<ui::Border> border;
+  std::shared_ptr<const ui::Border> border;
   int columnSpan, columnStart, rowSpan, rowStart;
   std::optional<CssSizingValue> width;
   bool isCaption;

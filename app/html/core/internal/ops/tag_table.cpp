@@ -129,6 +129,8 @@ struct TableData {
   std::shared_ptr<const CssBorder> lastBorder;
   // The cellpadding op of this table's cells: one for all of them.
   BuildOpPtr cellPaddingChild;
+  // The resolved border of the cell built last, which the next cell's view shares when equal.
+  std::shared_ptr<const ui::Border> lastCellBorder;
   std::shared_ptr<const TableLook> look;
   std::int64_t rowMarks = 0;
   int columns = 0;
@@ -441,7 +443,7 @@ ui::WidgetPtr buildCaption(const TableData& data, const PlacedCell& caption) {
   return std::make_shared<const HtmlTableCaption>(std::move(a));
 }
 
-ui::WidgetPtr buildCell(ui::BuildContext& c, const TableData& data, const PlacedCell& cell) {
+ui::WidgetPtr buildCell(ui::BuildContext& c, TableData& data, const PlacedCell& cell) {
   if (!cell.tree) return buildCaption(data, cell);
   CoreBuildTree* cellTree = cell.tree;
   PropertiesPtr p = cellTree->inheritanceResolvers()->resolve(c);
@@ -458,7 +460,12 @@ ui::WidgetPtr buildCell(ui::BuildContext& c, const TableData& data, const Placed
     }
   }
   HtmlTableCell::Args a;
-  a.border = b;
+  if (b) {
+    if (!data.lastCellBorder || !(*data.lastCellBorder == *b)) {
+      data.lastCellBorder = std::make_shared<const ui::Border>(*b);
+    }
+    a.sharedBorder = data.lastCellBorder;
+  }
   a.columnSpan = std::min(cell.columnSpan, data.columns - cell.columnStart);
   a.columnStart = cell.columnStart;
   a.rowSpan = cell.rowSpan;
