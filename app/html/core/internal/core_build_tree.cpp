@@ -101,12 +101,15 @@ void CoreBuildTree::prepareParentOps() {
   p->setFlag(kChildParentOpsMade, true);
 }
 
-CoreBuildTree* CoreBuildTree::sub(const Element* element) {
+ResolversPtr CoreBuildTree::subResolvers() const {
   // One per element: placed in blocks, as the trees are, but kept by views too.
   SharedBlockStorage* storage = arena_->sharedStorage();
-  auto resolvers = std::allocate_shared<InheritanceResolvers>(
+  return std::allocate_shared<InheritanceResolvers>(
       SharedBlockAllocator<InheritanceResolvers>(storage), resolvers_, storage);
-  return copyWith(this, false, element ? element : element_, std::move(resolvers));
+}
+
+CoreBuildTree* CoreBuildTree::sub(const Element* element) {
+  return copyWith(this, false, element ? element : element_, subResolvers());
 }
 
 CoreBuildTree* CoreBuildTree::copyWith(CoreBuildTree* parent, bool copyContents,

@@ -120,6 +120,9 @@ class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner {
 
   // ---- tree operations ----
   CoreBuildTree* sub(const Element* element = nullptr);
+  // Resolvers under this tree's, for a sub tree or for what inherits from this tree without
+  // being a tree (a list item's marker).
+  ResolversPtr subResolvers() const;
   CoreBuildTree* copyWith(CoreBuildTree* parent, bool copyContents = true,
                           const Element* element = nullptr, ResolversPtr resolvers = nullptr) const;
   BuildBit* append(BuildBit* bit);
