@@ -12,19 +12,19 @@
 
 namespace velmora::html {
 
+// The values and their entries lie in the storage that `Owner::valueStorage()` answers, which
+// outlives the owner: a document's trees hold tens of thousands of them, which would otherwise
+// be one allocation each, and the trees know their storage already.
+template <typename Owner>
 class NonInheritedPropertiesOwner {
  public:
   NonInheritedPropertiesOwner() = default;
-  // The values and their entries lie in `storage`: a document's trees hold tens of thousands
-  // of them, which would otherwise be one allocation each.
-  explicit NonInheritedPropertiesOwner(SharedBlockStorage* storage) : storage_(storage) {}
   NonInheritedPropertiesOwner(const NonInheritedPropertiesOwner&) = delete;
   NonInheritedPropertiesOwner& operator=(const NonInheritedPropertiesOwner&) = delete;
   ~NonInheritedPropertiesOwner() {
     for (Entry* e = first_; e != nullptr;) {
       Entry* next = e->next;
       if (!e->key->mark) static_cast<ValueEntry*>(e)->~ValueEntry();
-      if (!storage_) ::operator delete(e);
       e = next;
     }
   }
@@ -47,11 +47,9 @@ class NonInheritedPropertiesOwner {
       // instance, which nobody owns.
       setMark(&kKey<T>);
       return kMark<T>;
-    } else if (storage_) {
-      return setNonInheritedShared(
-          std::allocate_shared<T>(SharedBlockAllocator<T>(storage_), std::move(value)));
     } else {
-      return setNonInheritedShared(std::make_shared<T>(std::move(value)));
+      return setNonInheritedShared(
+          std::allocate_shared<T>(SharedBlockAllocator<T>(storage()), std::move(value)));
     }
   }
   // The same, for a value that other trees share (it must not change once stored).
@@ -100,9 +98,8 @@ class NonInheritedPropertiesOwner {
     }
     return nullptr;
   }
-  void* allocate(std::size_t size) {
-    return storage_ ? storage_->allocate(size, alignof(ValueEntry)) : ::operator new(size);
-  }
+  SharedBlockStorage* storage() { return static_cast<Owner*>(this)->valueStorage(); }
+  void* allocate(std::size_t size) { return storage()->allocate(size, alignof(ValueEntry)); }
   void setMark(const Key* key) {
     if (!find(key)) first_ = new (allocate(sizeof(Entry))) Entry{first_, key};
   }
@@ -114,7 +111,6 @@ class NonInheritedPropertiesOwner {
     first_ = new (allocate(sizeof(ValueEntry))) ValueEntry{{first_, key}, std::move(value)};
   }
 
-  SharedBlockStorage* storage_ = nullptr;
   Entry* first_ = nullptr;
 };
 

@@ -27,7 +27,6 @@ std::string identityHash(const void* p) {
 CoreBuildTree::CoreBuildTree(BuildArena& arena, const Element& element, ResolversPtr resolvers,
                              CoreBuildTree* parent)
     : BuildBit(parent),
-      NonInheritedPropertiesOwner(arena.sharedStorage()),
       arena_(&arena),
       element_(&element),
       resolvers_(std::move(resolvers)),

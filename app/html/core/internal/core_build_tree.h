@@ -76,7 +76,7 @@ class OpsSnapshot {
   const OpList* ops_;
 };
 
-class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner {
+class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner<CoreBuildTree> {
  public:
   // The tree's factory is the arena's.
   CoreBuildTree(BuildArena& arena, const Element& element, ResolversPtr resolvers,
@@ -169,6 +169,9 @@ class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner {
   std::string toString() const override;
 
  private:
+  friend class NonInheritedPropertiesOwner<CoreBuildTree>;
+  // Where the tree's values lie: views may keep what they hold after the trees are gone.
+  SharedBlockStorage* valueStorage() const { return arena_->sharedStorage(); }
   void addBitsFromNode(const Node& node);
   // Splits the text of one of the arena's document's nodes, which the bits point into.
   void addNodeText(std::string_view text);

@@ -126,43 +126,46 @@ TEST(CssShadowTest, ResolvesOnlyWhenEverythingDoes) {
 
 struct Mark {};
 
-// Each value kind, with and without a storage: one value per type, replaced in place of the
-// old one, shared by a copy, and released with the owner.
+struct ValueOwner : NonInheritedPropertiesOwner<ValueOwner> {
+  SharedBlockStorage* storage;
+  explicit ValueOwner(SharedBlockStorage* s) : storage(s) {}
+  SharedBlockStorage* valueStorage() const { return storage; }
+};
+
+// One value per type, replaced in place of the old one, shared by a copy, and released with
+// the owner; a mark answers one instance.
 TEST(NonInheritedPropertiesTest, OneValuePerTypeSharedByCopies) {
   SharedBlockStorage* storage = SharedBlockStorage::make();
-  for (SharedBlockStorage* s : {storage, static_cast<SharedBlockStorage*>(nullptr)}) {
-    SCOPED_TRACE(s ? "storage" : "heap");
-    auto held = std::make_shared<double>(0.5);
-    {
-      NonInheritedPropertiesOwner a(s);
-      EXPECT_EQ(a.getNonInherited<int>(), nullptr);
-      EXPECT_EQ(a.getNonInherited<Mark>(), nullptr);
-      a.setNonInherited(1);
-      a.setNonInherited(std::string("first"));
-      a.setNonInherited(Mark{});
-      a.setNonInheritedShared(held);
-      int& replaced = a.setNonInherited(2);
-      EXPECT_EQ(a.getNonInherited<int>(), &replaced);
-      EXPECT_EQ(replaced, 2);
-      EXPECT_EQ(&a.setNonInherited(Mark{}), a.getNonInherited<Mark>());
-      EXPECT_EQ(held.use_count(), 2);
+  auto held = std::make_shared<double>(0.5);
+  {
+    ValueOwner a(storage);
+    EXPECT_EQ(a.getNonInherited<int>(), nullptr);
+    EXPECT_EQ(a.getNonInherited<Mark>(), nullptr);
+    a.setNonInherited(1);
+    a.setNonInherited(std::string("first"));
+    a.setNonInherited(Mark{});
+    a.setNonInheritedShared(held);
+    int& replaced = a.setNonInherited(2);
+    EXPECT_EQ(a.getNonInherited<int>(), &replaced);
+    EXPECT_EQ(replaced, 2);
+    EXPECT_EQ(&a.setNonInherited(Mark{}), a.getNonInherited<Mark>());
+    EXPECT_EQ(held.use_count(), 2);
 
-      NonInheritedPropertiesOwner b(s);
-      b.setNonInheriteds(a);
-      EXPECT_EQ(b.getNonInherited<std::string>(), a.getNonInherited<std::string>());
-      EXPECT_EQ(b.getNonInherited<Mark>(), a.getNonInherited<Mark>());
-      EXPECT_EQ(b.getNonInherited<double>(), held.get());
-      EXPECT_EQ(b.getNonInherited<float>(), nullptr);
-      EXPECT_EQ(held.use_count(), 3);
-      // The copy keeps its object when the original stores another.
-      a.setNonInherited(std::string("second"));
-      EXPECT_EQ(*b.getNonInherited<std::string>(), "first");
-      EXPECT_EQ(*a.getNonInherited<std::string>(), "second");
-      a.setNonInheritedShared(std::make_shared<double>(1.5));
-      EXPECT_EQ(held.use_count(), 2);  // the old value is let go, not kept behind the new one
-    }
-    EXPECT_EQ(held.use_count(), 1);
+    ValueOwner b(storage);
+    b.setNonInheriteds(a);
+    EXPECT_EQ(b.getNonInherited<std::string>(), a.getNonInherited<std::string>());
+    EXPECT_EQ(b.getNonInherited<Mark>(), a.getNonInherited<Mark>());
+    EXPECT_EQ(b.getNonInherited<double>(), held.get());
+    EXPECT_EQ(b.getNonInherited<float>(), nullptr);
+    EXPECT_EQ(held.use_count(), 3);
+    // The copy keeps its object when the original stores another.
+    a.setNonInherited(std::string("second"));
+    EXPECT_EQ(*b.getNonInherited<std::string>(), "first");
+    EXPECT_EQ(*a.getNonInherited<std::string>(), "second");
+    a.setNonInheritedShared(std::make_shared<double>(1.5));
+    EXPECT_EQ(held.use_count(), 2);  // the old value is let go, not kept behind the new one
   }
+  EXPECT_EQ(held.use_count(), 1);
   storage->release();
 }
 
