@@ -1,6 +1,7 @@
 #include "html/core/data/inherited_properties.h"
 
 #include <algorithm>
+#include <new>
 
 #include "html/core/data/properties_pool.h"
 #include "html/core/data/text_style_hash.h"
@@ -69,12 +70,54 @@ struct InheritanceResolvers::Shared {
   ChangeResults keyed;
 };
 
+// One change, in a list in the order they were enqueued.
+struct InheritanceResolvers::Change {
+  Callback callback;
+  Change* next = nullptr;
+};
+
+struct InheritanceResolvers::Changes {
+  Change* first = nullptr;
+  Change* last = nullptr;
+  ChangeKey key;  // the key of the one change, if it is the only one and has a key
+  // The input is only compared: the output keeps it alive as its parent (a result whose parent
+  // is another is not cached), so its address cannot come back as other properties meanwhile.
+  const InheritedProperties* cacheInput = nullptr;
+  PropertiesPtr cacheOutput;
+};
+
 InheritanceResolvers::InheritanceResolvers(std::shared_ptr<InheritanceResolvers> parent,
                                            BlockStorage* storage)
-    : parent_(std::move(parent)), changes_(BlockAllocator<Callback>(storage)) {}
+    : parent_(std::move(parent)), storage_(storage) {}
 
 InheritanceResolvers::~InheritanceResolvers() {
+  if (changes_) {
+    for (Change* c = changes_->first; c;) {
+      Change* next = c->next;
+      c->~Change();
+      if (!storage_) ::operator delete(c);
+      c = next;
+    }
+    changes_->~Changes();
+    if (!storage_) ::operator delete(changes_);
+  }
   if (!parent_) delete shared_;
+}
+
+template <typename T>
+void* InheritanceResolvers::allocate() {
+  return storage_ ? storage_->allocate(sizeof(T), alignof(T)) : ::operator new(sizeof(T));
+}
+
+void InheritanceResolvers::enqueue(Callback callback, ChangeKey key) {
+  auto* change = new (allocate<Change>()) Change{std::move(callback)};
+  if (!changes_) {
+    changes_ = new (allocate<Changes>()) Changes{change, change, key};
+    return;
+  }
+  changes_->last->next = change;
+  changes_->last = change;
+  changes_->key = ChangeKey{};
 }
 
 InheritanceResolvers::Shared& InheritanceResolvers::shared() {
@@ -90,8 +133,10 @@ InheritanceResolvers::Shared& InheritanceResolvers::shared() {
 
 ResolversPtr InheritanceResolvers::copyWith(ResolversPtr parent) const {
   auto copy = std::make_shared<InheritanceResolvers>(std::move(parent));
-  copy->changes_ = changes_;
-  copy->key_ = key_;
+  if (changes_) {
+    for (const Change* c = changes_->first; c; c = c->next) copy->enqueue(c->callback);
+    copy->changes_->key = changes_->key;
+  }
   return copy;
 }
 
@@ -103,31 +148,33 @@ PropertiesPtr InheritanceResolvers::topProperties(ui::BuildContext&) {
   return InheritedProperties::empty();
 }
 
-void InheritanceResolvers::cache(const PropertiesPtr& input, const PropertiesPtr& output) {
+void InheritanceResolvers::cache(Changes& changes, const PropertiesPtr& input,
+                                 const PropertiesPtr& output) {
   // Every change keeps the parent it is given; one that does not is made again at each resolve
   // rather than kept against an address nothing holds.
   const bool keepsInput = output->parent() == input;
-  cacheInput_ = keepsInput ? input.get() : nullptr;
-  cacheOutput_ = keepsInput ? output : nullptr;
+  changes.cacheInput = keepsInput ? input.get() : nullptr;
+  changes.cacheOutput = keepsInput ? output : nullptr;
 }
 
 PropertiesPtr InheritanceResolvers::resolveOn(const PropertiesPtr& parentProps,
                                               ui::BuildContext& context) {
-  if (changes_.empty()) return parentProps;
-  if (cacheOutput_ && cacheInput_ == parentProps.get()) return cacheOutput_;
+  if (!changes_) return parentProps;
+  Changes& changes = *changes_;
+  if (changes.cacheOutput && changes.cacheInput == parentProps.get()) return changes.cacheOutput;
   Shared& common = shared();
-  if (key_) {
-    if (const PropertiesPtr* known = common.keyed.find(parentProps, key_)) {
-      cache(parentProps, *known);
+  if (changes.key) {
+    if (const PropertiesPtr* known = common.keyed.find(parentProps, changes.key)) {
+      cache(changes, parentProps, *known);
       return *known;
     }
   }
   InheritedProperties current = parentProps->copyWith(&parentProps);
-  for (const auto& change : changes_) current = change(current, context);
+  for (const Change* c = changes.first; c; c = c->next) current = c->callback(current, context);
   // Siblings that resolve alike (a span per token in a handful of colours) share one result.
   PropertiesPtr result = common.pool.share(std::move(current));
-  if (key_) common.keyed.remember(parentProps, key_, result);
-  cache(parentProps, result);
+  if (changes.key) common.keyed.remember(parentProps, changes.key, result);
+  cache(changes, parentProps, result);
   return result;
 }
 

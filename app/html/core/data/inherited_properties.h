@@ -109,13 +109,10 @@ class InheritanceResolvers {
   virtual ~InheritanceResolvers();
 
   const std::shared_ptr<InheritanceResolvers>& parent() const { return parent_; }
-  bool hasChanges() const { return !changes_.empty(); }
+  bool hasChanges() const { return changes_ != nullptr; }
   // With a key, the change is known alike others with that key: resolvers whose one change it
   // is share its result on the same parent's properties with their alikes.
-  void enqueue(Callback callback, ChangeKey key = {}) {
-    key_ = changes_.empty() ? key : ChangeKey{};
-    changes_.push_back(std::move(callback));
-  }
+  void enqueue(Callback callback, ChangeKey key = {});
   // The same changes under another parent, without the cache.
   std::shared_ptr<InheritanceResolvers> copyWith(
       std::shared_ptr<InheritanceResolvers> parent) const;
@@ -130,15 +127,17 @@ class InheritanceResolvers {
   virtual PropertiesPtr topProperties(ui::BuildContext& context);
 
  private:
-  void cache(const PropertiesPtr& input, const PropertiesPtr& output);
+  struct Change;
+  // What only resolvers with changes have, made with their first: most of a document's trees
+  // change nothing.
+  struct Changes;
+  void cache(Changes& changes, const PropertiesPtr& input, const PropertiesPtr& output);
+  template <typename T>
+  void* allocate();
 
   std::shared_ptr<InheritanceResolvers> parent_;
-  std::vector<Callback, BlockAllocator<Callback>> changes_;
-  ChangeKey key_;  // the key of the one change, if it is the only one and has a key
-  // The input is only compared: the output keeps it alive as its parent (a result whose parent
-  // is another is not cached), so its address cannot come back as other properties meanwhile.
-  const InheritedProperties* cacheInput_ = nullptr;
-  PropertiesPtr cacheOutput_;
+  BlockStorage* storage_;  // null: the changes lie in the heap
+  Changes* changes_ = nullptr;
   // The results the resolvers of one chain share: made and owned by the topmost resolvers,
   // which the others hold alive through parent_ and look up on their first need.
   struct Shared;

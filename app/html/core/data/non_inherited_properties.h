@@ -2,105 +2,116 @@
 // parsed borders, sizing input, list data...): at most one per type.
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <type_traits>
-#include <typeindex>
 #include <utility>
 
 #include "html/dom/block_storage.h"
 
 namespace velmora::html {
 
+// The values and their entries lie in the storage that `Owner::valueStorage()` answers, which
+// outlives the owner: a document's trees hold tens of thousands of them, which would otherwise
+// be one allocation each, and the trees know their storage already.
+template <typename Owner>
 class NonInheritedPropertiesOwner {
  public:
   NonInheritedPropertiesOwner() = default;
-  // The list of values and the values made here lie in `storage`: a document's trees hold
-  // tens of thousands of them, which would otherwise be one allocation each.
-  explicit NonInheritedPropertiesOwner(SharedBlockStorage* storage) : storage_(storage) {}
   NonInheritedPropertiesOwner(const NonInheritedPropertiesOwner&) = delete;
   NonInheritedPropertiesOwner& operator=(const NonInheritedPropertiesOwner&) = delete;
   ~NonInheritedPropertiesOwner() {
-    std::destroy_n(values_, size_);
-    if (!storage_) std::allocator<Value>().deallocate(values_, capacity_);
+    for (Entry* e = first_; e != nullptr;) {
+      Entry* next = e->next;
+      if (!e->key->mark) static_cast<ValueEntry*>(e)->~ValueEntry();
+      e = next;
+    }
   }
 
   template <typename T>
   T* getNonInherited() const {
-    for (const auto& [type, value] : values()) {
-      if (type == typeid(T)) return static_cast<T*>(value.get());
+    const Entry* e = find(&kKey<T>);
+    if (!e) return nullptr;
+    if constexpr (std::is_empty_v<T>) {
+      return &kMark<T>;
+    } else {
+      return static_cast<T*>(static_cast<const ValueEntry*>(e)->value.get());
     }
-    return nullptr;
   }
-  // Replaces the value of that type or appends it; answers the stored value.
+  // Replaces the value of that type or adds it; answers the stored value.
   template <typename T>
   T& setNonInherited(T value) {
     if constexpr (std::is_empty_v<T>) {
-      // A mark carries nothing: every tree points at the one instance, which nobody owns.
-      static T mark;
-      return setNonInheritedShared(std::shared_ptr<T>(std::shared_ptr<T>(), &mark));
-    } else if (storage_) {
-      return setNonInheritedShared(
-          std::allocate_shared<T>(SharedBlockAllocator<T>(storage_), std::move(value)));
+      // A mark carries nothing: its entry is the key alone, and every tree answers the one
+      // instance, which nobody owns.
+      setMark(&kKey<T>);
+      return kMark<T>;
     } else {
-      return setNonInheritedShared(std::make_shared<T>(std::move(value)));
+      return setNonInheritedShared(
+          std::allocate_shared<T>(SharedBlockAllocator<T>(storage()), std::move(value)));
     }
   }
   // The same, for a value that other trees share (it must not change once stored).
   template <typename T>
   T& setNonInheritedShared(std::shared_ptr<T> ptr) {
+    static_assert(!std::is_empty_v<T>, "a mark is set with setNonInherited");
     T& ref = *ptr;
-    for (auto& [type, stored] : values()) {
-      if (type == typeid(T)) {
-        stored = std::move(ptr);
-        return ref;
-      }
-    }
-    push(Value(typeid(T), std::move(ptr)));
+    setValue(&kKey<T>, std::move(ptr));
     return ref;
   }
+  // Shares every value of `other`.
   void setNonInheriteds(const NonInheritedPropertiesOwner& other) {
-    for (const auto& v : other.values()) push(v);
+    for (const Entry* e = other.first_; e != nullptr; e = e->next) {
+      if (e->key->mark) {
+        setMark(e->key);
+      } else {
+        setValue(e->key, static_cast<const ValueEntry*>(e)->value);
+      }
+    }
   }
 
  private:
-  using Value = std::pair<std::type_index, std::shared_ptr<void>>;
-
-  struct Values {
-    Value* first;
-    Value* last;
-    Value* begin() const { return first; }
-    Value* end() const { return last; }
+  // One address per value type, so that a lookup compares pointers; it also tells whether the
+  // type's entries carry a value.
+  struct Key {
+    bool mark;
   };
-  Values values() const { return {values_, values_ + size_}; }
+  template <typename T>
+  static constexpr Key kKey{std::is_empty_v<T>};
+  template <typename T>
+  static inline T kMark{};
 
-  void push(Value value) {
-    if (size_ == capacity_) grow();
-    new (values_ + size_) Value(std::move(value));
-    ++size_;
+  // The entries form a list, newest first: most trees have one or two values, and a list
+  // leaves nothing behind as it grows.
+  struct Entry {
+    Entry* next;
+    const Key* key;
+  };
+  struct ValueEntry : Entry {
+    std::shared_ptr<void> value;
+  };
+
+  Entry* find(const Key* key) const {
+    for (Entry* e = first_; e != nullptr; e = e->next) {
+      if (e->key == key) return e;
+    }
+    return nullptr;
   }
-  void grow() {
-    // A tree that has one value mostly gets a few (marks, parsed boxes): room for them at once.
-    const std::uint32_t capacity = capacity_ ? capacity_ * 2 : 4;
-    if (storage_ && values_ &&
-        storage_->extend(values_, sizeof(Value) * capacity_, sizeof(Value) * capacity)) {
-      capacity_ = capacity;
+  SharedBlockStorage* storage() { return static_cast<Owner*>(this)->valueStorage(); }
+  void* allocate(std::size_t size) { return storage()->allocate(size, alignof(ValueEntry)); }
+  void setMark(const Key* key) {
+    if (!find(key)) first_ = new (allocate(sizeof(Entry))) Entry{first_, key};
+  }
+  void setValue(const Key* key, std::shared_ptr<void> value) {
+    if (Entry* e = find(key)) {
+      static_cast<ValueEntry*>(e)->value = std::move(value);
       return;
     }
-    auto* values =
-        storage_ ? static_cast<Value*>(storage_->allocate(sizeof(Value) * capacity, alignof(Value)))
-                 : std::allocator<Value>().allocate(capacity);
-    std::uninitialized_move_n(values_, size_, values);
-    std::destroy_n(values_, size_);
-    if (!storage_) std::allocator<Value>().deallocate(values_, capacity_);
-    values_ = values;
-    capacity_ = capacity;
+    first_ = new (allocate(sizeof(ValueEntry))) ValueEntry{{first_, key}, std::move(value)};
   }
 
-  SharedBlockStorage* storage_ = nullptr;
-  Value* values_ = nullptr;
-  std::uint32_t size_ = 0;
-  std::uint32_t capacity_ = 0;
+  Entry* first_ = nullptr;
 };
 
 }  // namespace velmora::html

@@ -27,7 +27,6 @@ std::string identityHash(const void* p) {
 CoreBuildTree::CoreBuildTree(BuildArena& arena, const Element& element, ResolversPtr resolvers,
                              CoreBuildTree* parent)
     : BuildBit(parent),
-      NonInheritedPropertiesOwner(arena.sharedStorage()),
       arena_(&arena),
       element_(&element),
       resolvers_(std::move(resolvers)),
@@ -101,12 +100,15 @@ void CoreBuildTree::prepareParentOps() {
   p->setFlag(kChildParentOpsMade, true);
 }
 
-CoreBuildTree* CoreBuildTree::sub(const Element* element) {
+ResolversPtr CoreBuildTree::subResolvers() const {
   // One per element: placed in blocks, as the trees are, but kept by views too.
   SharedBlockStorage* storage = arena_->sharedStorage();
-  auto resolvers = std::allocate_shared<InheritanceResolvers>(
+  return std::allocate_shared<InheritanceResolvers>(
       SharedBlockAllocator<InheritanceResolvers>(storage), resolvers_, storage);
-  return copyWith(this, false, element ? element : element_, std::move(resolvers));
+}
+
+CoreBuildTree* CoreBuildTree::sub(const Element* element) {
+  return copyWith(this, false, element ? element : element_, subResolvers());
 }
 
 CoreBuildTree* CoreBuildTree::copyWith(CoreBuildTree* parent, bool copyContents,
@@ -266,10 +268,60 @@ BuildBit* CoreBuildTree::next(const BuildBit& bit) {
 
 // ---- adding nodes ------------------------------------------------------------------------------
 
+namespace {
+
+// The pieces a text node's bits are made of, in order: `piece(text, true)` for text,
+// `piece(text, false)` for white space. Text runs across single spaces; every other run of
+// white space, and any at either end, is a piece of its own.
+template <typename Piece>
+void splitNodeText(std::string_view text, Piece piece) {
+  std::size_t n = text.size();
+  std::size_t a = 0;
+  while (a < n && isHtmlSpace(text[a])) ++a;
+  std::size_t b = n;
+  while (b > a && isHtmlSpace(text[b - 1])) --b;
+  if (a >= b) {
+    piece(text, false);
+    return;
+  }
+  if (a > 0) piece(text.substr(0, a), false);
+  std::size_t pieceStart = a;
+  std::size_t i = a;
+  while (i < b) {
+    if (!isHtmlSpace(text[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t runEnd = i;
+    while (runEnd < b && isHtmlSpace(text[runEnd])) ++runEnd;
+    if (runEnd - i == 1 && text[i] == ' ') {
+      i = runEnd;
+      continue;
+    }
+    piece(text.substr(pieceStart, i - pieceStart), true);
+    piece(text.substr(i, runEnd - i), false);
+    pieceStart = runEnd;
+    i = runEnd;
+  }
+  if (pieceStart < b) piece(text.substr(pieceStart, b - pieceStart), true);
+  if (b < n) piece(text.substr(b), false);
+}
+
+}  // namespace
+
 void CoreBuildTree::addBitsFromNodes(ChildNodes nodes) {
-  // Mostly one bit per node. Room for them at once: the sub trees built in between take the
-  // arena's next bytes, so a list grown step by step would leave each smaller array behind.
-  children_.reserve(*arena_, children_.size() + nodes.size());
+  // Room for every bit at once: the sub trees built in between take the arena's next bytes, so
+  // a list grown step by step would leave each smaller array behind. An element makes at most
+  // one bit here, a text as many as it has pieces.
+  std::size_t bits = 0;
+  for (const Node* n : nodes) {
+    if (n->is_text()) {
+      splitNodeText(n->as_text()->data, [&](std::string_view, bool) { ++bits; });
+    } else {
+      bits += n->is_element() ? 1 : 0;
+    }
+  }
+  children_.reserve(*arena_, children_.size() + bits);
   for (const Node* n : nodes) addBitsFromNode(*n);
 }
 
@@ -303,36 +355,13 @@ void CoreBuildTree::addBitsFromNode(const Node& node) {
 }
 
 void CoreBuildTree::addNodeText(std::string_view text) {
-  std::size_t n = text.size();
-  std::size_t a = 0;
-  while (a < n && isHtmlSpace(text[a])) ++a;
-  std::size_t b = n;
-  while (b > a && isHtmlSpace(text[b - 1])) --b;
-  if (a >= b) {
-    addWhitespaceView(text);
-    return;
-  }
-  if (a > 0) addWhitespaceView(text.substr(0, a));
-  std::size_t pieceStart = a;
-  std::size_t i = a;
-  while (i < b) {
-    if (!isHtmlSpace(text[i])) {
-      ++i;
-      continue;
+  splitNodeText(text, [this](std::string_view piece, bool isText) {
+    if (isText) {
+      addTextView(piece);
+    } else {
+      addWhitespaceView(piece);
     }
-    std::size_t runEnd = i;
-    while (runEnd < b && isHtmlSpace(text[runEnd])) ++runEnd;
-    if (runEnd - i == 1 && text[i] == ' ') {
-      i = runEnd;
-      continue;
-    }
-    addTextView(text.substr(pieceStart, i - pieceStart));
-    addWhitespaceView(text.substr(i, runEnd - i));
-    pieceStart = runEnd;
-    i = runEnd;
-  }
-  if (pieceStart < b) addTextView(text.substr(pieceStart, b - pieceStart));
-  if (b < n) addWhitespaceView(text.substr(b));
+  });
 }
 
 void CoreBuildTree::parseEverything() {

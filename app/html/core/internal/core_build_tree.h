@@ -76,7 +76,7 @@ class OpsSnapshot {
   const OpList* ops_;
 };
 
-class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner {
+class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner<CoreBuildTree> {
  public:
   // The tree's factory is the arena's.
   CoreBuildTree(BuildArena& arena, const Element& element, ResolversPtr resolvers,
@@ -120,6 +120,9 @@ class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner {
 
   // ---- tree operations ----
   CoreBuildTree* sub(const Element* element = nullptr);
+  // Resolvers under this tree's, for a sub tree or for what inherits from this tree without
+  // being a tree (a list item's marker).
+  ResolversPtr subResolvers() const;
   CoreBuildTree* copyWith(CoreBuildTree* parent, bool copyContents = true,
                           const Element* element = nullptr, ResolversPtr resolvers = nullptr) const;
   BuildBit* append(BuildBit* bit);
@@ -166,6 +169,9 @@ class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner {
   std::string toString() const override;
 
  private:
+  friend class NonInheritedPropertiesOwner<CoreBuildTree>;
+  // Where the tree's values lie: views may keep what they hold after the trees are gone.
+  SharedBlockStorage* valueStorage() const { return arena_->sharedStorage(); }
   void addBitsFromNode(const Node& node);
   // Splits the text of one of the arena's document's nodes, which the bits point into.
   void addNodeText(std::string_view text);

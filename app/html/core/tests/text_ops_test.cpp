@@ -122,6 +122,13 @@ TEST(TextOps, PropertiesReachTheirText) {
          EXPECT_NE(styleOf(r, "g").color, red);
          EXPECT_EQ(styleOf(r, "g").font_weight, ui::FontWeight::bold());
        }},
+      {"an element's changes apply in order, the inline style's after its tag's",
+       {},
+       "<b style=\"font-weight: 300\">w</b> <b style=\"font-weight: 300; font-weight: 600\">x</b>",
+       [](Rendered& r) {
+         EXPECT_EQ(styleOf(r, "w").font_weight, ui::FontWeight{300});
+         EXPECT_EQ(styleOf(r, "x").font_weight, ui::FontWeight{600});
+       }},
       {"a number and a length both become a multiple of the font size",
        {},
        "<div style=\"font-size: 20px\"><span style=\"line-height: 1.5\">n</span>"

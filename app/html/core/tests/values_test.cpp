@@ -5,6 +5,7 @@
 #include "html/core/data/css_length_box.h"
 #include "html/core/data/css_shadow.h"
 #include "html/core/data/css_sizing_value.h"
+#include "html/core/data/non_inherited_properties.h"
 
 namespace velmora::html {
 namespace {
@@ -121,6 +122,51 @@ TEST(CssShadowTest, ResolvesOnlyWhenEverythingDoes) {
   ASSERT_TRUE(s);
   EXPECT_EQ(*s, (ui::Shadow{ui::Color(0x80ff0000), {10, 3}, 2}));
   EXPECT_FALSE(shadow.getValue(styleWith({})));
+}
+
+struct Mark {};
+
+struct ValueOwner : NonInheritedPropertiesOwner<ValueOwner> {
+  SharedBlockStorage* storage;
+  explicit ValueOwner(SharedBlockStorage* s) : storage(s) {}
+  SharedBlockStorage* valueStorage() const { return storage; }
+};
+
+// One value per type, replaced in place of the old one, shared by a copy, and released with
+// the owner; a mark answers one instance.
+TEST(NonInheritedPropertiesTest, OneValuePerTypeSharedByCopies) {
+  SharedBlockStorage* storage = SharedBlockStorage::make();
+  auto held = std::make_shared<double>(0.5);
+  {
+    ValueOwner a(storage);
+    EXPECT_EQ(a.getNonInherited<int>(), nullptr);
+    EXPECT_EQ(a.getNonInherited<Mark>(), nullptr);
+    a.setNonInherited(1);
+    a.setNonInherited(std::string("first"));
+    a.setNonInherited(Mark{});
+    a.setNonInheritedShared(held);
+    int& replaced = a.setNonInherited(2);
+    EXPECT_EQ(a.getNonInherited<int>(), &replaced);
+    EXPECT_EQ(replaced, 2);
+    EXPECT_EQ(&a.setNonInherited(Mark{}), a.getNonInherited<Mark>());
+    EXPECT_EQ(held.use_count(), 2);
+
+    ValueOwner b(storage);
+    b.setNonInheriteds(a);
+    EXPECT_EQ(b.getNonInherited<std::string>(), a.getNonInherited<std::string>());
+    EXPECT_EQ(b.getNonInherited<Mark>(), a.getNonInherited<Mark>());
+    EXPECT_EQ(b.getNonInherited<double>(), held.get());
+    EXPECT_EQ(b.getNonInherited<float>(), nullptr);
+    EXPECT_EQ(held.use_count(), 3);
+    // The copy keeps its object when the original stores another.
+    a.setNonInherited(std::string("second"));
+    EXPECT_EQ(*b.getNonInherited<std::string>(), "first");
+    EXPECT_EQ(*a.getNonInherited<std::string>(), "second");
+    a.setNonInheritedShared(std::make_shared<double>(1.5));
+    EXPECT_EQ(held.use_count(), 2);  // the old value is let go, not kept behind the new one
+  }
+  EXPECT_EQ(held.use_count(), 1);
+  storage->release();
 }
 
 }  // namespace

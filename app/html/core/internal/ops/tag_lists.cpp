@@ -90,12 +90,12 @@ BuildOpPtr liOp(CoreBuildTree* list) {
     TagLiListData& data = listData(*list);
     int index = data.items++;
     CoreBuildTree* itemTree = &item;
-    // The marker's own tree: one line, no wrapping.
-    CoreBuildTree* markerTree = item.sub();
-    text_ops::whitespace(*markerTree, CssWhitespace::kNowrap);
-    text_ops::setMaxLines(*markerTree, 1);
-    return p->wrapWith([list, itemTree, markerTree, index](ui::BuildContext& c,
-                                                           ui::WidgetPtr child) -> ui::WidgetPtr {
+    // The marker's own properties: the item's without wrapping (the marker is one line, built
+    // from these alone, so it needs no tree of its own).
+    ResolversPtr markerResolvers = item.subResolvers();
+    text_ops::whitespace(*markerResolvers, CssWhitespace::kNowrap);
+    return p->wrapWith([list, itemTree, markerResolvers, index](
+                           ui::BuildContext& c, ui::WidgetPtr child) -> ui::WidgetPtr {
       std::string type;
       if (const css::Declaration* d = itemTree->getStyle("list-style-type"))
         type = term(*d).value_or("");
@@ -111,7 +111,7 @@ BuildOpPtr liOp(CoreBuildTree* list) {
       const std::int64_t number = data.reversed
                                       ? std::int64_t(data.start.value_or(data.items)) - index
                                       : std::int64_t(data.start.value_or(1)) + index;
-      PropertiesPtr props = markerTree->inheritanceResolvers()->resolve(c);
+      PropertiesPtr props = markerResolvers->resolve(c);
       ui::WidgetPtr marker = itemTree->factory().buildListMarker(
           *props, type, clampToInt(number, -2 * kListStartLimit, 2 * kListStartLimit));
       if (!marker) return child;

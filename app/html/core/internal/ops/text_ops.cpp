@@ -213,6 +213,10 @@ void lineHeight(CoreBuildTree& tree, css::Term e) {
 }
 
 void whitespace(CoreBuildTree& tree, CssWhitespace mode) {
+  whitespace(*tree.inheritanceResolvers(), mode);
+}
+
+void whitespace(InheritanceResolvers& resolvers, CssWhitespace mode) {
   // One value object per mode for the whole program: a change made at every resolve of every
   // preformatted tree then makes no value, and alike results are equal, so pooled as one.
   static const std::array<std::shared_ptr<const CssWhitespace>, 3> kModes = {
@@ -220,7 +224,7 @@ void whitespace(CoreBuildTree& tree, CssWhitespace mode) {
       std::make_shared<const CssWhitespace>(CssWhitespace::kNowrap),
       std::make_shared<const CssWhitespace>(CssWhitespace::kPre)};
   const std::shared_ptr<const CssWhitespace>* value = &kModes[std::size_t(mode)];
-  tree.inherit([value](const InheritedProperties& p, ui::BuildContext&) {
+  resolvers.enqueue([value](const InheritedProperties& p, ui::BuildContext&) {
     InheritedProperties out = p.copyWith();
     out.setShared(*value);
     return out;
@@ -385,7 +389,7 @@ void setMaxLines(CoreBuildTree& tree, int maxLines) {
   BuildTreeEllipsis e = ellipsisOf(tree);
   e.maxLines = maxLines;
   if (e.maxLines == 1 && e.overflow == ui::TextOverflow::kClip) {
-    // Every list marker's tree is one clipped line: they share one value (values never change
+    // The commonest limit: the trees of one clipped line share one value (values never change
     // once stored).
     std::shared_ptr<void>& shared =
         tree.factory().parsedFromStyles(nullptr, typeid(OneLineEllipsis));

@@ -38,6 +38,7 @@ void fontStyle(CoreBuildTree& tree, ui::FontStyle style);
 void fontWeight(CoreBuildTree& tree, ui::FontWeight weight);
 void lineHeight(CoreBuildTree& tree, css::Term expression);
 void whitespace(CoreBuildTree& tree, CssWhitespace mode);
+void whitespace(InheritanceResolvers& resolvers, CssWhitespace mode);
 void textAlign(CoreBuildTree& tree, ui::TextAlign align);
 void textDecorationApply(CoreBuildTree& tree, const css::Declaration& declaration);
 void textShadowApply(CoreBuildTree& tree, const css::Declaration& declaration);
