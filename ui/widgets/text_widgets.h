@@ -9,6 +9,8 @@
 
 namespace velmora::ui {
 
+class RenderParagraph;
+
 // A widget flowed with the text as a placeholder.
 class WidgetSpan : public PlaceholderSpan {
  public:
@@ -21,6 +23,9 @@ class WidgetSpan : public PlaceholderSpan {
   WidgetPtr child;
   bool equals(const InlineSpan& other) const override;
 };
+
+// Whether the span tree flows any widget with its text.
+bool has_widget_spans(const InlineSpan& span);
 
 class RichText : public MultiChildRenderObjectWidget {
  public:
@@ -38,6 +43,8 @@ class RichText : public MultiChildRenderObjectWidget {
   Args args;
   std::unique_ptr<RenderBox> create_render_object(BuildContext& context) const override;
   void update_render_object(BuildContext& context, RenderBox& r) const override;
+  // What a rich text sets on its paragraph, for other widgets that lay out text as it does.
+  static void update_paragraph(BuildContext& context, RenderParagraph& r, const Args& args);
 };
 
 class Text : public StatelessWidget {

@@ -429,6 +429,9 @@ ui::WidgetPtr WidgetFactory::buildText(const CoreBuildTree& tree,
   // The document's scale is the ambient one it was built with, and it is rebuilt when that
   // changes: given here, a page's thousands of paragraphs need not each depend on it.
   if (auto* scale = properties.get<TextScaleFactor>()) args.text_scale = scale->value;
+  if (!args.text || !ui::has_widget_spans(*args.text)) {
+    return std::make_shared<const HtmlPlainRichText>(std::move(args));
+  }
   return std::make_shared<const HtmlRichText>(std::move(args));
 }
 

@@ -81,4 +81,15 @@ std::unique_ptr<ui::RenderBox> HtmlRichText::create_render_object(ui::BuildConte
   return r;
 }
 
+std::unique_ptr<ui::RenderBox> HtmlPlainRichText::create_render_object(
+    ui::BuildContext& context) const {
+  auto r = std::make_unique<RenderHtmlParagraph>(*context.owner()->platform, args.text);
+  update_render_object(context, *r);
+  return r;
+}
+
+void HtmlPlainRichText::update_render_object(ui::BuildContext& context, ui::RenderBox& r) const {
+  ui::RichText::update_paragraph(context, static_cast<ui::RenderParagraph&>(r), args);
+}
+
 }  // namespace velmora::html

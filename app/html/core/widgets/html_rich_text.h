@@ -12,6 +12,17 @@ class HtmlRichText : public ui::RichText {
   std::unique_ptr<ui::RenderBox> create_render_object(ui::BuildContext& context) const override;
 };
 
+// The same for text that flows no widget (most of a page): a leaf, so that neither the view nor
+// its element keeps a list of children.
+class HtmlPlainRichText : public ui::LeafRenderObjectWidget {
+ public:
+  explicit HtmlPlainRichText(ui::RichText::Args a)
+      : ui::LeafRenderObjectWidget(a.key), args(std::move(a)) {}
+  ui::RichText::Args args;
+  std::unique_ptr<ui::RenderBox> create_render_object(ui::BuildContext& context) const override;
+  void update_render_object(ui::BuildContext& context, ui::RenderBox& r) const override;
+};
+
 // The span at a UTF-16 offset of the span tree's text that has a tap callback, or null.
 const ui::TextSpan* tappableSpanAt(const ui::InlineSpan& root, int offset);
 
