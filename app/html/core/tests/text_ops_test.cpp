@@ -237,6 +237,7 @@ TEST(TextOps, AChangedTextScaleLaysTheTextOutAsIfGivenFirst) {
   changed.t->pump(at(2)(ui::make<HtmlWidget>(std::move(args))));
   EXPECT_NE(heights(changed), before);
   EXPECT_EQ(heights(changed), heights(first));
+  EXPECT_EQ(changed.text(), first.text());
 }
 
 }  // namespace
