@@ -57,11 +57,8 @@ std::unique_ptr<RenderBox> RichText::create_render_object(BuildContext& context)
   return r;
 }
 
-void RichText::update_render_object(BuildContext& context, RenderBox& r) const {
-  update_paragraph(context, static_cast<RenderParagraph&>(r), args);
-}
-
-void RichText::update_paragraph(BuildContext& context, RenderParagraph& r, const Args& args) {
+void RichText::update_render_object(BuildContext& context, RenderBox& rb) const {
+  auto& r = static_cast<RenderParagraph&>(rb);
   r.set_text(args.text);
   r.set_text_align(args.text_align);
   // Only text without a direction of its own depends on the ambient one.

@@ -9,8 +9,6 @@
 
 namespace velmora::ui {
 
-class RenderParagraph;
-
 // A widget flowed with the text as a placeholder.
 class WidgetSpan : public PlaceholderSpan {
  public:
@@ -43,8 +41,6 @@ class RichText : public MultiChildRenderObjectWidget {
   Args args;
   std::unique_ptr<RenderBox> create_render_object(BuildContext& context) const override;
   void update_render_object(BuildContext& context, RenderBox& r) const override;
-  // What a rich text sets on its paragraph, for other widgets that lay out text as it does.
-  static void update_paragraph(BuildContext& context, RenderParagraph& r, const Args& args);
 };
 
 class Text : public StatelessWidget {
