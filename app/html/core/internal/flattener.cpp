@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 #include <type_traits>
+#include <typeinfo>
 
 #include "html/core/core_widget_factory.h"
 #include "html/core/internal/core_build_tree.h"
@@ -188,9 +189,12 @@ ui::WidgetPtr Flattener::TextRun::buildText(ui::BuildContext& context) const {
   } else {
     return widget0();
   }
-  if (auto* ws = dynamic_cast<const ui::WidgetSpan*>(span.get())) {
+  // The run's widget spans are all this flattener's, of the exact type: no cast searches.
+  if (typeid(*span) == typeid(ui::WidgetSpan)) {
     auto* align = props->get<ui::TextAlign>();
-    if (!align || *align == ui::TextAlign::kStart) return ws->child;
+    if (!align || *align == ui::TextAlign::kStart) {
+      return static_cast<const ui::WidgetSpan&>(*span).child;
+    }
   }
   return factory->buildText(*tree, *props, span);
 }
