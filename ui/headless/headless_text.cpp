@@ -188,9 +188,13 @@ HeadlessParagraph::HeadlessParagraph(const vui_paragraph_style& s, Room room)
   if (s.height > 0) base.height = s.height;
   styles_.push_back(apply(base, s.default_style));
   if (s.ellipsis.data && s.ellipsis.length > 0) {
-    ellipsis_ = std::make_unique<Ellipsis>();
-    ellipsis_->text.assign(s.ellipsis.data, s.ellipsis.length);
+    rare().ellipsis.emplace().text.assign(s.ellipsis.data, s.ellipsis.length);
   }
+}
+
+HeadlessParagraph::Rare& HeadlessParagraph::rare() {
+  if (!rare_) rare_ = std::make_unique<Rare>();
+  return *rare_;
 }
 
 HeadlessParagraph::~HeadlessParagraph() {
@@ -307,8 +311,7 @@ void HeadlessBuilder::add_text(const char* utf8, std::size_t n) {
 void HeadlessBuilder::add_placeholder(Placeholder p) {
   open_run();
   p.at = p_->size_;
-  if (!p_->placeholders_) p_->placeholders_ = std::make_unique<std::vector<Placeholder>>();
-  p_->placeholders_->push_back(p);
+  p_->rare().placeholders.push_back(p);
   p_->append_text(&kPlaceholderByte, 1);
 }
 
@@ -704,10 +707,11 @@ void HeadlessParagraph::cut_for_ellipsis(double width) {
   Line& last = lines_.back();
   const std::size_t first = lines_.size() > 1 ? lines_[lines_.size() - 2].last : 0;
   const std::uint32_t st = last.last > first ? style_at(last.last - 1) : 0;
+  Ellipsis& e = *ellipsis();
   double ew = 0;
-  for (std::size_t i = 0; i < ellipsis_->text.size();) {
+  for (std::size_t i = 0; i < e.text.size();) {
     char32_t c;
-    i += decode_one(ellipsis_->text.data(), ellipsis_->text.size(), i, c);
+    i += decode_one(e.text.data(), e.text.size(), i, c);
     ew += advance_of(c, styles_[st]);
   }
   // Each of the last line's characters, with its right edge as painted.
@@ -740,9 +744,9 @@ void HeadlessParagraph::cut_for_ellipsis(double width) {
   }
   shown_ = std::uint32_t(end < shown.size() ? shown[end].at : last.last);
   last.width = end > 0 ? shown[end - 1].right : 0;
-  ellipsis_->style = st;
-  ellipsis_->width = ew;
-  ellipsis_->shown = true;
+  e.style = st;
+  e.width = ew;
+  e.shown = true;
 }
 
 void HeadlessParagraph::layout(float given) {
@@ -757,9 +761,9 @@ void HeadlessParagraph::layout(float given) {
   style_metrics(m);
   lines_.clear();
   shown_ = size_;
-  if (ellipsis_) {
-    ellipsis_->width = 0;
-    ellipsis_->shown = false;
+  if (Ellipsis* e = ellipsis()) {
+    e->width = 0;
+    e->shown = false;
   }
   if (intrinsics_known_) {
     break_lines<false>(width, m);
@@ -769,7 +773,7 @@ void HeadlessParagraph::layout(float given) {
     compute_intrinsics(m);
     break_lines<false>(width, m);
   }
-  if (exceeded_ && ellipsis_) {
+  if (exceeded_ && ellipsis()) {
     cut_for_ellipsis(width);
   } else if (exceeded_) {
     shown_ = lines_.back().last;
@@ -833,7 +837,7 @@ void HeadlessParagraph::for_items(const LineView& l, std::size_t end,
   Step step{};
   step.start16 = l.start16;
   Cursor cur(*this, l.first);
-  std::size_t ph = !placeholders_ ? 0 : placeholder_from(l.first);
+  std::size_t ph = !has_placeholders() ? 0 : placeholder_from(l.first);
   for (std::size_t k = l.first; k < end;) {
     step.at = k;
     step.unit = unit_at(text(), k);
@@ -919,7 +923,7 @@ int32_t HeadlessParagraph::boxes(int32_t start, int32_t end, bool max_height, vu
 }
 
 int32_t HeadlessParagraph::placeholder_boxes(vui_text_box* out, int32_t cap) const {
-  if (!placeholders_) return 0;
+  if (!has_placeholders()) return 0;
   InlineVector<StyleMetrics, 4> m;
   style_metrics(m);
   int32_t count = 0;
@@ -1051,11 +1055,10 @@ void HeadlessParagraph::for_each_run(const std::function<void(Run&&)>& f) const 
       cur.right = l.left + s.x + s.advance;
     });
     flush();
-    if (ellipsis_ && ellipsis_->shown && l.index + 1 == lines_.size()) {
-      auto m = text_metrics(styles_[ellipsis_->style]);
+    if (const Ellipsis* e = ellipsis(); e && e->shown && l.index + 1 == lines_.size()) {
+      auto m = text_metrics(styles_[e->style]);
       double left = l.left + l.line->width;
-      f({ellipsis_->text, int(ellipsis_->style), left, base - m.ascent, left + ellipsis_->width,
-         base + m.descent});
+      f({e->text, int(e->style), left, base - m.ascent, left + e->width, base + m.descent});
     }
   });
 }
@@ -1069,7 +1072,9 @@ std::string HeadlessParagraph::shown_text() const {
       if (visible(k) && !(u.kind & (kNewline | kInline))) out.append(text_ + k, u.bytes);
       k += u.bytes;
     }
-    if (ellipsis_ && ellipsis_->shown && l.index + 1 == lines_.size()) out += ellipsis_->text;
+    if (const Ellipsis* e = ellipsis(); e && e->shown && l.index + 1 == lines_.size()) {
+      out += e->text;
+    }
   });
   return out;
 }

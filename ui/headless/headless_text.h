@@ -140,8 +140,17 @@ class HeadlessParagraph {
                       double line_descent) const;
   const std::vector<Placeholder>& placeholders() const {
     static const std::vector<Placeholder> kNone;
-    return placeholders_ ? *placeholders_ : kNone;
+    return rare_ ? rare_->placeholders : kNone;
   }
+  bool has_placeholders() const { return rare_ && !rare_->placeholders.empty(); }
+  // None for most paragraphs.
+  Ellipsis* ellipsis() { return rare_ && rare_->ellipsis ? &*rare_->ellipsis : nullptr; }
+  const Ellipsis* ellipsis() const {
+    return rare_ && rare_->ellipsis ? &*rare_->ellipsis : nullptr;
+  }
+  // What some paragraphs have, made when first needed.
+  struct Rare;
+  Rare& rare();
   std::uint32_t style_at(std::size_t byte) const;
   std::size_t run_at(std::size_t byte) const;
   std::size_t placeholder_from(std::size_t byte) const;
@@ -161,7 +170,8 @@ class HeadlessParagraph {
   double line_left(const Line& l, std::size_t index) const;
   // The ellipsis' width after a line: only the last line of cut text has one.
   double ellipsis_after(std::size_t index) const {
-    return ellipsis_ && ellipsis_->shown && index + 1 == lines_.size() ? ellipsis_->width : 0;
+    const Ellipsis* e = ellipsis();
+    return e && e->shown && index + 1 == lines_.size() ? e->width : 0;
   }
 
   void compute_intrinsics(const InlineVector<StyleMetrics, 4>& m);
@@ -174,9 +184,14 @@ class HeadlessParagraph {
   std::uint32_t size_ = 0, capacity_ = 0;
   InlineVector<ResolvedStyle, 1> styles_;  // the paragraph's own first
   InlineVector<StyleRun, 2> runs_;
-  std::unique_ptr<std::vector<Placeholder>> placeholders_;  // none for plain text
+  // Inline boxes (none for plain text) and an ellipsis: a page has thousands of paragraphs with
+  // neither, which keep one pointer for both.
+  struct Rare {
+    std::vector<Placeholder> placeholders;
+    std::optional<Ellipsis> ellipsis;
+  };
+  std::unique_ptr<Rare> rare_;
   InlineVector<Line, 1> lines_;
-  std::unique_ptr<Ellipsis> ellipsis_;  // none for most paragraphs
   // What is only reported is kept as it is reported, as floats; the longest line also places
   // the lines of unbounded text.
   float width_ = 0, height_ = 0, min_intrinsic_ = 0, max_intrinsic_ = 0;

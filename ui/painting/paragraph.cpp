@@ -232,6 +232,21 @@ Paragraph::~Paragraph() {
   if (p_) api_->paragraph_free(p_);
 }
 
+vui_paragraph_metrics Paragraph::platform_metrics() const {
+  vui_paragraph_metrics m{};
+  m.struct_size = sizeof m;
+  if (p_ && laid_out()) api_->paragraph_metrics(p_, &m);
+  return m;
+}
+
+double Paragraph::longest_line() const {
+  return platform_metrics().longest_line;
+}
+
+double Paragraph::ideographic_baseline() const {
+  return platform_metrics().ideographic_baseline;
+}
+
 void Paragraph::layout(double width) {
   if (laid_out_at(width)) return;
   const float w = float(width);
@@ -241,11 +256,9 @@ void Paragraph::layout(double width) {
   api_->paragraph_metrics(p_, &m);
   m_ = {m.width,
         m.height,
-        m.longest_line,
         m.min_intrinsic_width,
         m.max_intrinsic_width,
         m.alphabetic_baseline,
-        m.ideographic_baseline,
         m.line_count,
         m.did_exceed_max_lines != 0};
   laid_out_at_ = w;

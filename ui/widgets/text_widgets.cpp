@@ -27,6 +27,22 @@ std::vector<WidgetPtr> widgets_of(const InlineSpanPtr& span) {
 }
 }  // namespace
 
+bool has_widget_spans(const InlineSpan& span) {
+  if (typeid(span) == typeid(TextSpan)) {
+    for (const auto& c : static_cast<const TextSpan&>(span).children) {
+      if (has_widget_spans(*c)) return true;
+    }
+    return false;
+  }
+  if (dynamic_cast<const WidgetSpan*>(&span)) return true;
+  if (auto* t = dynamic_cast<const TextSpan*>(&span)) {
+    for (const auto& c : t->children) {
+      if (has_widget_spans(*c)) return true;
+    }
+  }
+  return false;
+}
+
 bool WidgetSpan::equals(const InlineSpan& other) const {
   auto* o = dynamic_cast<const WidgetSpan*>(&other);
   return o && PlaceholderSpan::equals(other) && o->child == child;
@@ -45,7 +61,9 @@ void RichText::update_render_object(BuildContext& context, RenderBox& rb) const 
   auto& r = static_cast<RenderParagraph&>(rb);
   r.set_text(args.text);
   r.set_text_align(args.text_align);
-  r.set_text_direction(args.text_direction.value_or(Directionality::maybe_of(context)));
+  // Only text without a direction of its own depends on the ambient one.
+  r.set_text_direction(args.text_direction ? *args.text_direction
+                                           : Directionality::maybe_of(context));
   r.set_soft_wrap(args.soft_wrap);
   r.set_overflow(args.overflow);
   r.set_max_lines(args.max_lines);

@@ -22,6 +22,9 @@ class WidgetSpan : public PlaceholderSpan {
   bool equals(const InlineSpan& other) const override;
 };
 
+// Whether the span tree flows any widget with its text.
+bool has_widget_spans(const InlineSpan& span);
+
 class RichText : public MultiChildRenderObjectWidget {
  public:
   struct Args {

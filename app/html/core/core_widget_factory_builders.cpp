@@ -4,6 +4,7 @@
 
 #include "html/core/core_widget_factory.h"
 #include "html/core/data/inherited_properties/css_whitespace.h"
+#include "html/core/data/inherited_properties/text_scale_factor.h"
 #include "html/core/internal/anchor_registry.h"
 #include "html/core/internal/core_build_tree.h"
 #include "html/core/internal/image_url_policy.h"
@@ -427,6 +428,12 @@ ui::WidgetPtr WidgetFactory::buildText(const CoreBuildTree& tree,
   args.soft_wrap = !(ws && *ws == CssWhitespace::kNowrap);
   args.overflow = e.overflow;
   args.max_lines = e.maxLines >= 1 ? e.maxLines : 0;
+  // The document's scale is the ambient one it was built with, and it is rebuilt when that
+  // changes: given here, a page's thousands of paragraphs need not each depend on it.
+  if (auto* scale = properties.get<TextScaleFactor>()) args.text_scale = scale->value;
+  if (!args.text || !ui::has_widget_spans(*args.text)) {
+    return std::make_shared<const HtmlPlainRichText>(std::move(args));
+  }
   return std::make_shared<const HtmlRichText>(std::move(args));
 }
 

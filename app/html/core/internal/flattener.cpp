@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 #include <type_traits>
+#include <typeinfo>
 
 #include "html/core/core_widget_factory.h"
 #include "html/core/internal/core_build_tree.h"
@@ -125,8 +126,9 @@ ui::WidgetPtr Flattener::TextRun::buildText(ui::BuildContext& context) const {
   const std::span<const Piece> pieces = content_.pieces();
   // The spans are built last first, so that the last one with text knows it is last (its
   // trailing white space goes), and turned round once: linear in a run of many spans.
+  const std::span<const Span> spans = content_.spans();
   std::vector<ui::InlineSpanPtr> children;
-  children.reserve(content_.spans.size());
+  children.reserve(spans.size());
   // The spans resolve to a handful of shared properties (a listing's colours): each of those
   // gets its shared span style once.
   std::array<std::pair<PropertiesPtr, std::shared_ptr<const ui::TextStyle>>, 8> styles;
@@ -141,12 +143,12 @@ ui::WidgetPtr Flattener::TextRun::buildText(ui::BuildContext& context) const {
   };
   // The run's text spans made in one block: a listing's run has one per token.
   std::size_t textSpans = 0;
-  for (const Span& s : content_.spans) textSpans += s.from != s.to ? 1 : 0;
+  for (const Span& s : spans) textSpans += s.from != s.to ? 1 : 0;
   std::shared_ptr<ui::TextSpan[]> block;
   if (textSpans > 0) block = std::make_shared<ui::TextSpan[]>(textSpans);
   std::size_t used = 0;
   bool gotLast = false;
-  for (auto it = content_.spans.rbegin(); it != content_.spans.rend(); ++it) {
+  for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
     ui::InlineSpanPtr span;
     if (it->from == it->to) {
       span = content_.widgets()[it->from](context, !gotLast);
@@ -187,9 +189,12 @@ ui::WidgetPtr Flattener::TextRun::buildText(ui::BuildContext& context) const {
   } else {
     return widget0();
   }
-  if (auto* ws = dynamic_cast<const ui::WidgetSpan*>(span.get())) {
+  // The run's widget spans are all this flattener's, of the exact type: no cast searches.
+  if (typeid(*span) == typeid(ui::WidgetSpan)) {
     auto* align = props->get<ui::TextAlign>();
-    if (!align || *align == ui::TextAlign::kStart) return ws->child;
+    if (!align || *align == ui::TextAlign::kStart) {
+      return static_cast<const ui::WidgetSpan&>(*span).child;
+    }
   }
   return factory->buildText(*tree, *props, span);
 }
@@ -334,7 +339,7 @@ void Flattener::saveSpan() {
     if (spans_.size() == spans_.capacity()) {
       spans_.reserve(std::max(spans_.size() * 2, spans_.size() + pieces_.capacity() - spanStart_));
     }
-    spans_.push_back({resolvers_, std::uint32_t(spanStart_), std::uint32_t(pieces_.size())});
+    spans_.push_back({resolvers_.get(), std::uint32_t(spanStart_), std::uint32_t(pieces_.size())});
   }
   spanStart_ = pieces_.size();
 }
@@ -412,7 +417,22 @@ void Flattener::completeRun() {
   }
   pieces_.clear();
   content.headEnd = std::uint32_t(run.headEnd);
-  content.spans = takeTrimmed(spans_, last);
+  content.spanCount = std::uint32_t(spans_.size());
+  if (spans_.empty()) {
+    // No room to make.
+  } else if (takeWhole(spans_, last)) {
+    owned().spans = std::move(spans_);
+    content.spanData = content.owned->spans.data();
+  } else if (piecesInArena_) {
+    static_assert(std::is_trivially_copyable_v<Span> && std::is_trivially_destructible_v<Span>);
+    void* at = tree_.arena().allocate(sizeof(Span) * spans_.size(), alignof(Span));
+    std::memcpy(at, spans_.data(), sizeof(Span) * spans_.size());
+    content.spanData = static_cast<const Span*>(at);
+  } else {
+    owned().spans = spans_;
+    content.spanData = content.owned->spans.data();
+  }
+  spans_.clear();
   if (!widgets_.empty()) owned().widgets = takeTrimmed(widgets_, last);
   std::string label = tree_.tagName() + "--text";
   if (const auto& log = factory_.loggerFlattener(); log.is_loggable(ui::LogLevel::kFinest)) {

@@ -46,9 +46,10 @@ class Flattener {
   using SpanBuilder = std::function<ui::InlineSpanPtr(ui::BuildContext&, bool isLast)>;
   // One span of a run: a range of its pieces with their resolvers, or, when the range is empty,
   // the inline widget whose builder `from` indexes. A listing has a span per token, so this
-  // stays small: no closure, no vector of its own.
+  // stays small: no closure, no vector of its own. The resolvers are a tree's own, which lives
+  // as long as the run's pieces do.
   struct Span {
-    ResolversPtr resolvers;
+    InheritanceResolvers* resolvers = nullptr;
     std::uint32_t from = 0, to = 0;
   };
 
@@ -76,17 +77,19 @@ class Flattener {
     // What only some runs have, kept apart: a page has a run per paragraph.
     struct Owned {
       std::vector<Piece> pieces;
+      std::vector<Span> spans;
       std::vector<SpanBuilder> widgets;  // empty without inline widgets (most runs)
     };
     std::span<const Piece> pieces() const { return {pieceData, pieceCount}; }
+    std::span<const Span> spans() const { return {spanData, spanCount}; }
     const std::vector<SpanBuilder>& widgets() const { return owned->widgets; }
-    // The run's head first (up to `headEnd`), then its spans'. While the document is built,
-    // in the tree's arena, which the run's views need anyway (for the tree and the texts), so a
-    // run costs no allocation for it; a later rebuild's are its own, as the arena never shrinks.
-    // The counts fit the spans' 32-bit piece indices.
+    // The run's head first (up to `headEnd`), then its spans'. While the document is built, the
+    // pieces and the spans are in the tree's arena, which the run's views need anyway (for the
+    // tree and the texts), so a run costs no allocation for them; a later rebuild's are its
+    // own, as the arena never shrinks. The counts fit the spans' 32-bit piece indices.
     const Piece* pieceData = nullptr;
-    std::uint32_t pieceCount = 0, headEnd = 0;
-    std::vector<Span> spans;
+    const Span* spanData = nullptr;
+    std::uint32_t pieceCount = 0, headEnd = 0, spanCount = 0;
     std::unique_ptr<Owned> owned;  // none for most runs
   };
   class TextRun;

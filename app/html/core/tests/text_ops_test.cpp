@@ -223,5 +223,29 @@ TEST(TextOps, PropertiesReachTheirText) {
   }
 }
 
+TEST(TextOps, AChangedTextScaleLaysTheTextOutAsIfGivenFirst) {
+  const std::string html = "<p>some <b>scaled</b> text</p><div>and more</div>";
+  auto at = [](double scale) {
+    return [scale](ui::WidgetPtr child) {
+      return ui::make<ui::MediaQuery>(
+          {.data = {.size = {400, 2000}, .text_scale = scale}, .child = std::move(child)});
+    };
+  };
+  auto heights = [](Rendered& r) {
+    std::vector<double> out;
+    for (auto* p : r.paragraphs()) out.push_back(p->size().height);
+    return out;
+  };
+  Rendered first(html, {}, at(2));
+  Rendered changed(html, {}, at(1));
+  const std::vector<double> before = heights(changed);
+  HtmlWidget::Args args;
+  args.html = html;
+  changed.t->pump(at(2)(ui::make<HtmlWidget>(std::move(args))));
+  EXPECT_NE(heights(changed), before);
+  EXPECT_EQ(heights(changed), heights(first));
+  EXPECT_EQ(changed.text(), first.text());
+}
+
 }  // namespace
 }  // namespace velmora::html

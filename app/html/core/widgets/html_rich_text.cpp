@@ -7,6 +7,7 @@
 #include "ui/rendering/pointer_event.h"
 #include "ui/rendering/render_paragraph.h"
 #include "ui/widgets/build_owner.h"
+#include "ui/widgets/inherited_widgets.h"
 
 namespace velmora::html {
 
@@ -79,6 +80,41 @@ std::unique_ptr<ui::RenderBox> HtmlRichText::create_render_object(ui::BuildConte
   auto r = std::make_unique<RenderHtmlParagraph>(*context.owner()->platform, args.text);
   update_render_object(context, *r);
   return r;
+}
+
+HtmlPlainRichText::HtmlPlainRichText(ui::RichText::Args a)
+    : ui::LeafRenderObjectWidget(std::move(a.key)),
+      text_(std::move(a.text)),
+      textScale_(a.text_scale.value_or(1.0)),
+      maxLines_(a.max_lines),
+      textAlign_(a.text_align),
+      textDirection_(a.text_direction.value_or(ui::TextDirection::kLtr)),
+      overflow_(a.overflow),
+      softWrap_(a.soft_wrap),
+      hasDirection_(a.text_direction.has_value()),
+      hasScale_(a.text_scale.has_value()) {}
+
+std::unique_ptr<ui::RenderBox> HtmlPlainRichText::create_render_object(
+    ui::BuildContext& context) const {
+  auto r = std::make_unique<RenderHtmlParagraph>(*context.owner()->platform, text_);
+  update_render_object(context, *r);
+  return r;
+}
+
+void HtmlPlainRichText::update_render_object(ui::BuildContext& context, ui::RenderBox& box) const {
+  auto& r = static_cast<ui::RenderParagraph&>(box);
+  r.set_text(text_);
+  r.set_text_align(textAlign_);
+  r.set_text_direction(hasDirection_ ? textDirection_ : ui::Directionality::maybe_of(context));
+  r.set_soft_wrap(softWrap_);
+  r.set_overflow(overflow_);
+  r.set_max_lines(maxLines_);
+  double scale = textScale_;
+  if (!hasScale_) {
+    const ui::MediaQueryData* mq = ui::MediaQuery::maybe_of(context);
+    scale = mq ? mq->text_scale : 1.0;
+  }
+  r.set_text_scale(scale);
 }
 
 }  // namespace velmora::html
