@@ -237,6 +237,56 @@ TEST(InheritedTest, AViewThatFailsToBuildLeavesNothingBehind) {
   EXPECT_EQ(t.platform.painted_text(), "n=2\ntail");
 }
 
+// The inherited element of widget type W at or below `e`.
+template <typename W>
+InheritedElement* find_inherited_element(Element& e) {
+  if (auto* i = dynamic_cast<InheritedElement*>(&e); i && typeid(i->widget()) == typeid(W))
+    return i;
+  InheritedElement* found = nullptr;
+  e.visit_children([&found](Element& c) {
+    if (!found) found = find_inherited_element<W>(c);
+  });
+  return found;
+}
+
+TEST(InheritedTest, AViewLeavesEveryInheritedElementItDependedOn) {
+  // A view reading the inner of two numbers and the window's media query: each records it as a
+  // dependant, and removing the view must take it out of both, the outer number untouched.
+  testing::TestUi t;
+  auto builds = std::make_shared<int>(0);
+  const WidgetPtr reader = make<Builder>({[builds](BuildContext& c) {
+    ++*builds;
+    MediaQuery::of(c);
+    return text("n=" + std::to_string(Number::of(c)));
+  }});
+  auto shown = [](int outer, int inner, std::vector<WidgetPtr> children) {
+    return make<Number>({outer, make<Number>({inner, column({.children = std::move(children)})})});
+  };
+  t.pump(shown(1, 10, {text("tail")}));
+  auto* media = dynamic_cast<InheritedElement*>(t.ui.root_element());
+  ASSERT_TRUE(media);
+  const std::size_t media_dependants = media->dependent_count();
+  t.pump(shown(1, 10, {reader, text("tail")}));
+  EXPECT_EQ(t.platform.painted_text(), "n=10\ntail");
+  InheritedElement* outer = find_inherited_element<Number>(*media);
+  ASSERT_TRUE(outer && outer->child());
+  InheritedElement* inner = find_inherited_element<Number>(*outer->child());
+  ASSERT_TRUE(inner);
+  EXPECT_EQ(outer->dependent_count(), 0u);
+  EXPECT_EQ(inner->dependent_count(), 1u);
+  EXPECT_GT(media->dependent_count(), media_dependants);
+
+  t.pump(shown(1, 10, {text("tail")}));
+  EXPECT_EQ(inner->dependent_count(), 0u);
+  EXPECT_EQ(media->dependent_count(), media_dependants);
+  // Changes after the removal reach nothing that is gone.
+  t.platform.set_size({640, 480});
+  t.ui.handle_metrics_changed();
+  t.pump(shown(2, 20, {text("tail")}));
+  EXPECT_EQ(*builds, 1);
+  EXPECT_EQ(t.platform.painted_text(), "tail");
+}
+
 TEST(InheritedTest, OfWithoutAncestorNamesTheMissingClass) {
   testing::TestUi t;
   t.pump(make<Counting>({true, std::make_shared<int>(0)}));
