@@ -210,6 +210,32 @@ TEST(PointerSetTest, AgreesWithANodeSetThroughInsertsAndErases) {
   }
 }
 
+TEST(KeyTest, CopiesShareTheValueAndOutliveTheOriginals) {
+  std::vector<Key> keys;
+  {
+    const Key row = Key::value("row");
+    const GlobalKey field("field");
+    Key moved = Key::value(7);
+    keys = {row, field, std::move(moved), Key::value("row"), Key::value(7), GlobalKey(), Key()};
+    EXPECT_TRUE(moved.is_null());
+    keys.push_back(field);
+  }
+  Key& first = keys[0];
+  first = keys[0];
+  // Value keys match equal values of their type; a global key matches only its own copies.
+  EXPECT_TRUE(keys[0] == keys[3]);
+  EXPECT_TRUE(keys[2] == keys[4]);
+  EXPECT_FALSE(keys[0] == keys[2]);
+  EXPECT_FALSE(keys[1] == keys[5]);
+  EXPECT_TRUE(keys[1] == keys[7]);
+  EXPECT_EQ(keys[1].global_data(), keys[7].global_data());
+  EXPECT_EQ(keys[0].hash(), keys[3].hash());
+  EXPECT_EQ(keys[0].to_string(), "['row']");
+  EXPECT_EQ(keys[7].to_string(), "[GlobalKey field]");
+  EXPECT_TRUE(keys[6].is_null());
+  EXPECT_FALSE(keys[6] == keys[0]);
+}
+
 // Reads the inherited number, then fails to build.
 class FailsAfterDepending : public StatelessWidget {
  public:
