@@ -3,9 +3,12 @@
 // element (and state) from anywhere.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <variant>
 
 namespace velmora::ui {
@@ -21,20 +24,32 @@ struct GlobalKeyData {
 class Key {
  public:
   Key() = default;
+  Key(const Key& o) noexcept : node_(o.node_) {
+    if (node_) node_->refs.fetch_add(1, std::memory_order_relaxed);
+  }
+  Key(Key&& o) noexcept : node_(std::exchange(o.node_, nullptr)) {}
+  Key& operator=(Key o) noexcept {
+    std::swap(node_, o.node_);
+    return *this;
+  }
+  ~Key() {
+    if (node_ && node_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete node_;
+  }
+
   static Key value(std::int64_t v) { return Key(Value(v)); }
   static Key value(std::string v) { return Key(Value(std::move(v))); }
   static Key value(const char* v) { return value(std::string(v)); }
 
-  bool is_null() const { return !v_; }
+  bool is_null() const { return !node_; }
   bool is_global() const { return global_data() != nullptr; }
   GlobalKeyData* global_data() const {
-    if (!v_) return nullptr;
-    auto* g = std::get_if<std::shared_ptr<GlobalKeyData>>(v_.get());
+    if (!node_) return nullptr;
+    auto* g = std::get_if<std::shared_ptr<GlobalKeyData>>(&node_->value);
     return g ? g->get() : nullptr;
   }
   bool operator==(const Key& o) const {
-    if (v_ == o.v_) return true;
-    return v_ && o.v_ && *v_ == *o.v_;
+    if (node_ == o.node_) return true;
+    return node_ && o.node_ && node_->value == o.node_->value;
   }
   std::size_t hash() const;
   std::string to_string() const;
@@ -44,10 +59,14 @@ class Key {
 
  private:
   using Value = std::variant<std::int64_t, std::string, std::shared_ptr<GlobalKeyData>>;
-  explicit Key(Value v) : v_(std::make_shared<const Value>(std::move(v))) {}
+  struct Node {
+    mutable std::atomic<std::size_t> refs{1};
+    const Value value;
+  };
+  explicit Key(Value v) : node_(new Node{{1}, std::move(v)}) {}
   // Every widget has a key and few widgets set one: an unset key is one null pointer, and a set
-  // one is shared between the copies of the widget's key.
-  std::shared_ptr<const Value> v_;
+  // one is shared between the copies of the widget's key, counted in the value's own block.
+  const Node* node_ = nullptr;
 };
 
 struct KeyHash {

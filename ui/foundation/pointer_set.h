@@ -14,7 +14,9 @@ class PointerSet {
  public:
   // True when `p` was not a member yet.
   bool insert(T* p) {
-    if ((size_ + 1) * 2 > capacity_) grow();
+    // At most three quarters full: a probe run stays short with a hash that spreads addresses
+    // this well, and the set of an inherited element most of a page depends on stays small.
+    if ((size_ + 1) * 4 > capacity_ * 3) grow();
     std::size_t i = home(p);
     while (slots_[i]) {
       if (slots_[i] == p) return false;

@@ -104,13 +104,18 @@ RenderBox::Extras& RenderBox::extras() const {
   return *extras_;
 }
 
-const RenderBox::Measurement* RenderBox::Extras::find(Measurement::Kind kind,
-                                                      const BoxConstraints& c) const {
+const Size* RenderBox::Extras::find_size(Measurement::Kind kind, const BoxConstraints& c) const {
   const bool intrinsic = kind < Measurement::kDry;
+  auto matches = [&](const BoxConstraints& m) {
+    return intrinsic ? m.min_width == c.min_width : m == c;
+  };
   for (std::size_t i = 0; i < count; ++i) {
-    const Measurement& m = i < kInPlace ? first[i] : more[i - kInPlace];
-    if (m.kind != kind) continue;
-    if (intrinsic ? m.constraints.min_width == c.min_width : m.constraints == c) return &m;
+    if (i < kInPlace) {
+      if (first_kind[i] == kind && matches(first[i].constraints)) return &first[i].size;
+    } else {
+      const Measurement& m = rest->more[i - kInPlace];
+      if (m.kind == kind && matches(m.constraints)) return &m.size;
+    }
   }
   return nullptr;
 }
@@ -121,9 +126,10 @@ void RenderBox::Extras::add(const Measurement& m) {
   constexpr std::size_t kKept = 32;
   if (count >= kKept) clear();
   if (count < kInPlace) {
-    first[count] = m;
+    first[count] = {m.constraints, m.size};
+    first_kind[count] = m.kind;
   } else {
-    more.push_back(m);
+    overflow().more.push_back(m);
   }
   ++count;
 }
@@ -166,9 +172,9 @@ void RenderBox::layout(const BoxConstraints& c, bool parent_uses_size) {
   if (in_layout_) throw UiError(debug_name() + " was laid out during its own layout");
   in_layout_ = true;
   struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{in_layout_};
+    RenderBox& box;
+    ~Reset() { box.in_layout_ = false; }
+  } reset{*this};
   if (sized_by_parent()) set_size(compute_dry_layout(c));
   perform_layout();
   if (!size_.is_finite()) {
@@ -191,7 +197,7 @@ void RenderBox::perform_layout() {
 
 Size RenderBox::get_measured_layout(const BoxConstraints& c) {
   if (extras_) {
-    if (const Measurement* m = extras_->find(Measurement::kMeasured, c)) return m->size;
+    if (const Size* s = extras_->find_size(Measurement::kMeasured, c)) return *s;
   }
   layout(c, true);
   extras().add({c, size_, Measurement::kMeasured});
@@ -200,7 +206,7 @@ Size RenderBox::get_measured_layout(const BoxConstraints& c) {
 
 Size RenderBox::get_dry_layout(const BoxConstraints& c) {
   if (extras_) {
-    if (const Measurement* m = extras_->find(Measurement::kDry, c)) return m->size;
+    if (const Size* s = extras_->find_size(Measurement::kDry, c)) return *s;
   }
   Size s = compute_dry_layout(c);
   extras().add({c, s, Measurement::kDry});
@@ -210,7 +216,7 @@ Size RenderBox::get_dry_layout(const BoxConstraints& c) {
 double RenderBox::intrinsic(Measurement::Kind kind, double arg) {
   const BoxConstraints key{arg, 0, 0, 0};
   if (extras_) {
-    if (const Measurement* m = extras_->find(kind, key)) return m->size.width;
+    if (const Size* s = extras_->find_size(kind, key)) return s->width;
   }
   double v = 0;
   switch (kind) {

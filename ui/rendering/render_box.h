@@ -8,6 +8,7 @@
 // intrinsic sizes and baselines live until the next mark_needs_layout.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -77,9 +78,9 @@ class RenderBox {
   // Expires when the box is destroyed (for holders of raw pointers such as a press's hit path).
   std::weak_ptr<void> liveness() const {
     // Few boxes are ever asked: the token is made on the first ask.
-    Extras& x = extras();
-    if (!x.alive) x.alive = std::make_shared<int>(0);
-    return x.alive;
+    Overflow& o = extras().overflow();
+    if (!o.alive) o.alive = std::make_shared<int>(0);
+    return o.alive;
   }
 
   void attach(PipelineOwner* owner);
@@ -186,27 +187,41 @@ class RenderBox {
   Size size_;
 
   // Measurements kept until the next mark_needs_layout. The baselines sit in the box (most
-  // boxes are asked for one); the rest only exists once a parent measures this box, in one
-  // block with the liveness token. A box is measured under a few constraints per layout (a
-  // table cell: its natural and its column width), so the first few sit in the block and a
-  // short search finds them.
+  // boxes are asked for one); the rest only exists once a parent measures this box. A box is
+  // measured under a few constraints per layout (a table cell: its natural and its column
+  // width), so the first two sit in one small block and a short search finds them; any more,
+  // and the liveness token few boxes are asked for, go to a second block made when needed.
   struct Measurement {
     enum Kind : unsigned char { kMinWidth, kMaxWidth, kMinHeight, kMaxHeight, kDry, kMeasured };
     BoxConstraints constraints;  // an intrinsic size's argument is in min_width
     Size size;                   // and its value in width
     Kind kind;
   };
-  struct Extras {
-    static constexpr std::size_t kInPlace = 3;
-    Measurement first[kInPlace];
-    std::size_t count = 0;
+  struct Overflow {
     std::vector<Measurement> more;
     std::shared_ptr<int> alive;
-    const Measurement* find(Measurement::Kind kind, const BoxConstraints& c) const;
+  };
+  struct Extras {
+    static constexpr std::size_t kInPlace = 2;
+    // The in-place measurements keep their kinds apart, so that each is six doubles.
+    struct Value {
+      BoxConstraints constraints;
+      Size size;
+    };
+    Value first[kInPlace];
+    Measurement::Kind first_kind[kInPlace];
+    std::uint32_t count = 0;
+    std::unique_ptr<Overflow> rest;
+    // The size of the measurement of `kind` under `c`, if there is one.
+    const Size* find_size(Measurement::Kind kind, const BoxConstraints& c) const;
     void add(const Measurement& m);
     void clear() {
       count = 0;
-      more.clear();
+      if (rest) rest->more.clear();
+    }
+    Overflow& overflow() {
+      if (!rest) rest = std::make_unique<Overflow>();
+      return *rest;
     }
   };
   enum class BaselineCache : unsigned char { kUnknown, kNone, kKnown };
@@ -219,14 +234,14 @@ class RenderBox {
   // The small fields together, so that they share one word.
   int depth_ = 0;
   BaselineCache baseline_state_[2] = {BaselineCache::kUnknown, BaselineCache::kUnknown};
-  bool has_size_ = false;
-  bool has_constraints_ = false;
-  bool needs_layout_ = true;
-  bool is_relayout_boundary_ = false;
-  bool in_layout_ = false;
-  bool parent_data_is_box_ = false;
-  bool has_parent_data_ = false;
-  bool parent_data_in_place_ = false;
+  bool has_size_ : 1 = false;
+  bool has_constraints_ : 1 = false;
+  bool needs_layout_ : 1 = true;
+  bool is_relayout_boundary_ : 1 = false;
+  bool in_layout_ : 1 = false;
+  bool parent_data_is_box_ : 1 = false;
+  bool has_parent_data_ : 1 = false;
+  bool parent_data_in_place_ : 1 = false;
 
   // The parent data itself when it fits, else the pointer to it on the heap (a box keeps no
   // separate pointer: tens of thousands of boxes each save a word). Mutable, as a parent edits

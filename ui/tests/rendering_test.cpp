@@ -403,6 +403,69 @@ TEST(RenderBoxTest, DryLayoutEqualsRealLayout) {
   }
 }
 
+// A box whose every answer follows from its argument, counting the computations.
+class CountingBox : public RenderBox {
+ public:
+  int computed = 0;
+
+ protected:
+  void perform_layout() override {
+    ++computed;
+    set_size({constraints().max_width / 2, 20});
+  }
+  Size compute_dry_layout(const BoxConstraints& c) override {
+    ++computed;
+    return {c.max_width / 2, c.max_height / 2};
+  }
+  double compute_min_intrinsic_width(double h) override { return ++computed, h + 1; }
+  double compute_max_intrinsic_width(double h) override { return ++computed, h + 2; }
+  double compute_max_intrinsic_height(double w) override { return ++computed, w + 3; }
+};
+
+TEST(RenderBoxTest, RemembersEachMeasurementUntilTheLayoutIsMarked) {
+  // More measurements than the box keeps in place, of every kind, some under the same argument.
+  struct Ask {
+    double (*ask)(RenderBox&);
+    double expected;
+  };
+  const BoxConstraints wide = BoxConstraints::loose({200, 80});
+  static const Ask asks[] = {
+      {[](RenderBox& b) { return b.get_min_intrinsic_width(10); }, 11},
+      {[](RenderBox& b) { return b.get_max_intrinsic_width(10); }, 12},
+      {[](RenderBox& b) {
+         return b.get_measured_layout(BoxConstraints::loose({200, 80})).width;
+       },
+       100},
+      {[](RenderBox& b) {
+         return b.get_dry_layout(BoxConstraints::loose({200, 80})).height;
+       },
+       40},
+      {[](RenderBox& b) {
+         return b.get_measured_layout(BoxConstraints::loose({120, 80})).width;
+       },
+       60},
+      {[](RenderBox& b) { return b.get_min_intrinsic_width(30); }, 31},
+      {[](RenderBox& b) { return b.get_max_intrinsic_height(10); }, 13},
+      {[](RenderBox& b) {
+         return b.get_dry_layout(BoxConstraints::loose({60, 10})).width;
+       },
+       30},
+  };
+  auto box = std::make_unique<CountingBox>();
+  const std::weak_ptr<void> alive = box->liveness();
+  for (const Ask& a : asks) EXPECT_EQ(a.ask(*box), a.expected);
+  EXPECT_EQ(box->computed, int(std::size(asks)));
+  for (const Ask& a : asks) EXPECT_EQ(a.ask(*box), a.expected);
+  EXPECT_EQ(box->computed, int(std::size(asks)));
+  box->mark_needs_layout();
+  for (const Ask& a : asks) EXPECT_EQ(a.ask(*box), a.expected);
+  EXPECT_EQ(box->computed, 2 * int(std::size(asks)));
+  EXPECT_EQ(box->get_measured_layout(wide), Size(100, 20));
+  EXPECT_FALSE(alive.expired());
+  box.reset();
+  EXPECT_TRUE(alive.expired());
+}
+
 TEST(RenderBoxTest, MarkNeedsLayoutRelaysOutOnlyUpToTheBoundary) {
   Tree t({300, 300});
   auto col = std::make_unique<RenderFlex>(Axis::kVertical);

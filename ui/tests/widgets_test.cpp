@@ -210,6 +210,32 @@ TEST(PointerSetTest, AgreesWithANodeSetThroughInsertsAndErases) {
   }
 }
 
+TEST(KeyTest, CopiesShareTheValueAndOutliveTheOriginals) {
+  std::vector<Key> keys;
+  {
+    const Key row = Key::value("row");
+    const GlobalKey field("field");
+    Key moved = Key::value(7);
+    keys = {row, field, std::move(moved), Key::value("row"), Key::value(7), GlobalKey(), Key()};
+    EXPECT_TRUE(moved.is_null());
+    keys.push_back(field);
+  }
+  Key& first = keys[0];
+  first = keys[0];
+  // Value keys match equal values of their type; a global key matches only its own copies.
+  EXPECT_TRUE(keys[0] == keys[3]);
+  EXPECT_TRUE(keys[2] == keys[4]);
+  EXPECT_FALSE(keys[0] == keys[2]);
+  EXPECT_FALSE(keys[1] == keys[5]);
+  EXPECT_TRUE(keys[1] == keys[7]);
+  EXPECT_EQ(keys[1].global_data(), keys[7].global_data());
+  EXPECT_EQ(keys[0].hash(), keys[3].hash());
+  EXPECT_EQ(keys[0].to_string(), "['row']");
+  EXPECT_EQ(keys[7].to_string(), "[GlobalKey field]");
+  EXPECT_TRUE(keys[6].is_null());
+  EXPECT_FALSE(keys[6] == keys[0]);
+}
+
 // Reads the inherited number, then fails to build.
 class FailsAfterDepending : public StatelessWidget {
  public:
@@ -235,6 +261,56 @@ TEST(InheritedTest, AViewThatFailsToBuildLeavesNothingBehind) {
   EXPECT_NE(t.platform.logs.back().message.find("this view cannot be built"), std::string::npos);
   t.pump(make<Number>({2, column({.children = {counting, text("tail")}})}));
   EXPECT_EQ(t.platform.painted_text(), "n=2\ntail");
+}
+
+// The inherited element of widget type W at or below `e`.
+template <typename W>
+InheritedElement* find_inherited_element(Element& e) {
+  if (auto* i = dynamic_cast<InheritedElement*>(&e); i && typeid(i->widget()) == typeid(W))
+    return i;
+  InheritedElement* found = nullptr;
+  e.visit_children([&found](Element& c) {
+    if (!found) found = find_inherited_element<W>(c);
+  });
+  return found;
+}
+
+TEST(InheritedTest, AViewLeavesEveryInheritedElementItDependedOn) {
+  // A view reading the inner of two numbers and the window's media query: each records it as a
+  // dependant, and removing the view must take it out of both, the outer number untouched.
+  testing::TestUi t;
+  auto builds = std::make_shared<int>(0);
+  const WidgetPtr reader = make<Builder>({[builds](BuildContext& c) {
+    ++*builds;
+    MediaQuery::of(c);
+    return text("n=" + std::to_string(Number::of(c)));
+  }});
+  auto shown = [](int outer, int inner, std::vector<WidgetPtr> children) {
+    return make<Number>({outer, make<Number>({inner, column({.children = std::move(children)})})});
+  };
+  t.pump(shown(1, 10, {text("tail")}));
+  auto* media = dynamic_cast<InheritedElement*>(t.ui.root_element());
+  ASSERT_TRUE(media);
+  const std::size_t media_dependants = media->dependent_count();
+  t.pump(shown(1, 10, {reader, text("tail")}));
+  EXPECT_EQ(t.platform.painted_text(), "n=10\ntail");
+  InheritedElement* outer = find_inherited_element<Number>(*media);
+  ASSERT_TRUE(outer && outer->child());
+  InheritedElement* inner = find_inherited_element<Number>(*outer->child());
+  ASSERT_TRUE(inner);
+  EXPECT_EQ(outer->dependent_count(), 0u);
+  EXPECT_EQ(inner->dependent_count(), 1u);
+  EXPECT_GT(media->dependent_count(), media_dependants);
+
+  t.pump(shown(1, 10, {text("tail")}));
+  EXPECT_EQ(inner->dependent_count(), 0u);
+  EXPECT_EQ(media->dependent_count(), media_dependants);
+  // Changes after the removal reach nothing that is gone.
+  t.platform.set_size({640, 480});
+  t.ui.handle_metrics_changed();
+  t.pump(shown(2, 20, {text("tail")}));
+  EXPECT_EQ(*builds, 1);
+  EXPECT_EQ(t.platform.painted_text(), "tail");
 }
 
 TEST(InheritedTest, OfWithoutAncestorNamesTheMissingClass) {

@@ -10,17 +10,18 @@ namespace velmora::ui {
 // ---- Element ----------------------------------------------------------------------------------
 
 Element::~Element() {
-  delete dependency_list();
-  if (owner_) owner_->forget(this);
+  // Unmounting forgot the element, and once unmounted it is never scheduled again.
+  if (mounted_) {
+    if (BuildOwner* o = owner()) o->forget(this);
+  }
 }
 
 void Element::mount(Element* parent, const void* slot) {
   parent_ = parent;
   slot_ = slot;
   if (parent) {
-    owner_ = parent->owner_;
+    context_ = parent->context_;
     depth_ = parent->depth_ + 1;
-    inherited_ = parent->inherited_;
   }
   mounted_ = true;
   if (GlobalKeyData* g = widget_->key.global_data()) g->element = this;
@@ -33,22 +34,21 @@ void Element::update(WidgetPtr new_widget) {
 }
 
 void Element::unmount() {
-  if (DependencyList* list = dependency_list()) {
-    for (InheritedElement* e : *list) e->remove_dependent(this);
-    delete list;
-  } else if (InheritedElement* e = single_dependency()) {
-    e->remove_dependent(this);
+  if (has_dependencies_) {
+    if (const Scope* s = scope()) {
+      for (const auto& [type, e] : s->inherited) e->remove_dependent(this);
+    }
+    has_dependencies_ = false;
   }
-  dependencies_ = 0;
   if (GlobalKeyData* g = widget_->key.global_data(); g && g->element == this) g->element = nullptr;
-  if (owner_) owner_->forget(this);
+  if (BuildOwner* o = owner()) o->forget(this);
   mounted_ = false;
 }
 
 void Element::mark_needs_build() {
   if (!mounted_ || dirty_) return;
   dirty_ = true;
-  if (owner_) owner_->schedule_build_for(this);
+  if (BuildOwner* o = owner()) o->schedule_build_for(this);
 }
 
 void Element::rebuild() {
@@ -56,40 +56,18 @@ void Element::rebuild() {
   perform_rebuild();
 }
 
-InheritedElement* Element::find_inherited(std::type_index t) const {
-  if (!inherited_) return nullptr;
-  auto it = inherited_->find(t);
-  return it == inherited_->end() ? nullptr : it->second;
-}
-
-bool Element::depends_on(const InheritedElement* e) const {
-  if (const DependencyList* list = dependency_list())
-    return std::find(list->begin(), list->end(), e) != list->end();
-  return single_dependency() == e;
-}
-
-void Element::drop_dependency(const InheritedElement* e) {
-  if (DependencyList* list = dependency_list()) {
-    std::erase(*list, e);
-  } else if (single_dependency() == e) {
-    dependencies_ = 0;
+InheritedElement* Element::find_inherited(const std::type_info& t) const {
+  if (const Scope* s = scope()) {
+    for (const auto& [type, e] : s->inherited) {
+      if (*type == t) return e;
+    }
   }
+  return nullptr;
 }
 
 const Widget& Element::depend_on(InheritedElement& e) {
-  if (!depends_on(&e)) {
-    if (dependencies_ == 0) {
-      dependencies_ = reinterpret_cast<std::uintptr_t>(&e);
-    } else {
-      DependencyList* list = dependency_list();
-      if (!list) {
-        list = new DependencyList{single_dependency()};
-        dependencies_ = reinterpret_cast<std::uintptr_t>(list) | 1;
-      }
-      list->push_back(&e);
-    }
-  }
   e.add_dependent(this);
+  has_dependencies_ = true;
   return e.widget();
 }
 
@@ -342,13 +320,28 @@ std::unique_ptr<Element> InheritedWidget::create_element(WidgetPtr self) const {
   return std::make_unique<InheritedElement>(std::move(self));
 }
 
+InheritedElement::~InheritedElement() {
+  // Descendants still mounted read the scope as they go; this element, last, reads the owner.
+  child_.reset();
+  const std::uintptr_t owner = reinterpret_cast<std::uintptr_t>(this->owner());
+  context_ = owner ? owner | kOwnerTag : 0;
+}
+
 void InheritedElement::mount(Element* parent, const void* slot) {
-  // Descendants see this element in place of any outer one of the same type.
-  scope_ = std::make_unique<InheritedMap>();
-  if (parent && parent->inherited_) *scope_ = *parent->inherited_;
   Element::mount(parent, slot);
-  (*scope_)[typeid(*widget_)] = this;
-  inherited_ = scope_.get();
+  // Descendants see this element in place of any outer one of the same type.
+  own_scope_ = std::make_unique<Scope>();
+  own_scope_->owner = owner();
+  if (const Scope* outer = scope()) own_scope_->inherited = outer->inherited;
+  const std::type_info& type = typeid(*widget_);
+  auto same = std::find_if(own_scope_->inherited.begin(), own_scope_->inherited.end(),
+                           [&type](const auto& entry) { return *entry.first == type; });
+  if (same != own_scope_->inherited.end()) {
+    same->second = this;
+  } else {
+    own_scope_->inherited.emplace_back(&type, this);
+  }
+  context_ = reinterpret_cast<std::uintptr_t>(own_scope_.get());
   dirty_ = true;
   rebuild();
 }
@@ -362,7 +355,7 @@ void InheritedElement::updated(const Widget& old_widget) {
 }
 
 void InheritedElement::unmount() {
-  dependents_.for_each([this](Element* d) { d->drop_dependency(this); });
+  // The dependants unmount below; leaving a set already cleared does nothing.
   dependents_.clear();
   ProxyElement::unmount();
 }

@@ -10,8 +10,8 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <typeindex>
-#include <unordered_map>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "ui/foundation/inline_vector.h"
@@ -58,7 +58,10 @@ class Element {
   const Widget& widget() const { return *widget_; }
   const WidgetPtr& widget_ptr() const { return widget_; }
   Element* parent() const { return parent_; }
-  BuildOwner* owner() const { return owner_; }
+  BuildOwner* owner() const {
+    if (context_ & kOwnerTag) return reinterpret_cast<BuildOwner*>(context_ & ~kOwnerTag);
+    return context_ ? reinterpret_cast<const Scope*>(context_)->owner : nullptr;
+  }
   int depth() const { return depth_; }
   bool mounted() const { return mounted_; }
   bool dirty() const { return dirty_; }
@@ -115,38 +118,34 @@ class Element {
 
   WidgetPtr widget_;
   // Only for a root element, which has no parent to take the owner from.
-  void set_root_owner(BuildOwner* owner) { owner_ = owner; }
+  void set_root_owner(BuildOwner* owner) {
+    context_ = reinterpret_cast<std::uintptr_t>(owner) | kOwnerTag;
+  }
 
  private:
   friend class InheritedElement;
   friend class BuildOwner;
   friend class RenderObjectElement;
-  using InheritedMap = std::unordered_map<std::type_index, InheritedElement*>;
-  InheritedElement* find_inherited(std::type_index t) const;
+  // What the elements below an inherited element reach through it: their build owner and the
+  // inherited elements in scope, that one included. A scope holds a few, so a short list
+  // searched in order beats a hash of the type's name.
+  struct Scope {
+    BuildOwner* owner = nullptr;
+    std::vector<std::pair<const std::type_info*, InheritedElement*>> inherited;
+  };
+  static constexpr std::uintptr_t kOwnerTag = 1;
+  const Scope* scope() const {
+    return context_ & kOwnerTag ? nullptr : reinterpret_cast<const Scope*>(context_);
+  }
+  InheritedElement* find_inherited(const std::type_info& t) const;
   const Widget& depend_on(InheritedElement& e);
-  bool depends_on(const InheritedElement* e) const;
-  void drop_dependency(const InheritedElement* e);
 
   Element* parent_ = nullptr;
-  BuildOwner* owner_ = nullptr;
   const void* slot_ = nullptr;
-  // The nearest inherited element's map of the inherited elements in scope; it belongs to that
-  // element, which outlives every descendant.
-  const InheritedMap* inherited_ = nullptr;
-  // An element depends on a handful of inherited elements at most, most on one or none. One
-  // word holds them: null, the one inherited element, or (low bit set) a list made only for a
-  // second. Tens of thousands of elements each save a pointer this way.
-  using DependencyList = std::vector<InheritedElement*>;
-  std::uintptr_t dependencies_ = 0;
-  bool has_dependency_list() const { return dependencies_ & 1; }
-  InheritedElement* single_dependency() const {
-    return has_dependency_list() ? nullptr : reinterpret_cast<InheritedElement*>(dependencies_);
-  }
-  DependencyList* dependency_list() const {
-    return has_dependency_list()
-               ? reinterpret_cast<DependencyList*>(dependencies_ & ~std::uintptr_t(1))
-               : nullptr;
-  }
+  // One word for what every element reaches through its ancestors: the nearest inherited
+  // element's scope (which belongs to that element, and it outlives every descendant), or, with
+  // no inherited element above, the build owner itself tagged with kOwnerTag.
+  std::uintptr_t context_ = 0;
   int depth_ = 0;
 
  protected:
@@ -158,6 +157,11 @@ class Element {
   bool is_parent_data_element_ : 1 = false;
   // A render object element's box is its own while the box is not in the render tree.
   bool owns_render_object_ : 1 = false;
+  // The element registered with an inherited element in its scope. It keeps no list of them:
+  // each records its dependants, and a scope holds few, so the element leaves all at unmount.
+  bool has_dependencies_ : 1 = false;
+  // For a stateful element: its state is told of changed dependencies before the next build.
+  bool dependencies_changed_ : 1 = false;
 };
 
 // ---- components -------------------------------------------------------------------------------
@@ -247,7 +251,6 @@ class StatefulElement : public ComponentElement {
 
  private:
   std::unique_ptr<StateBase> state_;
-  bool dependencies_changed_ = false;
 };
 
 // ---- proxies: inherited and parent data -----------------------------------------------------
@@ -280,6 +283,7 @@ class InheritedWidget : public ProxyWidget {
 class InheritedElement : public ProxyElement {
  public:
   using ProxyElement::ProxyElement;
+  ~InheritedElement() override;
   void mount(Element* parent, const void* slot) override;
   void unmount() override;
   void add_dependent(Element* e) { dependents_.insert(e); }
@@ -291,8 +295,7 @@ class InheritedElement : public ProxyElement {
 
  private:
   PointerSet<Element> dependents_;
-  // The inherited elements in scope below this one (this one included).
-  std::unique_ptr<InheritedMap> scope_;
+  std::unique_ptr<Scope> own_scope_;
 };
 
 // Sets layout data (flex factor, position) on the render box of its child for the enclosing
