@@ -80,40 +80,42 @@ class WidgetPlaceholder : public ui::StatelessWidget,
 
   using Builder = std::function<ui::WidgetPtr(ui::BuildContext&, ui::WidgetPtr)>;
 
-  // The builders after the first, behind one pointer: few placeholders have any. The second is
-  // held with the pointer's block, so that it costs one allocation as a list of its own would.
-  // Copies are deep, as a copied placeholder (a merged gap) builds on its own.
+  // The builders after the first, behind one pointer: few placeholders have any, and those
+  // mostly one more, so each is a node of its own (as small as a list of one). Copies are deep,
+  // as a copied placeholder (a merged gap) builds on its own.
   class MoreBuilders {
    public:
     MoreBuilders() = default;
-    MoreBuilders(const MoreBuilders& other)
-        : list_(other.list_ ? std::make_unique<List>(*other.list_) : nullptr) {}
+    MoreBuilders(const MoreBuilders& other) {
+      for (const Node* n = other.head_.get(); n != nullptr; n = n->next.get())
+        push_back(n->builder);
+    }
     MoreBuilders(MoreBuilders&&) noexcept = default;
     MoreBuilders& operator=(const MoreBuilders& other) {
       if (this != &other) *this = MoreBuilders(other);
       return *this;
     }
     MoreBuilders& operator=(MoreBuilders&&) noexcept = default;
+    ~MoreBuilders() {
+      // Unlinked one by one, so that a long chain never recurses deeply.
+      while (head_) head_ = std::move(head_->next);
+    }
     void push_back(Builder b) {
-      if (!list_) {
-        list_ = std::make_unique<List>(List{std::move(b), {}});
-      } else {
-        list_->rest.push_back(std::move(b));
-      }
+      std::unique_ptr<Node>* at = &head_;
+      while (*at) at = &(*at)->next;
+      *at = std::make_unique<Node>(Node{std::move(b), nullptr});
     }
     template <typename F>
     void forEach(F&& f) const {
-      if (!list_) return;
-      f(list_->second);
-      for (const Builder& b : list_->rest) f(b);
+      for (const Node* n = head_.get(); n != nullptr; n = n->next.get()) f(n->builder);
     }
 
    private:
-    struct List {
-      Builder second;
-      std::vector<Builder> rest;
+    struct Node {
+      Builder builder;
+      std::unique_ptr<Node> next;
     };
-    std::unique_ptr<List> list_;
+    std::unique_ptr<Node> head_;
   };
 
   explicit WidgetPlaceholder(ui::WidgetPtr child = nullptr, PlaceholderLabel debugLabel = {},
