@@ -455,6 +455,13 @@ std::string Flattener::makeText(std::span<const Piece> pieces, CssWhitespace mod
       while (to > from && pieces[to - 1].isWhitespace) --to;
     }
   }
+  std::string out;
+  if (to - from == 1 && !pieces[from].isWhitespace && mode != CssWhitespace::kNowrap) {
+    // A lone word (a listing's token): its text as it is, without sizing it first.
+    out = pieces[from].text();
+    if (mode != CssWhitespace::kPre && last && !out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+  }
   // Sized first: a paragraph's text is one allocation, not a growth per word.
   std::size_t size = 0;
   for (std::size_t i = from; i < to; ++i) {
@@ -474,7 +481,6 @@ std::string Flattener::makeText(std::span<const Piece> pieces, CssWhitespace mod
       }
     }
   }
-  std::string out;
   out.reserve(size);
   for (std::size_t i = from; i < to; ++i) {
     const Piece& p = pieces[i];
