@@ -8,6 +8,7 @@
 #include <typeinfo>
 #include <unordered_map>
 
+#include "ui/foundation/inline_vector.h"
 #include "ui/foundation/ui_error.h"
 #include "ui/painting/platform.h"
 
@@ -16,10 +17,11 @@ namespace velmora::ui {
 namespace {
 
 // Fills a vui_text_style from the set fields of a TextStyle; keeps the family strings alive.
+// The lists are short (a family or two), so they sit in the holder, which stays where it is made.
 struct StyleHolder {
   vui_text_style s{};
-  std::vector<vui_string> families;
-  std::vector<vui_text_shadow> shadows;
+  InlineVector<vui_string, 2> families;
+  InlineVector<vui_text_shadow, 1> shadows;
 
   StyleHolder(const TextStyle& t, double text_scale) {
     s.struct_size = sizeof s;

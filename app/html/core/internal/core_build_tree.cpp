@@ -516,7 +516,7 @@ PlaceholderPtr placeholderOf(const CoreBuildTree& parent, const ui::WidgetPtr& c
   if (auto p = placeholderCast(child)) {
     return std::const_pointer_cast<WidgetPlaceholder>(p);
   }
-  return WidgetPlaceholder::make(child, parent.tagName() + label);
+  return WidgetPlaceholder::make(child, PlaceholderLabel::of(parent.element(), label));
 }
 
 }  // namespace

@@ -95,7 +95,8 @@ const InheritanceResolvers* styleOwner(const InheritanceResolvers* r) {
 // rich text when its view is wanted.
 class Flattener::TextRun final : public WidgetPlaceholder {
  public:
-  TextRun(std::string label, RunContent content, ResolversPtr firstResolvers, CoreBuildTree& tree)
+  TextRun(PlaceholderLabel label, RunContent content, ResolversPtr firstResolvers,
+          CoreBuildTree& tree)
       : WidgetPlaceholder(nullptr, std::move(label)),
         content_(std::move(content)),
         firstResolvers_(std::move(firstResolvers)),
@@ -174,12 +175,11 @@ ui::WidgetPtr Flattener::TextRun::buildText(ui::BuildContext& context) const {
   std::string head = makeText(first, mode, true, !gotLast);
   ui::InlineSpanPtr span;
   if (head.empty() && children.size() == 1) {
-    span = children.front();
+    span = std::move(children.front());
   } else if (!head.empty() || !children.empty()) {
-    // Not from the block: it holds the block's spans.
-    span = factory->buildTextSpan(inlineRecognizer(*props, *tree, context),
-                                  factory->prepareTextStyle(*props), std::move(head),
-                                  std::move(children));
+    // Not from the block: it holds the block's spans. Its style is mostly one of theirs.
+    span = factory->buildTextSpan(inlineRecognizer(*props, *tree, context), styleOf(props),
+                                  std::move(head), std::move(children));
   } else if (first.size() == 1 && !first.front().isWhitespace && first.front().text() == "\n") {
     CssLength em(1, CssLengthUnit::kEm);
     auto gap = HeightPlaceholder::make(em, firstResolvers_, *factory,
@@ -196,7 +196,7 @@ ui::WidgetPtr Flattener::TextRun::buildText(ui::BuildContext& context) const {
       return static_cast<const ui::WidgetSpan&>(*span).child;
     }
   }
-  return factory->buildText(*tree, *props, span);
+  return factory->buildText(*tree, *props, std::move(span));
 }
 
 Flattener::Flattener(WidgetFactory& factory, CoreBuildTree& tree) : factory_(factory), tree_(tree) {
@@ -277,31 +277,32 @@ void Flattener::openRun(const ResolversPtr& resolvers) {
   resolvers_ = resolvers;
 }
 
-ResolversPtr Flattener::effectiveResolvers(const BuildBit& bit) {
+const ResolversPtr* Flattener::effectiveResolvers(const BuildBit& bit) {
   CoreBuildTree* parent = bit.parent();
-  if (!bit.isWhitespace()) return parent->inheritanceResolvers();
+  if (!bit.isWhitespace()) return &parent->inheritanceResolvers();
   const auto& siblings = parent->children();
   if (!siblings.empty() && siblings.front() == &bit) return nullptr;
-  if (siblings.empty() || siblings.back() != &bit) return parent->inheritanceResolvers();
+  if (siblings.empty() || siblings.back() != &bit) return &parent->inheritanceResolvers();
   BuildBit* n = nextNonWhitespace();
-  if (!n) return parent->inheritanceResolvers();
+  if (!n) return &parent->inheritanceResolvers();
   CoreBuildTree* ancestor = parent->parentTree();
   const BuildBit* child = parent;
   while (ancestor && !ancestor->children().empty() && ancestor->children().back() == child) {
     child = ancestor;
     ancestor = ancestor->parentTree();
   }
-  if (ancestor && ancestor == n->parent()) return n->parent()->inheritanceResolvers();
+  if (ancestor && ancestor == n->parent()) return &n->parent()->inheritanceResolvers();
   return nullptr;
 }
 
 void Flattener::loop(BuildBit& bit) {
   bit_ = &bit;
-  ResolversPtr r = effectiveResolvers(bit);
-  if (!r) r = resolvers_;
+  // The tree's own pointer, not a copy: most bits keep the resolvers of the bit before.
+  const ResolversPtr* found = effectiveResolvers(bit);
+  const ResolversPtr& r = found && *found ? *found : resolvers_;
   if (!run_) openRun(r);
   if (styleOwner(r.get()) != styleOwner(resolvers_.get())) saveSpan();
-  resolvers_ = r;
+  if (resolvers_ != r) resolvers_ = r;
   bit.flatten(*this);
   if (auto s = bit.swallowWhitespace()) swallow_ = *s;
 }
@@ -349,7 +350,7 @@ void Flattener::inlineWidget(ui::PlaceholderAlignment alignment, ui::TextBaselin
   saveSpan();
   CoreBuildTree* parent = bit_ ? bit_->parent() : &tree_;
   if (placeholder->debugLabel.empty()) {
-    placeholder->debugLabel = parent->tagName() + "--Flattener.inlineWidget";
+    placeholder->debugLabel = PlaceholderLabel::of(parent->element(), "--Flattener.inlineWidget");
   }
   ResolversPtr resolvers = resolvers_;
   WidgetFactory* factory = &factory_;
@@ -375,7 +376,7 @@ void Flattener::widget(PlaceholderPtr placeholder) {
   completeRun();
   CoreBuildTree* parent = bit_ ? bit_->parent() : &tree_;
   if (placeholder->debugLabel.empty()) {
-    placeholder->debugLabel = parent->tagName() + "--Flattener.widget";
+    placeholder->debugLabel = PlaceholderLabel::of(parent->element(), "--Flattener.widget");
   }
   if (const auto& log = factory_.loggerFlattener(); log.is_loggable(ui::LogLevel::kFinest)) {
     log.finest("Added " + placeholder->toString() + " widget");
@@ -434,9 +435,9 @@ void Flattener::completeRun() {
   }
   spans_.clear();
   if (!widgets_.empty()) owned().widgets = takeTrimmed(widgets_, last);
-  std::string label = tree_.tagName() + "--text";
+  PlaceholderLabel label = PlaceholderLabel::of(tree_.element(), "--text");
   if (const auto& log = factory_.loggerFlattener(); log.is_loggable(ui::LogLevel::kFinest)) {
-    log.finest("Added " + label + " widget");
+    log.finest("Added " + label.str() + " widget");
   }
   written_.push_back(std::make_shared<TextRun>(std::move(label), std::move(content),
                                                std::move(run.firstResolvers), tree_));
@@ -453,6 +454,13 @@ std::string Flattener::makeText(std::span<const Piece> pieces, CssWhitespace mod
     if (last) {
       while (to > from && pieces[to - 1].isWhitespace) --to;
     }
+  }
+  std::string out;
+  if (to - from == 1 && !pieces[from].isWhitespace && mode != CssWhitespace::kNowrap) {
+    // A lone word (a listing's token): its text as it is, without sizing it first.
+    out = pieces[from].text();
+    if (mode != CssWhitespace::kPre && last && !out.empty() && out.back() == '\n') out.pop_back();
+    return out;
   }
   // Sized first: a paragraph's text is one allocation, not a growth per word.
   std::size_t size = 0;
@@ -473,7 +481,6 @@ std::string Flattener::makeText(std::span<const Piece> pieces, CssWhitespace mod
       }
     }
   }
-  std::string out;
   out.reserve(size);
   for (std::size_t i = from; i < to; ++i) {
     const Piece& p = pieces[i];

@@ -105,7 +105,8 @@ class Flattener {
   void saveSpan();
   void completeRun();
   void addPiece(std::string_view text, bool isWhitespace, bool swallowed);
-  ResolversPtr effectiveResolvers(const BuildBit& bit);
+  // Null: the resolvers of the bit before.
+  const ResolversPtr* effectiveResolvers(const BuildBit& bit);
   // The first bit after the current one in document order that is not white space, or null.
   BuildBit* nextNonWhitespace();
 

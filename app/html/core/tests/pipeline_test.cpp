@@ -188,6 +188,31 @@ TEST(Urls, FullUrls) {
   EXPECT_EQ(WidgetFactory::urlFull(""), std::nullopt);
 }
 
+TEST(WidgetPlaceholderTest, LabelsReadAsTheirTextWhateverTheyAreMadeOf) {
+  Fixture f("<span>a</span><my-tag>b</my-tag>");
+  const std::string owned = "text";
+  const auto& trees = f.root->children();
+  ASSERT_EQ(f.describe(*f.root), (Bits{"tree", "tree"}));
+  const auto& known = static_cast<const CoreBuildTree&>(*trees[0]);
+  const auto& unknown = static_cast<const CoreBuildTree&>(*trees[1]);
+  const std::pair<PlaceholderLabel, std::string> cases[] = {
+      {{}, ""},
+      {"", ""},
+      {"literal", "literal"},
+      {owned, "text"},
+      {std::string(), ""},
+      {PlaceholderLabel::of(known.element(), "--x"), "span--x"},
+      {PlaceholderLabel::of(unknown.element(), "--x"), "my-tag--x"},
+  };
+  for (const auto& [label, text] : cases) {
+    // A copy, as a placeholder made from the shared empty one takes its label.
+    const PlaceholderLabel copy = label;
+    EXPECT_EQ(label.str(), text);
+    EXPECT_EQ(copy.str(), text);
+    EXPECT_EQ(copy.empty(), text.empty()) << text;
+  }
+}
+
 TEST(WidgetPlaceholderTest, AppliesEveryBuilderInTheOrderAdded) {
   auto p = WidgetPlaceholder::make(ui::SizedBox::shrink(), "test");
   for (int i = 1; i <= 4; ++i) {

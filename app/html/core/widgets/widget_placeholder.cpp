@@ -20,7 +20,7 @@ PlaceholderLabel PlaceholderLabel::of(const Element& element, const char* suffix
     label.tag_ = element.name_id();
     label.suffix_ = suffix;
   } else {
-    label.text_ = element.local_name() + suffix;
+    label = PlaceholderLabel(element.local_name() + suffix);
   }
   return label;
 }
@@ -71,7 +71,7 @@ ui::WidgetPtr WidgetPlaceholder::applyBuilders(ui::BuildContext& context,
   };
   if (!first_) return view;
   apply(first_);
-  for (const auto& b : more_) apply(b);
+  more_.forEach(apply);
   return view;
 }
 

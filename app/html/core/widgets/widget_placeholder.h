@@ -3,6 +3,7 @@
 // wrap an element's content.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,28 +26,48 @@ const ui::WidgetPtr& widget0();
 bool isWidget0(const ui::WidgetPtr& w);
 
 // A placeholder's name, read only by logs and debug output. Most are an element's name and a fixed
-// suffix ("div--paddingBlock"), which rarely fit a string's inline buffer; those keep the parts
-// and join them only when the text is asked for, so that naming costs no allocation per element.
+// suffix ("div--paddingBlock"); those keep the parts and join them only when the text is asked
+// for, so that naming costs no allocation per element. Other text is held behind a pointer: a
+// label sits in every placeholder and is almost never read.
 class PlaceholderLabel {
  public:
   PlaceholderLabel() = default;
   // Implicit both ways, so that any text passes as a label and a label reads as its text.
-  PlaceholderLabel(std::string text) : text_(std::move(text)) {}
-  PlaceholderLabel(const char* text) : text_(text) {}
+  PlaceholderLabel(std::string text)
+      : text_(text.empty() ? nullptr : std::make_unique<std::string>(std::move(text))) {}
+  // A literal is kept as it is, without a copy: it lasts as long as the program. Other text
+  // passes as a string.
+  template <std::size_t N>
+  PlaceholderLabel(const char (&literal)[N]) : suffix_(literal) {}
+  PlaceholderLabel(const PlaceholderLabel& other)
+      : text_(other.text_ ? std::make_unique<std::string>(*other.text_) : nullptr),
+        suffix_(other.suffix_),
+        tag_(other.tag_) {}
+  PlaceholderLabel(PlaceholderLabel&&) noexcept = default;
+  PlaceholderLabel& operator=(const PlaceholderLabel& other) {
+    if (this != &other) *this = PlaceholderLabel(other);
+    return *this;
+  }
+  PlaceholderLabel& operator=(PlaceholderLabel&&) noexcept = default;
   // The element's name followed by `suffix`, which must outlive the label (a literal).
   static PlaceholderLabel of(const Element& element, const char* suffix);
 
-  bool empty() const {
-    return suffix_ != nullptr ? tag().empty() && *suffix_ == '\0' : text_.empty();
+  bool empty() const { return suffix_ != nullptr ? tag().empty() && *suffix_ == '\0' : !text_; }
+  std::string str() const {
+    if (suffix_ != nullptr) return tag() + suffix_;
+    return text_ ? *text_ : std::string();
   }
-  std::string str() const { return suffix_ != nullptr ? tag() + suffix_ : text_; }
   operator std::string() const { return str(); }
 
  private:
-  const std::string& tag() const { return known_name_string(tag_); }
+  const std::string& tag() const {
+    static const std::string kNoTag;
+    return tag_ == KnownName::kNone ? kNoTag : known_name_string(tag_);
+  }
 
-  std::string text_;
-  // Set for a label of parts: the suffix, after the element's name from the shared table.
+  std::unique_ptr<std::string> text_;  // null when empty or of parts
+  // Set for a label of parts: the suffix, after the element's name from the shared table (none
+  // for a literal alone).
   const char* suffix_ = nullptr;
   KnownName tag_ = KnownName::kNone;
 };
@@ -58,6 +79,44 @@ class WidgetPlaceholder : public ui::StatelessWidget,
   enum class Kind : std::uint8_t { kPlain, kColumn, kHeight };
 
   using Builder = std::function<ui::WidgetPtr(ui::BuildContext&, ui::WidgetPtr)>;
+
+  // The builders after the first, behind one pointer: few placeholders have any, and those
+  // mostly one more, so each is a node of its own (as small as a list of one). Copies are deep,
+  // as a copied placeholder (a merged gap) builds on its own.
+  class MoreBuilders {
+   public:
+    MoreBuilders() = default;
+    MoreBuilders(const MoreBuilders& other) {
+      for (const Node* n = other.head_.get(); n != nullptr; n = n->next.get())
+        push_back(n->builder);
+    }
+    MoreBuilders(MoreBuilders&&) noexcept = default;
+    MoreBuilders& operator=(const MoreBuilders& other) {
+      if (this != &other) *this = MoreBuilders(other);
+      return *this;
+    }
+    MoreBuilders& operator=(MoreBuilders&&) noexcept = default;
+    ~MoreBuilders() {
+      // Unlinked one by one, so that a long chain never recurses deeply.
+      while (head_) head_ = std::move(head_->next);
+    }
+    void push_back(Builder b) {
+      std::unique_ptr<Node>* at = &head_;
+      while (*at) at = &(*at)->next;
+      *at = std::make_unique<Node>(Node{std::move(b), nullptr});
+    }
+    template <typename F>
+    void forEach(F&& f) const {
+      for (const Node* n = head_.get(); n != nullptr; n = n->next.get()) f(n->builder);
+    }
+
+   private:
+    struct Node {
+      Builder builder;
+      std::unique_ptr<Node> next;
+    };
+    std::unique_ptr<Node> head_;
+  };
 
   explicit WidgetPlaceholder(ui::WidgetPtr child = nullptr, PlaceholderLabel debugLabel = {},
                              Builder builder = {});
@@ -104,9 +163,9 @@ class WidgetPlaceholder : public ui::StatelessWidget,
   ui::WidgetPtr applyBuilders(ui::BuildContext& context, ui::WidgetPtr view) const;
 
   ui::WidgetPtr child_;
-  // The first builder is held in place (most placeholders have one or two), the others after it.
+  // The first builder is held in place (most placeholders have one), the others after it.
   Builder first_;
-  std::vector<Builder> more_;
+  MoreBuilders more_;
 
  private:
   static const char kFamily;
