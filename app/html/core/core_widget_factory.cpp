@@ -431,22 +431,23 @@ void WidgetFactory::parseStyle(CoreBuildTree& tree, const css::Declaration& d) {
   if (d.star_hack) return;
   const std::string_view name = d.name;
   const css::Term* single = value(d);
-  std::optional<std::string> word = term(d);
+  // The literal text of the only term, viewed in place (empty when there is none).
+  const std::string_view word = single && isLiteral(*single) ? std::string_view(single->text) : "";
 
   if (name == "color") {
     if (single) {
       if (auto c = tryParseColor(*single); c && !c->isCurrentColor()) text_ops::color(tree, *c);
     }
   } else if (name == "direction") {
-    if (word) text_ops::textDirection(tree, *word);
+    if (single && isLiteral(*single)) text_ops::textDirection(tree, std::string(word));
   } else if (name == "font-family") {
     text_ops::fontFamily(tree, text_ops::fontFamilyTryParse(expressions(d)));
   } else if (name == "font-size") {
     if (single) text_ops::fontSize(tree, *single);
   } else if (name == "font-style") {
-    if (word == std::optional<std::string>("italic")) {
+    if (word == "italic") {
       text_ops::fontStyle(tree, ui::FontStyle::kItalic);
-    } else if (word == std::optional<std::string>("normal")) {
+    } else if (word == "normal") {
       text_ops::fontStyle(tree, ui::FontStyle::kNormal);
     }
   } else if (name == "font-weight") {
@@ -475,22 +476,35 @@ void WidgetFactory::parseStyle(CoreBuildTree& tree, const css::Declaration& d) {
   } else if (name == "vertical-align") {
     tree.registerOp(style_ops::verticalAlignOp(*this));
   } else if (name == "white-space") {
-    if (word == std::optional<std::string>("normal")) {
+    if (word == "normal") {
       text_ops::whitespace(tree, CssWhitespace::kNormal);
-    } else if (word == std::optional<std::string>("nowrap")) {
+    } else if (word == "nowrap") {
       text_ops::whitespace(tree, CssWhitespace::kNowrap);
-    } else if (word == std::optional<std::string>("pre")) {
+    } else if (word == "pre") {
       text_ops::whitespace(tree, CssWhitespace::kPre);
     }
   } else if (name == "text-shadow") {
     text_ops::textShadowApply(tree, d);
   }
 
-  auto begins = [&](std::string_view prefix) { return name.starts_with(prefix); };
-  if (begins("background")) tree.registerOp(style_ops::backgroundOp(*this));
-  if (begins("border")) tree.registerOp(style_ops::borderOp(*this));
-  if (begins("margin")) tree.registerOp(style_ops::marginOp(*this));
-  if (begins("padding")) tree.registerOp(style_ops::paddingOp(*this));
+  // Of the four prefixes only those of the first letter are compared.
+  switch (name.empty() ? '\0' : name[0]) {
+    case 'b':
+      if (name.starts_with("background")) {
+        tree.registerOp(style_ops::backgroundOp(*this));
+      } else if (name.starts_with("border")) {
+        tree.registerOp(style_ops::borderOp(*this));
+      }
+      break;
+    case 'm':
+      if (name.starts_with("margin")) tree.registerOp(style_ops::marginOp(*this));
+      break;
+    case 'p':
+      if (name.starts_with("padding")) tree.registerOp(style_ops::paddingOp(*this));
+      break;
+    default:
+      break;
+  }
 }
 
 void WidgetFactory::parseStyleDisplay(CoreBuildTree& tree, const std::optional<std::string>& v) {

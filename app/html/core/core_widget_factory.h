@@ -3,6 +3,8 @@
 // views. One factory belongs to one HtmlWidgetState and serves every document it builds.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -165,11 +167,27 @@ class WidgetFactory {
       const std::shared_ptr<const std::vector<css::Declaration>>& list, std::type_index type);
 
   // ---- stateful ops, made at first use ----
-  BuildOpPtr& slot(std::string_view name) {
-    auto it = ops_.find(name);
-    if (it == ops_.end()) it = ops_.emplace(std::string(name), nullptr).first;
-    return it->second;
-  }
+  enum class OpSlot : std::uint8_t {
+    kA,
+    kBackground,
+    kBorder,
+    kDetails,
+    kFlex,
+    kImg,
+    kMargin,
+    kPadding,
+    kPre,
+    kTable,
+    kTableBorder,
+    kTableCellPadding,
+    kUl,
+    kVerticalAlign,
+    kCount
+  };
+  BuildOpPtr& slot(OpSlot which) { return ops_[std::size_t(which)]; }
+  // The op of a table cell's padding by whole pixels, up to kMaxSharedCellPadding.
+  static constexpr int kMaxSharedCellPadding = 64;
+  BuildOpPtr& cellPaddingSlot(int pixels) { return cellPaddingOps_[std::size_t(pixels)]; }
 
  private:
   const HtmlWidget* widget_ = nullptr;
@@ -191,7 +209,8 @@ class WidgetFactory {
   mutable TextStylePool textStyles_;  // spans share their styles
   // Markers of equal styles share their measurements (made at the first marker).
   mutable std::shared_ptr<ListMarkerMetricsCache> listMarkerMetrics_;
-  std::map<std::string, BuildOpPtr, std::less<>> ops_;
+  std::array<BuildOpPtr, std::size_t(OpSlot::kCount)> ops_;
+  std::array<BuildOpPtr, kMaxSharedCellPadding + 1> cellPaddingOps_;
   ui::Logger logHtmlWidget_, logBuildTree_, logFlattener_, logWidgetFactory_, logAnchor_;
 };
 

@@ -349,7 +349,7 @@ const BuildOpPtr& displayInlineBlockOp() {
 // ---- flex --------------------------------------------------------------------------------------
 
 BuildOpPtr& flexOp(WidgetFactory& factory) {
-  BuildOpPtr& slot = factory.slot("flex");
+  BuildOpPtr& slot = factory.slot(WidgetFactory::OpSlot::kFlex);
   if (slot) return slot;
   BuildOp op;
   op.priority = priority::kDisplayFlex;
@@ -400,7 +400,7 @@ BuildOpPtr& flexOp(WidgetFactory& factory) {
 // ---- padding and margin ------------------------------------------------------------------------
 
 BuildOpPtr& paddingOp(WidgetFactory& factory) {
-  BuildOpPtr& slot = factory.slot("padding");
+  BuildOpPtr& slot = factory.slot(WidgetFactory::OpSlot::kPadding);
   if (slot) return slot;
   BuildOp op;
   op.debugLabel = "padding";
@@ -436,7 +436,7 @@ BuildOpPtr& paddingOp(WidgetFactory& factory) {
 }
 
 BuildOpPtr& marginOp(WidgetFactory& factory) {
-  BuildOpPtr& slot = factory.slot("margin");
+  BuildOpPtr& slot = factory.slot(WidgetFactory::OpSlot::kMargin);
   if (slot) return slot;
   BuildOp op;
   op.debugLabel = "margin";
@@ -480,7 +480,7 @@ BuildOpPtr& marginOp(WidgetFactory& factory) {
 // ---- border ------------------------------------------------------------------------------------
 
 BuildOpPtr& borderOp(WidgetFactory& factory) {
-  BuildOpPtr& slot = factory.slot("border");
+  BuildOpPtr& slot = factory.slot(WidgetFactory::OpSlot::kBorder);
   if (slot) return slot;
   BuildOp op;
   op.debugLabel = "border";
@@ -657,7 +657,7 @@ const StyleBackgroundData& backgroundOf(CoreBuildTree& tree) {
 }  // namespace
 
 BuildOpPtr& backgroundOp(WidgetFactory& factory) {
-  BuildOpPtr& slot = factory.slot("background");
+  BuildOpPtr& slot = factory.slot(WidgetFactory::OpSlot::kBackground);
   if (slot) return slot;
   BuildOp op;
   op.debugLabel = "background";
@@ -696,15 +696,18 @@ BuildOpPtr& backgroundOp(WidgetFactory& factory) {
 // ---- vertical-align ----------------------------------------------------------------------------
 
 BuildOpPtr& verticalAlignOp(WidgetFactory& factory) {
-  BuildOpPtr& slot = factory.slot("vertical-align");
+  BuildOpPtr& slot = factory.slot(WidgetFactory::OpSlot::kVerticalAlign);
   if (slot) return slot;
   BuildOp op;
   op.debugLabel = "vertical-align";
   op.priority = priority::kVerticalAlign;
   op.alwaysRenderBlock = false;
-  auto termOf = [](CoreBuildTree& tree) -> std::optional<std::string> {
+  // A view into the tree's declarations: read it before the tree changes.
+  auto termOf = [](CoreBuildTree& tree) -> std::optional<std::string_view> {
     const css::Declaration* d = tree.getStyle("vertical-align");
-    return d ? term(*d) : std::nullopt;
+    const css::Term* t = d ? value(*d) : nullptr;
+    if (!t || !isLiteral(*t)) return std::nullopt;
+    return std::string_view(t->text);
   };
   op.onParsed = [termOf](CoreBuildTree& tree) -> CoreBuildTree* {
     if (!tree.isInlineTree() || !tree.parentTree()) return &tree;
@@ -713,7 +716,7 @@ BuildOpPtr& verticalAlignOp(WidgetFactory& factory) {
       return &tree;
     }
     tree.setNonInherited(VerticalAlignSkip{});
-    std::string v = *t;
+    const std::string v(*t);
     PlaceholderPtr built = tree.build();
     CoreBuildTree* replacement = tree.parentTree()->sub(&tree.element());
     if (!built) return replacement;
@@ -744,7 +747,7 @@ BuildOpPtr& verticalAlignOp(WidgetFactory& factory) {
     if (tree.getNonInherited<VerticalAlignSkip>() || !t) return p;
     // Read the value now: a builder that holds no string fits std::function without a heap block.
     enum class Edge : std::uint8_t { kNone, kTop, kMiddle, kBottom };
-    const std::string& v = *t;
+    const std::string_view v = *t;
     Edge edge = Edge::kNone;
     if (v == "top" || v == "super") edge = Edge::kTop;
     if (v == "middle") edge = Edge::kMiddle;
