@@ -1,6 +1,7 @@
 #include "html/core/internal/core_build_tree.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -12,8 +13,12 @@ namespace velmora::html {
 
 namespace {
 
+// Most characters are above the space, so one comparison settles them.
 bool isHtmlSpace(char c) {
-  return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
+  constexpr std::uint64_t kSpaces =
+      (1ull << '\t') | (1ull << '\n') | (1ull << '\f') | (1ull << '\r') | (1ull << ' ');
+  const auto u = static_cast<unsigned char>(c);
+  return u <= ' ' && ((kSpaces >> u) & 1) != 0;
 }
 
 }  // namespace

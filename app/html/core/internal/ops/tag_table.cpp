@@ -180,7 +180,7 @@ bool isDirectChild(const CoreBuildTree& parent, const CoreBuildTree& child) {
 // row groups. The cells of a table nested inside take that table's attributes, not these.
 bool isOwnCell(const CoreBuildTree& table, const CoreBuildTree& cell) {
   const Element& e = cell.element();
-  if (!e.is_html("td") && !e.is_html("th")) return false;
+  if (!e.is_html(KnownName::kTd) && !e.is_html(KnownName::kTh)) return false;
   const Node* row = e.parent();
   const Node* up = row ? row->parent() : nullptr;
   const Node* t = &table.element();
