@@ -178,14 +178,21 @@ void CoreBuildTree::registerOp(const BuildOpPtr& op) {
   logRegistered(*op);
 }
 
-void CoreBuildTree::logRegistered(const BuildOp& op) const {
-  const auto& log = factory().loggerBuildTree();
-  if (!log.is_loggable(ui::LogLevel::kFinest)) return;
-  std::string tag = tagName();
+namespace {
+
+// Apart from the check, so that a registration that logs nothing sets up no strings.
+[[gnu::noinline]] void logRegistration(const ui::Logger& log, std::string tag, const BuildOp& op) {
   std::transform(tag.begin(), tag.end(), tag.begin(),
                  [](unsigned char c) { return char(c >= 'a' && c <= 'z' ? c - 32 : c); });
   log.finest("Registered " + (op.debugLabel.empty() ? "a build op" : op.debugLabel) + " for " +
              tag + " tag");
+}
+
+}  // namespace
+
+void CoreBuildTree::logRegistered(const BuildOp& op) const {
+  const auto& log = factory().loggerBuildTree();
+  if (log.is_loggable(ui::LogLevel::kFinest)) logRegistration(log, tagName(), op);
 }
 
 const std::vector<css::Declaration>& CoreBuildTree::styles() const {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <typeinfo>
 
 #include "html/core/core_widget_factory.h"
 #include "html/core/data/css_length_box.h"
@@ -193,7 +194,8 @@ std::optional<CssSizingValue> sizingValue(const std::optional<CssLength>& l,
 ui::WidgetPtr sizingBuilder(ui::BuildContext& context, CoreBuildTree* tree, ui::WidgetPtr child) {
   const StyleSizingInput& in = sizingInput(*tree);
   if (in.onlyFullWidth()) {
-    if (dynamic_cast<const CssBlock*>(child.get())) return child;
+    // Its exact type: nothing derives from a block, and a cast would walk the hierarchy.
+    if (child && typeid(*child) == typeid(CssBlock)) return child;
     return ui::make<CssBlock>({std::move(child)});
   }
   PropertiesPtr p = tree->inheritanceResolvers()->resolve(context);

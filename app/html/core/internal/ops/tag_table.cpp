@@ -2,6 +2,7 @@
 // display value, places every cell in the grid and builds one HtmlTable.
 #include <cmath>
 #include <map>
+#include <typeinfo>
 
 #include "html/core/core_widget_factory.h"
 #include "html/core/data/css_length.h"
@@ -187,9 +188,13 @@ bool isOwnCell(const CoreBuildTree& table, const CoreBuildTree& cell) {
   return up == t || (up && up->parent() == t);
 }
 
+// By exact types (a cell, or the caption made from one; nothing derives from the baseline
+// box): every table build asks this of each of its cells, and casts walk the hierarchies.
 bool isBaselineCell(const ui::Widget& w) {
-  auto* cell = dynamic_cast<const HtmlTableCell*>(&w);
-  return cell && dynamic_cast<const ValignBaseline*>(cell->child.get());
+  const std::type_info& type = typeid(w);
+  if (type != typeid(HtmlTableCell) && type != typeid(HtmlTableCaption)) return false;
+  const ui::WidgetPtr& child = static_cast<const HtmlTableCell&>(w).child;
+  return child && typeid(*child) == typeid(ValignBaseline);
 }
 
 std::shared_ptr<TableData> dataOf(CoreBuildTree& table) {
