@@ -426,8 +426,8 @@ std::shared_ptr<const std::vector<css::Declaration>> WidgetFactory::elementDecla
 }
 
 std::shared_ptr<void>& WidgetFactory::parsedFromStyles(
-    const std::shared_ptr<const std::vector<css::Declaration>>& list, std::type_index type) {
-  auto& entry = parsedStyles_[{list.get(), type}];
+    const std::shared_ptr<const std::vector<css::Declaration>>& list, const std::type_info& type) {
+  auto& entry = parsedStyles_[{list.get(), &type}];
   if (!entry.first) entry.first = list;
   return entry.second;
 }

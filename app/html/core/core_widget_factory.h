@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -164,7 +165,7 @@ class WidgetFactory {
   // A value parsed from a shared declaration list alone (by its type), for the trees that
   // share that list: empty until the first tree stores it.
   std::shared_ptr<void>& parsedFromStyles(
-      const std::shared_ptr<const std::vector<css::Declaration>>& list, std::type_index type);
+      const std::shared_ptr<const std::vector<css::Declaration>>& list, const std::type_info& type);
 
   // ---- stateful ops, made at first use ----
   enum class OpSlot : std::uint8_t {
@@ -202,7 +203,9 @@ class WidgetFactory {
       declarationCache_;
   std::string declarationKey_;  // the key being looked up, kept for its capacity
   // By list and value type; each entry keeps its list alive so that its address stays its own.
-  std::map<std::pair<const void*, std::type_index>,
+  // Types are told by their info's address: comparing names would cost a string comparison per
+  // lookup, and a type that had two infos would only be parsed once more.
+  std::map<std::pair<const void*, const std::type_info*>,
            std::pair<std::shared_ptr<const void>, std::shared_ptr<void>>>
       parsedStyles_;
   std::map<const ui::Element*, int> skipHeight_;
