@@ -1,6 +1,7 @@
 #include "html/core/core_widget_factory.h"
 
-#include <charconv>
+#include <cstdint>
+#include <cstring>
 
 #include "html/core/data/inherited_properties/css_whitespace.h"
 #include "html/core/internal/anchor_registry.h"
@@ -385,15 +386,20 @@ std::shared_ptr<const std::vector<css::Declaration>> WidgetFactory::elementDecla
   if (defaults.empty() && (!style || style->empty())) return nullptr;
   // Lengths before texts, so that no name or value can run into the next one. The key is
   // made in the factory's own buffer: a document has thousands of elements and a few dozen
-  // distinct keys, so only a new key is copied.
+  // distinct keys, so only a new key is copied. It is sized once and then filled in.
+  using Length = std::uint32_t;
+  std::size_t size = 1 + (style ? style->size() : 0);
+  for (const StyleMap* map : defaults) {
+    for (const auto& [name, value] : *map) size += 2 * sizeof(Length) + name.size() + value.size();
+  }
   std::string& key = declarationKey_;
-  key.clear();
-  auto add = [&key](const std::string& text) {
-    char digits[24];
-    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, text.size());
-    key.append(digits, end);
-    key += ':';
-    key += text;
+  key.resize(size);
+  char* at = key.data();
+  auto add = [&at](const std::string& text) {
+    const auto length = Length(text.size());
+    std::memcpy(at, &length, sizeof length);
+    std::memcpy(at + sizeof length, text.data(), text.size());
+    at += sizeof length + text.size();
   };
   for (const StyleMap* map : defaults) {
     for (const auto& [name, value] : *map) {
@@ -401,8 +407,8 @@ std::shared_ptr<const std::vector<css::Declaration>> WidgetFactory::elementDecla
       add(value);
     }
   }
-  key += '|';
-  if (style) key += *style;
+  *at++ = '|';
+  if (style) std::memcpy(at, style->data(), style->size());
   auto it = declarationCache_.find(key);
   if (it != declarationCache_.end()) return it->second;
   auto list = std::make_shared<std::vector<css::Declaration>>();
@@ -420,77 +426,132 @@ std::shared_ptr<const std::vector<css::Declaration>> WidgetFactory::elementDecla
 }
 
 std::shared_ptr<void>& WidgetFactory::parsedFromStyles(
-    const std::shared_ptr<const std::vector<css::Declaration>>& list, std::type_index type) {
-  auto& entry = parsedStyles_[{list.get(), type}];
+    const std::shared_ptr<const std::vector<css::Declaration>>& list, const std::type_info& type) {
+  auto& entry = parsedStyles_[{list.get(), &type}];
   if (!entry.first) entry.first = list;
   return entry.second;
 }
+
+namespace {
+
+void maxLines(CoreBuildTree& tree, const css::Term* single) {
+  if (!single) return;
+  if (auto n = tryParseMaxLines(*single)) text_ops::setMaxLines(tree, *n);
+}
+
+}  // namespace
 
 void WidgetFactory::parseStyle(CoreBuildTree& tree, const css::Declaration& d) {
   // No property below is spelled with the star hack's leading "*".
   if (d.star_hack) return;
   const std::string_view name = d.name;
   const css::Term* single = value(d);
-  std::optional<std::string> word = term(d);
+  // The literal text of the only term, viewed in place (empty when there is none).
+  const std::string_view word = single && isLiteral(*single) ? std::string_view(single->text) : "";
 
-  if (name == "color") {
-    if (single) {
-      if (auto c = tryParseColor(*single); c && !c->isCurrentColor()) text_ops::color(tree, *c);
-    }
-  } else if (name == "direction") {
-    if (word) text_ops::textDirection(tree, *word);
-  } else if (name == "font-family") {
-    text_ops::fontFamily(tree, text_ops::fontFamilyTryParse(expressions(d)));
-  } else if (name == "font-size") {
-    if (single) text_ops::fontSize(tree, *single);
-  } else if (name == "font-style") {
-    if (word == std::optional<std::string>("italic")) {
-      text_ops::fontStyle(tree, ui::FontStyle::kItalic);
-    } else if (word == std::optional<std::string>("normal")) {
-      text_ops::fontStyle(tree, ui::FontStyle::kNormal);
-    }
-  } else if (name == "font-weight") {
-    if (single) {
-      if (auto w = text_ops::fontWeightTryParse(*single)) text_ops::fontWeight(tree, *w);
-    }
-  } else if (name == "height" || name == "max-height" || name == "max-width" ||
-             name == "min-height" || name == "min-width" || name == "width") {
-    style_ops::registerSizingOp(tree);
-  } else if (name == "line-height") {
-    if (single) text_ops::lineHeight(tree, *single);
-  } else if (name == "max-lines" || name == "-webkit-line-clamp") {
-    if (single) {
-      if (auto n = tryParseMaxLines(*single)) text_ops::setMaxLines(tree, *n);
-    }
-  } else if (name == "text-align") {
-    tree.registerOp(text_ops::styleTextAlignOp());
-  } else if (name == "text-decoration" || name == "text-decoration-color" ||
-             name == "text-decoration-line" || name == "text-decoration-style" ||
-             name == "text-decoration-thickness" || name == "text-decoration-width") {
-    text_ops::textDecorationApply(tree, d);
-  } else if (name == "text-overflow") {
-    if (single) {
-      if (auto o = tryParseTextOverflow(*single)) text_ops::setOverflow(tree, *o);
-    }
-  } else if (name == "vertical-align") {
-    tree.registerOp(style_ops::verticalAlignOp(*this));
-  } else if (name == "white-space") {
-    if (word == std::optional<std::string>("normal")) {
-      text_ops::whitespace(tree, CssWhitespace::kNormal);
-    } else if (word == std::optional<std::string>("nowrap")) {
-      text_ops::whitespace(tree, CssWhitespace::kNowrap);
-    } else if (word == std::optional<std::string>("pre")) {
-      text_ops::whitespace(tree, CssWhitespace::kPre);
-    }
-  } else if (name == "text-shadow") {
-    text_ops::textShadowApply(tree, d);
+  // Names are told apart by their first letter first: a page has thousands of declarations.
+  switch (name.empty() ? '\0' : name[0]) {
+    case 'c':
+      if (name == "color") {
+        if (single) {
+          if (auto c = tryParseColor(*single); c && !c->isCurrentColor()) {
+            text_ops::color(tree, *c);
+          }
+        }
+      }
+      break;
+    case 'd':
+      if (name == "direction" && single && isLiteral(*single)) {
+        text_ops::textDirection(tree, std::string(word));
+      }
+      break;
+    case 'f':
+      if (name == "font-family") {
+        text_ops::fontFamily(tree, text_ops::fontFamilyTryParse(expressions(d)));
+      } else if (name == "font-size") {
+        if (single) text_ops::fontSize(tree, *single);
+      } else if (name == "font-style") {
+        if (word == "italic") {
+          text_ops::fontStyle(tree, ui::FontStyle::kItalic);
+        } else if (word == "normal") {
+          text_ops::fontStyle(tree, ui::FontStyle::kNormal);
+        }
+      } else if (name == "font-weight") {
+        if (single) {
+          if (auto w = text_ops::fontWeightTryParse(*single)) text_ops::fontWeight(tree, *w);
+        }
+      }
+      break;
+    case 'h':
+      if (name == "height") style_ops::registerSizingOp(tree);
+      break;
+    case 'm':
+      if (name == "max-height" || name == "max-width" || name == "min-height" ||
+          name == "min-width") {
+        style_ops::registerSizingOp(tree);
+      } else if (name == "max-lines") {
+        maxLines(tree, single);
+      }
+      break;
+    case '-':
+      if (name == "-webkit-line-clamp") maxLines(tree, single);
+      break;
+    case 'w':
+      if (name == "width") {
+        style_ops::registerSizingOp(tree);
+      } else if (name == "white-space") {
+        if (word == "normal") {
+          text_ops::whitespace(tree, CssWhitespace::kNormal);
+        } else if (word == "nowrap") {
+          text_ops::whitespace(tree, CssWhitespace::kNowrap);
+        } else if (word == "pre") {
+          text_ops::whitespace(tree, CssWhitespace::kPre);
+        }
+      }
+      break;
+    case 'l':
+      if (name == "line-height" && single) text_ops::lineHeight(tree, *single);
+      break;
+    case 't':
+      if (name == "text-align") {
+        tree.registerOp(text_ops::styleTextAlignOp());
+      } else if (name == "text-decoration" || name == "text-decoration-color" ||
+                 name == "text-decoration-line" || name == "text-decoration-style" ||
+                 name == "text-decoration-thickness" || name == "text-decoration-width") {
+        text_ops::textDecorationApply(tree, d);
+      } else if (name == "text-overflow") {
+        if (single) {
+          if (auto o = tryParseTextOverflow(*single)) text_ops::setOverflow(tree, *o);
+        }
+      } else if (name == "text-shadow") {
+        text_ops::textShadowApply(tree, d);
+      }
+      break;
+    case 'v':
+      if (name == "vertical-align") tree.registerOp(style_ops::verticalAlignOp(*this));
+      break;
+    default:
+      break;
   }
 
-  auto begins = [&](std::string_view prefix) { return name.starts_with(prefix); };
-  if (begins("background")) tree.registerOp(style_ops::backgroundOp(*this));
-  if (begins("border")) tree.registerOp(style_ops::borderOp(*this));
-  if (begins("margin")) tree.registerOp(style_ops::marginOp(*this));
-  if (begins("padding")) tree.registerOp(style_ops::paddingOp(*this));
+  // Of the four prefixes only those of the first letter are compared.
+  switch (name.empty() ? '\0' : name[0]) {
+    case 'b':
+      if (name.starts_with("background")) {
+        tree.registerOp(style_ops::backgroundOp(*this));
+      } else if (name.starts_with("border")) {
+        tree.registerOp(style_ops::borderOp(*this));
+      }
+      break;
+    case 'm':
+      if (name.starts_with("margin")) tree.registerOp(style_ops::marginOp(*this));
+      break;
+    case 'p':
+      if (name.starts_with("padding")) tree.registerOp(style_ops::paddingOp(*this));
+      break;
+    default:
+      break;
+  }
 }
 
 void WidgetFactory::parseStyleDisplay(CoreBuildTree& tree, const std::optional<std::string>& v) {

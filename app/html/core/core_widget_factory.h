@@ -3,6 +3,8 @@
 // views. One factory belongs to one HtmlWidgetState and serves every document it builds.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -10,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -162,14 +165,30 @@ class WidgetFactory {
   // A value parsed from a shared declaration list alone (by its type), for the trees that
   // share that list: empty until the first tree stores it.
   std::shared_ptr<void>& parsedFromStyles(
-      const std::shared_ptr<const std::vector<css::Declaration>>& list, std::type_index type);
+      const std::shared_ptr<const std::vector<css::Declaration>>& list, const std::type_info& type);
 
   // ---- stateful ops, made at first use ----
-  BuildOpPtr& slot(std::string_view name) {
-    auto it = ops_.find(name);
-    if (it == ops_.end()) it = ops_.emplace(std::string(name), nullptr).first;
-    return it->second;
-  }
+  enum class OpSlot : std::uint8_t {
+    kA,
+    kBackground,
+    kBorder,
+    kDetails,
+    kFlex,
+    kImg,
+    kMargin,
+    kPadding,
+    kPre,
+    kTable,
+    kTableBorder,
+    kTableCellPadding,
+    kUl,
+    kVerticalAlign,
+    kCount
+  };
+  BuildOpPtr& slot(OpSlot which) { return ops_[std::size_t(which)]; }
+  // The op of a table cell's padding by whole pixels, up to kMaxSharedCellPadding.
+  static constexpr int kMaxSharedCellPadding = 64;
+  BuildOpPtr& cellPaddingSlot(int pixels) { return cellPaddingOps_[std::size_t(pixels)]; }
 
  private:
   const HtmlWidget* widget_ = nullptr;
@@ -184,14 +203,17 @@ class WidgetFactory {
       declarationCache_;
   std::string declarationKey_;  // the key being looked up, kept for its capacity
   // By list and value type; each entry keeps its list alive so that its address stays its own.
-  std::map<std::pair<const void*, std::type_index>,
+  // Types are told by their info's address: comparing names would cost a string comparison per
+  // lookup, and a type that had two infos would only be parsed once more.
+  std::map<std::pair<const void*, const std::type_info*>,
            std::pair<std::shared_ptr<const void>, std::shared_ptr<void>>>
       parsedStyles_;
   std::map<const ui::Element*, int> skipHeight_;
   mutable TextStylePool textStyles_;  // spans share their styles
   // Markers of equal styles share their measurements (made at the first marker).
   mutable std::shared_ptr<ListMarkerMetricsCache> listMarkerMetrics_;
-  std::map<std::string, BuildOpPtr, std::less<>> ops_;
+  std::array<BuildOpPtr, std::size_t(OpSlot::kCount)> ops_;
+  std::array<BuildOpPtr, kMaxSharedCellPadding + 1> cellPaddingOps_;
   ui::Logger logHtmlWidget_, logBuildTree_, logFlattener_, logWidgetFactory_, logAnchor_;
 };
 

@@ -1,6 +1,7 @@
 #include "html/core/internal/core_build_tree.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -12,8 +13,12 @@ namespace velmora::html {
 
 namespace {
 
+// Most characters are above the space, so one comparison settles them.
 bool isHtmlSpace(char c) {
-  return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
+  constexpr std::uint64_t kSpaces =
+      (1ull << '\t') | (1ull << '\n') | (1ull << '\f') | (1ull << '\r') | (1ull << ' ');
+  const auto u = static_cast<unsigned char>(c);
+  return u <= ' ' && ((kSpaces >> u) & 1) != 0;
 }
 
 }  // namespace
@@ -173,14 +178,21 @@ void CoreBuildTree::registerOp(const BuildOpPtr& op) {
   logRegistered(*op);
 }
 
-void CoreBuildTree::logRegistered(const BuildOp& op) const {
-  const auto& log = factory().loggerBuildTree();
-  if (!log.is_loggable(ui::LogLevel::kFinest)) return;
-  std::string tag = tagName();
+namespace {
+
+// Apart from the check, so that a registration that logs nothing sets up no strings.
+[[gnu::noinline]] void logRegistration(const ui::Logger& log, std::string tag, const BuildOp& op) {
   std::transform(tag.begin(), tag.end(), tag.begin(),
                  [](unsigned char c) { return char(c >= 'a' && c <= 'z' ? c - 32 : c); });
   log.finest("Registered " + (op.debugLabel.empty() ? "a build op" : op.debugLabel) + " for " +
              tag + " tag");
+}
+
+}  // namespace
+
+void CoreBuildTree::logRegistered(const BuildOp& op) const {
+  const auto& log = factory().loggerBuildTree();
+  if (log.is_loggable(ui::LogLevel::kFinest)) logRegistration(log, tagName(), op);
 }
 
 const std::vector<css::Declaration>& CoreBuildTree::styles() const {

@@ -15,13 +15,32 @@ OpLists::~OpLists() {
   }
 }
 
+void OpLists::grow() {
+  std::vector<Step> old = std::move(steps_);
+  bits_ = bits_ == 0 ? 6 : bits_ + 1;
+  steps_.assign(std::size_t(1) << bits_, Step{});
+  const std::size_t mask = steps_.size() - 1;
+  for (const Step& s : old) {
+    if (!s.list) continue;
+    std::size_t i = slotOf(s.list, s.op);
+    while (steps_[i].list) i = (i + 1) & mask;
+    steps_[i] = s;
+  }
+}
+
 const OpList* OpLists::with(const OpList* list, const BuildOpPtr& op) {
-  const Step step{list, op.get()};
-  if (auto it = steps_.find(step); it != steps_.end()) return it->second;
+  // At most half full, so that probes stay short.
+  if (2 * (used_ + 1) > steps_.size()) grow();
+  const std::size_t mask = steps_.size() - 1;
+  std::size_t i = slotOf(list, op.get());
+  for (; steps_[i].list; i = (i + 1) & mask) {
+    if (steps_[i].list == list && steps_[i].op == op.get()) return steps_[i].next;
+  }
   const bool has =
       std::any_of(list->begin(), list->end(), [&](const CoreBuildOp& r) { return r.op == op; });
   const OpList* next = has ? list : make(*list, op);
-  steps_.emplace(step, next);
+  steps_[i] = Step{list, op.get(), next};
+  ++used_;
   return next;
 }
 

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <vector>
 
 #include "html/core/data/build_op.h"
 #include "html/dom/block_storage.h"
@@ -49,23 +49,31 @@ class OpLists {
   const OpList* with(const OpList* list, const BuildOpPtr& op);
 
  private:
+  // A step from a list by an op to the list that results, in a table of open addressing:
+  // every registration looks one up, and a document makes a few hundred at most. A slot whose
+  // list is null is free (no list is null).
   struct Step {
-    const OpList* list;
-    const BuildOp* op;
-    bool operator==(const Step&) const = default;
+    const OpList* list = nullptr;
+    const BuildOp* op = nullptr;
+    const OpList* next = nullptr;
   };
-  struct StepHash {
-    std::size_t operator()(const Step& s) const {
-      return std::hash<const void*>()(s.list) * 31 + std::hash<const void*>()(s.op);
-    }
-  };
+  std::size_t slotOf(const OpList* list, const BuildOp* op) const {
+    // Both pointers mixed, and the slot taken from the top bits, where the mixing is best.
+    std::uint64_t h = std::uint64_t(reinterpret_cast<std::uintptr_t>(list)) * 0x9E3779B97F4A7C15u;
+    h ^= std::uint64_t(reinterpret_cast<std::uintptr_t>(op));
+    h *= 0xBF58476D1CE4E5B9u;
+    return std::size_t(h >> (64 - bits_));
+  }
+  void grow();
   const OpList* make(const OpList& from, const BuildOpPtr& op);
 
   BlockStorage* storage_;
   OpList empty_;
   OpList* last_ = nullptr;
   // Every list holds its ops, so an op's address stays its own while a step names it.
-  std::unordered_map<Step, const OpList*, StepHash> steps_;
+  std::vector<Step> steps_;
+  std::size_t used_ = 0;
+  unsigned bits_ = 0;  // steps_ has 2^bits_ slots (none before the first step)
 };
 
 }  // namespace velmora::html

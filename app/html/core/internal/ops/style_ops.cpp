@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <typeinfo>
 
 #include "html/core/core_widget_factory.h"
 #include "html/core/data/css_length_box.h"
@@ -193,7 +194,8 @@ std::optional<CssSizingValue> sizingValue(const std::optional<CssLength>& l,
 ui::WidgetPtr sizingBuilder(ui::BuildContext& context, CoreBuildTree* tree, ui::WidgetPtr child) {
   const StyleSizingInput& in = sizingInput(*tree);
   if (in.onlyFullWidth()) {
-    if (dynamic_cast<const CssBlock*>(child.get())) return child;
+    // Its exact type: nothing derives from a block, and a cast would walk the hierarchy.
+    if (child && typeid(*child) == typeid(CssBlock)) return child;
     return ui::make<CssBlock>({std::move(child)});
   }
   PropertiesPtr p = tree->inheritanceResolvers()->resolve(context);
@@ -349,7 +351,7 @@ const BuildOpPtr& displayInlineBlockOp() {
 // ---- flex --------------------------------------------------------------------------------------
 
 BuildOpPtr& flexOp(WidgetFactory& factory) {
-  BuildOpPtr& slot = factory.slot("flex");
+  BuildOpPtr& slot = factory.slot(WidgetFactory::OpSlot::kFlex);
   if (slot) return slot;
   BuildOp op;
   op.priority = priority::kDisplayFlex;
@@ -400,7 +402,7 @@ BuildOpPtr& flexOp(WidgetFactory& factory) {
 // ---- padding and margin ------------------------------------------------------------------------
 
 BuildOpPtr& paddingOp(WidgetFactory& factory) {
-  BuildOpPtr& slot = factory.slot("padding");
+  BuildOpPtr& slot = factory.slot(WidgetFactory::OpSlot::kPadding);
   if (slot) return slot;
   BuildOp op;
   op.debugLabel = "padding";
@@ -436,7 +438,7 @@ BuildOpPtr& paddingOp(WidgetFactory& factory) {
 }
 
 BuildOpPtr& marginOp(WidgetFactory& factory) {
-  BuildOpPtr& slot = factory.slot("margin");
+  BuildOpPtr& slot = factory.slot(WidgetFactory::OpSlot::kMargin);
   if (slot) return slot;
   BuildOp op;
   op.debugLabel = "margin";
@@ -480,7 +482,7 @@ BuildOpPtr& marginOp(WidgetFactory& factory) {
 // ---- border ------------------------------------------------------------------------------------
 
 BuildOpPtr& borderOp(WidgetFactory& factory) {
-  BuildOpPtr& slot = factory.slot("border");
+  BuildOpPtr& slot = factory.slot(WidgetFactory::OpSlot::kBorder);
   if (slot) return slot;
   BuildOp op;
   op.debugLabel = "border";
@@ -657,7 +659,7 @@ const StyleBackgroundData& backgroundOf(CoreBuildTree& tree) {
 }  // namespace
 
 BuildOpPtr& backgroundOp(WidgetFactory& factory) {
-  BuildOpPtr& slot = factory.slot("background");
+  BuildOpPtr& slot = factory.slot(WidgetFactory::OpSlot::kBackground);
   if (slot) return slot;
   BuildOp op;
   op.debugLabel = "background";
@@ -696,15 +698,18 @@ BuildOpPtr& backgroundOp(WidgetFactory& factory) {
 // ---- vertical-align ----------------------------------------------------------------------------
 
 BuildOpPtr& verticalAlignOp(WidgetFactory& factory) {
-  BuildOpPtr& slot = factory.slot("vertical-align");
+  BuildOpPtr& slot = factory.slot(WidgetFactory::OpSlot::kVerticalAlign);
   if (slot) return slot;
   BuildOp op;
   op.debugLabel = "vertical-align";
   op.priority = priority::kVerticalAlign;
   op.alwaysRenderBlock = false;
-  auto termOf = [](CoreBuildTree& tree) -> std::optional<std::string> {
+  // A view into the tree's declarations: read it before the tree changes.
+  auto termOf = [](CoreBuildTree& tree) -> std::optional<std::string_view> {
     const css::Declaration* d = tree.getStyle("vertical-align");
-    return d ? term(*d) : std::nullopt;
+    const css::Term* t = d ? value(*d) : nullptr;
+    if (!t || !isLiteral(*t)) return std::nullopt;
+    return std::string_view(t->text);
   };
   op.onParsed = [termOf](CoreBuildTree& tree) -> CoreBuildTree* {
     if (!tree.isInlineTree() || !tree.parentTree()) return &tree;
@@ -713,7 +718,7 @@ BuildOpPtr& verticalAlignOp(WidgetFactory& factory) {
       return &tree;
     }
     tree.setNonInherited(VerticalAlignSkip{});
-    std::string v = *t;
+    const std::string v(*t);
     PlaceholderPtr built = tree.build();
     CoreBuildTree* replacement = tree.parentTree()->sub(&tree.element());
     if (!built) return replacement;
@@ -744,7 +749,7 @@ BuildOpPtr& verticalAlignOp(WidgetFactory& factory) {
     if (tree.getNonInherited<VerticalAlignSkip>() || !t) return p;
     // Read the value now: a builder that holds no string fits std::function without a heap block.
     enum class Edge : std::uint8_t { kNone, kTop, kMiddle, kBottom };
-    const std::string& v = *t;
+    const std::string_view v = *t;
     Edge edge = Edge::kNone;
     if (v == "top" || v == "super") edge = Edge::kTop;
     if (v == "middle") edge = Edge::kMiddle;

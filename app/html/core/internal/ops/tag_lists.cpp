@@ -125,7 +125,7 @@ BuildOpPtr liOp(CoreBuildTree* list) {
 }  // namespace
 
 BuildOpPtr& tagLi(WidgetFactory& factory) {
-  BuildOpPtr& slot = factory.slot("ul");
+  BuildOpPtr& slot = factory.slot(WidgetFactory::OpSlot::kUl);
   if (slot) return slot;
   WidgetFactory* f = &factory;
   BuildOp op;
@@ -223,7 +223,7 @@ const BuildOpPtr& tagRuby() {
 // ---- details -----------------------------------------------------------------------------------
 
 BuildOpPtr& tagDetails(WidgetFactory& factory) {
-  BuildOpPtr& slot = factory.slot("details");
+  BuildOpPtr& slot = factory.slot(WidgetFactory::OpSlot::kDetails);
   if (slot) return slot;
   static const BuildOpPtr kSummary = [] {
     BuildOp op;

@@ -56,7 +56,7 @@ void tagADefaultColor(CoreBuildTree& tree) {
 }
 
 BuildOpPtr& tagA(WidgetFactory& factory) {
-  BuildOpPtr& slot = factory.slot("a");
+  BuildOpPtr& slot = factory.slot(WidgetFactory::OpSlot::kA);
   if (slot) return slot;
   BuildOp op;
   op.debugLabel = "a[href]";
@@ -217,7 +217,7 @@ const BuildOpPtr& tagFont() {
 }
 
 BuildOpPtr& tagPre(WidgetFactory& factory) {
-  BuildOpPtr& slot = factory.slot("pre");
+  BuildOpPtr& slot = factory.slot(WidgetFactory::OpSlot::kPre);
   if (slot) return slot;
   BuildOp op;
   op.debugLabel = "pre";
@@ -264,7 +264,7 @@ const BuildOpPtr& tagQ() {
 // ---- img ---------------------------------------------------------------------------------------
 
 BuildOpPtr& tagImg(WidgetFactory& factory) {
-  BuildOpPtr& slot = factory.slot("img");
+  BuildOpPtr& slot = factory.slot(WidgetFactory::OpSlot::kImg);
   if (slot) return slot;
   BuildOp op;
   op.debugLabel = "img";

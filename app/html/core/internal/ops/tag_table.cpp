@@ -1,8 +1,8 @@
 // The table op: sorts a table's children into captions, row groups, rows and cells by their
 // display value, places every cell in the grid and builds one HtmlTable.
 #include <cmath>
-#include <cstdio>
 #include <map>
+#include <typeinfo>
 
 #include "html/core/core_widget_factory.h"
 #include "html/core/data/css_length.h"
@@ -137,20 +137,32 @@ struct TableData {
   int rows = 0;
 };
 
-std::optional<std::string> displayOf(const CoreBuildTree& tree) {
+// A view into the element's cached style declarations or into a literal: both outlive the call.
+std::optional<std::string_view> displayOf(const CoreBuildTree& tree) {
   const auto& decls = tree.factory().styleAttributeDeclarations(tree.element());
   for (auto it = decls.rbegin(); it != decls.rend(); ++it) {
-    if (declarationName(*it) != "display") continue;
-    if (auto t = term(*it)) return t;
+    if (!hasName(*it, "display")) continue;
+    const css::Term* t = value(*it);
+    if (t && isLiteral(*t)) return std::string_view(t->text);
   }
-  const std::string& tag = tree.tagName();
-  if (tag == "tr") return "table-row";
-  if (tag == "thead") return "table-header-group";
-  if (tag == "tbody") return "table-row-group";
-  if (tag == "tfoot") return "table-footer-group";
-  if (tag == "th" || tag == "td") return "table-cell";
-  if (tag == "caption") return "table-caption";
-  return std::nullopt;
+  // Every table tag is in the parser's table of known names.
+  switch (tree.element().name_id()) {
+    case KnownName::kTr:
+      return "table-row";
+    case KnownName::kThead:
+      return "table-header-group";
+    case KnownName::kTbody:
+      return "table-row-group";
+    case KnownName::kTfoot:
+      return "table-footer-group";
+    case KnownName::kTh:
+    case KnownName::kTd:
+      return "table-cell";
+    case KnownName::kCaption:
+      return "table-caption";
+    default:
+      return std::nullopt;
+  }
 }
 
 std::string numberText(double v) {
@@ -169,16 +181,20 @@ bool isDirectChild(const CoreBuildTree& parent, const CoreBuildTree& child) {
 // row groups. The cells of a table nested inside take that table's attributes, not these.
 bool isOwnCell(const CoreBuildTree& table, const CoreBuildTree& cell) {
   const Element& e = cell.element();
-  if (!e.is_html("td") && !e.is_html("th")) return false;
+  if (!e.is_html(KnownName::kTd) && !e.is_html(KnownName::kTh)) return false;
   const Node* row = e.parent();
   const Node* up = row ? row->parent() : nullptr;
   const Node* t = &table.element();
   return up == t || (up && up->parent() == t);
 }
 
+// By exact types (a cell, or the caption made from one; nothing derives from the baseline
+// box): every table build asks this of each of its cells, and casts walk the hierarchies.
 bool isBaselineCell(const ui::Widget& w) {
-  auto* cell = dynamic_cast<const HtmlTableCell*>(&w);
-  return cell && dynamic_cast<const ValignBaseline*>(cell->child.get());
+  const std::type_info& type = typeid(w);
+  if (type != typeid(HtmlTableCell) && type != typeid(HtmlTableCaption)) return false;
+  const ui::WidgetPtr& child = static_cast<const HtmlTableCell&>(w).child;
+  return child && typeid(*child) == typeid(ValignBaseline);
 }
 
 std::shared_ptr<TableData> dataOf(CoreBuildTree& table) {
@@ -240,7 +256,7 @@ const BuildOpPtr& rowOp() {
     op.onVisitChild = [](CoreBuildTree& rowTree, CoreBuildTree& child) {
       Row* r = rowTree.getNonInherited<Row>();
       if (!r || !isDirectChild(rowTree, child) ||
-          displayOf(child) != std::optional<std::string>("table-cell")) {
+          displayOf(child) != std::optional<std::string_view>("table-cell")) {
         return;
       }
       // The row's own declarations come first, ahead of the cell's default and inline styles.
@@ -279,7 +295,7 @@ BuildOpPtr makeGroupOp(const char* label) {
   op.onVisitChild = [](CoreBuildTree& groupTree, CoreBuildTree& child) {
     RowGroup* g = groupTree.getNonInherited<RowGroup>();
     if (!g || !isDirectChild(groupTree, child) ||
-        displayOf(child) != std::optional<std::string>("table-row")) {
+        displayOf(child) != std::optional<std::string_view>("table-row")) {
       return;
     }
     addRow(*g, child);
@@ -289,7 +305,7 @@ BuildOpPtr makeGroupOp(const char* label) {
 
 // The group's op, registered on the group's tree, which holds the group.
 void registerGroup(CoreBuildTree& groupTree, std::shared_ptr<RowGroup> group,
-                   const std::string& display) {
+                   std::string_view display) {
   static const BuildOpPtr kHeader = makeGroupOp("table-header-group");
   static const BuildOpPtr kFooter = makeGroupOp("table-footer-group");
   static const BuildOpPtr kBody = makeGroupOp("table-row-group");
@@ -486,7 +502,7 @@ ui::WidgetPtr buildCell(ui::BuildContext& c, TableData& data, const PlacedCell& 
 }  // namespace
 
 BuildOpPtr& tableBorderOp(WidgetFactory& factory) {
-  BuildOpPtr& slot = factory.slot("table--border");
+  BuildOpPtr& slot = factory.slot(WidgetFactory::OpSlot::kTableBorder);
   if (slot) return slot;
   static const BuildOpPtr kChild = [] {
     BuildOp op;
@@ -517,7 +533,7 @@ BuildOpPtr& tableBorderOp(WidgetFactory& factory) {
 }
 
 BuildOpPtr& tableCellPaddingOp(WidgetFactory& factory) {
-  BuildOpPtr& slot = factory.slot("table--cellpadding");
+  BuildOpPtr& slot = factory.slot(WidgetFactory::OpSlot::kTableCellPadding);
   if (slot) return slot;
   BuildOp op;
   op.debugLabel = "table--cellpadding";
@@ -536,10 +552,9 @@ BuildOpPtr& tableCellPaddingOp(WidgetFactory& factory) {
       };
       // The common paddings (whole pixels up to 64) have one op each for all tables; others
       // one per table, so that a document's odd values don't pile up in the factory.
-      if (padding >= 0 && padding <= 64 && padding == std::floor(padding)) {
-        char name[48];
-        std::snprintf(name, sizeof name, "table--cellpadding--child:%d", int(padding));
-        BuildOpPtr& shared = table.factory().slot(name);
+      if (padding >= 0 && padding <= WidgetFactory::kMaxSharedCellPadding &&
+          padding == std::floor(padding)) {
+        BuildOpPtr& shared = table.factory().cellPaddingSlot(int(padding));
         if (!shared) shared = make();
         data->cellPaddingChild = shared;
       } else {
@@ -553,7 +568,7 @@ BuildOpPtr& tableCellPaddingOp(WidgetFactory& factory) {
 }
 
 BuildOpPtr& tableOp(WidgetFactory& factory) {
-  BuildOpPtr& slot = factory.slot("table");
+  BuildOpPtr& slot = factory.slot(WidgetFactory::OpSlot::kTable);
   if (slot) return slot;
   BuildOp op;
   op.debugLabel = "table";

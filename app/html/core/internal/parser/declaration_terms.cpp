@@ -6,11 +6,6 @@ std::string declarationName(const css::Declaration& d) {
   return d.star_hack ? "*" + d.name : d.name;
 }
 
-bool hasName(const css::Declaration& d, std::string_view name) {
-  if (!d.star_hack) return d.name == name;
-  return name.starts_with('*') && name.substr(1) == d.name;
-}
-
 const std::vector<css::Term>& expressions(const css::Declaration& d) {
   return d.value;
 }

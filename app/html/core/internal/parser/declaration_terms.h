@@ -12,8 +12,12 @@ namespace velmora::html {
 
 // The name as written, with the leading "*" of the star hack.
 std::string declarationName(const css::Declaration& d);
-// Whether declarationName(d) == name, without making the name.
-bool hasName(const css::Declaration& d, std::string_view name);
+// Whether declarationName(d) == name, without making the name. Inline: every style lookup
+// tests each declaration of its element with it.
+inline bool hasName(const css::Declaration& d, std::string_view name) {
+  if (!d.star_hack) return d.name == name;
+  return name.starts_with('*') && name.substr(1) == d.name;
+}
 
 // The terms of a declaration's value (operators included).
 const std::vector<css::Term>& expressions(const css::Declaration& d);
