@@ -47,8 +47,9 @@ TEST(PrimaryExeTest, CloseHidesActivationShowsAndTrayExitEndsWithZero) {
 
   PostMessageW(primary, kActivationMessage, 0, 0);
   EXPECT_TRUE(probe::pumpUntil([&] { return IsWindowVisible(primary) != FALSE; }));
-  EXPECT_TRUE(
-      probe::hasLine(copy.lines(), "event org.qorbix.velmora/window.event success \"afterShow\""));
+  // The probe in the other process writes its log on its own time: a loaded host can show the
+  // window before the line lands.
+  EXPECT_TRUE(copy.waitFor("event org.qorbix.velmora/window.event success \"afterShow\""));
 
   PostMessageW(primary, WM_CLOSE, 0, 0);
   EXPECT_TRUE(probe::pumpUntil([&] { return IsWindowVisible(primary) == FALSE; }));
