@@ -402,38 +402,27 @@ void Flattener::completeRun() {
     if (!content.owned) content.owned = std::make_unique<RunContent::Owned>();
     return *content.owned;
   };
-  if (pieces_.empty()) {
-    // No room to make.
-  } else if (takeWhole(pieces_, last)) {
-    owned().pieces = std::move(pieces_);
-    content.pieceData = content.owned->pieces.data();
-  } else if (piecesInArena_) {
-    static_assert(std::is_trivially_copyable_v<Piece> && std::is_trivially_destructible_v<Piece>);
-    void* at = tree_.arena().allocate(sizeof(Piece) * pieces_.size(), alignof(Piece));
-    std::memcpy(at, pieces_.data(), sizeof(Piece) * pieces_.size());
-    content.pieceData = static_cast<const Piece*>(at);
-  } else {
-    owned().pieces = pieces_;
-    content.pieceData = content.owned->pieces.data();
-  }
-  pieces_.clear();
+  // The run's pieces or spans, to size: taken whole, copied into the tree's arena while the
+  // document is built, else copied into the run's own vector.
+  auto place = [&]<typename T>(std::vector<T>& from, std::vector<T> RunContent::Owned::*own,
+                               const T*& to) {
+    if (from.empty()) return;
+    if (takeWhole(from, last)) {
+      to = ((owned().*own) = std::move(from)).data();
+    } else if (piecesInArena_) {
+      static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+      void* at = tree_.arena().allocate(sizeof(T) * from.size(), alignof(T));
+      std::memcpy(at, from.data(), sizeof(T) * from.size());
+      to = static_cast<const T*>(at);
+    } else {
+      to = ((owned().*own) = from).data();
+    }
+    from.clear();
+  };
+  place(pieces_, &RunContent::Owned::pieces, content.pieceData);
   content.headEnd = std::uint32_t(run.headEnd);
   content.spanCount = std::uint32_t(spans_.size());
-  if (spans_.empty()) {
-    // No room to make.
-  } else if (takeWhole(spans_, last)) {
-    owned().spans = std::move(spans_);
-    content.spanData = content.owned->spans.data();
-  } else if (piecesInArena_) {
-    static_assert(std::is_trivially_copyable_v<Span> && std::is_trivially_destructible_v<Span>);
-    void* at = tree_.arena().allocate(sizeof(Span) * spans_.size(), alignof(Span));
-    std::memcpy(at, spans_.data(), sizeof(Span) * spans_.size());
-    content.spanData = static_cast<const Span*>(at);
-  } else {
-    owned().spans = spans_;
-    content.spanData = content.owned->spans.data();
-  }
-  spans_.clear();
+  place(spans_, &RunContent::Owned::spans, content.spanData);
   if (!widgets_.empty()) owned().widgets = takeTrimmed(widgets_, last);
   PlaceholderLabel label = PlaceholderLabel::of(tree_.element(), "--text");
   if (const auto& log = factory_.loggerFlattener(); log.is_loggable(ui::LogLevel::kFinest)) {
