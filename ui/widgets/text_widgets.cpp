@@ -9,38 +9,38 @@
 namespace velmora::ui {
 
 namespace {
-void collect_widgets(const InlineSpan& span, std::vector<WidgetPtr>& out) {
-  // Most spans are plain text spans (a listing has one per token): their exact type is checked
-  // before a cast searches the hierarchy, twice over for a text span.
-  if (typeid(span) == typeid(TextSpan)) {
-    for (const auto& c : static_cast<const TextSpan&>(span).children) collect_widgets(*c, out);
-  } else if (auto* w = dynamic_cast<const WidgetSpan*>(&span)) {
-    out.push_back(w->child);
-  } else if (auto* t = dynamic_cast<const TextSpan*>(&span)) {
-    for (const auto& c : t->children) collect_widgets(*c, out);
+// Walks the widget spans of a span tree in text order until `f` answers true for one; answers
+// whether it did. Most spans are plain text spans (a listing has one per token): their exact
+// type is checked before a cast searches the hierarchy, twice over for a text span.
+template <typename F>
+bool find_widget_span(const InlineSpan& span, F& f) {
+  const TextSpan* t =
+      typeid(span) == typeid(TextSpan) ? static_cast<const TextSpan*>(&span) : nullptr;
+  if (!t) {
+    if (auto* w = dynamic_cast<const WidgetSpan*>(&span)) return f(*w);
+    t = dynamic_cast<const TextSpan*>(&span);
   }
+  if (t) {
+    for (const auto& c : t->children) {
+      if (find_widget_span(*c, f)) return true;
+    }
+  }
+  return false;
 }
 std::vector<WidgetPtr> widgets_of(const InlineSpanPtr& span) {
   std::vector<WidgetPtr> out;
-  if (span) collect_widgets(*span, out);
+  auto collect = [&out](const WidgetSpan& w) {
+    out.push_back(w.child);
+    return false;
+  };
+  if (span) find_widget_span(*span, collect);
   return out;
 }
 }  // namespace
 
 bool has_widget_spans(const InlineSpan& span) {
-  if (typeid(span) == typeid(TextSpan)) {
-    for (const auto& c : static_cast<const TextSpan&>(span).children) {
-      if (has_widget_spans(*c)) return true;
-    }
-    return false;
-  }
-  if (dynamic_cast<const WidgetSpan*>(&span)) return true;
-  if (auto* t = dynamic_cast<const TextSpan*>(&span)) {
-    for (const auto& c : t->children) {
-      if (has_widget_spans(*c)) return true;
-    }
-  }
-  return false;
+  auto any = [](const WidgetSpan&) { return true; };
+  return find_widget_span(span, any);
 }
 
 bool WidgetSpan::equals(const InlineSpan& other) const {
