@@ -3,7 +3,10 @@
 #include "html/dom/node_arena.h"
 
 #include <cassert>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <stdexcept>
 
 namespace velmora::html {
 
@@ -130,19 +133,21 @@ void Node::move_children_to(Node* target) {
   while (first_child_ != nullptr) target->append(first_child_->detach());
 }
 
-constinit const std::vector<Attribute> Element::kNoAttributes;
-
 Element::Element(Namespace ns, std::string local_name, std::vector<Attribute> attributes)
     : Element(Bare{}, ns, find_known_name(local_name)) {
   if (name_id_ == KnownName::kNone) {
     extra().owned_name = std::make_unique<std::string>(std::move(local_name));
   }
-  if (!attributes.empty()) extra().attributes = std::move(attributes);
+  if (!attributes.empty())
+    extra().attributes.assign(std::make_move_iterator(attributes.begin()),
+                              std::make_move_iterator(attributes.end()));
 }
 
 Element::Element(Namespace ns, KnownName name, std::vector<Attribute> attributes)
     : Element(Bare{}, ns, name) {
-  if (!attributes.empty()) extra().attributes = std::move(attributes);
+  if (!attributes.empty())
+    extra().attributes.assign(std::make_move_iterator(attributes.begin()),
+                              std::make_move_iterator(attributes.end()));
 }
 
 Element::~Element() {
@@ -172,14 +177,16 @@ void Element::make_template_content() {
 
 Text::Text(NodeType type, std::string_view chars) : Node(type) {
   if (chars.empty()) return;
+  if (chars.size() > UINT32_MAX) throw std::length_error("text node too long");
   char* own = new char[chars.size()];
   std::memcpy(own, chars.data(), chars.size());
-  data = {own, chars.size()};
-  owns_chars_ = true;
+  chars_ = own;
+  size_ = static_cast<std::uint32_t>(chars.size());
+  kind_ = Chars::kOwned;
 }
 
 Text::~Text() {
-  if (owns_chars_) delete[] data.data();
+  if (kind_ == Chars::kOwned) delete[] chars_;
 }
 
 std::string text_content(const Node& node) {
@@ -187,7 +194,7 @@ std::string text_content(const Node& node) {
   // Iterative walk in document order: the tree can be deep and this must not recurse per level.
   const Node* n = &node;
   for (;;) {
-    if (n->type() == NodeType::kText) out += n->as_text()->data;
+    if (n->type() == NodeType::kText) out += n->as_text()->data();
     if (n->first_child() != nullptr) {
       n = n->first_child();
       continue;

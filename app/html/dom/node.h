@@ -8,10 +8,12 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "html/dom/block_storage.h"
 #include "html/dom/known_names.h"
 
 namespace velmora::html {
@@ -21,14 +23,32 @@ enum class NodeType : std::uint8_t { kDocument, kFragment, kDoctype, kElement, k
 enum class Namespace : std::uint8_t { kHtml, kSvg, kMathMl };
 
 // Namespaces an attribute can carry after the foreign-content adjustments.
-enum class AttrNamespace { kNone, kXLink, kXml, kXmlns };
+enum class AttrNamespace : std::uint8_t { kNone, kXLink, kXml, kXmlns };
 
 struct Attribute {
   std::string name;   // local name; lower case for HTML elements
   std::string value;  // character references already decoded
   AttrNamespace ns = AttrNamespace::kNone;
-  std::string prefix;  // "xlink", "xml", "xmlns" or empty
+
+  // "xlink", "xml", "xmlns" or empty; the namespace implies it (only "xmlns" itself has none).
+  std::string_view prefix() const {
+    switch (ns) {
+      case AttrNamespace::kXLink:
+        return "xlink";
+      case AttrNamespace::kXml:
+        return "xml";
+      case AttrNamespace::kXmlns:
+        return name == "xmlns" ? "" : "xmlns";
+      case AttrNamespace::kNone:
+        break;
+    }
+    return {};
+  }
 };
+
+// An element's attributes: in its document's arena for a parsed element (no heap block of its
+// own), else on the heap.
+using AttributeList = std::vector<Attribute, BlockAllocator<Attribute>>;
 
 class Element;
 class Text;
@@ -157,10 +177,11 @@ class Element : public Node {
   }
   bool is_html(KnownName name) const { return ns_ == Namespace::kHtml && name_id_ == name; }
   // Attributes in source order; a repeated name keeps only its first occurrence.
-  const std::vector<Attribute>& attributes() const {
-    return extra_ != nullptr ? extra_->attributes : kNoAttributes;
+  std::span<const Attribute> attributes() const {
+    return extra_ != nullptr ? std::span<const Attribute>(extra_->attributes)
+                             : std::span<const Attribute>();
   }
-  std::vector<Attribute>& mutable_attributes() { return extra().attributes; }
+  AttributeList& mutable_attributes() { return extra().attributes; }
   const std::string* attribute(std::string_view name) const;
   bool has_attribute(std::string_view name) const { return attribute(name) != nullptr; }
 
@@ -181,11 +202,10 @@ class Element : public Node {
   // What most elements lack: attributes, template contents and a name outside the table. Kept
   // apart, so that an element without them is a node and one pointer.
   struct Extra {
-    std::vector<Attribute> attributes;
+    AttributeList attributes;
     std::unique_ptr<Node> template_content;
     std::unique_ptr<std::string> owned_name;
   };
-  static const std::vector<Attribute> kNoAttributes;
 
   // Without the extra part, which the caller adds (a NodeArena does from its own storage).
   struct Bare {};
@@ -201,10 +221,6 @@ class Element : public Node {
 // Text and comment nodes; adjacent text is merged by the parser, so a run of characters between
 // two tags is one node.
 class Text : public Node {
-  // First, so that they fill the padding behind the node's fields.
-  bool owns_chars_ = false;     // data's characters are this node's own heap copy
-  std::uint32_t capacity_ = 0;  // bytes from data.data() on that an arena may append into
-
  public:
   // Keeps a copy of the characters.
   Text(NodeType type, std::string_view chars);
@@ -213,16 +229,27 @@ class Text : public Node {
   Text& operator=(const Text&) = delete;
 
   // The characters, UTF-8. They belong to the node, or lie in the arena it was made in (for a
-  // parsed document, one run after another instead of a heap string each); read them, do not
-  // point this elsewhere.
-  std::string_view data;
+  // parsed document, one run after another instead of a heap string each).
+  std::string_view data() const { return {chars_, size_}; }
 
  private:
   friend class NodeArena;
   friend class ArenaRoot;
+
+  // Where the characters lie, and so how far they may grow in place.
+  enum class Chars : std::uint8_t {
+    kExact,  // in the arena, with no room behind them
+    kGrown,  // in the arena, in a piece of std::bit_ceil(size) bytes
+    kOwned,  // this node's own heap copy
+  };
   struct InArena {};
-  Text(InArena, NodeType type, std::string_view chars, std::uint32_t capacity)
-      : Node(type), capacity_(capacity), data(chars) {}
+  Text(InArena, NodeType type, const char* chars, std::uint32_t size)
+      : Node(type), size_(size), chars_(chars) {}
+
+  // Behind the node's fields, in their padding: a text node is the node and 16 bytes.
+  Chars kind_ = Chars::kExact;
+  std::uint32_t size_ = 0;
+  const char* chars_ = nullptr;
 };
 
 class Doctype : public Node {

@@ -1,59 +1,85 @@
 #include "html/dom/node_arena.h"
 
-#include <algorithm>
+#include <bit>
 #include <cstring>
-#include <iterator>
+#include <stdexcept>
 
 namespace velmora::html {
 
+namespace {
+
+// Texts count their characters in 32 bits.
+std::uint32_t text_size(std::size_t bytes) {
+  if (bytes > UINT32_MAX) throw std::length_error("text node too long");
+  return static_cast<std::uint32_t>(bytes);
+}
+
+}  // namespace
+
 std::unique_ptr<Text> NodeArena::make_text(NodeType type, std::string_view chars) {
+  const std::uint32_t size = text_size(chars.size());
   // The characters right behind the node: one piece of storage for both.
-  auto* node = static_cast<std::byte*>(storage_.allocate(sizeof(Text) + chars.size(), kAlign));
+  auto* node = static_cast<std::byte*>(storage_.allocate(sizeof(Text) + size, kAlign));
   char* at = reinterpret_cast<char*>(node + sizeof(Text));
-  if (!chars.empty()) std::memcpy(at, chars.data(), chars.size());
-  std::unique_ptr<Text> text(::new (node) Text(
-      Text::InArena{}, type, std::string_view(at, chars.size()), capacity_of(chars.size())));
+  if (size != 0) std::memcpy(at, chars.data(), size);
+  std::unique_ptr<Text> text(::new (node) Text(Text::InArena{}, type, at, size));
   text->pooled_ = true;
   return text;
 }
 
 void NodeArena::append_text(Text& text, std::string_view more) {
   if (more.empty()) return;
-  const std::size_t size = text.data.size();
-  const std::size_t needed = size + more.size();
-  char* at = const_cast<char*>(text.data.data());
-  if (!text.owns_chars_ && at != nullptr &&
-      (needed <= text.capacity_ || storage_.extend(at, text.capacity_, needed))) {
-    text.capacity_ = std::max(text.capacity_, capacity_of(needed));
+  const std::size_t size = text.size_;
+  const std::uint32_t needed = text_size(size + more.size());
+  char* at = const_cast<char*>(text.chars_);
+  const std::size_t capacity = text.kind_ == Text::Chars::kGrown ? std::bit_ceil(size) : size;
+  if (text.kind_ != Text::Chars::kOwned && at != nullptr && needed <= capacity) {
+    // Room left in the piece the characters were moved to.
+  } else if (text.kind_ != Text::Chars::kOwned && at != nullptr &&
+             storage_.extend(at, capacity, needed)) {
+    text.kind_ = Text::Chars::kExact;
   } else {
-    // Twice the size, so that a text that keeps growing is copied a logarithmic number of times.
-    const std::size_t capacity = std::max(needed, 2 * size);
-    char* moved = static_cast<char*>(storage_.allocate(capacity, 1));
+    // A power of two, at least the size needed, so that a text that keeps growing is copied a
+    // logarithmic number of times; the size alone then tells the room behind it.
+    const std::size_t room = std::bit_ceil(std::size_t{needed});
+    char* moved = static_cast<char*>(storage_.allocate(room, 1));
     if (size != 0) std::memcpy(moved, at, size);
-    if (text.owns_chars_) delete[] at;
-    text.owns_chars_ = false;
-    text.capacity_ = capacity_of(capacity);
+    if (text.kind_ == Text::Chars::kOwned) delete[] at;
+    text.kind_ = Text::Chars::kGrown;
     at = moved;
   }
   std::memcpy(at + size, more.data(), more.size());
-  text.data = {at, needed};
+  text.chars_ = at;
+  text.size_ = needed;
 }
 
-std::unique_ptr<Element> NodeArena::make_element(Namespace ns, KnownName id, std::string_view name,
-                                                 std::vector<Attribute>&& attributes) {
+std::unique_ptr<Element> NodeArena::make_bare_element(Namespace ns, KnownName id,
+                                                      std::string_view name,
+                                                      std::size_t attribute_count) {
   std::unique_ptr<Element> e(::new (storage_.allocate(sizeof(Element), kAlign))
                                  Element(Element::Bare{}, ns, id));
   e->pooled_ = true;
-  if (id != KnownName::kNone && attributes.empty()) return e;
-  e->extra_ = ::new (storage_.allocate(sizeof(Element::Extra), kAlign)) Element::Extra();
+  if (id != KnownName::kNone && attribute_count == 0) return e;
+  e->extra_ = ::new (storage_.allocate(sizeof(Element::Extra), kAlign))
+      Element::Extra{AttributeList(BlockAllocator<Attribute>(&storage_)), nullptr, nullptr};
   e->extra_pooled_ = true;
-  if (attributes.size() == attributes.capacity()) {
-    e->extra_->attributes = std::move(attributes);
-  } else {
-    e->extra_->attributes.assign(std::make_move_iterator(attributes.begin()),
-                                 std::make_move_iterator(attributes.end()));
-  }
+  e->extra_->attributes.reserve(attribute_count);
   if (id == KnownName::kNone) e->extra_->owned_name = std::make_unique<std::string>(name);
+  return e;
+}
+
+std::unique_ptr<Element> NodeArena::make_element(Namespace ns, KnownName id, std::string_view name,
+                                                 std::span<Attribute> attributes) {
+  std::unique_ptr<Element> e = make_bare_element(ns, id, name, attributes.size());
+  for (Attribute& a : attributes) e->extra_->attributes.push_back(std::move(a));
+  return e;
+}
+
+std::unique_ptr<Element> NodeArena::make_clone(const Element& from) {
+  const std::span<const Attribute> attributes = from.attributes();
+  std::unique_ptr<Element> e =
+      make_bare_element(from.ns(), from.name_id(), from.local_name(), attributes.size());
+  for (const Attribute& a : attributes) e->extra_->attributes.push_back(a);
   return e;
 }
 
@@ -67,7 +93,7 @@ ArenaRoot::~ArenaRoot() {
         return static_cast<const Element*>(n)->extra_ != nullptr;
       case NodeType::kText:
       case NodeType::kComment:
-        return static_cast<const Text*>(n)->owns_chars_;
+        return static_cast<const Text*>(n)->kind_ == Text::Chars::kOwned;
       default:
         return true;
     }

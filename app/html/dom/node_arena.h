@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -33,9 +34,12 @@ class NodeArena {
   }
 
   // Makes an element with its extra part (attributes, a name outside the known table) in the
-  // arena too. The attributes are moved into storage of their exact size.
+  // arena too, the attributes in arena storage of their exact size. They are moved out of
+  // `attributes`, whose own storage stays with the caller (a token's, for the next tag).
   std::unique_ptr<Element> make_element(Namespace ns, KnownName id, std::string_view name,
-                                        std::vector<Attribute>&& attributes);
+                                        std::span<Attribute> attributes = {});
+  // A new element of the same name and attributes, without children.
+  std::unique_ptr<Element> make_clone(const Element& e);
   // Makes a text or comment node whose characters lie in the arena too.
   std::unique_ptr<Text> make_text(NodeType type, std::string_view chars);
   // Appends to a text node's characters, in place when the arena has room behind them.
@@ -45,11 +49,9 @@ class NodeArena {
   // Nodes hold pointers and strings only; a finer step than the heap's 16 bytes packs them.
   static constexpr std::size_t kAlign = alignof(void*);
 
-  // A text's capacity as its node keeps it; past the largest count it holds, the text only
-  // appends slower.
-  static std::uint32_t capacity_of(std::size_t bytes) {
-    return bytes > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(bytes);
-  }
+  // The element and, when it needs one, its extra part, with room for its attributes.
+  std::unique_ptr<Element> make_bare_element(Namespace ns, KnownName id, std::string_view name,
+                                             std::size_t attribute_count);
 
   BlockStorage storage_;
 };

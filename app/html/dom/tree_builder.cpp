@@ -648,7 +648,7 @@ class TreeBuilder {
 
   // The element takes the token's attributes: a token is done with once its element exists.
   std::unique_ptr<Element> create_element(Token& t, Namespace ns) {
-    return arena_->make_element(ns, t.name_id, t.name, std::move(t.attributes));
+    return arena_->make_element(ns, t.name_id, t.name, t.attributes);
   }
 
   // Keeps the stack (and so the tree) no deeper than the limit: at the limit the innermost open
@@ -671,7 +671,7 @@ class TreeBuilder {
   }
 
   Element* insert_html_element(K name) {
-    return insert_element(arena_->make_element(Namespace::kHtml, name, {}, {}));
+    return insert_element(arena_->make_element(Namespace::kHtml, name, {}));
   }
 
   Element* insert_foreign_element(Token& t, Namespace ns) {
@@ -771,10 +771,7 @@ class TreeBuilder {
     }
   }
 
-  std::unique_ptr<Element> clone(const Element* e) {
-    return arena_->make_element(e->ns(), e->name_id(), e->local_name(),
-                                std::vector<Attribute>(e->attributes()));
-  }
+  std::unique_ptr<Element> clone(const Element* e) { return arena_->make_clone(*e); }
 
   // Runs before every text run and most start tags, mostly with nothing listed: that test is
   // kept apart from the walk, so that it costs no more than itself.
@@ -1998,26 +1995,26 @@ class TreeBuilder {
           }
         }
       }
+      // The prefix goes with the namespace (see Attribute::prefix).
       static constexpr struct {
-        std::string_view qualified, prefix, local;
+        std::string_view qualified, local;
         AttrNamespace ns;
       } kForeign[] = {
-          {"xlink:actuate", "xlink", "actuate", AttrNamespace::kXLink},
-          {"xlink:arcrole", "xlink", "arcrole", AttrNamespace::kXLink},
-          {"xlink:href", "xlink", "href", AttrNamespace::kXLink},
-          {"xlink:role", "xlink", "role", AttrNamespace::kXLink},
-          {"xlink:show", "xlink", "show", AttrNamespace::kXLink},
-          {"xlink:title", "xlink", "title", AttrNamespace::kXLink},
-          {"xlink:type", "xlink", "type", AttrNamespace::kXLink},
-          {"xml:lang", "xml", "lang", AttrNamespace::kXml},
-          {"xml:space", "xml", "space", AttrNamespace::kXml},
-          {"xmlns", "", "xmlns", AttrNamespace::kXmlns},
-          {"xmlns:xlink", "xmlns", "xlink", AttrNamespace::kXmlns},
+          {"xlink:actuate", "actuate", AttrNamespace::kXLink},
+          {"xlink:arcrole", "arcrole", AttrNamespace::kXLink},
+          {"xlink:href", "href", AttrNamespace::kXLink},
+          {"xlink:role", "role", AttrNamespace::kXLink},
+          {"xlink:show", "show", AttrNamespace::kXLink},
+          {"xlink:title", "title", AttrNamespace::kXLink},
+          {"xlink:type", "type", AttrNamespace::kXLink},
+          {"xml:lang", "lang", AttrNamespace::kXml},
+          {"xml:space", "space", AttrNamespace::kXml},
+          {"xmlns", "xmlns", AttrNamespace::kXmlns},
+          {"xmlns:xlink", "xlink", AttrNamespace::kXmlns},
       };
       for (const auto& f : kForeign) {
         if (a.name == f.qualified) {
           a.name = std::string(f.local);
-          a.prefix = std::string(f.prefix);
           a.ns = f.ns;
           break;
         }

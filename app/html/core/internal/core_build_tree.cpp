@@ -328,7 +328,7 @@ void CoreBuildTree::addBitsFromNodes(ChildNodes nodes) {
   std::size_t bits = 0;
   for (const Node* n : nodes) {
     if (n->is_text()) {
-      splitNodeText(n->as_text()->data, [&](std::string_view, bool) { ++bits; });
+      splitNodeText(n->as_text()->data(), [&](std::string_view, bool) { ++bits; });
     } else {
       bits += n->is_element() ? 1 : 0;
     }
@@ -339,7 +339,7 @@ void CoreBuildTree::addBitsFromNodes(ChildNodes nodes) {
 
 void CoreBuildTree::addBitsFromNode(const Node& node) {
   if (node.is_text()) {
-    addNodeText(node.as_text()->data);
+    addNodeText(node.as_text()->data());
     return;
   }
   if (!node.is_element()) return;

@@ -106,8 +106,8 @@ TEST(HtmlParser, TextGrowsAcrossTokensAndAroundOtherNodes) {
   for (int i = 0; i < 3000; ++i) html += "c<tr>";
   auto root = parse_fragment(html);
   ASSERT_EQ(root->child_count(), 3u);
-  EXPECT_EQ(root->child(0)->first_child()->as_text()->data, words);
-  EXPECT_EQ(root->child(1)->as_text()->data, std::string(3000, 'c'));
+  EXPECT_EQ(root->child(0)->first_child()->as_text()->data(), words);
+  EXPECT_EQ(root->child(1)->as_text()->data(), std::string(3000, 'c'));
   EXPECT_TRUE(root->child(2)->as_element()->is_html("table"));
 }
 
@@ -134,10 +134,10 @@ TEST(HtmlParser, ElementsKnowTheirNameAndExtraParts) {
   EXPECT_EQ(*p->attribute("id"), "late");
   const Element* tmpl = p->last_child()->as_element();
   ASSERT_NE(tmpl->template_content(), nullptr);
-  EXPECT_EQ(tmpl->template_content()->first_child()->as_text()->data, "z");
+  EXPECT_EQ(tmpl->template_content()->first_child()->as_text()->data(), "z");
 
   const Text own(NodeType::kText, std::string("kept"));
-  EXPECT_EQ(own.data, "kept");
+  EXPECT_EQ(own.data(), "kept");
 
   // Nodes from the heap can join a parsed tree; the tree takes them when it goes (the sanitizer
   // build reports whatever it would leave behind).
@@ -151,7 +151,7 @@ TEST(HtmlParser, CharacterReferences) {
   // &notit; has no entry of its own: the legacy "&not" matches without its semicolon.
   auto root = parse_fragment("&amp;&nbsp;&#x80;&notit;&#0;&#x110000;&lt&ampx &unknown;");
   ASSERT_EQ(root->child_count(), 1u);
-  EXPECT_EQ(root->child(0)->as_text()->data, "&\u00A0\u20AC\u00ACit;\uFFFD\uFFFD<&x &unknown;");
+  EXPECT_EQ(root->child(0)->as_text()->data(), "&\u00A0\u20AC\u00ACit;\uFFFD\uFFFD<&x &unknown;");
 }
 
 TEST(HtmlParser, AttributeReferencesKeepTheLegacyRule) {
@@ -196,7 +196,7 @@ TEST(HtmlParser, ParentPointersAndOrderedChildren) {
     EXPECT_EQ(ul->child(i)->parent(), ul);
     EXPECT_EQ(ul->child(i)->index_in_parent(), i);
   }
-  EXPECT_EQ(ul->child(1)->first_child()->as_text()->data, "b");
+  EXPECT_EQ(ul->child(1)->first_child()->as_text()->data(), "b");
 }
 
 TEST(HtmlParser, DeepNestingIsCappedWithoutExhaustingTheStack) {
@@ -211,7 +211,7 @@ TEST(HtmlParser, DeepNestingIsCappedWithoutExhaustingTheStack) {
     ++depth;
   }
   EXPECT_LE(depth, ParseOptions{}.max_depth);
-  EXPECT_EQ(n->as_text()->data, "x");
+  EXPECT_EQ(n->as_text()->data(), "x");
   EXPECT_EQ(text_content(*root), "x");
 }
 
@@ -230,7 +230,7 @@ TEST(HtmlParser, ReopenedFormattingElementsAreBounded) {
     ASSERT_EQ(n->child_count(), 1u);
     n = n->first_child();
   }
-  EXPECT_EQ(n->as_text()->data, "x");
+  EXPECT_EQ(n->as_text()->data(), "x");
   ASSERT_EQ(ids.size(), 16u);
   EXPECT_EQ(ids.front(), "24");
   EXPECT_EQ(ids.back(), "39");

@@ -18,10 +18,10 @@ void dump(const Node& n, int depth, std::string& out) {
       break;
     }
     case NodeType::kText:
-      out += indent + "\"" + std::string(n.as_text()->data) + "\"\n";
+      out += indent + "\"" + std::string(n.as_text()->data()) + "\"\n";
       break;
     case NodeType::kComment:
-      out += indent + "<!-- " + std::string(n.as_text()->data) + " -->\n";
+      out += indent + "<!-- " + std::string(n.as_text()->data()) + " -->\n";
       break;
     case NodeType::kElement: {
       const Element& e = *n.as_element();
@@ -31,10 +31,9 @@ void dump(const Node& n, int depth, std::string& out) {
       out += indent + "<" + prefix + e.local_name() + ">\n";
       std::vector<std::pair<std::string, std::string>> attrs;
       for (const auto& a : e.attributes()) {
-        std::string name = a.ns == AttrNamespace::kNone ? a.name
-                           : a.prefix.empty()           ? a.name
-                                                        : a.prefix + " " + a.name;
-        if (a.ns == AttrNamespace::kXmlns && a.prefix.empty()) name = "xmlns " + a.name;
+        std::string name = a.name;
+        if (!a.prefix().empty()) name = std::string(a.prefix()) + " " + a.name;
+        if (a.ns == AttrNamespace::kXmlns && a.prefix().empty()) name = "xmlns " + a.name;
         attrs.emplace_back(name, a.value);
       }
       std::sort(attrs.begin(), attrs.end());

@@ -8,7 +8,7 @@ namespace velmora::html {
 
 namespace {
 
-const std::string* find(const std::vector<Attribute>& attributes, std::string_view name) {
+const std::string* find(std::span<const Attribute> attributes, std::string_view name) {
   for (const auto& a : attributes) {
     if (a.name == name) return &a.value;
   }
@@ -25,7 +25,7 @@ std::string_view trim(std::string_view s) {
 
 }  // namespace
 
-std::optional<std::int64_t> tryParseIntFromMap(const std::vector<Attribute>& attributes,
+std::optional<std::int64_t> tryParseIntFromMap(std::span<const Attribute> attributes,
                                                std::string_view name) {
   const std::string* text = find(attributes, name);
   if (!text) return std::nullopt;
@@ -50,7 +50,7 @@ std::optional<std::int64_t> tryParseIntFromMap(const std::vector<Attribute>& att
   return static_cast<std::int64_t>(magnitude);
 }
 
-std::optional<double> tryParseDoubleFromMap(const std::vector<Attribute>& attributes,
+std::optional<double> tryParseDoubleFromMap(std::span<const Attribute> attributes,
                                             std::string_view name) {
   const std::string* text = find(attributes, name);
   if (!text) return std::nullopt;

@@ -14,11 +14,11 @@ namespace velmora::html {
 
 // The attribute's text as a decimal (or 0x-prefixed) integer, surrounding white space allowed;
 // none when the attribute is absent or its text is not such a number.
-std::optional<std::int64_t> tryParseIntFromMap(const std::vector<Attribute>& attributes,
+std::optional<std::int64_t> tryParseIntFromMap(std::span<const Attribute> attributes,
                                                std::string_view name);
 
 // The attribute's text as a finite real number; none otherwise.
-std::optional<double> tryParseDoubleFromMap(const std::vector<Attribute>& attributes,
+std::optional<double> tryParseDoubleFromMap(std::span<const Attribute> attributes,
                                             std::string_view name);
 
 // `v` brought into [lo, hi] before it becomes an int, so no markup number overflows a

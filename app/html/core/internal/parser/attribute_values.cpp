@@ -76,7 +76,7 @@ std::optional<std::string> attributeFontFamilies(std::string_view text) {
   return out;
 }
 
-std::optional<std::string> attributePixels(const std::vector<Attribute>& attributes,
+std::optional<std::string> attributePixels(std::span<const Attribute> attributes,
                                            std::string_view name) {
   auto v = tryParseDoubleFromMap(attributes, name);
   if (!v) return std::nullopt;

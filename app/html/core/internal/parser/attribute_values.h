@@ -25,7 +25,7 @@ std::optional<std::string> attributeFontFamilies(std::string_view text);
 
 // The attribute as a number of pixels ("200" gives "200.0px"); none when it is absent or not
 // a number.
-std::optional<std::string> attributePixels(const std::vector<Attribute>& attributes,
+std::optional<std::string> attributePixels(std::span<const Attribute> attributes,
                                            std::string_view name);
 
 }  // namespace velmora::html
