@@ -109,6 +109,16 @@ TEST(HtmlParser, TextGrowsAcrossTokensAndAroundOtherNodes) {
   EXPECT_EQ(root->child(0)->first_child()->as_text()->data(), words);
   EXPECT_EQ(root->child(1)->as_text()->data(), std::string(3000, 'c'));
   EXPECT_TRUE(root->child(2)->as_element()->is_html("table"));
+  // The rows made while the text grew are whole: its characters never ran into them.
+  const Node* rows = root->child(2)->first_child();
+  ASSERT_NE(rows, nullptr);
+  std::size_t count = 0;
+  for (const Node* row : rows->children()) {
+    EXPECT_TRUE(row->as_element() != nullptr && row->as_element()->is_html("tr") &&
+                row->parent() == rows && row->first_child() == nullptr);
+    ++count;
+  }
+  EXPECT_EQ(count, 3000u);
 }
 
 TEST(HtmlParser, ElementsKnowTheirNameAndExtraParts) {
