@@ -1,5 +1,6 @@
 #include "html/core/core_html_widget.h"
 
+#include <cassert>
 #include <exception>
 
 #include "html/core/core_widget_factory.h"
@@ -181,14 +182,16 @@ void HtmlWidgetState::startAsync() {
   int id = ++nextBuild_;
   pending_ = Pending{id, false, nullptr};
   auto* scheduler = context().owner() ? context().owner()->scheduler : nullptr;
-  // The worker gets its own copy of the text and hands back only the parsed nodes.
-  auto text = std::make_shared<const std::string>(widget().args.html);
+  // The worker reads the text where it is: it keeps the widget, which nothing changes, alive
+  // (the work is let go of on this thread, after `done`), and hands back only the parsed nodes.
+  auto held = std::static_pointer_cast<const HtmlWidget>(context().widget_ptr());
+  assert(held.get() == &widget());
   auto result = std::make_shared<std::unique_ptr<Node>>();
   auto error = std::make_shared<std::string>();
   std::weak_ptr<bool> alive = alive_;
-  auto work = [text, result, error] {
+  auto work = [held, result, error] {
     try {
-      *result = parseHtml(*text);
+      *result = parseHtml(held->args.html);
     } catch (const std::exception& e) {
       *error = e.what();
     }
