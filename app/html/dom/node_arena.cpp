@@ -68,8 +68,9 @@ std::unique_ptr<Element> NodeArena::make_bare_element(Namespace ns, KnownName id
   return e;
 }
 
-std::unique_ptr<Element> NodeArena::make_element(Namespace ns, KnownName id, std::string_view name,
-                                                 std::span<Attribute> attributes) {
+std::unique_ptr<Element> NodeArena::make_element_with_extra(Namespace ns, KnownName id,
+                                                            std::string_view name,
+                                                            std::span<Attribute> attributes) {
   std::unique_ptr<Element> e = make_bare_element(ns, id, name, attributes.size());
   for (Attribute& a : attributes) e->extra_->attributes.push_back(std::move(a));
   return e;

@@ -37,7 +37,16 @@ class NodeArena {
   // arena too, the attributes in arena storage of their exact size. They are moved out of
   // `attributes`, whose own storage stays with the caller (a token's, for the next tag).
   std::unique_ptr<Element> make_element(Namespace ns, KnownName id, std::string_view name,
-                                        std::span<Attribute> attributes = {});
+                                        std::span<Attribute> attributes = {}) {
+    // Inline for the usual element, a known name without attributes: the node alone.
+    if (id == KnownName::kNone || !attributes.empty()) {
+      return make_element_with_extra(ns, id, name, attributes);
+    }
+    std::unique_ptr<Element> e(::new (storage_.allocate(sizeof(Element), kAlign))
+                                   Element(Element::Bare{}, ns, id));
+    e->pooled_ = true;
+    return e;
+  }
   // A new element of the same name and attributes, without children.
   std::unique_ptr<Element> make_clone(const Element& e);
   // Makes a text or comment node whose characters lie in the arena too.
@@ -49,6 +58,9 @@ class NodeArena {
   // Nodes hold pointers and strings only; a finer step than the heap's 16 bytes packs them.
   static constexpr std::size_t kAlign = alignof(void*);
 
+  std::unique_ptr<Element> make_element_with_extra(Namespace ns, KnownName id,
+                                                   std::string_view name,
+                                                   std::span<Attribute> attributes);
   // The element and, when it needs one, its extra part, with room for its attributes.
   std::unique_ptr<Element> make_bare_element(Namespace ns, KnownName id, std::string_view name,
                                              std::size_t attribute_count);
