@@ -246,7 +246,7 @@ class Text : public Node {
   Text(InArena, NodeType type, const char* chars, std::uint32_t size)
       : Node(type), size_(size), chars_(chars) {}
 
-  // Behind the node's fields, in their padding: a text node is the node and 16 bytes.
+  // The first two fill the padding behind the node's fields: a text node takes 48 bytes.
   Chars kind_ = Chars::kExact;
   std::uint32_t size_ = 0;
   const char* chars_ = nullptr;
