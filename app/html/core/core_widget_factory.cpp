@@ -234,7 +234,7 @@ void WidgetFactory::parse(CoreBuildTree& tree) {
     case K::kSamp:
     case K::kTt: {
       static const ui::FontFamilies kMonospace({"Courier", "monospace"});
-      text_ops::fontFamily(tree, kMonospace);
+      text_ops::fontFamilyOfTag(tree, kMonospace);
       break;
     }
     case K::kPre:
@@ -554,7 +554,7 @@ void WidgetFactory::parseStyle(CoreBuildTree& tree, const css::Declaration& d) {
   }
 }
 
-void WidgetFactory::parseStyleDisplay(CoreBuildTree& tree, const std::optional<std::string>& v) {
+void WidgetFactory::parseStyleDisplay(CoreBuildTree& tree, std::optional<std::string_view> v) {
   style_ops::maybeRegisterChildOp(tree);
   if (!v) return;
   if (*v == "flex") {

@@ -71,7 +71,7 @@ class WidgetFactory {
   // ---- tags, attributes and declarations ----
   void parse(CoreBuildTree& tree);
   void parseStyle(CoreBuildTree& tree, const css::Declaration& declaration);
-  void parseStyleDisplay(CoreBuildTree& tree, const std::optional<std::string>& value);
+  void parseStyleDisplay(CoreBuildTree& tree, std::optional<std::string_view> value);
   std::vector<css::Declaration> parseDefaultStyles(const StyleMap& styles) const;
   const std::vector<css::Declaration>& styleAttributeDeclarations(const Element& element);
   // The default styles, in order, then the style attribute's declarations of an element; one

@@ -172,9 +172,10 @@ class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner<CoreBu
   friend class NonInheritedPropertiesOwner<CoreBuildTree>;
   // Where the tree's values lie: views may keep what they hold after the trees are gone.
   SharedBlockStorage* valueStorage() const { return arena_->sharedStorage(); }
-  void addBitsFromNode(const Node& node);
-  // Splits the text of one of the arena's document's nodes, which the bits point into.
-  void addNodeText(std::string_view text);
+  // The element's tree, built and added as this tree's next bit (or as the bit of its view).
+  void addElement(const Element& element);
+  // A bit of one of the pieces a node's text splits into, not yet in the list.
+  BuildBit* makeTextBit(std::string_view piece, bool isText);
   BuildBit* addTextView(std::string_view text);
   BuildBit* addWhitespaceView(std::string_view text);
   void parseEverything();

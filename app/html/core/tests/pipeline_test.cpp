@@ -154,6 +154,27 @@ TEST(BuildTree, NextCrossesSubTreeBoundaries) {
   EXPECT_EQ(CoreBuildTree::next(*bits[4]), nullptr);
 }
 
+TEST(BuildTree, TextsAroundElementsKeepTheirPlaces) {
+  // Long and short texts on both sides of elements whose own texts are split meanwhile.
+  Fixture f("first  part<b>inner  text<i>a</i>tail  end</b>x<span>y</span>last  part");
+  EXPECT_EQ(f.describe(*f.root),
+            (Bits{"T:first", "W:2", "T:part", "tree", "T:x", "tree", "T:last", "W:2", "T:part"}));
+  auto* b = static_cast<CoreBuildTree*>(f.root->children()[3]);
+  EXPECT_EQ(f.describe(*b), (Bits{"T:inner", "W:2", "T:text", "tree", "T:tail", "W:2", "T:end"}));
+  for (std::size_t i = 0; i < f.root->children().size(); ++i) {
+    EXPECT_EQ(f.root->children()[i]->parent(), f.root);
+  }
+}
+
+TEST(BuildTree, ArenaDestroysTheBitsThatHoldViews) {
+  Fixture f("<div>x</div>");
+  auto* block = dynamic_cast<WidgetBit*>(f.root->children()[0]);
+  ASSERT_TRUE(block);
+  std::weak_ptr<WidgetPlaceholder> placeholder = block->child;
+  f.arena.reset();
+  EXPECT_TRUE(placeholder.expired());
+}
+
 TEST(BuildTree, ScriptAndStyleContentIsDropped) {
   Fixture f("<script>var x;</script><style>p{}</style>ok");
   // Each leaves an empty sub tree in place of its element.
