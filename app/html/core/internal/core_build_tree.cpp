@@ -125,6 +125,7 @@ CoreBuildTree* CoreBuildTree::copyWith(CoreBuildTree* parent, bool copyContents,
                                            std::move(resolvers), parent);
   if (copyContents) {
     copy->setNonInheriteds(*this);
+    copy->treeFlags_ = std::uint8_t(copy->treeFlags_ | (treeFlags_ & kMarks));
     copy->children_.reserve(*arena_, children_.size());
     for (BuildBit* bit : children_) copy->pushChild(bit->copy(*copy));
     copy->ops_ = ops_;
