@@ -434,6 +434,37 @@ std::shared_ptr<void>& WidgetFactory::parsedFromStyles(
 
 namespace {
 
+// The families of each font-family declaration of a shared list, parsed once for the trees
+// that share it (a pre's defaults, a class of spans).
+struct ListFontFamilies {
+  std::vector<std::pair<const css::Declaration*, std::optional<ui::FontFamilies>>> byDeclaration;
+};
+
+std::optional<ui::FontFamilies> parseFontFamilies(const css::Declaration& d) {
+  std::vector<std::string> names = text_ops::fontFamilyTryParse(expressions(d));
+  if (names.empty()) return std::nullopt;
+  return ui::FontFamilies(std::move(names));
+}
+
+}  // namespace
+
+std::optional<ui::FontFamilies> WidgetFactory::fontFamiliesOf(const CoreBuildTree& tree,
+                                                              const css::Declaration& d) {
+  const auto list = tree.sharedStyles();
+  if (!list || list->empty() || &d < list->data() || &d >= list->data() + list->size()) {
+    return parseFontFamilies(d);
+  }
+  std::shared_ptr<void>& slot = parsedFromStyles(list, typeid(ListFontFamilies));
+  if (!slot) slot = std::make_shared<ListFontFamilies>();
+  auto& parsed = static_cast<ListFontFamilies*>(slot.get())->byDeclaration;
+  for (const auto& [declaration, families] : parsed) {
+    if (declaration == &d) return families;
+  }
+  return parsed.emplace_back(&d, parseFontFamilies(d)).second;
+}
+
+namespace {
+
 void maxLines(CoreBuildTree& tree, const css::Term* single) {
   if (!single) return;
   if (auto n = tryParseMaxLines(*single)) text_ops::setMaxLines(tree, *n);
@@ -467,7 +498,7 @@ void WidgetFactory::parseStyle(CoreBuildTree& tree, const css::Declaration& d) {
       break;
     case 'f':
       if (name == "font-family") {
-        text_ops::fontFamily(tree, text_ops::fontFamilyTryParse(expressions(d)));
+        text_ops::fontFamily(tree, fontFamiliesOf(tree, d));
       } else if (name == "font-size") {
         if (single) text_ops::fontSize(tree, *single);
       } else if (name == "font-style") {

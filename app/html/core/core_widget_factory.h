@@ -166,6 +166,10 @@ class WidgetFactory {
   // share that list: empty until the first tree stores it.
   std::shared_ptr<void>& parsedFromStyles(
       const std::shared_ptr<const std::vector<css::Declaration>>& list, const std::type_info& type);
+  // The families a font-family declaration of the tree's names (none: no family), parsed once
+  // per shared list.
+  std::optional<ui::FontFamilies> fontFamiliesOf(const CoreBuildTree& tree,
+                                                 const css::Declaration& declaration);
 
   // ---- stateful ops, made at first use ----
   enum class OpSlot : std::uint8_t {

@@ -2,6 +2,8 @@
 // views.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "html/core/core_html_widget.h"
 #include "html/core/core_widget_factory.h"
 #include "html/core/internal/core_build_tree.h"
@@ -173,6 +175,46 @@ TEST(BuildTree, ArenaDestroysTheBitsThatHoldViews) {
   std::weak_ptr<WidgetPlaceholder> placeholder = block->child;
   f.arena.reset();
   EXPECT_TRUE(placeholder.expired());
+}
+
+TEST(BuildTree, MarksGoWithTheContentsOnly) {
+  Fixture f("<span>x</span>");
+  auto* span = static_cast<CoreBuildTree*>(f.root->children()[0]);
+  span->setMark(CoreBuildTree::Mark::kSkipBorder);
+  const bool inlineBefore = span->isInlineTree();
+  CoreBuildTree* copy = span->copyWith(f.root);
+  EXPECT_TRUE(copy->hasMark(CoreBuildTree::Mark::kSkipBorder));
+  EXPECT_FALSE(copy->hasMark(CoreBuildTree::Mark::kSkipSizing));
+  EXPECT_FALSE(span->copyWith(f.root, false)->hasMark(CoreBuildTree::Mark::kSkipBorder));
+  // The marks leave the tree's own flags as they were.
+  EXPECT_EQ(span->isInlineTree(), inlineBefore);
+  EXPECT_FALSE(span->hasMark(CoreBuildTree::Mark::kBlock));
+}
+
+TEST(BuildTree, TreesSharingDeclarationsShareTheirFontFamilies) {
+  Fixture f("<pre>a</pre><pre>b</pre>");
+  auto familiesOf = [&](const CoreBuildTree& tree) {
+    const css::Declaration* d = tree.getStyle("font-family");
+    EXPECT_TRUE(d);
+    return d ? f.factory.fontFamiliesOf(tree, *d) : std::nullopt;
+  };
+  std::vector<const CoreBuildTree*> pres;
+  std::function<void(ChildNodes)> find = [&](ChildNodes nodes) {
+    for (const Node* n : nodes) {
+      if (!n->is_element()) continue;
+      const Element& e = *n->as_element();
+      if (e.local_name() == "pre") pres.push_back(*f.factory.elementTree.find(&e));
+      find(e.children());
+    }
+  };
+  find(f.arena->document()->children());
+  ASSERT_EQ(pres.size(), 2u);
+  ASSERT_EQ(pres[0]->sharedStyles(), pres[1]->sharedStyles());
+  const auto a = familiesOf(*pres[0]);
+  const auto b = familiesOf(*pres[1]);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->names(), (std::vector<std::string>{"Courier", "monospace"}));
+  EXPECT_EQ(&a->names(), &b->names());
 }
 
 TEST(BuildTree, ScriptAndStyleContentIsDropped) {

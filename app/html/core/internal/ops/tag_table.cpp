@@ -520,6 +520,7 @@ BuildOpPtr& tableBorderOp(WidgetFactory& factory) {
     double b = attributeNumber(e, "border", 0);
     double s = attributeNumber(e, "cellspacing", 2);
     StyleMap out;
+    out.reserve(3);
     if (b > 0) out.emplace_back("border", numberText(b) + "px solid");
     out.emplace_back("border-collapse", "separate");
     out.emplace_back("border-spacing", numberText(s) + "px");
