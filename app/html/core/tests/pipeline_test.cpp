@@ -137,6 +137,24 @@ TEST(BuildTree, TreesWithTheSameOpsKeepTheirOwnRegistrations) {
   EXPECT_EQ(labels(one->snapshotOps()), (std::vector<std::string>{"b", "a"}));
 }
 
+TEST(BuildTree, AlternatingRegistrationsFromOneListFindTheirOwnLists) {
+  Fixture f("x");
+  auto a = std::make_shared<const BuildOp>(BuildOp{.debugLabel = "a", .priority = 1});
+  auto b = std::make_shared<const BuildOp>(BuildOp{.debugLabel = "b", .priority = 2});
+  std::vector<CoreBuildTree*> trees;
+  for (int i = 0; i < 4; ++i) {
+    trees.push_back(f.root->sub());
+    trees.back()->registerOp(i % 2 ? b : a);
+  }
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(trees[i]->buildOps().size(), 1u);
+    EXPECT_EQ(trees[i]->buildOps()[0].op, i % 2 ? b : a);
+  }
+  // Equal registrations share one list.
+  EXPECT_EQ(&trees[0]->buildOps(), &trees[2]->buildOps());
+  EXPECT_EQ(&trees[1]->buildOps(), &trees[3]->buildOps());
+}
+
 TEST(BuildTree, StyleAttributeWinsOverDefaultStylesAndLastDisplayCounts) {
   Fixture f("<div style=\"display: inline\">x</div>");
   // The div's default "display: block" comes first; the inline display makes it a sub tree.
