@@ -234,7 +234,7 @@ void WidgetFactory::parse(CoreBuildTree& tree) {
     case K::kSamp:
     case K::kTt: {
       static const ui::FontFamilies kMonospace({"Courier", "monospace"});
-      text_ops::fontFamily(tree, kMonospace);
+      text_ops::fontFamilyOfTag(tree, kMonospace);
       break;
     }
     case K::kPre:
@@ -434,9 +434,55 @@ std::shared_ptr<void>& WidgetFactory::parsedFromStyles(
 
 namespace {
 
+// The families of each font-family declaration of a shared list, parsed once for the trees
+// that share it (a pre's defaults, a class of spans).
+struct ListFontFamilies {
+  std::vector<std::pair<const css::Declaration*, std::optional<ui::FontFamilies>>> byDeclaration;
+};
+
+std::optional<ui::FontFamilies> parseFontFamilies(const css::Declaration& d) {
+  std::vector<std::string> names = text_ops::fontFamilyTryParse(expressions(d));
+  if (names.empty()) return std::nullopt;
+  return ui::FontFamilies(std::move(names));
+}
+
+}  // namespace
+
+std::optional<ui::FontFamilies> WidgetFactory::fontFamiliesOf(const CoreBuildTree& tree,
+                                                              const css::Declaration& d) {
+  const auto list = tree.sharedStyles();
+  if (!list || list->empty() || &d < list->data() || &d >= list->data() + list->size()) {
+    return parseFontFamilies(d);
+  }
+  std::shared_ptr<void>& slot = parsedFromStyles(list, typeid(ListFontFamilies));
+  if (!slot) slot = std::make_shared<ListFontFamilies>();
+  auto& parsed = static_cast<ListFontFamilies*>(slot.get())->byDeclaration;
+  for (const auto& [declaration, families] : parsed) {
+    if (declaration == &d) return families;
+  }
+  return parsed.emplace_back(&d, parseFontFamilies(d)).second;
+}
+
+namespace {
+
 void maxLines(CoreBuildTree& tree, const css::Term* single) {
   if (!single) return;
   if (auto n = tryParseMaxLines(*single)) text_ops::setMaxLines(tree, *n);
+}
+
+}  // namespace
+
+namespace {
+
+// Names are compared by length and then in place: the library's comparison is not inlined in
+// the long dispatch below, and a page has thousands of declarations.
+bool is(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::char_traits<char>::compare(a.data(), b.data(), a.size()) == 0;
+}
+
+bool startsWith(std::string_view a, std::string_view prefix) {
+  return a.size() >= prefix.size() &&
+         std::char_traits<char>::compare(a.data(), prefix.data(), prefix.size()) == 0;
 }
 
 }  // namespace
@@ -452,7 +498,7 @@ void WidgetFactory::parseStyle(CoreBuildTree& tree, const css::Declaration& d) {
   // Names are told apart by their first letter first: a page has thousands of declarations.
   switch (name.empty() ? '\0' : name[0]) {
     case 'c':
-      if (name == "color") {
+      if (is(name, "color")) {
         if (single) {
           if (auto c = tryParseColor(*single); c && !c->isCurrentColor()) {
             text_ops::color(tree, *c);
@@ -461,45 +507,45 @@ void WidgetFactory::parseStyle(CoreBuildTree& tree, const css::Declaration& d) {
       }
       break;
     case 'd':
-      if (name == "direction" && single && isLiteral(*single)) {
+      if (is(name, "direction") && single && isLiteral(*single)) {
         text_ops::textDirection(tree, std::string(word));
       }
       break;
     case 'f':
-      if (name == "font-family") {
-        text_ops::fontFamily(tree, text_ops::fontFamilyTryParse(expressions(d)));
-      } else if (name == "font-size") {
+      if (is(name, "font-family")) {
+        text_ops::fontFamily(tree, fontFamiliesOf(tree, d));
+      } else if (is(name, "font-size")) {
         if (single) text_ops::fontSize(tree, *single);
-      } else if (name == "font-style") {
+      } else if (is(name, "font-style")) {
         if (word == "italic") {
           text_ops::fontStyle(tree, ui::FontStyle::kItalic);
         } else if (word == "normal") {
           text_ops::fontStyle(tree, ui::FontStyle::kNormal);
         }
-      } else if (name == "font-weight") {
+      } else if (is(name, "font-weight")) {
         if (single) {
           if (auto w = text_ops::fontWeightTryParse(*single)) text_ops::fontWeight(tree, *w);
         }
       }
       break;
     case 'h':
-      if (name == "height") style_ops::registerSizingOp(tree);
+      if (is(name, "height")) style_ops::registerSizingOp(tree);
       break;
     case 'm':
-      if (name == "max-height" || name == "max-width" || name == "min-height" ||
-          name == "min-width") {
+      if (is(name, "max-height") || is(name, "max-width") || is(name, "min-height") ||
+          is(name, "min-width")) {
         style_ops::registerSizingOp(tree);
-      } else if (name == "max-lines") {
+      } else if (is(name, "max-lines")) {
         maxLines(tree, single);
       }
       break;
     case '-':
-      if (name == "-webkit-line-clamp") maxLines(tree, single);
+      if (is(name, "-webkit-line-clamp")) maxLines(tree, single);
       break;
     case 'w':
-      if (name == "width") {
+      if (is(name, "width")) {
         style_ops::registerSizingOp(tree);
-      } else if (name == "white-space") {
+      } else if (is(name, "white-space")) {
         if (word == "normal") {
           text_ops::whitespace(tree, CssWhitespace::kNormal);
         } else if (word == "nowrap") {
@@ -510,25 +556,25 @@ void WidgetFactory::parseStyle(CoreBuildTree& tree, const css::Declaration& d) {
       }
       break;
     case 'l':
-      if (name == "line-height" && single) text_ops::lineHeight(tree, *single);
+      if (is(name, "line-height") && single) text_ops::lineHeight(tree, *single);
       break;
     case 't':
-      if (name == "text-align") {
+      if (is(name, "text-align")) {
         tree.registerOp(text_ops::styleTextAlignOp());
-      } else if (name == "text-decoration" || name == "text-decoration-color" ||
-                 name == "text-decoration-line" || name == "text-decoration-style" ||
-                 name == "text-decoration-thickness" || name == "text-decoration-width") {
+      } else if (is(name, "text-decoration") || is(name, "text-decoration-color") ||
+                 is(name, "text-decoration-line") || is(name, "text-decoration-style") ||
+                 is(name, "text-decoration-thickness") || is(name, "text-decoration-width")) {
         text_ops::textDecorationApply(tree, d);
-      } else if (name == "text-overflow") {
+      } else if (is(name, "text-overflow")) {
         if (single) {
           if (auto o = tryParseTextOverflow(*single)) text_ops::setOverflow(tree, *o);
         }
-      } else if (name == "text-shadow") {
+      } else if (is(name, "text-shadow")) {
         text_ops::textShadowApply(tree, d);
       }
       break;
     case 'v':
-      if (name == "vertical-align") tree.registerOp(style_ops::verticalAlignOp(*this));
+      if (is(name, "vertical-align")) tree.registerOp(style_ops::verticalAlignOp(*this));
       break;
     default:
       break;
@@ -537,24 +583,24 @@ void WidgetFactory::parseStyle(CoreBuildTree& tree, const css::Declaration& d) {
   // Of the four prefixes only those of the first letter are compared.
   switch (name.empty() ? '\0' : name[0]) {
     case 'b':
-      if (name.starts_with("background")) {
+      if (startsWith(name, "background")) {
         tree.registerOp(style_ops::backgroundOp(*this));
-      } else if (name.starts_with("border")) {
+      } else if (startsWith(name, "border")) {
         tree.registerOp(style_ops::borderOp(*this));
       }
       break;
     case 'm':
-      if (name.starts_with("margin")) tree.registerOp(style_ops::marginOp(*this));
+      if (startsWith(name, "margin")) tree.registerOp(style_ops::marginOp(*this));
       break;
     case 'p':
-      if (name.starts_with("padding")) tree.registerOp(style_ops::paddingOp(*this));
+      if (startsWith(name, "padding")) tree.registerOp(style_ops::paddingOp(*this));
       break;
     default:
       break;
   }
 }
 
-void WidgetFactory::parseStyleDisplay(CoreBuildTree& tree, const std::optional<std::string>& v) {
+void WidgetFactory::parseStyleDisplay(CoreBuildTree& tree, std::optional<std::string_view> v) {
   style_ops::maybeRegisterChildOp(tree);
   if (!v) return;
   if (*v == "flex") {

@@ -71,7 +71,7 @@ class WidgetFactory {
   // ---- tags, attributes and declarations ----
   void parse(CoreBuildTree& tree);
   void parseStyle(CoreBuildTree& tree, const css::Declaration& declaration);
-  void parseStyleDisplay(CoreBuildTree& tree, const std::optional<std::string>& value);
+  void parseStyleDisplay(CoreBuildTree& tree, std::optional<std::string_view> value);
   std::vector<css::Declaration> parseDefaultStyles(const StyleMap& styles) const;
   const std::vector<css::Declaration>& styleAttributeDeclarations(const Element& element);
   // The default styles, in order, then the style attribute's declarations of an element; one
@@ -166,6 +166,10 @@ class WidgetFactory {
   // share that list: empty until the first tree stores it.
   std::shared_ptr<void>& parsedFromStyles(
       const std::shared_ptr<const std::vector<css::Declaration>>& list, const std::type_info& type);
+  // The families a font-family declaration of the tree's names (none: no family), parsed once
+  // per shared list.
+  std::optional<ui::FontFamilies> fontFamiliesOf(const CoreBuildTree& tree,
+                                                 const css::Declaration& declaration);
 
   // ---- stateful ops, made at first use ----
   enum class OpSlot : std::uint8_t {

@@ -40,15 +40,16 @@ class BuildBit {
   virtual bool isTree() const { return false; }
   virtual bool isWhitespace() const { return false; }
 
+  // Whether the bit holds nothing that its destructor would let go: the arena then never runs
+  // it, and keeps no link to the bit for it. A class that holds more says false again.
+  static constexpr bool kHoldsNothing = false;
+
  protected:
   void setParent(CoreBuildTree* p) { parent_ = p; }
 
  private:
-  friend class BuildArena;
   friend class CoreBuildTree;
   CoreBuildTree* parent_;
-  // The bit made after this one in the same arena, which destroys them in that order.
-  BuildBit* arenaNext_ = nullptr;
   // Where this bit sits among its parent's children (kept by the parent), so that finding the
   // next bit costs no search; kNoIndex while the bit is in no list.
   static constexpr std::uint32_t kNoIndex = std::uint32_t(-1);
@@ -61,6 +62,7 @@ class BuildBit {
 // document or in a constant (CoreBuildTree::addText copies any other text into the arena).
 class TextBit : public BuildBit {
  public:
+  static constexpr bool kHoldsNothing = true;
   TextBit(CoreBuildTree* parent, std::string_view data) : BuildBit(parent), data(data) {}
   std::string_view data;
   std::optional<bool> isInline() const override { return true; }
@@ -75,6 +77,7 @@ class TextBit : public BuildBit {
 
 class WhitespaceBit : public BuildBit {
  public:
+  static constexpr bool kHoldsNothing = true;
   WhitespaceBit(CoreBuildTree* parent, std::string_view data) : BuildBit(parent), data(data) {}
   std::string_view data;
   std::optional<bool> isInline() const override { return std::nullopt; }
@@ -110,6 +113,7 @@ class WidgetBit : public BuildBit {
 // A line break: flattens to "\n".
 class TagBrBit : public BuildBit {
  public:
+  static constexpr bool kHoldsNothing = true;
   using BuildBit::BuildBit;
   std::optional<bool> isInline() const override { return true; }
   void flatten(Flattener& f) const override;

@@ -3,10 +3,10 @@
 namespace velmora::html {
 
 BuildArena::~BuildArena() {
-  for (BuildBit* bit = first_; bit;) {
-    BuildBit* next = bit->arenaNext_;
-    bit->~BuildBit();
-    bit = next;
+  for (Link* link = first_; link;) {
+    Link* next = link->next;
+    link->bit()->~BuildBit();
+    link = next;
   }
   if (sharedStorage_) sharedStorage_->release();
 }

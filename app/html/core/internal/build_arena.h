@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -36,11 +37,19 @@ class BuildArena {
   template <typename T, typename... A>
   T* make(A&&... args) {
     static_assert(std::is_base_of_v<BuildBit, T>);
-    T* bit = new (allocate(sizeof(T), alignof(T))) T(std::forward<A>(args)...);
-    BuildBit* base = bit;
-    (last_ ? last_->arenaNext_ : first_) = base;
-    last_ = base;
-    return bit;
+    if constexpr (T::kHoldsNothing) {
+      // Most bits are texts and spaces: they hold views only and need no link.
+      return new (allocate(sizeof(T), alignof(T))) T(std::forward<A>(args)...);
+    } else {
+      static_assert(alignof(T) <= alignof(Link) && sizeof(Link) % alignof(T) == 0);
+      auto* link = new (allocate(sizeof(Link) + sizeof(T), alignof(Link))) Link;
+      T* bit = new (link + 1) T(std::forward<A>(args)...);
+      // The destructor finds the bit right after its link.
+      assert(static_cast<void*>(static_cast<BuildBit*>(bit)) == static_cast<void*>(link + 1));
+      (last_ ? last_->next : first_) = link;
+      last_ = link;
+      return bit;
+    }
   }
   // Raw storage that lives as long as the arena; whoever places objects in it destroys them.
   void* allocate(std::size_t size, std::size_t align) { return storage_.allocate(size, align); }
@@ -70,14 +79,23 @@ class BuildArena {
   // maps made for it, and every map that applies (made ones and the ops' fixed ones).
   std::vector<StyleMap>& madeDefaultStyles() { return madeDefaultStyles_; }
   std::vector<const StyleMap*>& defaultStyles() { return defaultStyles_; }
+  // The bits made from the texts of the trees whose nodes are being read, innermost last,
+  // reused from tree to tree: each tree uses the end of it and gives it back when done.
+  std::vector<BuildBit*>& pendingBits() { return pendingBits_; }
 
  private:
   std::unique_ptr<Node> document_;
   WidgetFactory* factory_ = nullptr;
   std::vector<StyleMap> madeDefaultStyles_;
   std::vector<const StyleMap*> defaultStyles_;
-  BuildBit* first_ = nullptr;
-  BuildBit* last_ = nullptr;
+  std::vector<BuildBit*> pendingBits_;
+  // Right before each bit that needs destroying, in the order they were made.
+  struct Link {
+    Link* next = nullptr;
+    BuildBit* bit() { return std::launder(reinterpret_cast<BuildBit*>(this + 1)); }
+  };
+  Link* first_ = nullptr;
+  Link* last_ = nullptr;
   // The bits are destroyed in ~BuildArena's body, before the blocks they lie in and the
   // document their texts point into.
   BlockStorage storage_;

@@ -125,6 +125,7 @@ CoreBuildTree* CoreBuildTree::copyWith(CoreBuildTree* parent, bool copyContents,
                                            std::move(resolvers), parent);
   if (copyContents) {
     copy->setNonInheriteds(*this);
+    copy->treeFlags_ = std::uint8_t(copy->treeFlags_ | (treeFlags_ & kMarks));
     copy->children_.reserve(*arena_, children_.size());
     for (BuildBit* bit : children_) copy->pushChild(bit->copy(*copy));
     copy->ops_ = ops_;
@@ -181,7 +182,9 @@ void CoreBuildTree::registerOp(const BuildOpPtr& op) {
 namespace {
 
 // Apart from the check, so that a registration that logs nothing sets up no strings.
-[[gnu::noinline]] void logRegistration(const ui::Logger& log, std::string tag, const BuildOp& op) {
+[[gnu::noinline]] void logRegistration(const ui::Logger& log, const std::string& tagName,
+                                       const BuildOp& op) {
+  std::string tag = tagName;
   std::transform(tag.begin(), tag.end(), tag.begin(),
                  [](unsigned char c) { return char(c >= 'a' && c <= 'z' ? c - 32 : c); });
   log.finest("Registered " + (op.debugLabel.empty() ? "a build op" : op.debugLabel) + " for " +
@@ -321,29 +324,61 @@ void splitNodeText(std::string_view text, Piece piece) {
 
 }  // namespace
 
+inline BuildBit* CoreBuildTree::makeTextBit(std::string_view piece, bool isText) {
+  if (isText) return arena_->make<TextBit>(this, piece);
+  return arena_->make<WhitespaceBit>(this, piece);
+}
+
 void CoreBuildTree::addBitsFromNodes(ChildNodes nodes) {
   // Room for every bit at once: the sub trees built in between take the arena's next bytes, so
   // a list grown step by step would leave each smaller array behind. An element makes at most
-  // one bit here, a text as many as it has pieces.
+  // one bit here, a text as many as it has pieces, so the texts are split before anything is
+  // built. A long text's bits are made then and wait on the arena's list of pending bits for
+  // their turn, so that it is read once; a short text is split again at its turn, which costs
+  // less than keeping its bits. Either way a bit joins the list in document order.
+  constexpr std::size_t kSplitOnce = 4;
+  std::vector<BuildBit*>& pending = arena_->pendingBits();
+  const std::size_t from = pending.size();
   std::size_t bits = 0;
   for (const Node* n : nodes) {
     if (n->is_text()) {
-      splitNodeText(n->as_text()->data(), [&](std::string_view, bool) { ++bits; });
+      const std::string_view text = n->as_text()->data();
+      if (text.size() < kSplitOnce) {
+        splitNodeText(text, [&](std::string_view, bool) { ++bits; });
+      } else {
+        splitNodeText(text, [&](std::string_view piece, bool isText) {
+          pending.push_back(makeTextBit(piece, isText));
+          ++bits;
+        });
+        pending.push_back(nullptr);  // the end of this text's bits
+      }
     } else {
       bits += n->is_element() ? 1 : 0;
     }
   }
   children_.reserve(*arena_, children_.size() + bits);
-  for (const Node* n : nodes) addBitsFromNode(*n);
+  // By index: the sub trees use the list past this tree's part and may move it.
+  std::size_t next = from;
+  for (const Node* n : nodes) {
+    if (n->is_text()) {
+      const std::string_view text = n->as_text()->data();
+      if (text.size() < kSplitOnce) {
+        splitNodeText(text, [this](std::string_view piece, bool isText) {
+          pushChild(makeTextBit(piece, isText));
+        });
+      } else {
+        while (BuildBit* bit = pending[next++]) pushChild(bit);
+      }
+    } else if (n->is_element()) {
+      addElement(*n->as_element());
+    }
+  }
+  pending.resize(from);
+  // Done with the document: the arena, which views keep, keeps no room for more.
+  if (!parent()) std::vector<BuildBit*>().swap(pending);
 }
 
-void CoreBuildTree::addBitsFromNode(const Node& node) {
-  if (node.is_text()) {
-    addNodeText(node.as_text()->data());
-    return;
-  }
-  if (!node.is_element()) return;
-  const Element& element = *node.as_element();
+void CoreBuildTree::addElement(const Element& element) {
   CoreBuildTree* subTree = sub(&element);
   subTree->parseEverything();
   subTree->addBitsFromNodes(element.children());
@@ -364,16 +399,6 @@ void CoreBuildTree::addBitsFromNode(const Node& node) {
   } else {
     append(tree);
   }
-}
-
-void CoreBuildTree::addNodeText(std::string_view text) {
-  splitNodeText(text, [this](std::string_view piece, bool isText) {
-    if (isText) {
-      addTextView(piece);
-    } else {
-      addWhitespaceView(piece);
-    }
-  });
 }
 
 void CoreBuildTree::parseEverything() {
@@ -412,14 +437,20 @@ void CoreBuildTree::parseEverything() {
   // Dispatch a snapshot: an op may change the list while it is being walked (and then
   // changes a copy).
   setFlag(kOwnDeclarations, false);
-  if (const auto decls = declarations_) {
-    for (const auto& d : *decls) factory().parseStyle(*this, d);
-  }
-  std::optional<std::string> display;
-  if (const css::Declaration* d = getStyle("display")) {
-    if (d->value.size() == 1 && d->value[0].kind == css::TermKind::kIdent) {
-      display = d->value[0].text;
+  // The last "display" is noted on the way, for the list in place after the dispatch: the
+  // same list unless an op changed it.
+  const css::Declaration* lastDisplay = nullptr;
+  const auto decls = declarations_;
+  if (decls) {
+    for (const auto& d : *decls) {
+      if (hasName(d, "display")) lastDisplay = &d;
+      factory().parseStyle(*this, d);
     }
+  }
+  const css::Declaration* d = declarations_ == decls ? lastDisplay : getStyle("display");
+  std::optional<std::string_view> display;
+  if (d && d->value.size() == 1 && d->value[0].kind == css::TermKind::kIdent) {
+    display = d->value[0].text;
   }
   factory().parseStyleDisplay(*this, display);
 }

@@ -117,6 +117,11 @@ class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner<CoreBu
     return first;
   }
   void setInline(bool v) { setFlag(kInline, v); }
+  // What the ops note on a tree for one another; a copy with contents has them too. In the
+  // tree's flags: most blocks and cells carry some, and values would cost an entry each.
+  enum class Mark : std::uint8_t { kBlock = 1 << 5, kSkipSizing = 1 << 6, kSkipBorder = 1 << 7 };
+  bool hasMark(Mark m) const { return (treeFlags_ & std::uint8_t(m)) != 0; }
+  void setMark(Mark m) { treeFlags_ = std::uint8_t(treeFlags_ | std::uint8_t(m)); }
 
   // ---- tree operations ----
   CoreBuildTree* sub(const Element* element = nullptr);
@@ -172,9 +177,10 @@ class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner<CoreBu
   friend class NonInheritedPropertiesOwner<CoreBuildTree>;
   // Where the tree's values lie: views may keep what they hold after the trees are gone.
   SharedBlockStorage* valueStorage() const { return arena_->sharedStorage(); }
-  void addBitsFromNode(const Node& node);
-  // Splits the text of one of the arena's document's nodes, which the bits point into.
-  void addNodeText(std::string_view text);
+  // The element's tree, built and added as this tree's next bit (or as the bit of its view).
+  void addElement(const Element& element);
+  // A bit of one of the pieces a node's text splits into, not yet in the list.
+  BuildBit* makeTextBit(std::string_view piece, bool isText);
   BuildBit* addTextView(std::string_view text);
   BuildBit* addWhitespaceView(std::string_view text);
   void parseEverything();
@@ -206,6 +212,9 @@ class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner<CoreBu
     kInline = 1 << 2,
     kInlineRendered = 1 << 3,
     kRoot = 1 << 4,  // made by root(), with the document's flatten buffers
+    // The bits above are the marks (see Mark).
+    kMarks = std::uint8_t(Mark::kBlock) | std::uint8_t(Mark::kSkipSizing) |
+             std::uint8_t(Mark::kSkipBorder),
   };
   bool flag(Flag f) const { return (treeFlags_ & f) != 0; }
   // Const: whether the list is its own changes when a copy starts to share it.

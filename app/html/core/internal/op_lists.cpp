@@ -29,6 +29,14 @@ void OpLists::grow() {
 }
 
 const OpList* OpLists::with(const OpList* list, const BuildOpPtr& op) {
+  if (list->lastOp_ == op.get()) return list->lastNext_;
+  const OpList* next = step(list, op);
+  list->lastOp_ = op.get();
+  list->lastNext_ = next;
+  return next;
+}
+
+const OpList* OpLists::step(const OpList* list, const BuildOpPtr& op) {
   // At most half full, so that probes stay short.
   if (2 * (used_ + 1) > steps_.size()) grow();
   const std::size_t mask = steps_.size() - 1;

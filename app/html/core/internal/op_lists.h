@@ -33,6 +33,10 @@ class OpList {
   std::uint32_t size_ = 0;
   // The list made before this one, so that all can be destroyed.
   OpList* previous_ = nullptr;
+  // The last step looked up from this list: the trees of one kind register the same ops in
+  // the same order, so most lookups repeat the one before.
+  mutable const BuildOp* lastOp_ = nullptr;
+  mutable const OpList* lastNext_ = nullptr;
 };
 
 // The lists of one document, placed in its storage and destroyed with this object.
@@ -65,6 +69,8 @@ class OpLists {
     return std::size_t(h >> (64 - bits_));
   }
   void grow();
+  // `with` without the list's memo.
+  const OpList* step(const OpList* list, const BuildOpPtr& op);
   const OpList* make(const OpList& from, const BuildOpPtr& op);
 
   BlockStorage* storage_;

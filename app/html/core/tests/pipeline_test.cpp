@@ -2,6 +2,8 @@
 // views.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "html/core/core_html_widget.h"
 #include "html/core/core_widget_factory.h"
 #include "html/core/internal/core_build_tree.h"
@@ -135,6 +137,24 @@ TEST(BuildTree, TreesWithTheSameOpsKeepTheirOwnRegistrations) {
   EXPECT_EQ(labels(one->snapshotOps()), (std::vector<std::string>{"b", "a"}));
 }
 
+TEST(BuildTree, AlternatingRegistrationsFromOneListFindTheirOwnLists) {
+  Fixture f("x");
+  auto a = std::make_shared<const BuildOp>(BuildOp{.debugLabel = "a", .priority = 1});
+  auto b = std::make_shared<const BuildOp>(BuildOp{.debugLabel = "b", .priority = 2});
+  std::vector<CoreBuildTree*> trees;
+  for (int i = 0; i < 4; ++i) {
+    trees.push_back(f.root->sub());
+    trees.back()->registerOp(i % 2 ? b : a);
+  }
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(trees[i]->buildOps().size(), 1u);
+    EXPECT_EQ(trees[i]->buildOps()[0].op, i % 2 ? b : a);
+  }
+  // Equal registrations share one list.
+  EXPECT_EQ(&trees[0]->buildOps(), &trees[2]->buildOps());
+  EXPECT_EQ(&trees[1]->buildOps(), &trees[3]->buildOps());
+}
+
 TEST(BuildTree, StyleAttributeWinsOverDefaultStylesAndLastDisplayCounts) {
   Fixture f("<div style=\"display: inline\">x</div>");
   // The div's default "display: block" comes first; the inline display makes it a sub tree.
@@ -152,6 +172,67 @@ TEST(BuildTree, NextCrossesSubTreeBoundaries) {
   EXPECT_EQ(CoreBuildTree::next(*bits[1]), bits[2]);
   EXPECT_EQ(CoreBuildTree::next(*bits[2]), bits[3]);
   EXPECT_EQ(CoreBuildTree::next(*bits[4]), nullptr);
+}
+
+TEST(BuildTree, TextsAroundElementsKeepTheirPlaces) {
+  // Long and short texts on both sides of elements whose own texts are split meanwhile.
+  Fixture f("first  part<b>inner  text<i>a</i>tail  end</b>x<span>y</span>last  part");
+  EXPECT_EQ(f.describe(*f.root),
+            (Bits{"T:first", "W:2", "T:part", "tree", "T:x", "tree", "T:last", "W:2", "T:part"}));
+  auto* b = static_cast<CoreBuildTree*>(f.root->children()[3]);
+  EXPECT_EQ(f.describe(*b), (Bits{"T:inner", "W:2", "T:text", "tree", "T:tail", "W:2", "T:end"}));
+  for (std::size_t i = 0; i < f.root->children().size(); ++i) {
+    EXPECT_EQ(f.root->children()[i]->parent(), f.root);
+  }
+}
+
+TEST(BuildTree, ArenaDestroysTheBitsThatHoldViews) {
+  Fixture f("<div>x</div>");
+  auto* block = dynamic_cast<WidgetBit*>(f.root->children()[0]);
+  ASSERT_TRUE(block);
+  std::weak_ptr<WidgetPlaceholder> placeholder = block->child;
+  f.arena.reset();
+  EXPECT_TRUE(placeholder.expired());
+}
+
+TEST(BuildTree, MarksGoWithTheContentsOnly) {
+  Fixture f("<span>x</span>");
+  auto* span = static_cast<CoreBuildTree*>(f.root->children()[0]);
+  span->setMark(CoreBuildTree::Mark::kSkipBorder);
+  const bool inlineBefore = span->isInlineTree();
+  CoreBuildTree* copy = span->copyWith(f.root);
+  EXPECT_TRUE(copy->hasMark(CoreBuildTree::Mark::kSkipBorder));
+  EXPECT_FALSE(copy->hasMark(CoreBuildTree::Mark::kSkipSizing));
+  EXPECT_FALSE(span->copyWith(f.root, false)->hasMark(CoreBuildTree::Mark::kSkipBorder));
+  // The marks leave the tree's own flags as they were.
+  EXPECT_EQ(span->isInlineTree(), inlineBefore);
+  EXPECT_FALSE(span->hasMark(CoreBuildTree::Mark::kBlock));
+}
+
+TEST(BuildTree, TreesSharingDeclarationsShareTheirFontFamilies) {
+  Fixture f("<pre>a</pre><pre>b</pre>");
+  auto familiesOf = [&](const CoreBuildTree& tree) {
+    const css::Declaration* d = tree.getStyle("font-family");
+    EXPECT_TRUE(d);
+    return d ? f.factory.fontFamiliesOf(tree, *d) : std::nullopt;
+  };
+  std::vector<const CoreBuildTree*> pres;
+  std::function<void(ChildNodes)> find = [&](ChildNodes nodes) {
+    for (const Node* n : nodes) {
+      if (!n->is_element()) continue;
+      const Element& e = *n->as_element();
+      if (e.local_name() == "pre") pres.push_back(*f.factory.elementTree.find(&e));
+      find(e.children());
+    }
+  };
+  find(f.arena->document()->children());
+  ASSERT_EQ(pres.size(), 2u);
+  ASSERT_EQ(pres[0]->sharedStyles(), pres[1]->sharedStyles());
+  const auto a = familiesOf(*pres[0]);
+  const auto b = familiesOf(*pres[1]);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->names(), (std::vector<std::string>{"Courier", "monospace"}));
+  EXPECT_EQ(&a->names(), &b->names());
 }
 
 TEST(BuildTree, ScriptAndStyleContentIsDropped) {

@@ -22,11 +22,9 @@ namespace velmora::html::style_ops {
 
 namespace {
 
-// Per-tree marks; they live in the tree, so they vanish with it.
-struct SizingSkip {};
-struct BorderSkip {};
+// Per-tree marks; they live in the tree, so they vanish with it. (Being a block, and skipping
+// sizing or borders, are marks of the tree itself: see CoreBuildTree::Mark.)
 struct VerticalAlignSkip {};
-struct TreeIsBlock {};
 struct ParsedBorder {
   CssBorder border;
 };
@@ -173,7 +171,7 @@ StyleSizingInput parseSizingInput(const CoreBuildTree& tree, bool block) {
 // block-ness, and kept with the tree.
 const StyleSizingInput& sizingInput(CoreBuildTree& tree) {
   if (auto* s = tree.getNonInherited<StyleSizingInput>()) return *s;
-  const bool block = tree.getNonInherited<TreeIsBlock>() != nullptr;
+  const bool block = tree.hasMark(CoreBuildTree::Mark::kBlock);
   auto list = tree.sharedStyles();
   if (!list && !tree.styles().empty()) return tree.setNonInherited(parseSizingInput(tree, block));
   std::shared_ptr<void>& shared = tree.factory().parsedFromStyles(
@@ -217,7 +215,8 @@ const BuildOpPtr& sizingOp() {
     op.priority = priority::kSizing;
     op.alwaysRenderBlock = false;
     op.onRenderBlock = [](CoreBuildTree& tree, PlaceholderPtr p) -> ui::WidgetPtr {
-      if (tree.getNonInherited<SizingSkip>() || p->isEmpty() || sizingInput(tree).absent()) {
+      if (tree.hasMark(CoreBuildTree::Mark::kSkipSizing) || p->isEmpty() ||
+          sizingInput(tree).absent()) {
         return p;
       }
       CoreBuildTree* t = &tree;
@@ -228,7 +227,7 @@ const BuildOpPtr& sizingOp() {
       const auto& kids = tree.children();
       if (kids.size() != 1 || kids[0]->isTree() || kids[0]->isWhitespace()) return;
       auto* bit = dynamic_cast<WidgetBit*>(kids[0]);
-      if (!bit || tree.getNonInherited<SizingSkip>() || sizingInput(tree).absent() ||
+      if (!bit || tree.hasMark(CoreBuildTree::Mark::kSkipSizing) || sizingInput(tree).absent() ||
           bit->child->isEmpty()) {
         return;
       }
@@ -277,7 +276,7 @@ void registerSizingOp(CoreBuildTree& tree) {
 
 void registerBlockOp(CoreBuildTree& tree) {
   tree.factory().elementTree[&tree.element()] = &tree;
-  tree.setNonInherited(TreeIsBlock{});
+  tree.setMark(CoreBuildTree::Mark::kBlock);
   tree.registerOp(displayBlockOp());
   tree.registerOp(sizingOp());
 }
@@ -291,10 +290,10 @@ void maybeRegisterChildOp(CoreBuildTree& tree) {
 }
 
 void skipSizing(CoreBuildTree& tree) {
-  tree.setNonInherited(SizingSkip{});
+  tree.setMark(CoreBuildTree::Mark::kSkipSizing);
 }
 void skipBorder(CoreBuildTree& tree) {
-  tree.setNonInherited(BorderSkip{});
+  tree.setMark(CoreBuildTree::Mark::kSkipBorder);
 }
 
 // ---- display -----------------------------------------------------------------------------------
@@ -490,7 +489,7 @@ BuildOpPtr& borderOp(WidgetFactory& factory) {
   op.alwaysRenderBlock = false;
   op.onParsed = [](CoreBuildTree& tree) -> CoreBuildTree* {
     if (!tree.isInlineTree() || borderOf(tree).isNoOp() || !tree.parentTree()) return &tree;
-    tree.setNonInherited(BorderSkip{});
+    tree.setMark(CoreBuildTree::Mark::kSkipBorder);
     CoreBuildTree* replacement = tree.parentTree()->sub(&tree.element());
     PlaceholderPtr built = tree.build();
     if (!built) return replacement;
@@ -503,8 +502,8 @@ BuildOpPtr& borderOp(WidgetFactory& factory) {
     return replacement;
   };
   op.onRenderBlock = [](CoreBuildTree& tree, PlaceholderPtr p) -> ui::WidgetPtr {
-    if (tree.getNonInherited<BorderSkip>() || borderOf(tree).isNoOp()) return p;
-    tree.setNonInherited(BorderSkip{});
+    if (tree.hasMark(CoreBuildTree::Mark::kSkipBorder) || borderOf(tree).isNoOp()) return p;
+    tree.setMark(CoreBuildTree::Mark::kSkipBorder);
     CoreBuildTree* t = &tree;
     return WidgetPlaceholder::make(p, PlaceholderLabel::of(tree.element(), "--border"),
                                    [t](ui::BuildContext& c, ui::WidgetPtr child) {

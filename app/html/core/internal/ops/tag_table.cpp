@@ -129,6 +129,8 @@ struct TableData {
   std::shared_ptr<const CssBorder> lastBorder;
   // The cellpadding op of this table's cells: one for all of them.
   BuildOpPtr cellPaddingChild;
+  // Whether the border attribute gives the cells a border, read at the first cell.
+  std::optional<bool> bordersCells;
   // The resolved border of the cell built last, which the next cell's view shares when equal.
   std::shared_ptr<const ui::Border> lastCellBorder;
   std::shared_ptr<const TableLook> look;
@@ -518,15 +520,17 @@ BuildOpPtr& tableBorderOp(WidgetFactory& factory) {
     double b = attributeNumber(e, "border", 0);
     double s = attributeNumber(e, "cellspacing", 2);
     StyleMap out;
+    out.reserve(3);
     if (b > 0) out.emplace_back("border", numberText(b) + "px solid");
     out.emplace_back("border-collapse", "separate");
     out.emplace_back("border-spacing", numberText(s) + "px");
     return out;
   };
   op.onVisitChild = [](CoreBuildTree& table, CoreBuildTree& child) {
-    if (isOwnCell(table, child) && attributeNumber(table.element(), "border", 0) > 0) {
-      child.registerOp(kChild);
-    }
+    if (!isOwnCell(table, child)) return;
+    auto data = dataOf(table);
+    if (!data->bordersCells) data->bordersCells = attributeNumber(table.element(), "border", 0) > 0;
+    if (*data->bordersCells) child.registerOp(kChild);
   };
   slot = makeOp(std::move(op));
   return slot;

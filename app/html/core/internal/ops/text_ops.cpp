@@ -122,6 +122,17 @@ void fontFamily(CoreBuildTree& tree, std::optional<ui::FontFamilies> families) {
   });
 }
 
+void fontFamilyOfTag(CoreBuildTree& tree, const ui::FontFamilies& families) {
+  static const ui::StyleLabel kLabel("trsk: font-family");
+  // A pointer is small enough for the callback to hold it in place: one allocation less for
+  // every element of such a tag.
+  mergeStyle(tree, [families = &families](const InheritedProperties&) {
+    ui::TextStyle s = labelled(kLabel);
+    s.font_family = *families;
+    return s;
+  });
+}
+
 std::optional<double> fontSizeFor(const InheritedProperties& p, const css::Term& expression) {
   if (auto length = tryParseCssLength(expression)) {
     if (auto v = lengthSize(p, *length)) return v;

@@ -31,6 +31,9 @@ void textDirection(CoreBuildTree& tree, std::string value);
 void fontFamily(CoreBuildTree& tree, std::vector<std::string> names);
 // The same with a list made once (none: the style names no family).
 void fontFamily(CoreBuildTree& tree, std::optional<ui::FontFamilies> families);
+// The same with a list that lives as long as the program (a tag's own), which the change
+// refers to rather than holds.
+void fontFamilyOfTag(CoreBuildTree& tree, const ui::FontFamilies& families);
 void fontSize(CoreBuildTree& tree, css::Term expression);
 void fontSizeTerm(CoreBuildTree& tree, std::string keyword);
 void fontSizeEm(CoreBuildTree& tree, double em);
