@@ -28,6 +28,7 @@ InheritedProperties InheritedProperties::copyWith(const PropertiesPtr* parent,
 }
 
 void InheritedProperties::setEntry(const void* type, std::shared_ptr<const void> value) {
+  spanStyle_.style.reset();  // a value may change the style
   std::uint32_t kept = 0;
   for (std::uint32_t i = 0; i < valueCount_; ++i) kept += values_[i].first != type ? 1 : 0;
   auto values = std::make_shared<Entry[]>(kept + 1);

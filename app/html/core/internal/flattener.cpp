@@ -41,12 +41,13 @@ std::vector<T> takeTrimmed(std::vector<T>& v, bool last) {
   return out;
 }
 
-// The recognizer the spans of `props` get: not the flattened tree's own (its block handles it).
-TapRecognizerPtr inlineRecognizer(const InheritedProperties& props, CoreBuildTree& tree,
-                                  ui::BuildContext& context) {
+// The recognizer the spans of `props` get: not the flattened tree's own (its block handles it),
+// whose properties `treeProps` gives when asked.
+template <typename TreeProps>
+TapRecognizerPtr inlineRecognizer(const InheritedProperties& props, TreeProps&& treeProps) {
   auto* r = props.get<InheritedTapRecognizer>();
   if (!r || !r->recognizer) return nullptr;
-  PropertiesPtr own = tree.inheritanceResolvers()->resolve(context);
+  const PropertiesPtr& own = treeProps();
   auto* o = own->get<InheritedTapRecognizer>();
   if (o && o->recognizer == r->recognizer) return nullptr;
   return r->recognizer;
@@ -63,18 +64,23 @@ class ParentResults {
     if (!parent) return r.resolve(context);
     return r.resolveOn(of(*parent, context), context);
   }
-
- private:
-  const PropertiesPtr& of(InheritanceResolvers& parent, ui::BuildContext& context) {
+  // The result of `r` itself, kept like a parent's: a run's first resolvers are its spans'
+  // parent or the flattened tree's own, mostly.
+  const PropertiesPtr& of(InheritanceResolvers& r, ui::BuildContext& context) {
     for (std::size_t i = 0; i < count_; ++i) {
-      if (entries_[i].first == &parent) return entries_[i].second;
+      if (entries_[i].first == &r) return entries_[i].second;
     }
+    return keep(r, r.resolve(context));
+  }
+  // `r` resolved to `props` in this context.
+  const PropertiesPtr& keep(const InheritanceResolvers& r, PropertiesPtr props) {
     // Beyond the few kept, the oldest goes: a run's parents mostly come in stretches.
     std::size_t i = count_ < entries_.size() ? count_++ : next_++ % entries_.size();
-    entries_[i] = {&parent, parent.resolve(context)};
+    entries_[i] = {&r, std::move(props)};
     return entries_[i].second;
   }
 
+ private:
   std::array<std::pair<const InheritanceResolvers*, PropertiesPtr>, 8> entries_;
   std::size_t count_ = 0, next_ = 0;
 };
@@ -124,24 +130,16 @@ ui::WidgetPtr Flattener::TextRun::buildText(ui::BuildContext& context) const {
   WidgetFactory* factory = &tree->factory();
   ParentResults results;
   PropertiesPtr props = results.resolve(*firstResolvers_, context);
+  results.keep(*firstResolvers_, props);
+  auto treeProps = [&]() -> const PropertiesPtr& {
+    return results.of(*tree->inheritanceResolvers(), context);
+  };
   const std::span<const Piece> pieces = content_.pieces();
   // The spans are built last first, so that the last one with text knows it is last (its
   // trailing white space goes), and turned round once: linear in a run of many spans.
   const std::span<const Span> spans = content_.spans();
   std::vector<ui::InlineSpanPtr> children;
   children.reserve(spans.size());
-  // The spans resolve to a handful of shared properties (a listing's colours): each of those
-  // gets its shared span style once.
-  std::array<std::pair<PropertiesPtr, std::shared_ptr<const ui::TextStyle>>, 8> styles;
-  std::size_t styleCount = 0;
-  auto styleOf = [&](const PropertiesPtr& p) {
-    for (std::size_t i = 0; i < styleCount; ++i) {
-      if (styles[i].first == p) return styles[i].second;
-    }
-    auto style = factory->sharedTextStyle(*p);
-    if (styleCount < styles.size()) styles[styleCount++] = {p, style};
-    return style;
-  };
   // The run's text spans made in one block: a listing's run has one per token.
   std::size_t textSpans = 0;
   for (const Span& s : spans) textSpans += s.from != s.to ? 1 : 0;
@@ -159,7 +157,7 @@ ui::WidgetPtr Flattener::TextRun::buildText(ui::BuildContext& context) const {
                                   false, !gotLast);
       if (!text.empty()) {
         ui::TextSpan& t = block[used++];
-        factory->fillTextSpan(t, inlineRecognizer(*own, *tree, context), styleOf(own),
+        factory->fillTextSpan(t, inlineRecognizer(*own, treeProps), factory->sharedTextStyle(*own),
                               std::move(text), {});
         span = ui::InlineSpanPtr(block, &t);
       }
@@ -178,8 +176,9 @@ ui::WidgetPtr Flattener::TextRun::buildText(ui::BuildContext& context) const {
     span = std::move(children.front());
   } else if (!head.empty() || !children.empty()) {
     // Not from the block: it holds the block's spans. Its style is mostly one of theirs.
-    span = factory->buildTextSpan(inlineRecognizer(*props, *tree, context), styleOf(props),
-                                  std::move(head), std::move(children));
+    span = factory->buildTextSpan(inlineRecognizer(*props, treeProps),
+                                  factory->sharedTextStyle(*props), std::move(head),
+                                  std::move(children));
   } else if (first.size() == 1 && !first.front().isWhitespace && first.front().text() == "\n") {
     CssLength em(1, CssLengthUnit::kEm);
     auto gap = HeightPlaceholder::make(em, firstResolvers_, *factory,
@@ -360,7 +359,11 @@ void Flattener::inlineWidget(ui::PlaceholderAlignment alignment, ui::TextBaselin
       placeholder, placeholder->debugLabel,
       [resolvers, factory, tree](ui::BuildContext& context, ui::WidgetPtr view) {
         PropertiesPtr props = resolvers->resolve(context);
-        if (auto r = inlineRecognizer(*props, *tree, context)) {
+        PropertiesPtr own;
+        auto treeProps = [&]() -> const PropertiesPtr& {
+          return own = tree->inheritanceResolvers()->resolve(context);
+        };
+        if (auto r = inlineRecognizer(*props, treeProps)) {
           return factory->buildGestureDetector(view, r);
         }
         return view;
@@ -444,13 +447,15 @@ std::string Flattener::makeText(std::span<const Piece> pieces, CssWhitespace mod
       while (to > from && pieces[to - 1].isWhitespace) --to;
     }
   }
-  std::string out;
   if (to - from == 1 && !pieces[from].isWhitespace && mode != CssWhitespace::kNowrap) {
     // A lone word (a listing's token): its text as it is, without sizing it first.
-    out = pieces[from].text();
-    if (mode != CssWhitespace::kPre && last && !out.empty() && out.back() == '\n') out.pop_back();
-    return out;
+    std::string_view word = pieces[from].text();
+    if (mode != CssWhitespace::kPre && last && !word.empty() && word.back() == '\n') {
+      word.remove_suffix(1);
+    }
+    return std::string(word);
   }
+  std::string out;
   // Sized first: a paragraph's text is one allocation, not a growth per word.
   std::size_t size = 0;
   for (std::size_t i = from; i < to; ++i) {
