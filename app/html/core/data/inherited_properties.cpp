@@ -142,7 +142,17 @@ ResolversPtr InheritanceResolvers::copyWith(ResolversPtr parent) const {
 }
 
 PropertiesPtr InheritanceResolvers::resolve(ui::BuildContext& context) {
-  return resolveOn(parent_ ? parent_->resolve(context) : topProperties(context), context);
+  // Resolvers without changes hand their parent's result on as it is: the walk goes straight
+  // to the nearest ancestor with changes, or to the topmost's properties.
+  InheritanceResolvers* top = this;
+  InheritanceResolvers* up = parent_.get();
+  while (up && !up->changes_) {
+    top = up;
+    up = up->parent_.get();
+  }
+  if (up) return resolveOn(up->resolve(context), context);
+  if (!changes_) return top->topProperties(context);
+  return resolveOn(top->topProperties(context), context);
 }
 
 PropertiesPtr InheritanceResolvers::topProperties(ui::BuildContext&) {
