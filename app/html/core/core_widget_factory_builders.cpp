@@ -416,7 +416,7 @@ ui::WidgetPtr WidgetFactory::buildPadding(ui::WidgetPtr child, ui::EdgeInsets in
 
 ui::WidgetPtr WidgetFactory::buildText(const CoreBuildTree& tree,
                                        const InheritedProperties& properties,
-                                       ui::InlineSpanPtr span) const {
+                                       ui::InlineSpanPtr span, bool widgetSpans) const {
   BuildTreeEllipsis e = text_ops::ellipsisOf(tree);
   auto* ws = properties.get<CssWhitespace>();
   auto* align = properties.get<ui::TextAlign>();
@@ -431,7 +431,7 @@ ui::WidgetPtr WidgetFactory::buildText(const CoreBuildTree& tree,
   // The document's scale is the ambient one it was built with, and it is rebuilt when that
   // changes: given here, a page's thousands of paragraphs need not each depend on it.
   if (auto* scale = properties.get<TextScaleFactor>()) args.text_scale = scale->value;
-  if (!args.text || !ui::has_widget_spans(*args.text)) {
+  if (!args.text || !widgetSpans) {
     return std::make_shared<const HtmlPlainRichText>(std::move(args));
   }
   return std::make_shared<const HtmlRichText>(std::move(args));

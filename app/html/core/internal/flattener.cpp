@@ -5,7 +5,6 @@
 #include <cstring>
 #include <iterator>
 #include <type_traits>
-#include <typeinfo>
 
 #include "html/core/core_widget_factory.h"
 #include "html/core/internal/core_build_tree.h"
@@ -147,10 +146,13 @@ ui::WidgetPtr Flattener::TextRun::buildText(ui::BuildContext& context) const {
   if (textSpans > 0) block = std::make_shared<ui::TextSpan[]>(textSpans);
   std::size_t used = 0;
   bool gotLast = false;
+  // The run's widget spans are all this flattener's, of the exact type: known without a search.
+  bool widgetSpans = false;
   for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
     ui::InlineSpanPtr span;
     if (it->from == it->to) {
       span = content_.widgets()[it->from](context, !gotLast);
+      widgetSpans = true;
     } else {
       PropertiesPtr own = results.resolve(*it->resolvers, context);
       std::string text = makeText(pieces.subspan(it->from, it->to - it->from), whitespaceOf(*own),
@@ -172,8 +174,10 @@ ui::WidgetPtr Flattener::TextRun::buildText(ui::BuildContext& context) const {
   const std::span<const Piece> first = pieces.first(content_.headEnd);
   std::string head = makeText(first, mode, true, !gotLast);
   ui::InlineSpanPtr span;
+  bool onlyWidget = false;  // the span is a widget span
   if (head.empty() && children.size() == 1) {
     span = std::move(children.front());
+    onlyWidget = widgetSpans;
   } else if (!head.empty() || !children.empty()) {
     // Not from the block: it holds the block's spans. Its style is mostly one of theirs.
     span = factory->buildTextSpan(inlineRecognizer(*props, treeProps),
@@ -185,17 +189,17 @@ ui::WidgetPtr Flattener::TextRun::buildText(ui::BuildContext& context) const {
                                        tree->tagName() + "--" + em.toString());
     span = std::make_shared<ui::WidgetSpan>(gap, ui::PlaceholderAlignment::kBaseline,
                                             ui::TextBaseline::kAlphabetic);
+    onlyWidget = widgetSpans = true;
   } else {
     return widget0();
   }
-  // The run's widget spans are all this flattener's, of the exact type: no cast searches.
-  if (typeid(*span) == typeid(ui::WidgetSpan)) {
+  if (onlyWidget) {
     auto* align = props->get<ui::TextAlign>();
     if (!align || *align == ui::TextAlign::kStart) {
       return static_cast<const ui::WidgetSpan&>(*span).child;
     }
   }
-  return factory->buildText(*tree, *props, std::move(span));
+  return factory->buildText(*tree, *props, std::move(span), widgetSpans);
 }
 
 Flattener::Flattener(WidgetFactory& factory, CoreBuildTree& tree) : factory_(factory), tree_(tree) {
