@@ -122,9 +122,9 @@ class WidgetFactory {
   // The same with a style already shared (from `sharedTextStyle`).
   ui::InlineSpanPtr buildTextSpan(const TapRecognizerPtr& recognizer, ui::SpanStyle style,
                                   std::string text, std::vector<ui::InlineSpanPtr> children) const;
-  // Makes `span` (a fresh one, from a block of a run's spans) that span.
-  void fillTextSpan(ui::TextSpan& span, const TapRecognizerPtr& recognizer, ui::SpanStyle style,
-                    std::string text, std::vector<ui::InlineSpanPtr> children) const;
+  // Makes `span` (a fresh one, from a block of a run's spans) that span, taking the parts.
+  void fillTextSpan(ui::TextSpan& span, const TapRecognizerPtr& recognizer, ui::SpanStyle&& style,
+                    std::string&& text, std::vector<ui::InlineSpanPtr>&& children) const;
   ui::WidgetPtr buildTooltip(ui::WidgetPtr child, const std::string& message) const;
   ui::WidgetPtr onErrorBuilder(const std::string& error, const std::string& data,
                                const ImageMetadata* metadata = nullptr) const;

@@ -460,8 +460,8 @@ ui::InlineSpanPtr WidgetFactory::buildTextSpan(const TapRecognizerPtr& recognize
 }
 
 void WidgetFactory::fillTextSpan(ui::TextSpan& span, const TapRecognizerPtr& recognizer,
-                                 ui::SpanStyle style, std::string text,
-                                 std::vector<ui::InlineSpanPtr> children) const {
+                                 ui::SpanStyle&& style, std::string&& text,
+                                 std::vector<ui::InlineSpanPtr>&& children) const {
   span.text = std::move(text);
   span.style = std::move(style);
   span.children = std::move(children);

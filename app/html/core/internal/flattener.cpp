@@ -180,9 +180,10 @@ ui::WidgetPtr Flattener::TextRun::buildText(ui::BuildContext& context) const {
     onlyWidget = widgetSpans;
   } else if (!head.empty() || !children.empty()) {
     // Not from the block: it holds the block's spans. Its style is mostly one of theirs.
-    span = factory->buildTextSpan(inlineRecognizer(*props, treeProps),
-                                  factory->sharedTextStyle(*props), std::move(head),
-                                  std::move(children));
+    auto root = std::make_shared<ui::TextSpan>();
+    factory->fillTextSpan(*root, inlineRecognizer(*props, treeProps),
+                          factory->sharedTextStyle(*props), std::move(head), std::move(children));
+    span = std::move(root);
   } else if (first.size() == 1 && !first.front().isWhitespace && first.front().text() == "\n") {
     CssLength em(1, CssLengthUnit::kEm);
     auto gap = HeightPlaceholder::make(em, firstResolvers_, *factory,
