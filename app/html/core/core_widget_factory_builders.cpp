@@ -362,7 +362,7 @@ ui::WidgetPtr WidgetFactory::buildImage(const std::shared_ptr<const ImageMetadat
 
 ui::WidgetPtr WidgetFactory::buildListMarker(const InheritedProperties& properties,
                                              const std::string& styleType, int number) const {
-  ui::TextStyle style = prepareTextStyle(properties);
+  // The markers of a list's items mostly have the same properties, and so share their style.
   std::string text = listMarkerText(styleType, number);
   if (text.empty()) {
     if (styleType == "none") return nullptr;
@@ -372,11 +372,13 @@ ui::WidgetPtr WidgetFactory::buildListMarker(const InheritedProperties& properti
     if (!listMarkerMetrics_) listMarkerMetrics_ = std::make_shared<ListMarkerMetricsCache>();
     return ui::make<HtmlListMarker>({.markerType = type,
                                      .metricsCache = listMarkerMetrics_,
-                                     .sharedTextStyle = textStyles_.shared(style)});
+                                     .sharedTextStyle = sharedTextStyle(properties)});
   }
   // The marker's span names no cursor: over it, whatever is around the item decides.
   return ui::make<HtmlRichText>(
-      {.text = ui::text_span(text, style), .soft_wrap = false, .max_lines = 1});
+      {.text = std::make_shared<ui::TextSpan>(std::move(text), sharedTextStyle(properties)),
+       .soft_wrap = false,
+       .max_lines = 1});
 }
 
 ui::WidgetPtr WidgetFactory::buildPadding(ui::WidgetPtr child, ui::EdgeInsets insets) const {
