@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <iterator>
+#include <new>
 #include <type_traits>
 
 #include "html/core/core_widget_factory.h"
@@ -58,6 +59,13 @@ TapRecognizerPtr inlineRecognizer(const InheritedProperties& props, TreeProps&& 
 // at every span. Only for one context at one moment, as the results themselves.
 class ParentResults {
  public:
+  ParentResults() = default;
+  ParentResults(const ParentResults&) = delete;
+  ParentResults& operator=(const ParentResults&) = delete;
+  ~ParentResults() {
+    for (std::size_t i = 0; i < count_; ++i) slots_[i].entry.~Entry();
+  }
+
   PropertiesPtr resolve(InheritanceResolvers& r, ui::BuildContext& context) {
     const ResolversPtr& parent = r.parent();
     if (!parent) return r.resolve(context);
@@ -67,20 +75,34 @@ class ParentResults {
   // parent or the flattened tree's own, mostly.
   const PropertiesPtr& of(InheritanceResolvers& r, ui::BuildContext& context) {
     for (std::size_t i = 0; i < count_; ++i) {
-      if (entries_[i].first == &r) return entries_[i].second;
+      if (slots_[i].entry.resolvers == &r) return slots_[i].entry.props;
     }
     return keep(r, r.resolve(context));
   }
   // `r` resolved to `props` in this context.
   const PropertiesPtr& keep(const InheritanceResolvers& r, PropertiesPtr props) {
+    if (count_ < slots_.size()) {
+      Entry* e = new (&slots_[count_++].entry) Entry{&r, std::move(props)};
+      return e->props;
+    }
     // Beyond the few kept, the oldest goes: a run's parents mostly come in stretches.
-    std::size_t i = count_ < entries_.size() ? count_++ : next_++ % entries_.size();
-    entries_[i] = {&r, std::move(props)};
-    return entries_[i].second;
+    Entry& e = slots_[next_++ % slots_.size()].entry;
+    e = Entry{&r, std::move(props)};
+    return e.props;
   }
 
  private:
-  std::array<std::pair<const InheritanceResolvers*, PropertiesPtr>, 8> entries_;
+  struct Entry {
+    const InheritanceResolvers* resolvers;
+    PropertiesPtr props;
+  };
+  // Made as they are kept: most runs keep one or two of them.
+  union Slot {
+    Slot() {}
+    ~Slot() {}
+    Entry entry;
+  };
+  std::array<Slot, 8> slots_;
   std::size_t count_ = 0, next_ = 0;
 };
 
