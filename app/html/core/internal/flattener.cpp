@@ -122,11 +122,11 @@ const InheritanceResolvers* styleOwner(const InheritanceResolvers* r) {
 // rich text when its view is wanted.
 class Flattener::TextRun final : public WidgetPlaceholder {
  public:
-  TextRun(PlaceholderLabel label, RunContent content, ResolversPtr firstResolvers,
+  TextRun(PlaceholderLabel label, RunContent content, InheritanceResolvers& firstResolvers,
           CoreBuildTree& tree)
       : WidgetPlaceholder(nullptr, std::move(label)),
         content_(std::move(content)),
-        firstResolvers_(std::move(firstResolvers)),
+        firstResolvers_(&firstResolvers),
         tree_(&tree) {}
 
   bool isEmpty() const override { return false; }
@@ -141,7 +141,9 @@ class Flattener::TextRun final : public WidgetPlaceholder {
   ui::WidgetPtr buildText(ui::BuildContext& context) const;
 
   RunContent content_;
-  ResolversPtr firstResolvers_;
+  // A tree's own, which lives as long as the run's pieces do (as the tree itself): no count
+  // kept in every run.
+  InheritanceResolvers* firstResolvers_;
   // The factory is the tree's: one pointer less in every run.
   CoreBuildTree* tree_;
 };
@@ -208,7 +210,7 @@ ui::WidgetPtr Flattener::TextRun::buildText(ui::BuildContext& context) const {
     span = std::move(root);
   } else if (first.size() == 1 && !first.front().isWhitespace && first.front().text() == "\n") {
     CssLength em(1, CssLengthUnit::kEm);
-    auto gap = HeightPlaceholder::make(em, firstResolvers_, *factory,
+    auto gap = HeightPlaceholder::make(em, content_.owned->breakResolvers, *factory,
                                        tree->tagName() + "--" + em.toString());
     span = std::make_shared<ui::WidgetSpan>(gap, ui::PlaceholderAlignment::kBaseline,
                                             ui::TextBaseline::kAlphabetic);
@@ -449,6 +451,9 @@ void Flattener::completeRun() {
     }
     from.clear();
   };
+  if (run.headEnd == 1 && !pieces_.front().isWhitespace && pieces_.front().text() == "\n") {
+    owned().breakResolvers = run.firstResolvers;
+  }
   place(pieces_, &RunContent::Owned::pieces, content.pieceData);
   content.headEnd = std::uint32_t(run.headEnd);
   content.spanCount = std::uint32_t(spans_.size());
@@ -458,8 +463,8 @@ void Flattener::completeRun() {
   if (const auto& log = factory_.loggerFlattener(); log.is_loggable(ui::LogLevel::kFinest)) {
     log.finest("Added " + label.str() + " widget");
   }
-  written_.push_back(std::make_shared<TextRun>(std::move(label), std::move(content),
-                                               std::move(run.firstResolvers), tree_));
+  written_.push_back(
+      std::make_shared<TextRun>(std::move(label), std::move(content), *run.firstResolvers, tree_));
 }
 
 std::string Flattener::makeText(std::span<const Piece> pieces, CssWhitespace mode, bool first,
