@@ -639,7 +639,11 @@ ui::TextStyle WidgetFactory::prepareTextStyle(const InheritedProperties& p) cons
 
 std::shared_ptr<const ui::TextStyle> WidgetFactory::sharedTextStyle(
     const InheritedProperties& p) const {
-  return textStyles_.shared(prepareTextStyle(p));
+  if (const auto& kept = p.spanStyle()) return kept;
+  auto style = textStyles_.shared(prepareTextStyle(p));
+  // The empty properties are every document's: not this one's to keep a style with.
+  if (&p != InheritedProperties::empty().get()) p.keepSpanStyle(style);
+  return style;
 }
 
 }  // namespace velmora::html

@@ -114,16 +114,17 @@ class WidgetFactory {
   ui::WidgetPtr buildListMarker(const InheritedProperties& properties, const std::string& styleType,
                                 int number) const;
   ui::WidgetPtr buildPadding(ui::WidgetPtr child, ui::EdgeInsets insets) const;
+  // `widgetSpans`: whether the span holds widget spans, which its maker knows without a walk.
   ui::WidgetPtr buildText(const CoreBuildTree& tree, const InheritedProperties& properties,
-                          ui::InlineSpanPtr span) const;
+                          ui::InlineSpanPtr span, bool widgetSpans) const;
   ui::InlineSpanPtr buildTextSpan(const TapRecognizerPtr& recognizer, const ui::TextStyle& style,
                                   std::string text, std::vector<ui::InlineSpanPtr> children) const;
   // The same with a style already shared (from `sharedTextStyle`).
   ui::InlineSpanPtr buildTextSpan(const TapRecognizerPtr& recognizer, ui::SpanStyle style,
                                   std::string text, std::vector<ui::InlineSpanPtr> children) const;
-  // Makes `span` (a fresh one, from a block of a run's spans) that span.
-  void fillTextSpan(ui::TextSpan& span, const TapRecognizerPtr& recognizer, ui::SpanStyle style,
-                    std::string text, std::vector<ui::InlineSpanPtr> children) const;
+  // Makes `span` (a fresh one, from a block of a run's spans) that span, taking the parts.
+  void fillTextSpan(ui::TextSpan& span, const TapRecognizerPtr& recognizer, ui::SpanStyle&& style,
+                    std::string&& text, std::vector<ui::InlineSpanPtr>&& children) const;
   ui::WidgetPtr buildTooltip(ui::WidgetPtr child, const std::string& message) const;
   ui::WidgetPtr onErrorBuilder(const std::string& error, const std::string& data,
                                const ImageMetadata* metadata = nullptr) const;

@@ -362,7 +362,7 @@ ui::WidgetPtr WidgetFactory::buildImage(const std::shared_ptr<const ImageMetadat
 
 ui::WidgetPtr WidgetFactory::buildListMarker(const InheritedProperties& properties,
                                              const std::string& styleType, int number) const {
-  ui::TextStyle style = prepareTextStyle(properties);
+  // The markers of a list's items mostly have the same properties, and so share their style.
   std::string text = listMarkerText(styleType, number);
   if (text.empty()) {
     if (styleType == "none") return nullptr;
@@ -372,11 +372,13 @@ ui::WidgetPtr WidgetFactory::buildListMarker(const InheritedProperties& properti
     if (!listMarkerMetrics_) listMarkerMetrics_ = std::make_shared<ListMarkerMetricsCache>();
     return ui::make<HtmlListMarker>({.markerType = type,
                                      .metricsCache = listMarkerMetrics_,
-                                     .sharedTextStyle = textStyles_.shared(style)});
+                                     .sharedTextStyle = sharedTextStyle(properties)});
   }
   // The marker's span names no cursor: over it, whatever is around the item decides.
   return ui::make<HtmlRichText>(
-      {.text = ui::text_span(text, style), .soft_wrap = false, .max_lines = 1});
+      {.text = std::make_shared<ui::TextSpan>(std::move(text), sharedTextStyle(properties)),
+       .soft_wrap = false,
+       .max_lines = 1});
 }
 
 ui::WidgetPtr WidgetFactory::buildPadding(ui::WidgetPtr child, ui::EdgeInsets insets) const {
@@ -416,7 +418,7 @@ ui::WidgetPtr WidgetFactory::buildPadding(ui::WidgetPtr child, ui::EdgeInsets in
 
 ui::WidgetPtr WidgetFactory::buildText(const CoreBuildTree& tree,
                                        const InheritedProperties& properties,
-                                       ui::InlineSpanPtr span) const {
+                                       ui::InlineSpanPtr span, bool widgetSpans) const {
   BuildTreeEllipsis e = text_ops::ellipsisOf(tree);
   auto* ws = properties.get<CssWhitespace>();
   auto* align = properties.get<ui::TextAlign>();
@@ -431,7 +433,7 @@ ui::WidgetPtr WidgetFactory::buildText(const CoreBuildTree& tree,
   // The document's scale is the ambient one it was built with, and it is rebuilt when that
   // changes: given here, a page's thousands of paragraphs need not each depend on it.
   if (auto* scale = properties.get<TextScaleFactor>()) args.text_scale = scale->value;
-  if (!args.text || !ui::has_widget_spans(*args.text)) {
+  if (!args.text || !widgetSpans) {
     return std::make_shared<const HtmlPlainRichText>(std::move(args));
   }
   return std::make_shared<const HtmlRichText>(std::move(args));
@@ -460,8 +462,8 @@ ui::InlineSpanPtr WidgetFactory::buildTextSpan(const TapRecognizerPtr& recognize
 }
 
 void WidgetFactory::fillTextSpan(ui::TextSpan& span, const TapRecognizerPtr& recognizer,
-                                 ui::SpanStyle style, std::string text,
-                                 std::vector<ui::InlineSpanPtr> children) const {
+                                 ui::SpanStyle&& style, std::string&& text,
+                                 std::vector<ui::InlineSpanPtr>&& children) const {
   span.text = std::move(text);
   span.style = std::move(style);
   span.children = std::move(children);

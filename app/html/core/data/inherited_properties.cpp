@@ -28,6 +28,7 @@ InheritedProperties InheritedProperties::copyWith(const PropertiesPtr* parent,
 }
 
 void InheritedProperties::setEntry(const void* type, std::shared_ptr<const void> value) {
+  spanStyle_.style.reset();  // a value may change the style
   std::uint32_t kept = 0;
   for (std::uint32_t i = 0; i < valueCount_; ++i) kept += values_[i].first != type ? 1 : 0;
   auto values = std::make_shared<Entry[]>(kept + 1);
@@ -141,7 +142,17 @@ ResolversPtr InheritanceResolvers::copyWith(ResolversPtr parent) const {
 }
 
 PropertiesPtr InheritanceResolvers::resolve(ui::BuildContext& context) {
-  return resolveOn(parent_ ? parent_->resolve(context) : topProperties(context), context);
+  // Resolvers without changes hand their parent's result on as it is: the walk goes straight
+  // to the nearest ancestor with changes, or to the topmost's properties.
+  InheritanceResolvers* top = this;
+  InheritanceResolvers* up = parent_.get();
+  while (up && !up->changes_) {
+    top = up;
+    up = up->parent_.get();
+  }
+  if (up) return resolveOn(up->resolve(context), context);
+  if (!changes_) return top->topProperties(context);
+  return resolveOn(top->topProperties(context), context);
 }
 
 PropertiesPtr InheritanceResolvers::topProperties(ui::BuildContext&) {

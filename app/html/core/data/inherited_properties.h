@@ -66,6 +66,14 @@ class InheritedProperties {
   bool operator==(const InheritedProperties& o) const;
   std::size_t hash() const;
 
+  // The style the view factory gave the spans of these properties, kept here by it: a page's
+  // paragraphs resolve to a few properties, and making the style anew hashes and compares it
+  // at every run. Null until kept.
+  const std::shared_ptr<const ui::TextStyle>& spanStyle() const { return spanStyle_.style; }
+  void keepSpanStyle(std::shared_ptr<const ui::TextStyle> style) const {
+    spanStyle_.style = std::move(style);
+  }
+
   template <typename T>
   void setValue(T value) {
     setShared(std::make_shared<const T>(std::move(value)));
@@ -92,6 +100,19 @@ class InheritedProperties {
   std::shared_ptr<const Entry[]> values_;
   std::uint32_t valueCount_ = 0;
   ui::TextStyle style_;
+  // Made from the properties alone: a copy, which may then be changed, starts without it.
+  struct KeptStyle {
+    KeptStyle() = default;
+    KeptStyle(const KeptStyle&) {}
+    KeptStyle(KeptStyle&&) noexcept = default;
+    KeptStyle& operator=(const KeptStyle&) {
+      style.reset();
+      return *this;
+    }
+    KeptStyle& operator=(KeptStyle&&) noexcept = default;
+    mutable std::shared_ptr<const ui::TextStyle> style;
+  };
+  KeptStyle spanStyle_;
 };
 
 // The changes one tree makes to the inherited properties, resolved on demand and cached against

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstring>
 #include <iterator>
+#include <new>
 #include <type_traits>
-#include <typeinfo>
 
 #include "html/core/core_widget_factory.h"
 #include "html/core/internal/core_build_tree.h"
@@ -41,12 +41,13 @@ std::vector<T> takeTrimmed(std::vector<T>& v, bool last) {
   return out;
 }
 
-// The recognizer the spans of `props` get: not the flattened tree's own (its block handles it).
-TapRecognizerPtr inlineRecognizer(const InheritedProperties& props, CoreBuildTree& tree,
-                                  ui::BuildContext& context) {
+// The recognizer the spans of `props` get: not the flattened tree's own (its block handles it),
+// whose properties `treeProps` gives when asked.
+template <typename TreeProps>
+TapRecognizerPtr inlineRecognizer(const InheritedProperties& props, TreeProps&& treeProps) {
   auto* r = props.get<InheritedTapRecognizer>();
   if (!r || !r->recognizer) return nullptr;
-  PropertiesPtr own = tree.inheritanceResolvers()->resolve(context);
+  const PropertiesPtr& own = treeProps();
   auto* o = own->get<InheritedTapRecognizer>();
   if (o && o->recognizer == r->recognizer) return nullptr;
   return r->recognizer;
@@ -58,24 +59,50 @@ TapRecognizerPtr inlineRecognizer(const InheritedProperties& props, CoreBuildTre
 // at every span. Only for one context at one moment, as the results themselves.
 class ParentResults {
  public:
+  ParentResults() = default;
+  ParentResults(const ParentResults&) = delete;
+  ParentResults& operator=(const ParentResults&) = delete;
+  ~ParentResults() {
+    for (std::size_t i = 0; i < count_; ++i) slots_[i].entry.~Entry();
+  }
+
   PropertiesPtr resolve(InheritanceResolvers& r, ui::BuildContext& context) {
     const ResolversPtr& parent = r.parent();
     if (!parent) return r.resolve(context);
     return r.resolveOn(of(*parent, context), context);
   }
-
- private:
-  const PropertiesPtr& of(InheritanceResolvers& parent, ui::BuildContext& context) {
+  // The result of `r` itself, kept like a parent's: a run's first resolvers are its spans'
+  // parent or the flattened tree's own, mostly.
+  const PropertiesPtr& of(InheritanceResolvers& r, ui::BuildContext& context) {
     for (std::size_t i = 0; i < count_; ++i) {
-      if (entries_[i].first == &parent) return entries_[i].second;
+      if (slots_[i].entry.resolvers == &r) return slots_[i].entry.props;
+    }
+    return keep(r, r.resolve(context));
+  }
+  // `r` resolved to `props` in this context.
+  const PropertiesPtr& keep(const InheritanceResolvers& r, PropertiesPtr props) {
+    if (count_ < slots_.size()) {
+      Entry* e = new (&slots_[count_++].entry) Entry{&r, std::move(props)};
+      return e->props;
     }
     // Beyond the few kept, the oldest goes: a run's parents mostly come in stretches.
-    std::size_t i = count_ < entries_.size() ? count_++ : next_++ % entries_.size();
-    entries_[i] = {&parent, parent.resolve(context)};
-    return entries_[i].second;
+    Entry& e = slots_[next_++ % slots_.size()].entry;
+    e = Entry{&r, std::move(props)};
+    return e.props;
   }
 
-  std::array<std::pair<const InheritanceResolvers*, PropertiesPtr>, 8> entries_;
+ private:
+  struct Entry {
+    const InheritanceResolvers* resolvers;
+    PropertiesPtr props;
+  };
+  // Made as they are kept: most runs keep one or two of them.
+  union Slot {
+    Slot() {}
+    ~Slot() {}
+    Entry entry;
+  };
+  std::array<Slot, 8> slots_;
   std::size_t count_ = 0, next_ = 0;
 };
 
@@ -95,11 +122,11 @@ const InheritanceResolvers* styleOwner(const InheritanceResolvers* r) {
 // rich text when its view is wanted.
 class Flattener::TextRun final : public WidgetPlaceholder {
  public:
-  TextRun(PlaceholderLabel label, RunContent content, ResolversPtr firstResolvers,
+  TextRun(PlaceholderLabel label, RunContent content, InheritanceResolvers& firstResolvers,
           CoreBuildTree& tree)
       : WidgetPlaceholder(nullptr, std::move(label)),
         content_(std::move(content)),
-        firstResolvers_(std::move(firstResolvers)),
+        firstResolvers_(&firstResolvers),
         tree_(&tree) {}
 
   bool isEmpty() const override { return false; }
@@ -114,7 +141,9 @@ class Flattener::TextRun final : public WidgetPlaceholder {
   ui::WidgetPtr buildText(ui::BuildContext& context) const;
 
   RunContent content_;
-  ResolversPtr firstResolvers_;
+  // A tree's own, which lives as long as the run's pieces do (as the tree itself): no count
+  // kept in every run.
+  InheritanceResolvers* firstResolvers_;
   // The factory is the tree's: one pointer less in every run.
   CoreBuildTree* tree_;
 };
@@ -124,24 +153,16 @@ ui::WidgetPtr Flattener::TextRun::buildText(ui::BuildContext& context) const {
   WidgetFactory* factory = &tree->factory();
   ParentResults results;
   PropertiesPtr props = results.resolve(*firstResolvers_, context);
+  results.keep(*firstResolvers_, props);
+  auto treeProps = [&]() -> const PropertiesPtr& {
+    return results.of(*tree->inheritanceResolvers(), context);
+  };
   const std::span<const Piece> pieces = content_.pieces();
   // The spans are built last first, so that the last one with text knows it is last (its
   // trailing white space goes), and turned round once: linear in a run of many spans.
   const std::span<const Span> spans = content_.spans();
   std::vector<ui::InlineSpanPtr> children;
   children.reserve(spans.size());
-  // The spans resolve to a handful of shared properties (a listing's colours): each of those
-  // gets its shared span style once.
-  std::array<std::pair<PropertiesPtr, std::shared_ptr<const ui::TextStyle>>, 8> styles;
-  std::size_t styleCount = 0;
-  auto styleOf = [&](const PropertiesPtr& p) {
-    for (std::size_t i = 0; i < styleCount; ++i) {
-      if (styles[i].first == p) return styles[i].second;
-    }
-    auto style = factory->sharedTextStyle(*p);
-    if (styleCount < styles.size()) styles[styleCount++] = {p, style};
-    return style;
-  };
   // The run's text spans made in one block: a listing's run has one per token.
   std::size_t textSpans = 0;
   for (const Span& s : spans) textSpans += s.from != s.to ? 1 : 0;
@@ -149,17 +170,20 @@ ui::WidgetPtr Flattener::TextRun::buildText(ui::BuildContext& context) const {
   if (textSpans > 0) block = std::make_shared<ui::TextSpan[]>(textSpans);
   std::size_t used = 0;
   bool gotLast = false;
+  // The run's widget spans are all this flattener's, of the exact type: known without a search.
+  bool widgetSpans = false;
   for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
     ui::InlineSpanPtr span;
     if (it->from == it->to) {
       span = content_.widgets()[it->from](context, !gotLast);
+      widgetSpans = true;
     } else {
       PropertiesPtr own = results.resolve(*it->resolvers, context);
       std::string text = makeText(pieces.subspan(it->from, it->to - it->from), whitespaceOf(*own),
                                   false, !gotLast);
       if (!text.empty()) {
         ui::TextSpan& t = block[used++];
-        factory->fillTextSpan(t, inlineRecognizer(*own, *tree, context), styleOf(own),
+        factory->fillTextSpan(t, inlineRecognizer(*own, treeProps), factory->sharedTextStyle(*own),
                               std::move(text), {});
         span = ui::InlineSpanPtr(block, &t);
       }
@@ -174,29 +198,33 @@ ui::WidgetPtr Flattener::TextRun::buildText(ui::BuildContext& context) const {
   const std::span<const Piece> first = pieces.first(content_.headEnd);
   std::string head = makeText(first, mode, true, !gotLast);
   ui::InlineSpanPtr span;
+  bool onlyWidget = false;  // the span is a widget span
   if (head.empty() && children.size() == 1) {
     span = std::move(children.front());
+    onlyWidget = widgetSpans;
   } else if (!head.empty() || !children.empty()) {
     // Not from the block: it holds the block's spans. Its style is mostly one of theirs.
-    span = factory->buildTextSpan(inlineRecognizer(*props, *tree, context), styleOf(props),
-                                  std::move(head), std::move(children));
+    auto root = std::make_shared<ui::TextSpan>();
+    factory->fillTextSpan(*root, inlineRecognizer(*props, treeProps),
+                          factory->sharedTextStyle(*props), std::move(head), std::move(children));
+    span = std::move(root);
   } else if (first.size() == 1 && !first.front().isWhitespace && first.front().text() == "\n") {
     CssLength em(1, CssLengthUnit::kEm);
-    auto gap = HeightPlaceholder::make(em, firstResolvers_, *factory,
+    auto gap = HeightPlaceholder::make(em, content_.owned->breakResolvers, *factory,
                                        tree->tagName() + "--" + em.toString());
     span = std::make_shared<ui::WidgetSpan>(gap, ui::PlaceholderAlignment::kBaseline,
                                             ui::TextBaseline::kAlphabetic);
+    onlyWidget = widgetSpans = true;
   } else {
     return widget0();
   }
-  // The run's widget spans are all this flattener's, of the exact type: no cast searches.
-  if (typeid(*span) == typeid(ui::WidgetSpan)) {
+  if (onlyWidget) {
     auto* align = props->get<ui::TextAlign>();
     if (!align || *align == ui::TextAlign::kStart) {
       return static_cast<const ui::WidgetSpan&>(*span).child;
     }
   }
-  return factory->buildText(*tree, *props, std::move(span));
+  return factory->buildText(*tree, *props, std::move(span), widgetSpans);
 }
 
 Flattener::Flattener(WidgetFactory& factory, CoreBuildTree& tree) : factory_(factory), tree_(tree) {
@@ -360,7 +388,11 @@ void Flattener::inlineWidget(ui::PlaceholderAlignment alignment, ui::TextBaselin
       placeholder, placeholder->debugLabel,
       [resolvers, factory, tree](ui::BuildContext& context, ui::WidgetPtr view) {
         PropertiesPtr props = resolvers->resolve(context);
-        if (auto r = inlineRecognizer(*props, *tree, context)) {
+        PropertiesPtr own;
+        auto treeProps = [&]() -> const PropertiesPtr& {
+          return own = tree->inheritanceResolvers()->resolve(context);
+        };
+        if (auto r = inlineRecognizer(*props, treeProps)) {
           return factory->buildGestureDetector(view, r);
         }
         return view;
@@ -419,6 +451,9 @@ void Flattener::completeRun() {
     }
     from.clear();
   };
+  if (run.headEnd == 1 && !pieces_.front().isWhitespace && pieces_.front().text() == "\n") {
+    owned().breakResolvers = run.firstResolvers;
+  }
   place(pieces_, &RunContent::Owned::pieces, content.pieceData);
   content.headEnd = std::uint32_t(run.headEnd);
   content.spanCount = std::uint32_t(spans_.size());
@@ -428,8 +463,8 @@ void Flattener::completeRun() {
   if (const auto& log = factory_.loggerFlattener(); log.is_loggable(ui::LogLevel::kFinest)) {
     log.finest("Added " + label.str() + " widget");
   }
-  written_.push_back(std::make_shared<TextRun>(std::move(label), std::move(content),
-                                               std::move(run.firstResolvers), tree_));
+  written_.push_back(
+      std::make_shared<TextRun>(std::move(label), std::move(content), *run.firstResolvers, tree_));
 }
 
 std::string Flattener::makeText(std::span<const Piece> pieces, CssWhitespace mode, bool first,
@@ -444,13 +479,15 @@ std::string Flattener::makeText(std::span<const Piece> pieces, CssWhitespace mod
       while (to > from && pieces[to - 1].isWhitespace) --to;
     }
   }
-  std::string out;
   if (to - from == 1 && !pieces[from].isWhitespace && mode != CssWhitespace::kNowrap) {
     // A lone word (a listing's token): its text as it is, without sizing it first.
-    out = pieces[from].text();
-    if (mode != CssWhitespace::kPre && last && !out.empty() && out.back() == '\n') out.pop_back();
-    return out;
+    std::string_view word = pieces[from].text();
+    if (mode != CssWhitespace::kPre && last && !word.empty() && word.back() == '\n') {
+      word.remove_suffix(1);
+    }
+    return std::string(word);
   }
+  std::string out;
   // Sized first: a paragraph's text is one allocation, not a growth per word.
   std::size_t size = 0;
   for (std::size_t i = from; i < to; ++i) {

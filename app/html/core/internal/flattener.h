@@ -79,6 +79,8 @@ class Flattener {
       std::vector<Piece> pieces;
       std::vector<Span> spans;
       std::vector<SpanBuilder> widgets;  // empty without inline widgets (most runs)
+      // A lone line break's resolvers, for the gap it becomes: the gap is a view of its own.
+      ResolversPtr breakResolvers;
     };
     std::span<const Piece> pieces() const { return {pieceData, pieceCount}; }
     std::span<const Span> spans() const { return {spanData, spanCount}; }

@@ -6,6 +6,7 @@
 
 #include "html/core/core_html_widget.h"
 #include "html/core/core_widget_factory.h"
+#include "html/core/data/inherited_properties/text_style_background.h"
 #include "html/core/internal/core_build_tree.h"
 #include "html/core/internal/flattener.h"
 #include "html/core/widgets/widget_placeholder.h"
@@ -310,6 +311,31 @@ TEST(WidgetPlaceholderTest, AppliesEveryBuilderInTheOrderAdded) {
     order.push_back(box->padding().left);
   }
   EXPECT_EQ(order, (std::vector<double>{4, 3, 2, 1}));
+}
+
+TEST(SharedTextStyle, KeptWithThePropertiesUntilTheyChange) {
+  WidgetFactory factory{nullptr};
+  ui::TextStyle red;
+  red.color = ui::Color(0xffcc0000);
+  auto props =
+      std::make_shared<const InheritedProperties>(InheritedProperties::empty()->withStyle(red));
+  auto style = factory.sharedTextStyle(*props);
+  EXPECT_EQ(*style, factory.prepareTextStyle(*props));
+  EXPECT_EQ(factory.sharedTextStyle(*props), style);
+  // Equal properties made apart share the style too.
+  EXPECT_EQ(factory.sharedTextStyle(InheritedProperties::empty()->withStyle(red)), style);
+
+  // Properties changed after their style was made (a copy of them, or they themselves) make
+  // theirs again.
+  const ui::Color background(0xff00cc00);
+  InheritedProperties copy = *props;
+  copy.setValue(TextStyleBackground{CssColor::value(background)});
+  EXPECT_EQ(factory.sharedTextStyle(copy)->background_color, background);
+  InheritedProperties own = InheritedProperties::empty()->withStyle(red);
+  EXPECT_EQ(factory.sharedTextStyle(own), style);
+  own.setValue(TextStyleBackground{CssColor::value(background)});
+  EXPECT_EQ(factory.sharedTextStyle(own)->background_color, background);
+  EXPECT_FALSE(style->background_color);
 }
 
 }  // namespace

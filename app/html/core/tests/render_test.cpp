@@ -114,6 +114,13 @@ TEST(Render, MarginsCollapseThroughNestedBlocks) {
   }
 }
 
+TEST(Render, LoneLineBreakBetweenBlocksLeavesAnEmHighGap) {
+  Rendered r("<div>a</div><br><div>b</div>");
+  auto ps = r.paragraphs();
+  ASSERT_EQ(ps.size(), 2u);
+  EXPECT_DOUBLE_EQ(r.topOf(ps[1]) - r.topOf(ps[0]) - ps[0]->size().height, 14);
+}
+
 TEST(Render, DisplayNoneDropsOnlyThatElement) {
   Rendered r("<p>a</p><p style=\"display:none\">hidden</p><p>b</p>");
   EXPECT_EQ(r.text(), "a\nb");
