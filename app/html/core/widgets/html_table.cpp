@@ -77,10 +77,10 @@ double sum(const Temp<double>& v, int from, int count) {
 }  // namespace
 
 RenderHtmlTable::RenderHtmlTable(HtmlTableConfig config)
-    : config_(std::move(config)), loggerName_("trsk.HtmlTable"), logger_(loggerName_, nullptr) {}
+    : config_(std::move(config)), logger_("trsk.HtmlTable", nullptr) {}
 
 void RenderHtmlTable::setLogSink(std::shared_ptr<ui::LogSink> sink, ui::LogLevel level) {
-  logger_ = ui::Logger(loggerName_, std::move(sink), level);
+  logger_ = ui::Logger(logger_.name(), std::move(sink), level);
 }
 
 void RenderHtmlTable::setConfig(const HtmlTableConfig& c) {

@@ -41,8 +41,8 @@ class RenderHtmlTable : public ui::ContainerRenderBox<HtmlTableCellData> {
   explicit RenderHtmlTable(HtmlTableConfig config = {});
   void setConfig(const HtmlTableConfig& config);
   const HtmlTableConfig& config() const { return config_; }
-  // "trsk.HtmlTable" and a number that grows with every table made in the process.
-  const std::string& loggerName() const { return loggerName_; }
+  // "trsk.HtmlTable", kept by the logger alone.
+  const std::string& loggerName() const { return logger_.name(); }
   void setLogSink(std::shared_ptr<ui::LogSink> sink, ui::LogLevel level);
 
   // The bordered rectangle of the last layout (below the captions).
@@ -69,7 +69,6 @@ class RenderHtmlTable : public ui::ContainerRenderBox<HtmlTableCellData> {
  private:
   Result compute(const ui::BoxConstraints& c, const ChildLayout& layoutChild, bool placeChildren);
   HtmlTableConfig config_;
-  std::string loggerName_;
   ui::Logger logger_;
   ui::Rect borderRect_;
 };
