@@ -504,7 +504,8 @@ class HtmlTableElement : public ui::RenderObjectElement {
   }
 
  private:
-  // The element's phase for as long as it lives.
+  // Sets the element's phase while it lives; the element is settled again after, also when a
+  // build below throws.
   class Phase {
    public:
     enum Kind : std::uint8_t { kSettled, kMounting, kUpdating };
