@@ -411,11 +411,14 @@ void RenderObjectElement::attach_render_object(const void* slot) {
   if (!ancestor) return;
   owns_render_object_ = false;
   ancestor->insert_render_object_child(std::unique_ptr<RenderBox>(render_object_), slot);
-  // Parent data widgets between us and that ancestor describe our box.
+  // Parent data widgets between us and that ancestor describe our box, then the ancestor.
+  const Element* below = this;
   for (Element* e = parent(); e && e != ancestor; e = e->parent()) {
     if (e->is_parent_data_element_)
       static_cast<const ParentDataWidget&>(e->widget()).apply_parent_data(*render_object_);
+    below = e;
   }
+  ancestor->describe_child_render_object(*below, *render_object_);
 }
 
 void RenderObjectElement::detach_render_object() {

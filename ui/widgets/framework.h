@@ -353,6 +353,11 @@ class RenderObjectElement : public Element {
 
  protected:
   void attach_render_object(const void* slot);
+  // Called on the nearest render object element above a box that joins its box, once the parent
+  // data elements between them have described it; `child` is this element's child on the way
+  // down to the box. An element whose children's widgets describe their boxes without an element
+  // of their own (a table's cells) does so here.
+  virtual void describe_child_render_object(const Element& child, RenderBox& box) {}
   // The root element's box belongs to the pipeline owner.
   void adopt_existing_render_object(RenderBox* box) { render_object_ = box; }
   static RenderBox* after_for(const void* slot);

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <vector>
+
 #include "html/core/widgets/html_log_sink.h"
 #include "html/core/widgets/html_table.h"
 #include "html/core/widgets/valign_baseline.h"
@@ -342,6 +348,98 @@ TEST(HtmlTableTest, BaselineCellsLineUpDuringLayout) {
   ASSERT_EQ(ui::testing::find_boxes<RenderValignBaseline>(root), cells);
   EXPECT_EQ(geometry(), (std::vector<double>{0, 8, 0, 8, 17, 19, 10, 19, 27}));
   EXPECT_EQ(cells[0]->paddingTop(), 0);
+}
+
+// Content whose state, when told, builds a new box under the same cell (a new key: a new
+// element), while the table around it stays as it is.
+class Replaceable : public ui::StatefulWidget {
+ public:
+  explicit Replaceable(std::function<void()>* replace) : replace(replace) {}
+  std::unique_ptr<ui::StateBase> create_state() const override;
+  std::function<void()>* replace;
+};
+
+class ReplaceableState : public ui::State<Replaceable> {
+ public:
+  void init_state() override {
+    *widget().replace = [this] { set_state([this] { ++key_; }); };
+  }
+  ui::WidgetPtr build(ui::BuildContext&) override {
+    return std::make_shared<testing::BoxWidget>(
+        [] {
+          return std::make_unique<FixedBox>(Size{10, 10});
+        },
+        ui::Key::value(key_));
+  }
+
+ private:
+  std::int64_t key_ = 0;
+};
+
+std::unique_ptr<ui::StateBase> Replaceable::create_state() const {
+  return std::make_unique<ReplaceableState>();
+}
+
+// What a table's child box was told by its cell, and where it was placed.
+struct Seen {
+  int columnStart, rowSpan;
+  bool bordered;
+  double x;
+  bool operator==(const Seen&) const = default;
+};
+void PrintTo(const Seen& s, std::ostream* os) {
+  *os << "column " << s.columnStart << ", row span " << s.rowSpan
+      << (s.bordered ? ", bordered" : "") << ", at x " << s.x;
+}
+
+// A cell has no element of its own: the table's element describes each content's box from its
+// cell, when the table is built, when its cells change, and when a content builds a new box.
+TEST(HtmlTableTest, CellsDescribeTheBoxesOfTheirContents) {
+  ui::testing::TestUi t({400, 300});
+  std::function<void()> replace;
+  const auto border = ui::Border::all(ui::Color(0xff0000ff), 1);
+  auto show = [&](bool swapped) {
+    std::vector<ui::WidgetPtr> cells = {
+        std::make_shared<HtmlTableCell>(
+            HtmlTableCell::Args{.columnStart = swapped ? 1 : 0,
+                                .rowSpan = swapped ? 1 : 2,
+                                .child = std::make_shared<Replaceable>(&replace)}),
+        std::make_shared<HtmlTableCell>(HtmlTableCell::Args{
+            .border = swapped ? std::nullopt : std::optional<ui::Border>(border),
+            .columnStart = swapped ? 0 : 1,
+            .child = testing::fixed({30, 20})})};
+    t.pump(ui::make<ui::Align>({ui::Alignment::top_left(),
+                                {},
+                                {},
+                                std::make_shared<HtmlTable>(HtmlTable::Args{{}, cells})}));
+  };
+  auto& root = t.ui.render_view();
+  auto seen = [&] {
+    std::vector<Seen> out;
+    auto tables = ui::testing::find_boxes<RenderHtmlTable>(root);
+    if (tables.size() != 1) return out;
+    for (const auto& box : tables[0]->children()) {
+      const auto& d = box->parent_data_as<HtmlTableCellData>();
+      out.push_back({d.columnStart, d.rowSpan, d.border != nullptr, box->offset().dx});
+    }
+    return out;
+  };
+  auto firstBox = [&] {
+    return ui::testing::find_boxes<RenderHtmlTable>(root)[0]->children()[0].get();
+  };
+
+  show(false);
+  const std::vector<Seen> built = {{0, 2, false, 0}, {1, 1, true, 10}};
+  EXPECT_EQ(seen(), built);
+
+  const ui::RenderBox* before = firstBox();
+  replace();
+  t.frame();
+  EXPECT_NE(firstBox(), before);
+  EXPECT_EQ(seen(), built);
+
+  show(true);
+  EXPECT_EQ(seen(), (std::vector<Seen>{{1, 1, false, 30}, {0, 1, false, 0}}));
 }
 
 // A map that no container clears keeps each cell once, however often it paints.

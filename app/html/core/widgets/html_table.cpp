@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <limits>
 #include <memory_resource>
@@ -76,10 +77,10 @@ double sum(const Temp<double>& v, int from, int count) {
 }  // namespace
 
 RenderHtmlTable::RenderHtmlTable(HtmlTableConfig config)
-    : config_(std::move(config)), loggerName_("trsk.HtmlTable"), logger_(loggerName_, nullptr) {}
+    : config_(std::move(config)), logger_("trsk.HtmlTable", nullptr) {}
 
 void RenderHtmlTable::setLogSink(std::shared_ptr<ui::LogSink> sink, ui::LogLevel level) {
-  logger_ = ui::Logger(loggerName_, std::move(sink), level);
+  logger_ = ui::Logger(logger_.name(), std::move(sink), level);
 }
 
 void RenderHtmlTable::setConfig(const HtmlTableConfig& c) {
@@ -417,6 +418,125 @@ void RenderHtmlTable::paint(ui::PaintingContext& context, ui::Offset offset) {
   }
 }
 
+namespace {
+
+// What a table's element holds for one of its widgets: a cell's content, or the widget itself.
+const ui::WidgetPtr& contentOf(const ui::WidgetPtr& w) {
+  const HtmlTableCell* cell = HtmlTableCell::of(*w);
+  return cell ? cell->child : w;
+}
+
+// Holds the cells' contents as its children and describes each content's box from its cell:
+// what a parent data element per cell did, without the element.
+class HtmlTableElement : public ui::RenderObjectElement {
+ public:
+  using RenderObjectElement::RenderObjectElement;
+
+  void mount(Element* parent, const void* slot) override {
+    RenderObjectElement::mount(parent, slot);
+    const auto& widgets = widgetsOf();
+    children_.reserve(widgets.size());
+    render_object().reserve_children(widgets.size());
+    const void* previous = nullptr;
+    Phase phase(*this, Phase::kMounting);
+    for (const auto& w : widgets) {
+      if (!w) throw ui::UiError("a child widget is null");
+      const ui::WidgetPtr& content = contentOf(w);
+      if (!content) continue;
+      mounting_ = HtmlTableCell::of(*w);
+      children_.insert(children_.size(), inflate(content, previous));
+      previous = children_.back().get();
+    }
+  }
+
+  void update(ui::WidgetPtr new_widget) override {
+    RenderObjectElement::update(std::move(new_widget));
+    const auto& widgets = widgetsOf();
+    std::vector<ui::WidgetPtr> contents;
+    contents.reserve(widgets.size());
+    for (const auto& w : widgets) {
+      if (!w) throw ui::UiError("a child widget is null");
+      if (const ui::WidgetPtr& content = contentOf(w)) contents.push_back(content);
+    }
+    {
+      Phase phase(*this, Phase::kUpdating);
+      update_children(children_, contents);
+    }
+    // Contents kept, moved or new: each cell describes its content's box again (unchanged
+    // data changes nothing).
+    std::size_t i = 0;
+    for (const auto& w : widgets) {
+      if (!contentOf(w)) continue;
+      Element& child = *children_[i++];
+      if (const HtmlTableCell* cell = HtmlTableCell::of(*w)) {
+        if (RenderBox* box = child.find_render_object()) cell->apply_parent_data(*box);
+      }
+    }
+  }
+
+  void unmount() override {
+    for (auto& c : children_) c->unmount();
+    children_.clear();
+    RenderObjectElement::unmount();
+  }
+
+  void visit_children(const std::function<void(Element&)>& fn) const override {
+    for (const auto& c : children_) fn(*c);
+  }
+
+ protected:
+  void describe_child_render_object(const Element& child, RenderBox& box) override {
+    if (phase_ == Phase::kMounting) {
+      if (mounting_) mounting_->apply_parent_data(box);
+      return;
+    }
+    // An update describes every box once its children are settled.
+    if (phase_ == Phase::kUpdating) return;
+    // A content's element below built a new box: its cell describes that one.
+    std::size_t i = 0;
+    for (const auto& w : widgetsOf()) {
+      if (!contentOf(w)) continue;
+      if (i >= children_.size()) return;
+      if (children_[i++].get() != &child) continue;
+      if (const HtmlTableCell* cell = HtmlTableCell::of(*w)) cell->apply_parent_data(box);
+      return;
+    }
+  }
+
+ private:
+  // Sets the element's phase while it lives; the element is settled again after, also when a
+  // build below throws.
+  class Phase {
+   public:
+    enum Kind : std::uint8_t { kSettled, kMounting, kUpdating };
+    Phase(HtmlTableElement& e, Kind kind) : e_(e) { e_.phase_ = kind; }
+    ~Phase() {
+      e_.phase_ = kSettled;
+      e_.mounting_ = nullptr;
+    }
+    Phase(const Phase&) = delete;
+    Phase& operator=(const Phase&) = delete;
+
+   private:
+    HtmlTableElement& e_;
+  };
+
+  const std::vector<ui::WidgetPtr>& widgetsOf() const {
+    return static_cast<const HtmlTable&>(widget()).children;
+  }
+
+  ChildList children_;
+  // While mounting: the cell whose content is being inflated (null for another widget).
+  const HtmlTableCell* mounting_ = nullptr;
+  Phase::Kind phase_ = Phase::kSettled;
+};
+
+}  // namespace
+
+std::unique_ptr<ui::Element> HtmlTable::create_element(ui::WidgetPtr self) const {
+  return std::make_unique<HtmlTableElement>(std::move(self));
+}
+
 std::unique_ptr<RenderBox> HtmlTable::create_render_object(ui::BuildContext& context) const {
   auto r = std::make_unique<RenderHtmlTable>(config);
   if (const auto* scope = context.get_inherited<HtmlLogSink>()) {
@@ -428,6 +548,8 @@ std::unique_ptr<RenderBox> HtmlTable::create_render_object(ui::BuildContext& con
 void HtmlTable::update_render_object(ui::BuildContext&, RenderBox& r) const {
   static_cast<RenderHtmlTable&>(r).setConfig(config);
 }
+
+const char HtmlTableCell::kFamily = 0;
 
 bool HtmlTableCell::apply_parent_data(RenderBox& child) const {
   auto* d = dynamic_cast<HtmlTableCellData*>(child.parent_data());

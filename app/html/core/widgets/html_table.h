@@ -41,8 +41,8 @@ class RenderHtmlTable : public ui::ContainerRenderBox<HtmlTableCellData> {
   explicit RenderHtmlTable(HtmlTableConfig config = {});
   void setConfig(const HtmlTableConfig& config);
   const HtmlTableConfig& config() const { return config_; }
-  // "trsk.HtmlTable" and a number that grows with every table made in the process.
-  const std::string& loggerName() const { return loggerName_; }
+  // "trsk.HtmlTable", kept by the logger alone.
+  const std::string& loggerName() const { return logger_.name(); }
   void setLogSink(std::shared_ptr<ui::LogSink> sink, ui::LogLevel level);
 
   // The bordered rectangle of the last layout (below the captions).
@@ -69,7 +69,6 @@ class RenderHtmlTable : public ui::ContainerRenderBox<HtmlTableCellData> {
  private:
   Result compute(const ui::BoxConstraints& c, const ChildLayout& layoutChild, bool placeChildren);
   HtmlTableConfig config_;
-  std::string loggerName_;
   ui::Logger logger_;
   ui::Rect borderRect_;
 };
@@ -84,11 +83,15 @@ class HtmlTable : public ui::MultiChildRenderObjectWidget {
   explicit HtmlTable(Args a)
       : MultiChildRenderObjectWidget(std::move(a.key), std::move(a.children)), config(a.config) {}
   HtmlTableConfig config;
+  // The table's element holds each cell's content itself and describes the content's box from
+  // the cell, so that a cell costs no element of its own.
+  std::unique_ptr<ui::Element> create_element(ui::WidgetPtr self) const override;
   std::unique_ptr<ui::RenderBox> create_render_object(ui::BuildContext& context) const override;
   void update_render_object(ui::BuildContext& context, ui::RenderBox& r) const override;
 };
 
-// One cell of an HtmlTable: where it sits and what it asks for.
+// One cell of an HtmlTable: where it sits and what it asks for. A cell has no key: inside a
+// table it has no element, and the table matches its cells' contents by their places.
 class HtmlTableCell : public ui::ParentDataWidget {
  public:
   struct Args {
@@ -99,12 +102,11 @@ class HtmlTableCell : public ui::ParentDataWidget {
     int rowStart = 0;
     std::optional<CssSizingValue> width;
     ui::WidgetPtr child;
-    ui::Key key;
     // The border as one shared with other cells; when set, it is taken instead of border.
     std::shared_ptr<const ui::Border> sharedBorder;
   };
   explicit HtmlTableCell(Args a, bool isCaption = false)
-      : ParentDataWidget(std::move(a.key), std::move(a.child)),
+      : ParentDataWidget({}, std::move(a.child)),
         border(a.sharedBorder ? std::move(a.sharedBorder)
                : a.border     ? std::make_shared<const ui::Border>(*a.border)
                               : nullptr),
@@ -119,6 +121,14 @@ class HtmlTableCell : public ui::ParentDataWidget {
   std::optional<CssSizingValue> width;
   bool isCaption;
   bool apply_parent_data(ui::RenderBox& child) const override;
+  // The widget as a cell (or caption), or null.
+  static const HtmlTableCell* of(const ui::Widget& w) {
+    return w.family() == &kFamily ? static_cast<const HtmlTableCell*>(&w) : nullptr;
+  }
+  const void* family() const override { return &kFamily; }
+
+ private:
+  static const char kFamily;
 };
 
 // A caption: a cell over the whole width that sits above the table's border.

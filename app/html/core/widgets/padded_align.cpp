@@ -9,23 +9,30 @@ using ui::Size;
 
 void RenderPaddedAlign::set(ui::EdgeInsets padding, ui::Alignment alignment,
                             std::optional<double> widthFactor, std::optional<double> heightFactor) {
-  if (padding == padding_ && alignment == alignment_ && widthFactor == widthFactor_ &&
-      heightFactor == heightFactor_) {
+  if (padding == padding_ && alignment == alignment_ && widthFactor == this->widthFactor() &&
+      heightFactor == this->heightFactor()) {
     return;
   }
   padding_ = padding;
   alignment_ = alignment;
-  widthFactor_ = widthFactor;
-  heightFactor_ = heightFactor;
+  setFactors(widthFactor, heightFactor);
   mark_needs_layout();
 }
 
+void RenderPaddedAlign::setFactors(std::optional<double> widthFactor,
+                                   std::optional<double> heightFactor) {
+  hasWidthFactor_ = widthFactor.has_value();
+  widthFactor_ = widthFactor.value_or(1);
+  hasHeightFactor_ = heightFactor.has_value();
+  heightFactor_ = heightFactor.value_or(1);
+}
+
 Size RenderPaddedAlign::alignedSize(const BoxConstraints& inner, std::optional<Size> child) const {
-  const bool shrinkW = widthFactor_ || !inner.has_bounded_width();
-  const bool shrinkH = heightFactor_ || !inner.has_bounded_height();
+  const bool shrinkW = hasWidthFactor_ || !inner.has_bounded_width();
+  const bool shrinkH = hasHeightFactor_ || !inner.has_bounded_height();
   if (!child) return inner.constrain({shrinkW ? 0 : ui::kInfinity, shrinkH ? 0 : ui::kInfinity});
-  return inner.constrain({shrinkW ? child->width * widthFactor_.value_or(1) : ui::kInfinity,
-                          shrinkH ? child->height * heightFactor_.value_or(1) : ui::kInfinity});
+  return inner.constrain({shrinkW ? child->width * widthFactor_ : ui::kInfinity,
+                          shrinkH ? child->height * heightFactor_ : ui::kInfinity});
 }
 
 void RenderPaddedAlign::perform_layout() {
@@ -56,22 +63,22 @@ Size RenderPaddedAlign::compute_dry_layout(const BoxConstraints& c) {
 double RenderPaddedAlign::compute_min_intrinsic_width(double h) {
   const double inner = std::max(0.0, h - padding_.vertical());
   return padding_.horizontal() +
-         (child_ ? child_->get_min_intrinsic_width(inner) * widthFactor_.value_or(1) : 0);
+         (child_ ? child_->get_min_intrinsic_width(inner) * widthFactor_ : 0);
 }
 double RenderPaddedAlign::compute_max_intrinsic_width(double h) {
   const double inner = std::max(0.0, h - padding_.vertical());
   return padding_.horizontal() +
-         (child_ ? child_->get_max_intrinsic_width(inner) * widthFactor_.value_or(1) : 0);
+         (child_ ? child_->get_max_intrinsic_width(inner) * widthFactor_ : 0);
 }
 double RenderPaddedAlign::compute_min_intrinsic_height(double w) {
   const double inner = std::max(0.0, w - padding_.horizontal());
   return padding_.vertical() +
-         (child_ ? child_->get_min_intrinsic_height(inner) * heightFactor_.value_or(1) : 0);
+         (child_ ? child_->get_min_intrinsic_height(inner) * heightFactor_ : 0);
 }
 double RenderPaddedAlign::compute_max_intrinsic_height(double w) {
   const double inner = std::max(0.0, w - padding_.horizontal());
   return padding_.vertical() +
-         (child_ ? child_->get_max_intrinsic_height(inner) * heightFactor_.value_or(1) : 0);
+         (child_ ? child_->get_max_intrinsic_height(inner) * heightFactor_ : 0);
 }
 
 }  // namespace velmora::html

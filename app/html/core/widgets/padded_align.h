@@ -15,10 +15,9 @@ class RenderPaddedAlign : public ui::RenderShiftedBox {
  public:
   RenderPaddedAlign(ui::EdgeInsets padding, ui::Alignment alignment,
                     std::optional<double> widthFactor, std::optional<double> heightFactor)
-      : padding_(padding),
-        alignment_(alignment),
-        widthFactor_(widthFactor),
-        heightFactor_(heightFactor) {}
+      : padding_(padding), alignment_(alignment) {
+    setFactors(widthFactor, heightFactor);
+  }
   void set(ui::EdgeInsets padding, ui::Alignment alignment, std::optional<double> widthFactor,
            std::optional<double> heightFactor);
 
@@ -33,9 +32,20 @@ class RenderPaddedAlign : public ui::RenderShiftedBox {
  private:
   // The aligned area's size within the padding, for its constraints and the child's size.
   ui::Size alignedSize(const ui::BoxConstraints& inner, std::optional<ui::Size> child) const;
+  void setFactors(std::optional<double> widthFactor, std::optional<double> heightFactor);
+  std::optional<double> widthFactor() const {
+    return hasWidthFactor_ ? std::optional<double>(widthFactor_) : std::nullopt;
+  }
+  std::optional<double> heightFactor() const {
+    return hasHeightFactor_ ? std::optional<double>(heightFactor_) : std::nullopt;
+  }
   ui::EdgeInsets padding_;
   ui::Alignment alignment_;
-  std::optional<double> widthFactor_, heightFactor_;
+  // An absent factor is kept as 1, what it multiplies by, and its flag is off. The flags sit
+  // together after the factors rather than one in each optional's padding: a page has a box
+  // per padded table cell.
+  double widthFactor_ = 1, heightFactor_ = 1;
+  bool hasWidthFactor_ = false, hasHeightFactor_ = false;
 };
 
 class PaddedAlign : public ui::SingleChildRenderObjectWidget {
