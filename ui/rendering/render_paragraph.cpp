@@ -48,10 +48,10 @@ bool span_cursor_at(const InlineSpan& span, int offset, int& pos, std::optional<
 }  // namespace
 
 RenderParagraph::RenderParagraph(const Platform& platform, InlineSpanPtr text)
-    : platform_(platform), text_(text ? std::move(text) : std::make_shared<TextSpan>()) {}
+    : text_(text ? std::move(text) : std::make_shared<TextSpan>()), paragraph_(platform) {}
 
 void RenderParagraph::mark_needs_rebuild() {
-  paragraph_ = Paragraph();
+  paragraph_.reset();
   mark_needs_layout();
 }
 
@@ -142,7 +142,7 @@ std::vector<PlaceholderDimensions> RenderParagraph::placeholder_dimensions(const
 
 Paragraph RenderParagraph::make(const BoxConstraints& c,
                                 const std::vector<PlaceholderDimensions>& dims) const {
-  Paragraph p = Paragraph::build(platform_, *text_, style(), dims);
+  Paragraph p = Paragraph::build(platform(), *text_, style(), dims);
   fit(p, c);
   return p;
 }
@@ -209,7 +209,7 @@ double RenderParagraph::intrinsic_width(F&& of) {
   // built for the placeholder sizes they are measured with.
   auto dims = placeholder_dimensions(BoxConstraints{}, true);
   if (built_for(dims)) return std::ceil(of(paragraph_));
-  Paragraph p = Paragraph::build(platform_, *text_, style(), dims);
+  Paragraph p = Paragraph::build(platform(), *text_, style(), dims);
   p.layout(kInfinity);
   return std::ceil(of(p));
 }

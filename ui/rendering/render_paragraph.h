@@ -78,11 +78,12 @@ class RenderParagraph : public ContainerRenderBox<TextParentData> {
   double text_scale() const { return rare_ ? rare_->text_scale : 1.0; }
   int max_lines() const { return rare_ ? rare_->max_lines : 0; }
 
-  const Platform& platform_;
+  const Platform& platform() const { return *paragraph_.platform(); }
+
   InlineSpanPtr text_;
   std::unique_ptr<Rare> rare_;
-  // None until laid out. Its tail padding holds the settings below: a page has thousands of
-  // paragraphs.
+  // None until laid out, but made for the platform from the start (it answers for it). Its tail
+  // padding holds the settings below: a page has thousands of paragraphs.
   [[no_unique_address]] Paragraph paragraph_;
   TextAlign text_align_ : 4 = TextAlign::kStart;
   TextDirection text_direction_ : 2 = TextDirection::kLtr;
