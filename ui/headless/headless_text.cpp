@@ -179,14 +179,18 @@ double advance_of(char32_t c, const ResolvedStyle& s) {
 HeadlessParagraph::HeadlessParagraph(const vui_paragraph_style& s, Room room)
     : text_(this->room()),
       capacity_(std::uint32_t(room.bytes)),
+      building_(),
       align_(s.text_align >= VUI_TEXT_ALIGN_LEFT && s.text_align <= VUI_TEXT_ALIGN_END
                  ? std::uint8_t(s.text_align)
                  : std::uint8_t(VUI_TEXT_ALIGN_LEFT)),
       direction_(s.text_direction),
       max_lines_(s.max_lines) {
+  static_assert(sizeof(Building) <= sizeof(InlineVector<Line, 1>),
+                "building takes no more room than the lines");
   ResolvedStyle base;
   if (s.height > 0) base.height = s.height;
   styles_.push_back(apply(base, s.default_style));
+  building_.open.push_back(0);
   if (s.ellipsis.data && s.ellipsis.length > 0) {
     rare().ellipsis.emplace().text.assign(s.ellipsis.data, s.ellipsis.length);
   }
@@ -198,6 +202,11 @@ HeadlessParagraph::Rare& HeadlessParagraph::rare() {
 }
 
 HeadlessParagraph::~HeadlessParagraph() {
+  if (building_now_) {
+    std::destroy_at(&building_);
+  } else {
+    std::destroy_at(&lines_);
+  }
   if (text_ != room()) delete[] text_;
 }
 
@@ -241,85 +250,89 @@ std::size_t text_size_of(const vui_paragraph_style& s) {
 }
 }  // namespace
 
-HeadlessBuilder::HeadlessBuilder(const vui_paragraph_style& s) {
-  const HeadlessParagraph::Room room{text_size_of(s)};
-  p_.reset(new (room) HeadlessParagraph(s, room));
-  open_.push_back({0, pushes_++});
+HeadlessParagraph* HeadlessParagraph::make(const vui_paragraph_style& s) {
+  const Room room{text_size_of(s)};
+  return new (room) HeadlessParagraph(s, room);
 }
 
-void HeadlessBuilder::push(const vui_text_style& s) {
-  add_style(apply(p_->styles_[open_.back().style], s));
+void HeadlessParagraph::push(const vui_text_style& s) {
+  add_style(apply(styles_[building_.open.back()], s));
 }
 
-void HeadlessBuilder::add_style(const ResolvedStyle& r) {
-  auto& styles = p_->styles_;
+void HeadlessParagraph::add_style(const ResolvedStyle& r) {
   int index = -1;
-  for (std::size_t i = 0; i < styles.size() && i < kLinear && index < 0; ++i) {
-    if (styles[i] == r) index = int(i);
+  for (std::size_t i = 0; i < styles_.size() && i < kLinear && index < 0; ++i) {
+    if (styles_[i] == r) index = int(i);
   }
-  if (index < 0 && styles.size() >= kLinear) {
-    std::vector<int>& bucket = by_hash_[hash_of(r)];
+  if (index < 0 && styles_.size() >= kLinear) {
+    auto& by_hash = building_.by_hash;
+    if (!by_hash) by_hash = std::make_unique<std::unordered_map<std::size_t, std::vector<int>>>();
+    std::vector<int>& bucket = (*by_hash)[hash_of(r)];
     for (int i : bucket) {
-      if (styles[std::size_t(i)] == r) index = i;
+      if (styles_[std::size_t(i)] == r) index = i;
     }
     // A NaN never matches: keep its bucket short.
-    if (index < 0 && bucket.size() < 8) bucket.push_back(int(styles.size()));
+    if (index < 0 && bucket.size() < 8) bucket.push_back(int(styles_.size()));
   }
   if (index < 0) {
-    index = int(styles.size());
-    styles.push_back(r);
+    index = int(styles_.size());
+    styles_.push_back(r);
   }
-  open_.push_back({std::uint32_t(index), pushes_++});
+  building_.open.push_back(std::uint32_t(index));
 }
 
-void HeadlessBuilder::pop() {
+void HeadlessParagraph::pop() {
   // The paragraph's own style is never popped.
-  if (open_.size() > 1) open_.pop_back();
+  auto& open = building_.open;
+  if (open.size() <= 1) return;
+  // A push once closed gets no more text: text after it starts a run of its own.
+  if (building_.run_owner == open.size() - 1) building_.run_owner = Building::kNoRun;
+  open.pop_back();
 }
 
-void HeadlessBuilder::open_run() {
-  const Open& at = open_.back();
-  auto& runs = p_->runs_;
-  if (runs.empty() || last_push_ != at.push) {
-    runs.push_back({p_->size_, at.style});
-    last_push_ = at.push;
+void HeadlessParagraph::open_run() {
+  const auto& open = building_.open;
+  const auto innermost = std::uint32_t(open.size() - 1);
+  if (runs_.empty() || building_.run_owner != innermost) {
+    runs_.push_back({size_, open.back()});
+    building_.run_owner = innermost;
   }
 }
 
-void HeadlessBuilder::add_text(const char* utf8, std::size_t n) {
+void HeadlessParagraph::add_text(const char* utf8, std::size_t n) {
   if (!utf8 || n == 0) return;
   open_run();
-  HeadlessParagraph& p = *p_;
-  p.reserve_text(n);
+  reserve_text(n);
   // Kept as given, but for malformed sequences, which become U+FFFD: the text is valid UTF-8,
   // so that its characters are read back as they were decoded.
   std::size_t i = 0;
   while (i < n) {
     std::size_t j = i;
     while (j < n && std::uint8_t(utf8[j]) < 0x80) ++j;
-    p.append_text(utf8 + i, j - i);
+    append_text(utf8 + i, j - i);
     i = j;
     if (i < n) {
       char32_t c;
       i += decode_one(utf8, n, i, c);
       char code[4];
-      p.append_text(code, encode_utf8(c, code));
+      append_text(code, encode_utf8(c, code));
     }
   }
 }
 
-void HeadlessBuilder::add_placeholder(Placeholder p) {
+void HeadlessParagraph::add_placeholder(Placeholder p) {
   open_run();
-  p.at = p_->size_;
-  p_->rare().placeholders.push_back(p);
-  p_->append_text(&kPlaceholderByte, 1);
+  p.at = size_;
+  rare().placeholders.push_back(p);
+  append_text(&kPlaceholderByte, 1);
 }
 
-std::unique_ptr<HeadlessParagraph> HeadlessBuilder::build() {
-  HeadlessParagraph& p = *p_;
-  p.fit_text();
-  p.shown_ = p.size_;
-  return std::move(p_);
+void HeadlessParagraph::build() {
+  std::destroy_at(&building_);
+  ::new (static_cast<void*>(&lines_)) InlineVector<Line, 1>();
+  building_now_ = false;
+  fit_text();
+  shown_ = size_;
 }
 
 // ---- the text and its styles ------------------------------------------------------------------

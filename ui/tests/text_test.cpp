@@ -252,6 +252,39 @@ TEST(HeadlessTextTest, AlignmentTable) {
   }
 }
 
+// Painting keeps apart the text of pushes that got text, even of one style: a run ends where
+// such a push closes, and not at a push that got none.
+TEST(HeadlessTextTest, StyleRunsBreakWhereAPushWithTextCloses) {
+  const TextStyle s{.font_size = 10};
+  struct Case {
+    const char* name;
+    InlineSpanPtr span;
+    std::vector<std::string> runs;
+  };
+  const Case cases[] = {
+      {"a closed push", text_span("a", s, {text_span("b", s), text_span("c")}), {"a", "b", "c"}},
+      {"an empty push", text_span("a", s, {text_span("", s), text_span("c")}), {"ac"}},
+      {"pushes one after another",
+       text_span("a", s, {text_span("b", s), text_span("c", s)}),
+       {"a", "b", "c"}},
+      {"an empty push in one with text",
+       text_span("a", s, {text_span("b", s, {text_span("", s), text_span("c")}), text_span("d")}),
+       {"a", "bc", "d"}},
+      {"text after a nested push",
+       text_span("a", s, {text_span("b", s, {text_span("x", s), text_span("y")}), text_span("z")}),
+       {"a", "b", "x", "y", "z"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TestUi t({300, 100});
+    t.pump(
+        make<Align>({Alignment::top_left(), std::nullopt, std::nullopt, make<RichText>({c.span})}));
+    std::vector<std::string> runs;
+    for (const auto& r : t.platform.commands_of("text_run")) runs.push_back(r.text);
+    EXPECT_EQ(runs, c.runs);
+  }
+}
+
 TEST(HeadlessTextTest, LineHeightAndSpacingFollowTheStyle) {
   Fixture f;
   TextStyle base;
