@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string_view>
@@ -122,6 +123,13 @@ constexpr std::array<Kind, 128> kAsciiKinds = [] {
   return t;
 }();
 
+// The bytes of ASCII characters that are neither spaces nor line breaks: inside a word.
+constexpr std::array<bool, 256> kPlainByte = [] {
+  std::array<bool, 256> t{};
+  for (std::size_t b = 0; b < 128; ++b) t[b] = kAsciiKinds[b] == 0;
+  return t;
+}();
+
 // A character of the stored text (valid UTF-8 and placeholder bytes) and its length in bytes.
 struct Unit {
   char32_t cp;
@@ -178,19 +186,19 @@ double advance_of(char32_t c, const ResolvedStyle& s) {
 
 HeadlessParagraph::HeadlessParagraph(const vui_paragraph_style& s, Room room)
     : text_(this->room()),
-      capacity_(std::uint32_t(room.bytes)),
+      max_lines_(s.max_lines),
       building_(),
       align_(s.text_align >= VUI_TEXT_ALIGN_LEFT && s.text_align <= VUI_TEXT_ALIGN_END
                  ? std::uint8_t(s.text_align)
                  : std::uint8_t(VUI_TEXT_ALIGN_LEFT)),
-      direction_(s.text_direction),
-      max_lines_(s.max_lines) {
+      rtl_(s.text_direction == VUI_TEXT_DIRECTION_RTL) {
   static_assert(sizeof(Building) <= sizeof(InlineVector<Line, 1>),
                 "building takes no more room than the lines");
   ResolvedStyle base;
   if (s.height > 0) base.height = s.height;
   styles_.push_back(apply(base, s.default_style));
   building_.open.push_back(0);
+  building_.capacity = std::uint32_t(room.bytes);
   if (s.ellipsis.data && s.ellipsis.length > 0) {
     rare().ellipsis.emplace().text.assign(s.ellipsis.data, s.ellipsis.length);
   }
@@ -211,6 +219,7 @@ HeadlessParagraph::~HeadlessParagraph() {
 }
 
 void HeadlessParagraph::reserve_text(std::size_t n) {
+  std::uint32_t& capacity_ = building_.capacity;
   if (capacity_ - size_ >= n) return;
   // Lines keep their ends in 31 bits.
   if (n > kMaxText - size_) throw std::length_error("paragraph text too long");
@@ -233,6 +242,7 @@ void HeadlessParagraph::append_text(const char* s, std::size_t n) {
 void HeadlessParagraph::fit_text() {
   // The paragraph keeps its text while it is shown: growth room of its own goes (its room in
   // the paragraph's allocation cannot).
+  std::uint32_t& capacity_ = building_.capacity;
   if (text_ == room() || capacity_ - size_ <= size_ / 4) return;
   char* fitted = new char[size_];
   std::copy(text_, text_ + size_, fitted);
@@ -308,6 +318,11 @@ void HeadlessParagraph::add_text(const char* utf8, std::size_t n) {
   std::size_t i = 0;
   while (i < n) {
     std::size_t j = i;
+    // Most text is ASCII: eight bytes at a time while none has its top bit set.
+    for (std::uint64_t w; j + 8 <= n; j += 8) {
+      std::memcpy(&w, utf8 + j, 8);
+      if (w & 0x8080808080808080u) break;
+    }
     while (j < n && std::uint8_t(utf8[j]) < 0x80) ++j;
     append_text(utf8 + i, j - i);
     i = j;
@@ -328,10 +343,10 @@ void HeadlessParagraph::add_placeholder(Placeholder p) {
 }
 
 void HeadlessParagraph::build() {
+  fit_text();
   std::destroy_at(&building_);
   ::new (static_cast<void*>(&lines_)) InlineVector<Line, 1>();
   building_now_ = false;
-  fit_text();
   shown_ = size_;
 }
 
@@ -572,32 +587,37 @@ void HeadlessParagraph::break_lines(double width, const InlineVector<StyleMetric
       if (a == 0 && u.bytes == 1) {
         // Plain ASCII followed by more of it in the same style, as most of a word is: no line
         // can break after it, and it adds the narrow advance. The last one is read below.
-        std::size_t j = e + 1;
-        while (j < run_end && std::uint8_t(text_[j]) < 0x80 &&
-               kAsciiKinds[std::uint8_t(text_[j])] == 0)
-          ++j;
-        if (j - 1 > e) {
-          const StyleMetrics& sm = m[style];
+        const StyleMetrics& sm = m[style];
+        const double adv = sm.narrow;
+        std::size_t k = e;
+        if constexpr (kIntrinsics) {
+          // The word only grows with an advance that is not negative: its widest is its last.
+          const bool grows = !(adv < 0);
+          for (; k + 1 < run_end && kPlainByte[std::uint8_t(text_[k + 1])]; ++k) {
+            full += adv;
+            joined += adv;
+            hard_line += adv;
+            word += adv;
+            if (!grows) min_width = std::max(min_width, word);
+          }
+          if (grows) min_width = std::max(min_width, word);
+        } else {
+          for (; k + 1 < run_end && kPlainByte[std::uint8_t(text_[k + 1])]; ++k) {
+            full += adv;
+            joined += adv;
+          }
+        }
+        if (k > e) {
           if (style != own_style) {
             own.add_metrics(sm);
             own_style = style;
-          }
-          const double adv = sm.narrow;
-          for (std::size_t k = e; k + 1 < j; ++k) {
-            full += adv;
-            joined += adv;
-            if constexpr (kIntrinsics) {
-              hard_line += adv;
-              word += adv;
-              min_width = std::max(min_width, word);
-            }
           }
           trimmed = full;
           joined_trimmed = joined;
           counted = true;
           if constexpr (kIntrinsics) hard_line_trimmed = hard_line;
-          own.units += std::int32_t(j - 1 - e);
-          e = j - 1;
+          own.units += std::int32_t(k - e);
+          e = k;
           u = unit_at(text(), e);
         }
       }
@@ -814,7 +834,7 @@ void HeadlessParagraph::style_metrics(InlineVector<StyleMetrics, 4>& m) const {
 
 double HeadlessParagraph::line_left(const Line& l, std::size_t index) const {
   const double layout_width = std::isfinite(width_) ? width_ : longest_;
-  const bool rtl = direction_ == VUI_TEXT_DIRECTION_RTL;
+  const bool rtl = rtl_;
   const double free = layout_width - (l.width + ellipsis_after(index));
   switch (align_) {
     case VUI_TEXT_ALIGN_RIGHT:
@@ -928,7 +948,7 @@ int32_t HeadlessParagraph::boxes(int32_t start, int32_t end, bool max_height, vu
     if (out && count < cap) {
       double top = max_height ? l.top : l.baseline() - asc;
       double bottom = max_height ? l.top + line.ascent + line.descent : l.baseline() + desc;
-      out[count] = {{float(x0), float(top), float(x1), float(bottom)}, direction_};
+      out[count] = {{float(x0), float(top), float(x1), float(bottom)}, direction()};
     }
     ++count;
   });
@@ -949,7 +969,7 @@ int32_t HeadlessParagraph::placeholder_boxes(vui_text_box* out, int32_t cap) con
         double left = l.left + s.x;
         double top = l.baseline() - item_ascent(s.placeholder, s.style, line.ascent, line.descent);
         out[count] = {{float(left), float(top), float(left + p.width), float(top + p.height)},
-                      direction_};
+                      direction()};
       }
       ++count;
     });

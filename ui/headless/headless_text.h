@@ -180,6 +180,8 @@ class HeadlessParagraph {
   // End of the line's shown text (trailing spaces and cut text left out).
   std::size_t shown_end(const LineView& l) const;
   bool visible(std::size_t byte) const { return byte < shown_; }
+  // The text's direction: right to left, or else left to right.
+  int32_t direction() const { return rtl_ ? VUI_TEXT_DIRECTION_RTL : VUI_TEXT_DIRECTION_LTR; }
   double line_left(const Line& l, std::size_t index) const;
   // The ellipsis' width after a line: only the last line of cut text has one.
   double ellipsis_after(std::size_t index) const {
@@ -194,7 +196,8 @@ class HeadlessParagraph {
   void cut_for_ellipsis(double width);
 
   char* text_;
-  std::uint32_t size_ = 0, capacity_ = 0;
+  std::uint32_t size_ = 0;
+  int32_t max_lines_;
   InlineVector<ResolvedStyle, 1> styles_;  // the paragraph's own first
   InlineVector<StyleRun, 2> runs_;
   // Inline boxes (none for plain text) and an ellipsis: a page has thousands of paragraphs with
@@ -212,6 +215,7 @@ class HeadlessParagraph {
   struct Building {
     InlineVector<std::uint32_t, 6> open;
     std::uint32_t run_owner = kNoRun;
+    std::uint32_t capacity = 0;  // of the text's bytes
     std::unique_ptr<std::unordered_map<std::size_t, std::vector<int>>> by_hash;
     static constexpr std::uint32_t kNoRun = std::numeric_limits<std::uint32_t>::max();
   };
@@ -241,7 +245,7 @@ class HeadlessParagraph {
   // The lines hold for the widths that fit what fitted and not what did not.
   bool same_lines_ : 1 = false;
   bool building_now_ : 1 = true;
-  int32_t direction_, max_lines_;
+  bool rtl_ : 1 = false;
 };
 
 }  // namespace velmora::ui::headless
