@@ -267,6 +267,14 @@ double Paragraph::longest_line() const {
   return platform_metrics().longest_line;
 }
 
+double Paragraph::min_intrinsic_width() const {
+  return platform_metrics().min_intrinsic_width;
+}
+
+double Paragraph::alphabetic_baseline() const {
+  return platform_metrics().alphabetic_baseline;
+}
+
 double Paragraph::ideographic_baseline() const {
   return platform_metrics().ideographic_baseline;
 }
@@ -278,13 +286,7 @@ void Paragraph::layout(double width) {
   vui_paragraph_metrics m{};
   m.struct_size = sizeof m;
   api().paragraph_metrics(p_, &m);
-  m_ = {m.width,
-        m.height,
-        m.min_intrinsic_width,
-        m.max_intrinsic_width,
-        m.alphabetic_baseline,
-        m.line_count,
-        m.did_exceed_max_lines != 0};
+  m_ = {m.width, m.height, m.max_intrinsic_width, m.line_count, m.did_exceed_max_lines != 0};
   laid_out_at_ = w;
   if (w >= widest_.width) widest_ = {w, m_.line_count, m_.did_exceed_max_lines};
 }

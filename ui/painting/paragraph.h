@@ -97,9 +97,9 @@ class Paragraph {
   double width() const { return m_.width; }
   double height() const { return m_.height; }
   double longest_line() const;
-  double min_intrinsic_width() const { return m_.min_intrinsic_width; }
+  double min_intrinsic_width() const;
   double max_intrinsic_width() const { return m_.max_intrinsic_width; }
-  double alphabetic_baseline() const { return m_.alphabetic_baseline; }
+  double alphabetic_baseline() const;
   double ideographic_baseline() const;
   double baseline(TextBaseline b) const {
     return b == TextBaseline::kAlphabetic ? alphabetic_baseline() : ideographic_baseline();
@@ -123,11 +123,11 @@ class Paragraph {
   const vui_text_api& api() const;
   // The platform's metrics of the last layout, none before the first.
   vui_paragraph_metrics platform_metrics() const;
-  // The platform's metrics of the last layout that layout and sizing read (a page has thousands
-  // of paragraphs: packed); the platform answers the rarely read ones itself.
+  // The platform's metrics of the last layout that every layout reads (a page has thousands of
+  // paragraphs: packed); the platform answers the others, which sizing asks for once if at all,
+  // itself.
   struct Metrics {
-    float width = 0, height = 0, min_intrinsic_width = 0, max_intrinsic_width = 0,
-          alphabetic_baseline = 0;
+    float width = 0, height = 0, max_intrinsic_width = 0;
     std::int32_t line_count : 31 = 0;
     bool did_exceed_max_lines : 1 = false;
   };

@@ -82,6 +82,18 @@ RenderParagraph::Rare& RenderParagraph::rare() {
   return *rare_;
 }
 
+std::optional<Offset> RenderParagraph::pressed_at() const {
+  if (!rare_ || std::isnan(rare_->down_x)) return std::nullopt;
+  return Offset{rare_->down_x, rare_->down_y};
+}
+
+void RenderParagraph::set_pressed_at(std::optional<Offset> at) {
+  if (!at && !rare_) return;
+  Rare& r = rare();
+  r.down_x = at ? float(at->dx) : std::numeric_limits<float>::quiet_NaN();
+  r.down_y = at ? float(at->dy) : 0;
+}
+
 void RenderParagraph::set_max_lines(int lines) {
   if (lines == max_lines()) return;
   rare().max_lines = lines;

@@ -3,6 +3,7 @@
 // paragraph put the placeholder.
 #pragma once
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -48,6 +49,11 @@ class RenderParagraph : public ContainerRenderBox<TextParentData> {
   double compute_max_intrinsic_height(double w) override { return compute_min_intrinsic_height(w); }
   std::optional<double> compute_distance_to_actual_baseline(TextBaseline b) override;
   bool hit_test_self(Offset) override { return true; }
+  // Where a pointer went down on the text, for a subclass that answers taps; none while no
+  // pointer is down. Kept in floats with the rare settings: few of a page's paragraphs are
+  // ever pressed, and a tap's slop is far coarser.
+  std::optional<Offset> pressed_at() const;
+  void set_pressed_at(std::optional<Offset> at);
   bool hit_test_children(HitTestResult& result, Offset position) override {
     return hit_test_children_in_reverse(result, position);
   }
@@ -67,10 +73,12 @@ class RenderParagraph : public ContainerRenderBox<TextParentData> {
   }
   void mark_needs_rebuild();
 
-  // What few paragraphs have: a line limit, a text scale, inline boxes. Made when first set.
+  // What few paragraphs have: a line limit, a text scale, inline boxes, a press. Made when first
+  // set.
   struct Rare {
     double text_scale = 1.0;
     int max_lines = 0;
+    float down_x = std::numeric_limits<float>::quiet_NaN(), down_y = 0;  // not a number: up
     // The placeholder sizes the paragraph was built with.
     std::vector<PlaceholderDimensions> built_dims;
   };
