@@ -1,7 +1,9 @@
 #include "ui/rendering/render_paragraph.h"
 
+#include <cassert>
 #include <cmath>
 
+#include "ui/foundation/ui_error.h"
 #include "ui/rendering/painting_context.h"
 
 namespace velmora::ui {
@@ -76,6 +78,63 @@ VUI_SETTER(set_text_direction, TextDirection, text_direction_)
 VUI_SETTER(set_soft_wrap, bool, soft_wrap_)
 VUI_SETTER(set_overflow, TextOverflow, overflow_)
 #undef VUI_SETTER
+
+std::span<const std::unique_ptr<RenderBox>> RenderParagraph::children() const {
+  if (!rare_) return {};
+  return rare_->children;
+}
+
+void RenderParagraph::visit_children(const std::function<void(RenderBox&)>& fn) const {
+  for (const auto& c : children()) fn(*c);
+}
+
+std::size_t RenderParagraph::find(const RenderBox* child) const {
+  const auto kids = children();
+  for (std::size_t i = kids.size(); i-- > 0;) {
+    if (kids[i].get() == child) return i;
+  }
+  throw UiError("child is not in this box");
+}
+
+void RenderParagraph::insert_child(std::unique_ptr<RenderBox> child, RenderBox* after) {
+  const std::size_t at = after ? find(after) + 1 : 0;
+  auto& kids = rare().children;
+  RenderBox& c = **kids.insert(kids.begin() + std::ptrdiff_t(at), std::move(child));
+  adopt_child(c);
+}
+
+std::unique_ptr<RenderBox> RenderParagraph::remove_child(RenderBox* child) {
+  const std::size_t at = find(child);
+  auto& kids = rare_->children;
+  std::unique_ptr<RenderBox> out = std::move(kids[at]);
+  kids.erase(kids.begin() + std::ptrdiff_t(at));
+  drop_child(*out);
+  return out;
+}
+
+void RenderParagraph::reserve_children(std::size_t n) {
+  if (n > 0) rare().children.reserve(child_count() + n);
+}
+
+void RenderParagraph::move_child(RenderBox* child, RenderBox* after) {
+  const std::size_t from = find(child);
+  auto& kids = rare_->children;
+  std::unique_ptr<RenderBox> c = std::move(kids[from]);
+  kids.erase(kids.begin() + std::ptrdiff_t(from));
+  const std::size_t at = after ? find(after) + 1 : 0;
+  kids.insert(kids.begin() + std::ptrdiff_t(at), std::move(c));
+  mark_needs_layout();
+}
+
+void RenderParagraph::setup_parent_data(RenderBox& child) const {
+  if (!child.parent_data() || !dynamic_cast<TextParentData*>(child.parent_data()))
+    emplace_parent_data<TextParentData>(child);
+}
+
+TextParentData& RenderParagraph::data(const RenderBox& child) {
+  assert(dynamic_cast<TextParentData*>(child.parent_data()));
+  return static_cast<TextParentData&>(*child.parent_data());
+}
 
 RenderParagraph::Rare& RenderParagraph::rare() {
   if (!rare_) rare_ = std::make_unique<Rare>();

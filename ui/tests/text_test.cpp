@@ -469,6 +469,33 @@ TEST(TextWidgetTest, MeasuredThenPlacedTextMatchesTextLaidOutOnce) {
 
 // Text is built once for the sizes of its inline boxes: the same text laid out at another width,
 // where its inline box takes another size, is built anew and the text after the box moves.
+// Inline boxes come and go with the text's widget spans; each stays where its placeholder went.
+TEST(TextWidgetTest, InlineBoxesFollowTheWidgetSpans) {
+  testing::TestUi t({300, 200});
+  auto box = [](double w) { return std::make_shared<WidgetSpan>(make<SizedBox>({w, 10.0})); };
+  struct Step {
+    std::vector<InlineSpanPtr> spans;
+    std::vector<Offset> offsets;
+  };
+  const Step steps[] = {
+      {{box(20), text_span("cd"), box(30)}, {{10, 0}, {40, 0}}},
+      {{text_span("cd"), box(30)}, {{20, 0}}},
+      {{text_span("cd")}, {}},
+      {{box(20), text_span("cd"), box(30)}, {{10, 0}, {40, 0}}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.offsets.size());
+    auto span = text_span("ab", TextStyle{.font_size = 10}, step.spans);
+    t.pump(
+        make<Align>({Alignment::top_left(), std::nullopt, std::nullopt, make<RichText>({span})}));
+    auto paras = testing::find_boxes<RenderParagraph>(t.ui.render_view());
+    ASSERT_EQ(paras.size(), 1u);
+    std::vector<Offset> offsets;
+    for (const auto& c : paras[0]->children()) offsets.push_back(c->offset());
+    EXPECT_EQ(offsets, step.offsets);
+  }
+}
+
 TEST(TextWidgetTest, AnInlineBoxThatChangesSizeMovesTheTextAfterIt) {
   testing::TestUi t({300, 200});
   // The box is a quarter of the width the text is laid out in.
