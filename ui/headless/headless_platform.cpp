@@ -22,8 +22,9 @@ struct HeadlessImage {
   int width, height;
 };
 
-HeadlessBuilder* B(vui_paragraph_builder* b) {
-  return reinterpret_cast<HeadlessBuilder*>(b);
+// A builder is the paragraph it fills.
+HeadlessParagraph* B(vui_paragraph_builder* b) {
+  return reinterpret_cast<HeadlessParagraph*>(b);
 }
 HeadlessParagraph* P(vui_paragraph* p) {
   return reinterpret_cast<HeadlessParagraph*>(p);
@@ -131,7 +132,7 @@ struct HeadlessPlatform::Impl {
     t.struct_size = sizeof t;
     t.builder_new = [](void*, const vui_paragraph_style* s) -> vui_paragraph_builder* {
       if (!s) return nullptr;
-      return reinterpret_cast<vui_paragraph_builder*>(new HeadlessBuilder(*s));
+      return reinterpret_cast<vui_paragraph_builder*>(HeadlessParagraph::make(*s));
     };
     t.builder_push_style = [](vui_paragraph_builder* b, const vui_text_style* s) {
       if (s) B(b)->push(*s);
@@ -145,9 +146,8 @@ struct HeadlessPlatform::Impl {
       B(b)->add_placeholder({w, h, a, off});
     };
     t.builder_build = [](vui_paragraph_builder* b) -> vui_paragraph* {
-      HeadlessParagraph* p = B(b)->build().release();
-      delete B(b);
-      return reinterpret_cast<vui_paragraph*>(p);
+      B(b)->build();
+      return reinterpret_cast<vui_paragraph*>(b);
     };
     t.builder_free = [](vui_paragraph_builder* b) { delete B(b); };
     t.paragraph_layout = [](vui_paragraph* p, float w) { P(p)->layout(w); };

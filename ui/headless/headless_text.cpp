@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string_view>
@@ -122,6 +123,13 @@ constexpr std::array<Kind, 128> kAsciiKinds = [] {
   return t;
 }();
 
+// The bytes of ASCII characters that are neither spaces nor line breaks: inside a word.
+constexpr std::array<bool, 256> kPlainByte = [] {
+  std::array<bool, 256> t{};
+  for (std::size_t b = 0; b < 128; ++b) t[b] = kAsciiKinds[b] == 0;
+  return t;
+}();
+
 // A character of the stored text (valid UTF-8 and placeholder bytes) and its length in bytes.
 struct Unit {
   char32_t cp;
@@ -178,15 +186,19 @@ double advance_of(char32_t c, const ResolvedStyle& s) {
 
 HeadlessParagraph::HeadlessParagraph(const vui_paragraph_style& s, Room room)
     : text_(this->room()),
-      capacity_(std::uint32_t(room.bytes)),
+      max_lines_(s.max_lines),
+      building_(),
       align_(s.text_align >= VUI_TEXT_ALIGN_LEFT && s.text_align <= VUI_TEXT_ALIGN_END
                  ? std::uint8_t(s.text_align)
                  : std::uint8_t(VUI_TEXT_ALIGN_LEFT)),
-      direction_(s.text_direction),
-      max_lines_(s.max_lines) {
+      rtl_(s.text_direction == VUI_TEXT_DIRECTION_RTL) {
+  static_assert(sizeof(Building) <= sizeof(InlineVector<Line, 1>),
+                "building takes no more room than the lines");
   ResolvedStyle base;
   if (s.height > 0) base.height = s.height;
   styles_.push_back(apply(base, s.default_style));
+  building_.open.push_back(0);
+  building_.capacity = std::uint32_t(room.bytes);
   if (s.ellipsis.data && s.ellipsis.length > 0) {
     rare().ellipsis.emplace().text.assign(s.ellipsis.data, s.ellipsis.length);
   }
@@ -198,10 +210,16 @@ HeadlessParagraph::Rare& HeadlessParagraph::rare() {
 }
 
 HeadlessParagraph::~HeadlessParagraph() {
+  if (building_now_) {
+    std::destroy_at(&building_);
+  } else {
+    std::destroy_at(&lines_);
+  }
   if (text_ != room()) delete[] text_;
 }
 
 void HeadlessParagraph::reserve_text(std::size_t n) {
+  std::uint32_t& capacity_ = building_.capacity;
   if (capacity_ - size_ >= n) return;
   // Lines keep their ends in 31 bits.
   if (n > kMaxText - size_) throw std::length_error("paragraph text too long");
@@ -224,6 +242,7 @@ void HeadlessParagraph::append_text(const char* s, std::size_t n) {
 void HeadlessParagraph::fit_text() {
   // The paragraph keeps its text while it is shown: growth room of its own goes (its room in
   // the paragraph's allocation cannot).
+  std::uint32_t& capacity_ = building_.capacity;
   if (text_ == room() || capacity_ - size_ <= size_ / 4) return;
   char* fitted = new char[size_];
   std::copy(text_, text_ + size_, fitted);
@@ -241,85 +260,94 @@ std::size_t text_size_of(const vui_paragraph_style& s) {
 }
 }  // namespace
 
-HeadlessBuilder::HeadlessBuilder(const vui_paragraph_style& s) {
-  const HeadlessParagraph::Room room{text_size_of(s)};
-  p_.reset(new (room) HeadlessParagraph(s, room));
-  open_.push_back({0, pushes_++});
+HeadlessParagraph* HeadlessParagraph::make(const vui_paragraph_style& s) {
+  const Room room{text_size_of(s)};
+  return new (room) HeadlessParagraph(s, room);
 }
 
-void HeadlessBuilder::push(const vui_text_style& s) {
-  add_style(apply(p_->styles_[open_.back().style], s));
+void HeadlessParagraph::push(const vui_text_style& s) {
+  add_style(apply(styles_[building_.open.back()], s));
 }
 
-void HeadlessBuilder::add_style(const ResolvedStyle& r) {
-  auto& styles = p_->styles_;
+void HeadlessParagraph::add_style(const ResolvedStyle& r) {
   int index = -1;
-  for (std::size_t i = 0; i < styles.size() && i < kLinear && index < 0; ++i) {
-    if (styles[i] == r) index = int(i);
+  for (std::size_t i = 0; i < styles_.size() && i < kLinear && index < 0; ++i) {
+    if (styles_[i] == r) index = int(i);
   }
-  if (index < 0 && styles.size() >= kLinear) {
-    std::vector<int>& bucket = by_hash_[hash_of(r)];
+  if (index < 0 && styles_.size() >= kLinear) {
+    auto& by_hash = building_.by_hash;
+    if (!by_hash) by_hash = std::make_unique<std::unordered_map<std::size_t, std::vector<int>>>();
+    std::vector<int>& bucket = (*by_hash)[hash_of(r)];
     for (int i : bucket) {
-      if (styles[std::size_t(i)] == r) index = i;
+      if (styles_[std::size_t(i)] == r) index = i;
     }
     // A NaN never matches: keep its bucket short.
-    if (index < 0 && bucket.size() < 8) bucket.push_back(int(styles.size()));
+    if (index < 0 && bucket.size() < 8) bucket.push_back(int(styles_.size()));
   }
   if (index < 0) {
-    index = int(styles.size());
-    styles.push_back(r);
+    index = int(styles_.size());
+    styles_.push_back(r);
   }
-  open_.push_back({std::uint32_t(index), pushes_++});
+  building_.open.push_back(std::uint32_t(index));
 }
 
-void HeadlessBuilder::pop() {
+void HeadlessParagraph::pop() {
   // The paragraph's own style is never popped.
-  if (open_.size() > 1) open_.pop_back();
+  auto& open = building_.open;
+  if (open.size() <= 1) return;
+  // A push once closed gets no more text: text after it starts a run of its own.
+  if (building_.run_owner == open.size() - 1) building_.run_owner = Building::kNoRun;
+  open.pop_back();
 }
 
-void HeadlessBuilder::open_run() {
-  const Open& at = open_.back();
-  auto& runs = p_->runs_;
-  if (runs.empty() || last_push_ != at.push) {
-    runs.push_back({p_->size_, at.style});
-    last_push_ = at.push;
+void HeadlessParagraph::open_run() {
+  const auto& open = building_.open;
+  const auto innermost = std::uint32_t(open.size() - 1);
+  if (runs_.empty() || building_.run_owner != innermost) {
+    runs_.push_back({size_, open.back()});
+    building_.run_owner = innermost;
   }
 }
 
-void HeadlessBuilder::add_text(const char* utf8, std::size_t n) {
+void HeadlessParagraph::add_text(const char* utf8, std::size_t n) {
   if (!utf8 || n == 0) return;
   open_run();
-  HeadlessParagraph& p = *p_;
-  p.reserve_text(n);
+  reserve_text(n);
   // Kept as given, but for malformed sequences, which become U+FFFD: the text is valid UTF-8,
   // so that its characters are read back as they were decoded.
   std::size_t i = 0;
   while (i < n) {
     std::size_t j = i;
+    // Most text is ASCII: eight bytes at a time while none has its top bit set.
+    for (std::uint64_t w; j + 8 <= n; j += 8) {
+      std::memcpy(&w, utf8 + j, 8);
+      if (w & 0x8080808080808080u) break;
+    }
     while (j < n && std::uint8_t(utf8[j]) < 0x80) ++j;
-    p.append_text(utf8 + i, j - i);
+    append_text(utf8 + i, j - i);
     i = j;
     if (i < n) {
       char32_t c;
       i += decode_one(utf8, n, i, c);
       char code[4];
-      p.append_text(code, encode_utf8(c, code));
+      append_text(code, encode_utf8(c, code));
     }
   }
 }
 
-void HeadlessBuilder::add_placeholder(Placeholder p) {
+void HeadlessParagraph::add_placeholder(Placeholder p) {
   open_run();
-  p.at = p_->size_;
-  p_->rare().placeholders.push_back(p);
-  p_->append_text(&kPlaceholderByte, 1);
+  p.at = size_;
+  rare().placeholders.push_back(p);
+  append_text(&kPlaceholderByte, 1);
 }
 
-std::unique_ptr<HeadlessParagraph> HeadlessBuilder::build() {
-  HeadlessParagraph& p = *p_;
-  p.fit_text();
-  p.shown_ = p.size_;
-  return std::move(p_);
+void HeadlessParagraph::build() {
+  fit_text();
+  std::destroy_at(&building_);
+  ::new (static_cast<void*>(&lines_)) InlineVector<Line, 1>();
+  building_now_ = false;
+  shown_ = size_;
 }
 
 // ---- the text and its styles ------------------------------------------------------------------
@@ -559,32 +587,37 @@ void HeadlessParagraph::break_lines(double width, const InlineVector<StyleMetric
       if (a == 0 && u.bytes == 1) {
         // Plain ASCII followed by more of it in the same style, as most of a word is: no line
         // can break after it, and it adds the narrow advance. The last one is read below.
-        std::size_t j = e + 1;
-        while (j < run_end && std::uint8_t(text_[j]) < 0x80 &&
-               kAsciiKinds[std::uint8_t(text_[j])] == 0)
-          ++j;
-        if (j - 1 > e) {
-          const StyleMetrics& sm = m[style];
+        const StyleMetrics& sm = m[style];
+        const double adv = sm.narrow;
+        std::size_t k = e;
+        if constexpr (kIntrinsics) {
+          // The word only grows with an advance that is not negative: its widest is its last.
+          const bool grows = !(adv < 0);
+          for (; k + 1 < run_end && kPlainByte[std::uint8_t(text_[k + 1])]; ++k) {
+            full += adv;
+            joined += adv;
+            hard_line += adv;
+            word += adv;
+            if (!grows) min_width = std::max(min_width, word);
+          }
+          if (grows) min_width = std::max(min_width, word);
+        } else {
+          for (; k + 1 < run_end && kPlainByte[std::uint8_t(text_[k + 1])]; ++k) {
+            full += adv;
+            joined += adv;
+          }
+        }
+        if (k > e) {
           if (style != own_style) {
             own.add_metrics(sm);
             own_style = style;
-          }
-          const double adv = sm.narrow;
-          for (std::size_t k = e; k + 1 < j; ++k) {
-            full += adv;
-            joined += adv;
-            if constexpr (kIntrinsics) {
-              hard_line += adv;
-              word += adv;
-              min_width = std::max(min_width, word);
-            }
           }
           trimmed = full;
           joined_trimmed = joined;
           counted = true;
           if constexpr (kIntrinsics) hard_line_trimmed = hard_line;
-          own.units += std::int32_t(j - 1 - e);
-          e = j - 1;
+          own.units += std::int32_t(k - e);
+          e = k;
           u = unit_at(text(), e);
         }
       }
@@ -801,7 +834,7 @@ void HeadlessParagraph::style_metrics(InlineVector<StyleMetrics, 4>& m) const {
 
 double HeadlessParagraph::line_left(const Line& l, std::size_t index) const {
   const double layout_width = std::isfinite(width_) ? width_ : longest_;
-  const bool rtl = direction_ == VUI_TEXT_DIRECTION_RTL;
+  const bool rtl = rtl_;
   const double free = layout_width - (l.width + ellipsis_after(index));
   switch (align_) {
     case VUI_TEXT_ALIGN_RIGHT:
@@ -915,7 +948,7 @@ int32_t HeadlessParagraph::boxes(int32_t start, int32_t end, bool max_height, vu
     if (out && count < cap) {
       double top = max_height ? l.top : l.baseline() - asc;
       double bottom = max_height ? l.top + line.ascent + line.descent : l.baseline() + desc;
-      out[count] = {{float(x0), float(top), float(x1), float(bottom)}, direction_};
+      out[count] = {{float(x0), float(top), float(x1), float(bottom)}, direction()};
     }
     ++count;
   });
@@ -936,7 +969,7 @@ int32_t HeadlessParagraph::placeholder_boxes(vui_text_box* out, int32_t cap) con
         double left = l.left + s.x;
         double top = l.baseline() - item_ascent(s.placeholder, s.style, line.ascent, line.descent);
         out[count] = {{float(left), float(top), float(left + p.width), float(top + p.height)},
-                      direction_};
+                      direction()};
       }
       ++count;
     });

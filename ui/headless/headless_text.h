@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,7 +51,10 @@ inline bool is_wide(char32_t cp) {
   return cp >= 0x1100 && is_wide_above(cp);
 }
 
-// A paragraph as its builder made it, laid out as often as its owner asks.
+// A paragraph, filled by the platform table's builder functions and then laid out as often as
+// its owner asks. The builder is the paragraph being filled: what only building needs (the open
+// pushes, a search structure for many styles) sits where the lines go once it is built, so a
+// paragraph takes one allocation and keeps no room for its building.
 //
 // Its text is kept as UTF-8, which is what it was given and, for most text, a byte per
 // character (a short text fits in the string itself); a placeholder is the byte 0xFF, which
@@ -59,6 +63,16 @@ inline bool is_wide(char32_t cp) {
 // and the lines.
 class HeadlessParagraph {
  public:
+  // A paragraph to fill; freed with delete.
+  static HeadlessParagraph* make(const vui_paragraph_style& s);
+  // Building: before build(), only these and the destructor may be called.
+  void push(const vui_text_style& s);
+  void pop();
+  void add_text(const char* utf8, std::size_t n);
+  void add_placeholder(Placeholder p);
+  // The text is complete: the paragraph is to be laid out.
+  void build();
+
   HeadlessParagraph(const HeadlessParagraph&) = delete;
   HeadlessParagraph& operator=(const HeadlessParagraph&) = delete;
   ~HeadlessParagraph();
@@ -85,7 +99,6 @@ class HeadlessParagraph {
   const ResolvedStyle& style(int index) const { return styles_[std::size_t(index)]; }
 
  private:
-  friend class HeadlessBuilder;
   // The text's bytes follow the paragraph in its allocation, as many as the builder was told
   // to expect; a text that outgrows them moves to one of its own.
   struct Room {
@@ -167,6 +180,8 @@ class HeadlessParagraph {
   // End of the line's shown text (trailing spaces and cut text left out).
   std::size_t shown_end(const LineView& l) const;
   bool visible(std::size_t byte) const { return byte < shown_; }
+  // The text's direction: right to left, or else left to right.
+  int32_t direction() const { return rtl_ ? VUI_TEXT_DIRECTION_RTL : VUI_TEXT_DIRECTION_LTR; }
   double line_left(const Line& l, std::size_t index) const;
   // The ellipsis' width after a line: only the last line of cut text has one.
   double ellipsis_after(std::size_t index) const {
@@ -181,7 +196,8 @@ class HeadlessParagraph {
   void cut_for_ellipsis(double width);
 
   char* text_;
-  std::uint32_t size_ = 0, capacity_ = 0;
+  std::uint32_t size_ = 0;
+  int32_t max_lines_;
   InlineVector<ResolvedStyle, 1> styles_;  // the paragraph's own first
   InlineVector<StyleRun, 2> runs_;
   // Inline boxes (none for plain text) and an ellipsis: a page has thousands of paragraphs with
@@ -191,7 +207,25 @@ class HeadlessParagraph {
     std::optional<Ellipsis> ellipsis;
   };
   std::unique_ptr<Rare> rare_;
-  InlineVector<Line, 1> lines_;
+  // While building: the open pushes' styles, innermost last (the paragraph's own first), and
+  // which of them the last style run was opened in (runs break between pushes, also between two
+  // of one style). Styles past the first kLinear are found by hash; the first ones are searched
+  // in turn (most paragraphs have one or two and need no map).
+  static constexpr std::size_t kLinear = 16;
+  struct Building {
+    InlineVector<std::uint32_t, 6> open;
+    std::uint32_t run_owner = kNoRun;
+    std::uint32_t capacity = 0;  // of the text's bytes
+    std::unique_ptr<std::unordered_map<std::size_t, std::vector<int>>> by_hash;
+    static constexpr std::uint32_t kNoRun = std::numeric_limits<std::uint32_t>::max();
+  };
+  void add_style(const ResolvedStyle& r);
+  // Text added from here on is in the innermost open push.
+  void open_run();
+  union {
+    Building building_;            // until built
+    InlineVector<Line, 1> lines_;  // from then on
+  };
   // What is only reported is kept as it is reported, as floats; the longest line also places
   // the lines of unbounded text.
   float width_ = 0, height_ = 0, min_intrinsic_ = 0, max_intrinsic_ = 0;
@@ -210,37 +244,8 @@ class HeadlessParagraph {
   bool misfit_ : 1 = false;  // some width did not fit (narrowest_misfit_ is one)
   // The lines hold for the widths that fit what fitted and not what did not.
   bool same_lines_ : 1 = false;
-  int32_t direction_, max_lines_;
-};
-
-// The platform table's paragraph builder: it keeps what only building needs (the open pushes,
-// a search structure for many styles) apart from the paragraph it fills.
-class HeadlessBuilder {
- public:
-  explicit HeadlessBuilder(const vui_paragraph_style& s);
-  void push(const vui_text_style& s);
-  void pop();
-  void add_text(const char* utf8, std::size_t n);
-  void add_placeholder(Placeholder p);
-  // The text is complete: the paragraph, to be laid out.
-  std::unique_ptr<HeadlessParagraph> build();
-
- private:
-  void add_style(const ResolvedStyle& r);
-  // Text added from here on is in the innermost open push.
-  void open_run();
-
-  std::unique_ptr<HeadlessParagraph> p_;
-  // The open pushes (style and push number), innermost last.
-  struct Open {
-    std::uint32_t style, push;
-  };
-  InlineVector<Open, 4> open_;
-  std::uint32_t pushes_ = 0, last_push_ = 0;
-  // Styles past the first kLinear, by hash; the first ones are searched in turn (most
-  // paragraphs have one or two and need no map).
-  static constexpr std::size_t kLinear = 16;
-  std::unordered_map<std::size_t, std::vector<int>> by_hash_;
+  bool building_now_ : 1 = true;
+  bool rtl_ : 1 = false;
 };
 
 }  // namespace velmora::ui::headless

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <optional>
 #include <typeinfo>
 #include <unordered_map>
@@ -88,6 +90,15 @@ struct StyleHolder {
 };
 
 struct BuildState {
+  BuildState(const vui_text_api& api, vui_paragraph_builder* b,
+             const std::vector<PlaceholderDimensions>& placeholders, double text_scale)
+      : api(api), b(b), placeholders(placeholders), text_scale(text_scale) {}
+  BuildState(const BuildState&) = delete;
+  BuildState& operator=(const BuildState&) = delete;
+  ~BuildState() {
+    for (std::size_t i = 0; i < near_count; ++i) std::destroy_at(near(i));
+  }
+
   const vui_text_api& api;
   vui_paragraph_builder* b;
   const std::vector<PlaceholderDimensions>& placeholders;
@@ -95,26 +106,33 @@ struct BuildState {
   std::size_t next_placeholder = 0;
   // Spans that share a style object share its converted form: a listing pushes a style per
   // token and has a handful of them. The first few sit here, searched in turn (most paragraphs
-  // have one or two styles); more go to the map, which is bounded for paragraphs whose spans
-  // each have their own.
+  // have one or two styles, so only those made are set up and torn down); more go to the map,
+  // which is bounded for paragraphs whose spans each have their own.
   static constexpr std::size_t kNear = 8;
   static constexpr std::size_t kMaxHolders = 64;
-  std::array<const TextStyle*, kNear> near_keys{};
-  std::array<std::optional<StyleHolder>, kNear> near;
+  std::array<const TextStyle*, kNear> near_keys;
+  alignas(StyleHolder) std::byte near_room[kNear][sizeof(StyleHolder)];
   std::size_t near_count = 0;
-  std::unordered_map<const TextStyle*, std::unique_ptr<StyleHolder>> holders;
+  std::unique_ptr<std::unordered_map<const TextStyle*, std::unique_ptr<StyleHolder>>> holders;
+
+  StyleHolder* near(std::size_t i) {
+    return std::launder(reinterpret_cast<StyleHolder*>(near_room[i]));
+  }
 
   const StyleHolder* holder_of(const TextStyle* key) {
     for (std::size_t i = 0; i < near_count; ++i) {
-      if (near_keys[i] == key) return &*near[i];
+      if (near_keys[i] == key) return near(i);
     }
     if (near_count < kNear) {
       near_keys[near_count] = key;
-      return &near[near_count++].emplace(*key, text_scale);
+      const StyleHolder* h = ::new (near_room[near_count]) StyleHolder(*key, text_scale);
+      ++near_count;
+      return h;
     }
-    if (auto it = holders.find(key); it != holders.end()) return it->second.get();
-    if (holders.size() >= kMaxHolders) return nullptr;
-    return holders.emplace(key, std::make_unique<StyleHolder>(*key, text_scale))
+    if (!holders) holders = std::make_unique<decltype(holders)::element_type>();
+    if (auto it = holders->find(key); it != holders->end()) return it->second.get();
+    if (holders->size() >= kMaxHolders) return nullptr;
+    return holders->emplace(key, std::make_unique<StyleHolder>(*key, text_scale))
         .first->second.get();
   }
 };
@@ -214,13 +232,13 @@ Paragraph Paragraph::build(const Platform& platform, const InlineSpan& span,
   add_span(st, span);
   vui_paragraph* p = api.builder_build(b);
   if (!p) throw UiError("platform could not build a paragraph");
-  return Paragraph(&api, p);
+  return Paragraph(platform, p);
 }
 
 Paragraph& Paragraph::operator=(Paragraph&& o) noexcept {
   if (this != &o) {
-    if (p_) api_->paragraph_free(p_);
-    api_ = o.api_;
+    if (p_) api().paragraph_free(p_);
+    platform_ = o.platform_;
     p_ = o.p_;
     m_ = o.m_;
     laid_out_at_ = o.laid_out_at_;
@@ -230,19 +248,31 @@ Paragraph& Paragraph::operator=(Paragraph&& o) noexcept {
   return *this;
 }
 
+inline const vui_text_api& Paragraph::api() const {
+  return platform_->text();
+}
+
 Paragraph::~Paragraph() {
-  if (p_) api_->paragraph_free(p_);
+  if (p_) api().paragraph_free(p_);
 }
 
 vui_paragraph_metrics Paragraph::platform_metrics() const {
   vui_paragraph_metrics m{};
   m.struct_size = sizeof m;
-  if (p_ && laid_out()) api_->paragraph_metrics(p_, &m);
+  if (p_ && laid_out()) api().paragraph_metrics(p_, &m);
   return m;
 }
 
 double Paragraph::longest_line() const {
   return platform_metrics().longest_line;
+}
+
+double Paragraph::min_intrinsic_width() const {
+  return platform_metrics().min_intrinsic_width;
+}
+
+double Paragraph::alphabetic_baseline() const {
+  return platform_metrics().alphabetic_baseline;
 }
 
 double Paragraph::ideographic_baseline() const {
@@ -252,17 +282,11 @@ double Paragraph::ideographic_baseline() const {
 void Paragraph::layout(double width) {
   if (laid_out_at(width)) return;
   const float w = float(width);
-  api_->paragraph_layout(p_, w);
+  api().paragraph_layout(p_, w);
   vui_paragraph_metrics m{};
   m.struct_size = sizeof m;
-  api_->paragraph_metrics(p_, &m);
-  m_ = {m.width,
-        m.height,
-        m.min_intrinsic_width,
-        m.max_intrinsic_width,
-        m.alphabetic_baseline,
-        m.line_count,
-        m.did_exceed_max_lines != 0};
+  api().paragraph_metrics(p_, &m);
+  m_ = {m.width, m.height, m.max_intrinsic_width, m.line_count, m.did_exceed_max_lines != 0};
   laid_out_at_ = w;
   if (w >= widest_.width) widest_ = {w, m_.line_count, m_.did_exceed_max_lines};
 }
@@ -278,7 +302,7 @@ std::optional<LineCount> Paragraph::known_lines(double width) const {
 }
 
 std::vector<LineMetrics> Paragraph::line_metrics() const {
-  int32_t n = api_->paragraph_line_metrics(p_, nullptr, 0);
+  int32_t n = api().paragraph_line_metrics(p_, nullptr, 0);
   // Most paragraphs have a line or a few: those are read into the stack.
   std::array<vui_line_metrics, 4> near{};
   std::vector<vui_line_metrics> far;
@@ -289,7 +313,7 @@ std::vector<LineMetrics> Paragraph::line_metrics() const {
     raw = far.data();
     cap = n;
   }
-  n = api_->paragraph_line_metrics(p_, raw, cap);
+  n = api().paragraph_line_metrics(p_, raw, cap);
   std::vector<LineMetrics> out;
   out.reserve(std::size_t(std::clamp(n, 0, cap)));
   for (int32_t i = 0; i < n && i < cap; ++i) {
@@ -315,27 +339,27 @@ std::vector<TextBox> convert(const std::vector<vui_text_box>& raw, int32_t n) {
 
 std::vector<TextBox> Paragraph::boxes_for_range(int start, int end, bool max_height) const {
   int32_t hs = max_height ? VUI_BOX_HEIGHT_MAX : VUI_BOX_HEIGHT_TIGHT;
-  int32_t n = api_->paragraph_boxes_for_range(p_, start, end, hs, nullptr, 0);
+  int32_t n = api().paragraph_boxes_for_range(p_, start, end, hs, nullptr, 0);
   std::vector<vui_text_box> raw(std::size_t(std::max(n, 0)));
-  n = api_->paragraph_boxes_for_range(p_, start, end, hs, raw.data(), int32_t(raw.size()));
+  n = api().paragraph_boxes_for_range(p_, start, end, hs, raw.data(), int32_t(raw.size()));
   return convert(raw, n);
 }
 
 std::vector<TextBox> Paragraph::placeholder_boxes() const {
-  int32_t n = api_->paragraph_placeholder_boxes(p_, nullptr, 0);
+  int32_t n = api().paragraph_placeholder_boxes(p_, nullptr, 0);
   std::vector<vui_text_box> raw(std::size_t(std::max(n, 0)));
-  n = api_->paragraph_placeholder_boxes(p_, raw.data(), int32_t(raw.size()));
+  n = api().paragraph_placeholder_boxes(p_, raw.data(), int32_t(raw.size()));
   return convert(raw, n);
 }
 
 TextPosition Paragraph::position_for_offset(Offset p) const {
-  vui_text_position r = api_->paragraph_position_for_point(p_, float(p.dx), float(p.dy));
+  vui_text_position r = api().paragraph_position_for_point(p_, float(p.dx), float(p.dy));
   return {r.offset, r.affinity == VUI_AFFINITY_DOWNSTREAM};
 }
 
 std::pair<int, int> Paragraph::word_boundary(int offset) const {
   int32_t s = offset, e = offset;
-  api_->paragraph_word_boundary(p_, offset, &s, &e);
+  api().paragraph_word_boundary(p_, offset, &s, &e);
   return {s, e};
 }
 

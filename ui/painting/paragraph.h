@@ -69,8 +69,14 @@ class Paragraph {
 
   // No paragraph (as a moved-from one): nothing to lay out or draw.
   Paragraph() = default;
+  // No paragraph yet, but the platform of the one to come: its owner need not keep it too.
+  explicit Paragraph(const Platform& platform) : platform_(&platform) {}
   Paragraph(Paragraph&& o) noexcept
-      : api_(o.api_), p_(o.p_), m_(o.m_), laid_out_at_(o.laid_out_at_), widest_(o.widest_) {
+      : platform_(o.platform_),
+        p_(o.p_),
+        m_(o.m_),
+        laid_out_at_(o.laid_out_at_),
+        widest_(o.widest_) {
     o.p_ = nullptr;
   }
   Paragraph& operator=(Paragraph&& o) noexcept;
@@ -91,9 +97,9 @@ class Paragraph {
   double width() const { return m_.width; }
   double height() const { return m_.height; }
   double longest_line() const;
-  double min_intrinsic_width() const { return m_.min_intrinsic_width; }
+  double min_intrinsic_width() const;
   double max_intrinsic_width() const { return m_.max_intrinsic_width; }
-  double alphabetic_baseline() const { return m_.alphabetic_baseline; }
+  double alphabetic_baseline() const;
   double ideographic_baseline() const;
   double baseline(TextBaseline b) const {
     return b == TextBaseline::kAlphabetic ? alphabetic_baseline() : ideographic_baseline();
@@ -107,16 +113,21 @@ class Paragraph {
   std::pair<int, int> word_boundary(int offset) const;
 
   const vui_paragraph* handle() const { return p_; }
+  // The platform that made the paragraph or was given for it; null for none.
+  const Platform* platform() const { return platform_; }
+  // Frees the paragraph, keeping the platform.
+  void reset() { *this = platform_ ? Paragraph(*platform_) : Paragraph(); }
 
  private:
-  Paragraph(const vui_text_api* api, vui_paragraph* p) : api_(api), p_(p) {}
+  Paragraph(const Platform& platform, vui_paragraph* p) : platform_(&platform), p_(p) {}
+  const vui_text_api& api() const;
   // The platform's metrics of the last layout, none before the first.
   vui_paragraph_metrics platform_metrics() const;
-  // The platform's metrics of the last layout that layout and sizing read (a page has thousands
-  // of paragraphs: packed); the platform answers the rarely read ones itself.
+  // The platform's metrics of the last layout that every layout reads (a page has thousands of
+  // paragraphs: packed); the platform answers the others, which sizing asks for once if at all,
+  // itself.
   struct Metrics {
-    float width = 0, height = 0, min_intrinsic_width = 0, max_intrinsic_width = 0,
-          alphabetic_baseline = 0;
+    float width = 0, height = 0, max_intrinsic_width = 0;
     std::int32_t line_count : 31 = 0;
     bool did_exceed_max_lines : 1 = false;
   };
@@ -125,7 +136,7 @@ class Paragraph {
     std::int32_t lines : 31 = 0;
     bool exceeded : 1 = false;
   };
-  const vui_text_api* api_ = nullptr;
+  const Platform* platform_ = nullptr;
   vui_paragraph* p_ = nullptr;
   Metrics m_;
   float laid_out_at_ = std::numeric_limits<float>::quiet_NaN();  // not a number: never

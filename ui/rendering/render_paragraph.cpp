@@ -1,7 +1,9 @@
 #include "ui/rendering/render_paragraph.h"
 
+#include <cassert>
 #include <cmath>
 
+#include "ui/foundation/ui_error.h"
 #include "ui/rendering/painting_context.h"
 
 namespace velmora::ui {
@@ -48,10 +50,10 @@ bool span_cursor_at(const InlineSpan& span, int offset, int& pos, std::optional<
 }  // namespace
 
 RenderParagraph::RenderParagraph(const Platform& platform, InlineSpanPtr text)
-    : platform_(platform), text_(text ? std::move(text) : std::make_shared<TextSpan>()) {}
+    : text_(text ? std::move(text) : std::make_shared<TextSpan>()), paragraph_(platform) {}
 
 void RenderParagraph::mark_needs_rebuild() {
-  paragraph_ = Paragraph();
+  paragraph_.reset();
   mark_needs_layout();
 }
 
@@ -77,9 +79,78 @@ VUI_SETTER(set_soft_wrap, bool, soft_wrap_)
 VUI_SETTER(set_overflow, TextOverflow, overflow_)
 #undef VUI_SETTER
 
+std::span<const std::unique_ptr<RenderBox>> RenderParagraph::children() const {
+  if (!rare_) return {};
+  return rare_->children;
+}
+
+void RenderParagraph::visit_children(const std::function<void(RenderBox&)>& fn) const {
+  for (const auto& c : children()) fn(*c);
+}
+
+std::size_t RenderParagraph::find(const RenderBox* child) const {
+  const auto kids = children();
+  for (std::size_t i = kids.size(); i-- > 0;) {
+    if (kids[i].get() == child) return i;
+  }
+  throw UiError("child is not in this box");
+}
+
+void RenderParagraph::insert_child(std::unique_ptr<RenderBox> child, RenderBox* after) {
+  const std::size_t at = after ? find(after) + 1 : 0;
+  auto& kids = rare().children;
+  RenderBox& c = **kids.insert(kids.begin() + std::ptrdiff_t(at), std::move(child));
+  adopt_child(c);
+}
+
+std::unique_ptr<RenderBox> RenderParagraph::remove_child(RenderBox* child) {
+  const std::size_t at = find(child);
+  auto& kids = rare_->children;
+  std::unique_ptr<RenderBox> out = std::move(kids[at]);
+  kids.erase(kids.begin() + std::ptrdiff_t(at));
+  drop_child(*out);
+  return out;
+}
+
+void RenderParagraph::reserve_children(std::size_t n) {
+  if (n > 0) rare().children.reserve(child_count() + n);
+}
+
+void RenderParagraph::move_child(RenderBox* child, RenderBox* after) {
+  const std::size_t from = find(child);
+  auto& kids = rare_->children;
+  std::unique_ptr<RenderBox> c = std::move(kids[from]);
+  kids.erase(kids.begin() + std::ptrdiff_t(from));
+  const std::size_t at = after ? find(after) + 1 : 0;
+  kids.insert(kids.begin() + std::ptrdiff_t(at), std::move(c));
+  mark_needs_layout();
+}
+
+void RenderParagraph::setup_parent_data(RenderBox& child) const {
+  if (!child.parent_data() || !dynamic_cast<TextParentData*>(child.parent_data()))
+    emplace_parent_data<TextParentData>(child);
+}
+
+TextParentData& RenderParagraph::data(const RenderBox& child) {
+  assert(dynamic_cast<TextParentData*>(child.parent_data()));
+  return static_cast<TextParentData&>(*child.parent_data());
+}
+
 RenderParagraph::Rare& RenderParagraph::rare() {
   if (!rare_) rare_ = std::make_unique<Rare>();
   return *rare_;
+}
+
+std::optional<Offset> RenderParagraph::pressed_at() const {
+  if (!rare_ || std::isnan(rare_->down_x)) return std::nullopt;
+  return Offset{rare_->down_x, rare_->down_y};
+}
+
+void RenderParagraph::set_pressed_at(std::optional<Offset> at) {
+  if (!at && !rare_) return;
+  Rare& r = rare();
+  r.down_x = at ? float(at->dx) : std::numeric_limits<float>::quiet_NaN();
+  r.down_y = at ? float(at->dy) : 0;
 }
 
 void RenderParagraph::set_max_lines(int lines) {
@@ -142,7 +213,7 @@ std::vector<PlaceholderDimensions> RenderParagraph::placeholder_dimensions(const
 
 Paragraph RenderParagraph::make(const BoxConstraints& c,
                                 const std::vector<PlaceholderDimensions>& dims) const {
-  Paragraph p = Paragraph::build(platform_, *text_, style(), dims);
+  Paragraph p = Paragraph::build(platform(), *text_, style(), dims);
   fit(p, c);
   return p;
 }
@@ -209,7 +280,7 @@ double RenderParagraph::intrinsic_width(F&& of) {
   // built for the placeholder sizes they are measured with.
   auto dims = placeholder_dimensions(BoxConstraints{}, true);
   if (built_for(dims)) return std::ceil(of(paragraph_));
-  Paragraph p = Paragraph::build(platform_, *text_, style(), dims);
+  Paragraph p = Paragraph::build(platform(), *text_, style(), dims);
   p.layout(kInfinity);
   return std::ceil(of(p));
 }

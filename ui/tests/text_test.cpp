@@ -252,6 +252,39 @@ TEST(HeadlessTextTest, AlignmentTable) {
   }
 }
 
+// Painting keeps apart the text of pushes that got text, even of one style: a run ends where
+// such a push closes, and not at a push that got none.
+TEST(HeadlessTextTest, StyleRunsBreakWhereAPushWithTextCloses) {
+  const TextStyle s{.font_size = 10};
+  struct Case {
+    const char* name;
+    InlineSpanPtr span;
+    std::vector<std::string> runs;
+  };
+  const Case cases[] = {
+      {"a closed push", text_span("a", s, {text_span("b", s), text_span("c")}), {"a", "b", "c"}},
+      {"an empty push", text_span("a", s, {text_span("", s), text_span("c")}), {"ac"}},
+      {"pushes one after another",
+       text_span("a", s, {text_span("b", s), text_span("c", s)}),
+       {"a", "b", "c"}},
+      {"an empty push in one with text",
+       text_span("a", s, {text_span("b", s, {text_span("", s), text_span("c")}), text_span("d")}),
+       {"a", "bc", "d"}},
+      {"text after a nested push",
+       text_span("a", s, {text_span("b", s, {text_span("x", s), text_span("y")}), text_span("z")}),
+       {"a", "b", "x", "y", "z"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TestUi t({300, 100});
+    t.pump(
+        make<Align>({Alignment::top_left(), std::nullopt, std::nullopt, make<RichText>({c.span})}));
+    std::vector<std::string> runs;
+    for (const auto& r : t.platform.commands_of("text_run")) runs.push_back(r.text);
+    EXPECT_EQ(runs, c.runs);
+  }
+}
+
 TEST(HeadlessTextTest, LineHeightAndSpacingFollowTheStyle) {
   Fixture f;
   TextStyle base;
@@ -436,6 +469,33 @@ TEST(TextWidgetTest, MeasuredThenPlacedTextMatchesTextLaidOutOnce) {
 
 // Text is built once for the sizes of its inline boxes: the same text laid out at another width,
 // where its inline box takes another size, is built anew and the text after the box moves.
+// Inline boxes come and go with the text's widget spans; each stays where its placeholder went.
+TEST(TextWidgetTest, InlineBoxesFollowTheWidgetSpans) {
+  testing::TestUi t({300, 200});
+  auto box = [](double w) { return std::make_shared<WidgetSpan>(make<SizedBox>({w, 10.0})); };
+  struct Step {
+    std::vector<InlineSpanPtr> spans;
+    std::vector<Offset> offsets;
+  };
+  const Step steps[] = {
+      {{box(20), text_span("cd"), box(30)}, {{10, 0}, {40, 0}}},
+      {{text_span("cd"), box(30)}, {{20, 0}}},
+      {{text_span("cd")}, {}},
+      {{box(20), text_span("cd"), box(30)}, {{10, 0}, {40, 0}}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.offsets.size());
+    auto span = text_span("ab", TextStyle{.font_size = 10}, step.spans);
+    t.pump(
+        make<Align>({Alignment::top_left(), std::nullopt, std::nullopt, make<RichText>({span})}));
+    auto paras = testing::find_boxes<RenderParagraph>(t.ui.render_view());
+    ASSERT_EQ(paras.size(), 1u);
+    std::vector<Offset> offsets;
+    for (const auto& c : paras[0]->children()) offsets.push_back(c->offset());
+    EXPECT_EQ(offsets, step.offsets);
+  }
+}
+
 TEST(TextWidgetTest, AnInlineBoxThatChangesSizeMovesTheTextAfterIt) {
   testing::TestUi t({300, 200});
   // The box is a quarter of the width the text is laid out in.

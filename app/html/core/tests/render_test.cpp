@@ -15,6 +15,7 @@
 #include "html/core/widgets/html_ruby.h"
 #include "html/core/widgets/html_table.h"
 #include "rendered.h"
+#include "ui/gestures/recognizer.h"
 #include "ui/rendering/render_paragraph.h"
 #include "ui/rendering/render_semantics.h"
 #include "ui/tests/test_ui.h"
@@ -280,6 +281,24 @@ TEST(Render, LinkTapCallsTheCallback) {
   EXPECT_EQ(r.taps[0], "https://example.org/x");
   r.t->click(p->local_to_global({3, 5}));
   EXPECT_EQ(r.taps.size(), 1u);
+}
+
+// A press on a link taps it when released within the touch slop of where it went down.
+TEST(Render, LinkTapNeedsTheReleaseNearThePress) {
+  struct Case {
+    double up_x;
+    std::size_t taps;
+  };
+  // The link spans 21 to 56 px; the press is at 24 px.
+  for (const Case& c :
+       {Case{24, 1}, Case{24 + ui::kTouchSlop, 1}, Case{24 + ui::kTouchSlop + 1, 0}}) {
+    SCOPED_TRACE(c.up_x);
+    Rendered r("<p>go <a href=\"https://example.org/x\">there</a> now</p>");
+    auto* p = r.paragraphs()[0];
+    r.t->pointer(ui::PointerPhase::kDown, p->local_to_global({24, 5}), 1);
+    r.t->pointer(ui::PointerPhase::kUp, p->local_to_global({c.up_x, 5}), 0);
+    EXPECT_EQ(r.taps.size(), c.taps);
+  }
 }
 
 TEST(Render, HoveringALinkAsksForTheClickCursor) {

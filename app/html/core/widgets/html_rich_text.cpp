@@ -1,7 +1,6 @@
 #include "html/core/widgets/html_rich_text.h"
 
 #include <cmath>
-#include <limits>
 
 #include "ui/gestures/recognizer.h"
 #include "ui/rendering/pointer_event.h"
@@ -48,25 +47,19 @@ class RenderHtmlParagraph : public ui::RenderParagraph {
   using ui::RenderParagraph::RenderParagraph;
   void handle_event(const ui::PointerEvent& event, ui::Offset local) override {
     if (event.phase == ui::PointerPhase::kDown) {
-      down_x_ = float(local.dx);
-      down_y_ = float(local.dy);
-    } else if (event.phase == ui::PointerPhase::kUp && pressed()) {
-      ui::Offset d = local - ui::Offset{down_x_, down_y_};
-      down_x_ = kUnpressed;
+      set_pressed_at(local);
+    } else if (event.phase == ui::PointerPhase::kUp) {
+      const std::optional<ui::Offset> down = pressed_at();
+      if (!down) return;
+      ui::Offset d = local - *down;
+      set_pressed_at(std::nullopt);
       if (std::hypot(d.dx, d.dy) > ui::kTouchSlop || !paragraph()) return;
       int offset = paragraph()->position_for_offset(local).offset;
       if (const ui::TextSpan* span = tappableSpanAt(text(), offset)) span->on_tap();
     } else if (event.phase == ui::PointerPhase::kCancel) {
-      down_x_ = kUnpressed;
+      set_pressed_at(std::nullopt);
     }
   }
-
- private:
-  // Where the pointer went down, in floats (a page has thousands of these, and the slop is far
-  // coarser); not a number while it is up.
-  static constexpr float kUnpressed = std::numeric_limits<float>::quiet_NaN();
-  bool pressed() const { return !std::isnan(down_x_); }
-  float down_x_ = kUnpressed, down_y_ = 0;
 };
 
 }  // namespace
