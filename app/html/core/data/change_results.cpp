@@ -8,7 +8,8 @@ namespace velmora::html {
 
 std::size_t ChangeResults::slot(const InheritedProperties* parent, ChangeKey key) {
   std::size_t h = std::hash<const void*>{}(parent);
-  ui::mix_hash(h, (std::size_t(key.kind) << 32) | key.value);
+  ui::mix_hash(h, std::size_t(key.kind));
+  ui::mix_hash(h, std::size_t(key.value));
   // The high bits of a Fibonacci product: the mixed low bits of nearby addresses are alike.
   return std::size_t((std::uint64_t(h) * 0x9E3779B97F4A7C15ull) >> (64 - kBits));
 }

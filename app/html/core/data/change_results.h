@@ -14,14 +14,22 @@ class InheritedProperties;
 using PropertiesPtr = std::shared_ptr<const InheritedProperties>;
 
 // The changes known to depend on their value alone.
-enum class ChangeKind : std::uint32_t { kNone, kColor, kCurrentColor, kFontWeight, kFontStyle };
+enum class ChangeKind : std::uint32_t {
+  kNone,
+  kColor,
+  kCurrentColor,
+  kFontWeight,
+  kFontStyle,
+  kWhitespace,
+  kFontFamilyOfTag,  // the value is the address of a tag's families, made once for the program
+};
 
 // What makes two changes alike: changes of the same kind and value make equal properties from
 // the same properties, whatever the context. No kind: a change alike no other. Small, as every
 // tree's resolvers hold one.
 struct ChangeKey {
   ChangeKind kind = ChangeKind::kNone;
-  std::uint32_t value = 0;
+  std::uintptr_t value = 0;
   explicit operator bool() const { return kind != ChangeKind::kNone; }
   bool operator==(const ChangeKey&) const = default;
 };

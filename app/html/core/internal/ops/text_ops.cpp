@@ -126,11 +126,16 @@ void fontFamilyOfTag(CoreBuildTree& tree, const ui::FontFamilies& families) {
   static const ui::StyleLabel kLabel("trsk: font-family");
   // A pointer is small enough for the callback to hold it in place: one allocation less for
   // every element of such a tag.
-  mergeStyle(tree, [families = &families](const InheritedProperties&) {
-    ui::TextStyle s = labelled(kLabel);
-    s.font_family = *families;
-    return s;
-  });
+  // The families live as long as the program, so their address tells them apart: the trees of
+  // a tag share one result on the same properties.
+  mergeStyle(
+      tree,
+      [families = &families](const InheritedProperties&) {
+        ui::TextStyle s = labelled(kLabel);
+        s.font_family = *families;
+        return s;
+      },
+      ChangeKey{ChangeKind::kFontFamilyOfTag, reinterpret_cast<std::uintptr_t>(&families)});
 }
 
 std::optional<double> fontSizeFor(const InheritedProperties& p, const css::Term& expression) {
@@ -235,11 +240,13 @@ void whitespace(InheritanceResolvers& resolvers, CssWhitespace mode) {
       std::make_shared<const CssWhitespace>(CssWhitespace::kNowrap),
       std::make_shared<const CssWhitespace>(CssWhitespace::kPre)};
   const std::shared_ptr<const CssWhitespace>* value = &kModes[std::size_t(mode)];
-  resolvers.enqueue([value](const InheritedProperties& p, ui::BuildContext&) {
-    InheritedProperties out = p.copyWith();
-    out.setShared(*value);
-    return out;
-  });
+  resolvers.enqueue(
+      [value](const InheritedProperties& p, ui::BuildContext&) {
+        InheritedProperties out = p.copyWith();
+        out.setShared(*value);
+        return out;
+      },
+      ChangeKey{ChangeKind::kWhitespace, std::uintptr_t(mode)});
 }
 
 void textAlign(CoreBuildTree& tree, ui::TextAlign align) {
