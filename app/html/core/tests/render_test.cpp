@@ -47,6 +47,17 @@ TEST(Render, NowrapUsesNoBreakSpaces) {
             "b");
 }
 
+TEST(Render, SiblingWhiteSpaceModesStayApart) {
+  // Siblings on the same properties share the result of an alike change: only of their mode.
+  Rendered r(
+      "<p><span style=\"white-space: nowrap\">a b</span><span style=\"white-space: pre\">"
+      "c  d</span><span style=\"white-space: nowrap\">e f</span></p>");
+  EXPECT_EQ(r.text(),
+            "a\xC2\xA0"
+            "bc  de\xC2\xA0"
+            "f");
+}
+
 TEST(Render, InlineStylesBecomeSpanStyles) {
   Rendered r(
       "<p>plain <b>bold</b> <span style=\"color: #ff0000; font-size: 20px\">red</span> "

@@ -461,13 +461,27 @@ ui::WidgetPtr buildCaption(const TableData& data, const PlacedCell& caption) {
   return std::make_shared<const HtmlTableCaption>(std::move(a));
 }
 
-ui::WidgetPtr buildCell(ui::BuildContext& c, TableData& data, const PlacedCell& cell) {
+// The border the last cell of one build resolved, and what from: a table's cells mostly share
+// their border and their properties, and resolving the sides again gives the same.
+struct LastCellBorder {
+  const CssBorder* border = nullptr;
+  PropertiesPtr props;  // held: the address is what tells them apart
+  std::optional<ui::Border> value;
+};
+
+ui::WidgetPtr buildCell(ui::BuildContext& c, TableData& data, const PlacedCell& cell,
+                        LastCellBorder& last) {
   if (!cell.tree) return buildCaption(data, cell);
   CoreBuildTree* cellTree = cell.tree;
   PropertiesPtr p = cellTree->inheritanceResolvers()->resolve(c);
-  auto* dirp = p->get<ui::TextDirection>();
-  ui::TextDirection dir = dirp ? *dirp : ui::TextDirection::kLtr;
-  std::optional<ui::Border> b = cell.border->getBorder(p->style(), dir);
+  if (last.border != cell.border.get() || last.props != p) {
+    auto* dirp = p->get<ui::TextDirection>();
+    ui::TextDirection dir = dirp ? *dirp : ui::TextDirection::kLtr;
+    last.value = cell.border->getBorder(p->style(), dir);
+    last.border = cell.border.get();
+    last.props = p;
+  }
+  const std::optional<ui::Border>& b = last.value;
   // Built here rather than as a view of its own: the cell's chain resolves the same
   // properties in the table's context, and a cell keeps one element fewer.
   ui::WidgetPtr content = cell.child->buildNow(c);
@@ -670,8 +684,9 @@ BuildOpPtr& tableOp(WidgetFactory& factory) {
           std::vector<ui::WidgetPtr> children;
           children.reserve(data->cells.size());
           bool baselineCells = false;
+          LastCellBorder last;
           for (const PlacedCell& cell : data->cells) {
-            if (auto w = buildCell(c, *data, cell)) {
+            if (auto w = buildCell(c, *data, cell, last)) {
               baselineCells = baselineCells || isBaselineCell(*w);
               children.push_back(std::move(w));
             }
