@@ -219,8 +219,11 @@ HeadlessParagraph::~HeadlessParagraph() {
 }
 
 void HeadlessParagraph::reserve_text(std::size_t n) {
+  if (building_.capacity - size_ < n) grow_text(n);
+}
+
+void HeadlessParagraph::grow_text(std::size_t n) {
   std::uint32_t& capacity_ = building_.capacity;
-  if (capacity_ - size_ >= n) return;
   // Lines keep their ends in 31 bits.
   if (n > kMaxText - size_) throw std::length_error("paragraph text too long");
   // Geometric growth for a text added in many pieces.

@@ -112,8 +112,10 @@ class HeadlessParagraph {
   char* room() { return reinterpret_cast<char*>(this) + sizeof(HeadlessParagraph); }
   std::string_view text() const { return {text_, size_}; }
   void append_text(const char* s, std::size_t n);
-  // Room for `n` more bytes.
+  // Room for `n` more bytes: checked for every piece of text added, and mostly there already (the
+  // builder is told how much text to expect), so the growth is apart.
   void reserve_text(std::size_t n);
+  [[gnu::noinline]] void grow_text(std::size_t n);
   // What the text did not use of its own allocation goes.
   void fit_text();
 

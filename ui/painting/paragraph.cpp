@@ -143,14 +143,22 @@ const TextSpan* as_text(const InlineSpan& span) {
   return dynamic_cast<const TextSpan*>(&span);
 }
 
+// Pushes a style that has no converted form kept (past the bound on kept ones): converted here,
+// away from add_span, whose every call would otherwise set up and tear down the room for one.
+[[gnu::noinline]] void push_own_style(BuildState& st, const TextStyle& style) {
+  const StyleHolder own(style, st.text_scale);
+  st.api.builder_push_style(st.b, &own.s);
+}
+
 void add_span(BuildState& st, const InlineSpan& span) {
-  std::optional<StyleHolder> own;
   bool pushed = false;
   if (span.style) {
     const TextStyle* key = &*span.style;
-    const StyleHolder* holder = st.holder_of(key);
-    if (!holder) holder = &own.emplace(*key, st.text_scale);
-    st.api.builder_push_style(st.b, &holder->s);
+    if (const StyleHolder* holder = st.holder_of(key)) {
+      st.api.builder_push_style(st.b, &holder->s);
+    } else {
+      push_own_style(st, *key);
+    }
     pushed = true;
   }
   if (auto* t = as_text(span)) {

@@ -128,10 +128,11 @@ Grid gridOf(const RenderHtmlTable& table, std::pmr::memory_resource* memory) {
 
 }  // namespace
 
-RenderHtmlTable::Result RenderHtmlTable::compute(const BoxConstraints& c,
-                                                 const ChildLayout& layoutChild,
-                                                 bool placeChildren) {
+RenderHtmlTable::Result RenderHtmlTable::compute(const BoxConstraints& c, bool placeChildren) {
   if (child_count() == 0) return {ui::Rect{}, c.smallest()};
+  auto layoutChild = [placeChildren](RenderBox& child, const BoxConstraints& inner) {
+    return placeChildren ? child.get_measured_layout(inner) : child.get_dry_layout(inner);
+  };
 
   // ---- step 1: the grid and the available width ----
   const Gaps g = gapsOf(config_);
@@ -343,24 +344,13 @@ RenderHtmlTable::Result RenderHtmlTable::compute(const BoxConstraints& c,
 
 void RenderHtmlTable::perform_layout() {
   const BoxConstraints& c = constraints();
-  Result r = compute(
-      c,
-      [](RenderBox& child, const BoxConstraints& inner) {
-        return child.get_measured_layout(inner);
-      },
-      true);
+  Result r = compute(c, true);
   borderRect_ = r.rect;
   set_size(c.constrain(r.size));
 }
 
 Size RenderHtmlTable::compute_dry_layout(const BoxConstraints& c) {
-  return compute(
-             c,
-             [](RenderBox& child, const BoxConstraints& inner) {
-               return child.get_dry_layout(inner);
-             },
-             false)
-      .size;
+  return compute(c, false).size;
 }
 
 double RenderHtmlTable::compute_min_intrinsic_width(double) {

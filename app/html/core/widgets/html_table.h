@@ -54,7 +54,6 @@ class RenderHtmlTable : public ui::ContainerRenderBox<HtmlTableCellData> {
     ui::Rect rect;
     ui::Size size;
   };
-  using ChildLayout = std::function<ui::Size(ui::RenderBox&, const ui::BoxConstraints&)>;
 
  protected:
   void perform_layout() override;
@@ -67,7 +66,9 @@ class RenderHtmlTable : public ui::ContainerRenderBox<HtmlTableCellData> {
   }
 
  private:
-  Result compute(const ui::BoxConstraints& c, const ChildLayout& layoutChild, bool placeChildren);
+  // A real layout measures the cells with layouts (kept per constraints) and places them; a dry
+  // one measures them with dry layouts and places nothing.
+  Result compute(const ui::BoxConstraints& c, bool placeChildren);
   HtmlTableConfig config_;
   ui::Logger logger_;
   ui::Rect borderRect_;
