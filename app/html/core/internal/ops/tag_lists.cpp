@@ -1,5 +1,6 @@
 // Lists (markers beside items), ruby annotations and details with a summary.
 #include <iterator>
+#include <string_view>
 #include <vector>
 
 #include "html/core/core_widget_factory.h"
@@ -46,7 +47,8 @@ TagLiListData& listData(CoreBuildTree& list) {
   return list.setNonInherited(d);
 }
 
-std::string olType(const std::string& t) {
+// Views compare by length first; a std::string against a literal would measure the literal.
+std::string olType(std::string_view t) {
   if (t == "a") return "lower-alpha";
   if (t == "A") return "upper-alpha";
   if (t == "1") return "decimal";
@@ -57,18 +59,19 @@ std::string olType(const std::string& t) {
 
 // A list's default styles: one map per marker type and nesting (only the outermost list has
 // a margin), made once for all lists.
-const StyleMap& listDefaultStyles(const std::string& type, bool outermost) {
-  static constexpr const char* kTypes[] = {"disc",        "circle",      "square",
-                                           "decimal",     "lower-alpha", "upper-alpha",
-                                           "lower-roman", "upper-roman"};
+const StyleMap& listDefaultStyles(std::string_view type, bool outermost) {
+  static constexpr std::string_view kTypes[] = {"disc",        "circle",      "square",
+                                                "decimal",     "lower-alpha", "upper-alpha",
+                                                "lower-roman", "upper-roman"};
   static constexpr std::size_t kCount = std::size(kTypes);
   static const std::vector<StyleMap> kMaps = [] {
     std::vector<StyleMap> maps;
     maps.reserve(2 * kCount);
-    for (const char* t : kTypes) {
+    for (std::string_view t : kTypes) {
       for (bool outer : {false, true}) {
-        StyleMap map{
-            {"display", "block"}, {"list-style-type", t}, {"padding-inline-start", "40px"}};
+        StyleMap map{{"display", "block"},
+                     {"list-style-type", std::string(t)},
+                     {"padding-inline-start", "40px"}};
         if (outer) map.emplace_back("margin", "1em 0");
         maps.push_back(std::move(map));
       }
@@ -135,7 +138,7 @@ BuildOpPtr& tagLi(WidgetFactory& factory) {
     const int* found = f->elementDepth.find(&e);
     int depth = found ? *found : 0;
     std::string type;
-    if (e.local_name() == "ol") {
+    if (e.name_id() == KnownName::kOl) {
       const std::string* t = e.attribute("type");
       type = t ? olType(*t) : "";
       if (type.empty()) type = "decimal";
@@ -145,12 +148,13 @@ BuildOpPtr& tagLi(WidgetFactory& factory) {
     return &listDefaultStyles(type, depth == 0);
   };
   op.onVisitChild = [f](CoreBuildTree& list, CoreBuildTree& child) {
-    const std::string& tag = child.tagName();
-    if (tag == "ol" || tag == "ul") {
+    // By the parser's name index: this runs for every element inside a list.
+    const KnownName tag = child.element().name_id();
+    if (tag == KnownName::kOl || tag == KnownName::kUl) {
       TagLiListData& d = listData(child);
       d.dataDepth += 1;
       f->elementDepth[&child.element()] = d.dataDepth;
-    } else if (tag == "li" &&
+    } else if (tag == KnownName::kLi &&
                child.element().parent() == static_cast<const Node*>(&list.element())) {
       TagLiListData& d = listData(list);
       if (!d.itemOp) d.itemOp = liOp(&list);
