@@ -33,8 +33,12 @@ struct TagLiListData {
   std::optional<int> start;
   int dataDepth = 0;
   int items = 0;
-  // The op of the list's items: one for all of them.
-  BuildOpPtr itemOp;
+};
+
+// The list an item's marker counts in, kept with the item's tree (copies of it carry it, as
+// they carry its ops), so that one op serves the items of every list.
+struct ListItemOf {
+  CoreBuildTree* list;
 };
 
 TagLiListData& listData(CoreBuildTree& list) {
@@ -84,45 +88,51 @@ const StyleMap& listDefaultStyles(std::string_view type, bool outermost) {
   return kMaps[2 * i + (outermost ? 1 : 0)];
 }
 
-BuildOpPtr liOp(CoreBuildTree* list) {
-  BuildOp op;
-  op.debugLabel = "li";
-  op.priority = priority::kTagLiItem;
-  op.alwaysRenderBlock = true;
-  op.onRenderBlock = [list](CoreBuildTree& item, PlaceholderPtr p) -> ui::WidgetPtr {
-    TagLiListData& data = listData(*list);
-    int index = data.items++;
-    CoreBuildTree* itemTree = &item;
-    // The marker's own properties: the item's without wrapping (the marker is one line, built
-    // from these alone, so it needs no tree of its own).
-    ResolversPtr markerResolvers = item.subResolvers();
-    text_ops::whitespace(*markerResolvers, CssWhitespace::kNowrap);
-    return p->wrapWith([list, itemTree, markerResolvers, index](
-                           ui::BuildContext& c, ui::WidgetPtr child) -> ui::WidgetPtr {
-      std::string type;
-      if (const css::Declaration* d = itemTree->getStyle("list-style-type"))
-        type = term(*d).value_or("");
-      if (type.empty()) {
-        if (const std::string* t = itemTree->element().attribute("type")) type = olType(*t);
-      }
-      if (type.empty()) {
-        if (const css::Declaration* d = list->getStyle("list-style-type"))
+const BuildOpPtr& liOp() {
+  static const BuildOpPtr kOp = [] {
+    BuildOp op;
+    op.debugLabel = "li";
+    op.priority = priority::kTagLiItem;
+    op.alwaysRenderBlock = true;
+    op.onRenderBlock = [](CoreBuildTree& item, PlaceholderPtr p) -> ui::WidgetPtr {
+      const ListItemOf* of = item.getNonInherited<ListItemOf>();
+      if (!of) return p;  // registered with its list only
+      CoreBuildTree* list = of->list;
+      TagLiListData& data = listData(*list);
+      int index = data.items++;
+      CoreBuildTree* itemTree = &item;
+      // The marker's own properties: the item's without wrapping (the marker is one line, built
+      // from these alone, so it needs no tree of its own).
+      ResolversPtr markerResolvers = item.subResolvers();
+      text_ops::whitespace(*markerResolvers, CssWhitespace::kNowrap);
+      return p->wrapWith([list, itemTree, markerResolvers, index](
+                             ui::BuildContext& c, ui::WidgetPtr child) -> ui::WidgetPtr {
+        std::string type;
+        if (const css::Declaration* d = itemTree->getStyle("list-style-type"))
           type = term(*d).value_or("");
-      }
-      if (type.empty()) type = "disc";
-      const TagLiListData& data = listData(*list);
-      const std::int64_t number = data.reversed
-                                      ? std::int64_t(data.start.value_or(data.items)) - index
-                                      : std::int64_t(data.start.value_or(1)) + index;
-      PropertiesPtr props = markerResolvers->resolve(c);
-      ui::WidgetPtr marker = itemTree->factory().buildListMarker(
-          *props, type, clampToInt(number, -2 * kListStartLimit, 2 * kListStartLimit));
-      if (!marker) return child;
-      auto* dir = props->get<ui::TextDirection>();
-      return ui::make<HtmlListItem>({child, marker, dir ? *dir : ui::TextDirection::kLtr});
-    });
-  };
-  return makeOp(std::move(op));
+        if (type.empty()) {
+          if (const std::string* t = itemTree->element().attribute("type")) type = olType(*t);
+        }
+        if (type.empty()) {
+          if (const css::Declaration* d = list->getStyle("list-style-type"))
+            type = term(*d).value_or("");
+        }
+        if (type.empty()) type = "disc";
+        const TagLiListData& data = listData(*list);
+        const std::int64_t number = data.reversed
+                                        ? std::int64_t(data.start.value_or(data.items)) - index
+                                        : std::int64_t(data.start.value_or(1)) + index;
+        PropertiesPtr props = markerResolvers->resolve(c);
+        ui::WidgetPtr marker = itemTree->factory().buildListMarker(
+            *props, type, clampToInt(number, -2 * kListStartLimit, 2 * kListStartLimit));
+        if (!marker) return child;
+        auto* dir = props->get<ui::TextDirection>();
+        return ui::make<HtmlListItem>({child, marker, dir ? *dir : ui::TextDirection::kLtr});
+      });
+    };
+    return makeOp(std::move(op));
+  }();
+  return kOp;
 }
 
 }  // namespace
@@ -156,9 +166,9 @@ BuildOpPtr& tagLi(WidgetFactory& factory) {
       f->elementDepth[&child.element()] = d.dataDepth;
     } else if (tag == KnownName::kLi &&
                child.element().parent() == static_cast<const Node*>(&list.element())) {
-      TagLiListData& d = listData(list);
-      if (!d.itemOp) d.itemOp = liOp(&list);
-      child.registerOp(d.itemOp);
+      listData(list);  // made with the first item, so that later copies of the list share it
+      child.setNonInherited(ListItemOf{&list});
+      child.registerOp(liOp());
     }
   };
   slot = makeOp(std::move(op));
