@@ -1,5 +1,6 @@
 // The builders of WidgetFactory: the views the pipeline and the ops make.
 #include <cctype>
+#include <string_view>
 #include <typeinfo>
 
 #include "html/core/core_widget_factory.h"
@@ -126,7 +127,9 @@ std::optional<std::vector<std::uint8_t>> dataUriBytes(const std::string& uri) {
   return bytes;
 }
 
-std::string listMarkerText(const std::string& type, int n) {
+// By string views: comparing a std::string with a literal measures the literal and calls the
+// library each time, and every list item asks up to seven names.
+std::string listMarkerText(std::string_view type, int n) {
   if (type == "lower-alpha" || type == "lower-latin") {
     return n >= 1 && n <= 26 ? std::string(1, char(96 + n)) + "." : "";
   }
@@ -363,12 +366,13 @@ ui::WidgetPtr WidgetFactory::buildImage(const std::shared_ptr<const ImageMetadat
 ui::WidgetPtr WidgetFactory::buildListMarker(const InheritedProperties& properties,
                                              const std::string& styleType, int number) const {
   // The markers of a list's items mostly have the same properties, and so share their style.
-  std::string text = listMarkerText(styleType, number);
+  const std::string_view name = styleType;
+  std::string text = listMarkerText(name, number);
   if (text.empty()) {
-    if (styleType == "none") return nullptr;
-    HtmlListMarkerType type = styleType == "circle"   ? HtmlListMarkerType::kCircle
-                              : styleType == "square" ? HtmlListMarkerType::kSquare
-                                                      : HtmlListMarkerType::kDisc;
+    if (name == "none") return nullptr;
+    HtmlListMarkerType type = name == "circle"   ? HtmlListMarkerType::kCircle
+                              : name == "square" ? HtmlListMarkerType::kSquare
+                                                 : HtmlListMarkerType::kDisc;
     if (!listMarkerMetrics_) listMarkerMetrics_ = std::make_shared<ListMarkerMetricsCache>();
     return ui::make<HtmlListMarker>({.markerType = type,
                                      .metricsCache = listMarkerMetrics_,

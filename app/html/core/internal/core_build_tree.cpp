@@ -404,28 +404,41 @@ void CoreBuildTree::addElement(const Element& element) {
 void CoreBuildTree::parseEverything() {
   factory().parse(*this);
   for (const ChildVisitor& v : parentOps()) v.op->onVisitChild(*v.tree, *this);
-  // Ops registered from here on contribute no default styles. The list is the arena's, made
-  // once for all elements (nothing here builds another element meanwhile).
-  std::vector<StyleMap>& made = arena_->madeDefaultStyles();
-  std::vector<const StyleMap*>& defaults = arena_->defaultStyles();
-  made.clear();
-  defaults.clear();
-  made.reserve(ops_->size());  // so that the pointers into it stay valid
-  for (const auto& r : *ops_) {
-    if (!r.op->fixedDefaultStyles.empty()) defaults.push_back(&r.op->fixedDefaultStyles);
-    if (r.op->chosenDefaultStyles) {
-      const StyleMap* chosen = r.op->chosenDefaultStyles(*element_);
-      if (chosen && !chosen->empty()) defaults.push_back(chosen);
+  // Ops registered from here on contribute no default styles. An empty style attribute keys
+  // the same declarations as none.
+  const std::string* style = element_->attribute("style");
+  const bool styled = style && !style->empty();
+  std::shared_ptr<const std::vector<css::Declaration>> own;
+  if (const auto* known = styled ? nullptr : ops_->unstyledDeclarations()) {
+    own = *known;
+  } else {
+    // The lists are the arena's, made once for all elements (nothing here builds another
+    // element meanwhile).
+    std::vector<StyleMap>& made = arena_->madeDefaultStyles();
+    std::vector<const StyleMap*>& defaults = arena_->defaultStyles();
+    made.clear();
+    defaults.clear();
+    made.reserve(ops_->size());  // so that the pointers into it stay valid
+    bool byElement = false;
+    for (const auto& r : *ops_) {
+      if (!r.op->fixedDefaultStyles.empty()) defaults.push_back(&r.op->fixedDefaultStyles);
+      if (r.op->chosenDefaultStyles) {
+        byElement = true;
+        const StyleMap* chosen = r.op->chosenDefaultStyles(*element_);
+        if (chosen && !chosen->empty()) defaults.push_back(chosen);
+      }
+      if (!r.op->defaultStyles) continue;
+      byElement = true;
+      StyleMap map = r.op->defaultStyles(*element_);
+      if (map.empty()) continue;
+      made.push_back(std::move(map));
+      defaults.push_back(&made.back());
     }
-    if (!r.op->defaultStyles) continue;
-    StyleMap map = r.op->defaultStyles(*element_);
-    if (map.empty()) continue;
-    made.push_back(std::move(map));
-    defaults.push_back(&made.back());
+    own = factory().elementDeclarations(defaults, *element_);
+    made.clear();
+    defaults.clear();
+    if (!styled && !byElement) ops_->noteUnstyledDeclarations(own);
   }
-  auto own = factory().elementDeclarations(defaults, *element_);
-  made.clear();
-  defaults.clear();
   if (declarations_ && !declarations_->empty()) {
     // What the parent's ops put first (a row's declarations on its cells) stays first.
     auto merged = std::make_shared<std::vector<css::Declaration>>(*declarations_);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "html/core/data/build_op.h"
+#include "html/css/declaration.h"
 #include "html/dom/block_storage.h"
 
 namespace velmora::html {
@@ -26,6 +27,16 @@ class OpList {
   bool empty() const { return size_ == 0; }
   const CoreBuildOp& operator[](std::size_t i) const { return ops_[i]; }
 
+  // The declarations of an element with no style attribute whose tree has these ops, once
+  // noted: when no op chooses its default styles by the element, they follow from the ops
+  // alone, and the trees of one kind need not collect and look them up one by one.
+  using Declarations = std::shared_ptr<const std::vector<css::Declaration>>;
+  const Declarations* unstyledDeclarations() const { return unstyledKnown_ ? &unstyled_ : nullptr; }
+  void noteUnstyledDeclarations(Declarations declarations) const {
+    unstyled_ = std::move(declarations);
+    unstyledKnown_ = true;
+  }
+
  private:
   friend class OpLists;
   OpList() = default;
@@ -37,6 +48,8 @@ class OpList {
   // the same order, so most lookups repeat the one before.
   mutable const BuildOp* lastOp_ = nullptr;
   mutable const OpList* lastNext_ = nullptr;
+  mutable Declarations unstyled_;
+  mutable bool unstyledKnown_ = false;
 };
 
 // The lists of one document, placed in its storage and destroyed with this object.

@@ -236,6 +236,63 @@ TEST(BuildTree, TreesSharingDeclarationsShareTheirFontFamilies) {
   EXPECT_EQ(&a->names(), &b->names());
 }
 
+TEST(BuildTree, DeclarationsFollowEachElementAndNotOnlyItsOps) {
+  // The elements of each case have trees with the same ops; their declarations still differ
+  // by the element (a list's nesting, a font's attributes, a style attribute).
+  struct Case {
+    const char* html;
+    const char* tag;
+    const char* property;
+    std::vector<std::string> values;  // the first term, in document order; "-" for none
+  } cases[] = {
+      {"<ul><li><ul><li>x</li></ul></li></ul><ul><li>y</li></ul>",
+       "ul",
+       "list-style-type",
+       {"disc", "circle", "disc"}},
+      {"<font color=red>a</font><font color=blue>b</font><font>c</font>",
+       "font",
+       "color",
+       {"ff0000", "0000ff", "-"}},
+      {"<p>a</p><p style='color: red'>b</p><p style=''>c</p><p>d</p>",
+       "p",
+       "color",
+       {"-", "ff0000", "-", "-"}},
+  };
+  for (const auto& c : cases) {
+    Fixture f(c.html);
+    // Block trees are found by their elements, inline ones among the bits.
+    std::vector<const CoreBuildTree*> inlineTrees;
+    std::function<void(const CoreBuildTree&)> collect = [&](const CoreBuildTree& tree) {
+      for (BuildBit* b : tree.children()) {
+        if (!b->isTree()) continue;
+        inlineTrees.push_back(static_cast<const CoreBuildTree*>(b));
+        collect(*inlineTrees.back());
+      }
+    };
+    collect(*f.root);
+    std::vector<std::string> values;
+    std::function<void(ChildNodes)> walk = [&](ChildNodes nodes) {
+      for (const Node* n : nodes) {
+        if (!n->is_element()) continue;
+        const Element& e = *n->as_element();
+        if (e.local_name() == c.tag) {
+          const CoreBuildTree* tree = nullptr;
+          if (CoreBuildTree* const* found = f.factory.elementTree.find(&e)) tree = *found;
+          for (const CoreBuildTree* t : inlineTrees) {
+            if (&t->element() == &e) tree = t;
+          }
+          ASSERT_TRUE(tree) << c.html;
+          const css::Declaration* d = tree->getStyle(c.property);
+          values.push_back(!d ? "-" : d->value.empty() ? "?" : d->value[0].text);
+        }
+        walk(e.children());
+      }
+    };
+    walk(f.arena->document()->children());
+    EXPECT_EQ(values, c.values) << c.html;
+  }
+}
+
 TEST(BuildTree, ScriptAndStyleContentIsDropped) {
   Fixture f("<script>var x;</script><style>p{}</style>ok");
   // Each leaves an empty sub tree in place of its element.

@@ -204,6 +204,9 @@ TEST(Render, OrderedListsNumberFromStartAndReversed) {
       {"<ol reversed><li>a</li><li>b</li><li>c</li></ol>", "a\n3.\nb\n2.\nc\n1."},
       {"<ol type=\"I\"><li>a</li><li type=\"a\">b</li></ol>", "a\nI.\nb\nb."},
       {"<ul style=\"list-style-type: none\"><li>a</li></ul>", "a"},
+      // Each list counts its own items, a nested one and a later one included.
+      {"<ol><li>a<ol start=\"7\"><li>b</li><li>c</li></ol></li><li>d</li></ol><ol><li>e</li></ol>",
+       "a\nb\n7.\nc\n8.\n1.\nd\n2.\ne\n1."},
   };
   for (const auto& c : cases) {
     Rendered r(c.html);

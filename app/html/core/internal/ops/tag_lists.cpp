@@ -1,5 +1,6 @@
 // Lists (markers beside items), ruby annotations and details with a summary.
 #include <iterator>
+#include <string_view>
 #include <vector>
 
 #include "html/core/core_widget_factory.h"
@@ -32,8 +33,12 @@ struct TagLiListData {
   std::optional<int> start;
   int dataDepth = 0;
   int items = 0;
-  // The op of the list's items: one for all of them.
-  BuildOpPtr itemOp;
+};
+
+// The list an item's marker counts in, kept with the item's tree (copies of it carry it, as
+// they carry its ops), so that one op serves the items of every list.
+struct ListItemOf {
+  CoreBuildTree* list;
 };
 
 TagLiListData& listData(CoreBuildTree& list) {
@@ -46,7 +51,8 @@ TagLiListData& listData(CoreBuildTree& list) {
   return list.setNonInherited(d);
 }
 
-std::string olType(const std::string& t) {
+// Views compare by length first; a std::string against a literal would measure the literal.
+std::string olType(std::string_view t) {
   if (t == "a") return "lower-alpha";
   if (t == "A") return "upper-alpha";
   if (t == "1") return "decimal";
@@ -57,18 +63,19 @@ std::string olType(const std::string& t) {
 
 // A list's default styles: one map per marker type and nesting (only the outermost list has
 // a margin), made once for all lists.
-const StyleMap& listDefaultStyles(const std::string& type, bool outermost) {
-  static constexpr const char* kTypes[] = {"disc",        "circle",      "square",
-                                           "decimal",     "lower-alpha", "upper-alpha",
-                                           "lower-roman", "upper-roman"};
+const StyleMap& listDefaultStyles(std::string_view type, bool outermost) {
+  static constexpr std::string_view kTypes[] = {"disc",        "circle",      "square",
+                                                "decimal",     "lower-alpha", "upper-alpha",
+                                                "lower-roman", "upper-roman"};
   static constexpr std::size_t kCount = std::size(kTypes);
   static const std::vector<StyleMap> kMaps = [] {
     std::vector<StyleMap> maps;
     maps.reserve(2 * kCount);
-    for (const char* t : kTypes) {
+    for (std::string_view t : kTypes) {
       for (bool outer : {false, true}) {
-        StyleMap map{
-            {"display", "block"}, {"list-style-type", t}, {"padding-inline-start", "40px"}};
+        StyleMap map{{"display", "block"},
+                     {"list-style-type", std::string(t)},
+                     {"padding-inline-start", "40px"}};
         if (outer) map.emplace_back("margin", "1em 0");
         maps.push_back(std::move(map));
       }
@@ -81,45 +88,51 @@ const StyleMap& listDefaultStyles(const std::string& type, bool outermost) {
   return kMaps[2 * i + (outermost ? 1 : 0)];
 }
 
-BuildOpPtr liOp(CoreBuildTree* list) {
-  BuildOp op;
-  op.debugLabel = "li";
-  op.priority = priority::kTagLiItem;
-  op.alwaysRenderBlock = true;
-  op.onRenderBlock = [list](CoreBuildTree& item, PlaceholderPtr p) -> ui::WidgetPtr {
-    TagLiListData& data = listData(*list);
-    int index = data.items++;
-    CoreBuildTree* itemTree = &item;
-    // The marker's own properties: the item's without wrapping (the marker is one line, built
-    // from these alone, so it needs no tree of its own).
-    ResolversPtr markerResolvers = item.subResolvers();
-    text_ops::whitespace(*markerResolvers, CssWhitespace::kNowrap);
-    return p->wrapWith([list, itemTree, markerResolvers, index](
-                           ui::BuildContext& c, ui::WidgetPtr child) -> ui::WidgetPtr {
-      std::string type;
-      if (const css::Declaration* d = itemTree->getStyle("list-style-type"))
-        type = term(*d).value_or("");
-      if (type.empty()) {
-        if (const std::string* t = itemTree->element().attribute("type")) type = olType(*t);
-      }
-      if (type.empty()) {
-        if (const css::Declaration* d = list->getStyle("list-style-type"))
+const BuildOpPtr& liOp() {
+  static const BuildOpPtr kOp = [] {
+    BuildOp op;
+    op.debugLabel = "li";
+    op.priority = priority::kTagLiItem;
+    op.alwaysRenderBlock = true;
+    op.onRenderBlock = [](CoreBuildTree& item, PlaceholderPtr p) -> ui::WidgetPtr {
+      const ListItemOf* of = item.getNonInherited<ListItemOf>();
+      if (!of) return p;  // registered with its list only
+      CoreBuildTree* list = of->list;
+      TagLiListData& data = listData(*list);
+      int index = data.items++;
+      CoreBuildTree* itemTree = &item;
+      // The marker's own properties: the item's without wrapping (the marker is one line, built
+      // from these alone, so it needs no tree of its own).
+      ResolversPtr markerResolvers = item.subResolvers();
+      text_ops::whitespace(*markerResolvers, CssWhitespace::kNowrap);
+      return p->wrapWith([list, itemTree, markerResolvers, index](
+                             ui::BuildContext& c, ui::WidgetPtr child) -> ui::WidgetPtr {
+        std::string type;
+        if (const css::Declaration* d = itemTree->getStyle("list-style-type"))
           type = term(*d).value_or("");
-      }
-      if (type.empty()) type = "disc";
-      const TagLiListData& data = listData(*list);
-      const std::int64_t number = data.reversed
-                                      ? std::int64_t(data.start.value_or(data.items)) - index
-                                      : std::int64_t(data.start.value_or(1)) + index;
-      PropertiesPtr props = markerResolvers->resolve(c);
-      ui::WidgetPtr marker = itemTree->factory().buildListMarker(
-          *props, type, clampToInt(number, -2 * kListStartLimit, 2 * kListStartLimit));
-      if (!marker) return child;
-      auto* dir = props->get<ui::TextDirection>();
-      return ui::make<HtmlListItem>({child, marker, dir ? *dir : ui::TextDirection::kLtr});
-    });
-  };
-  return makeOp(std::move(op));
+        if (type.empty()) {
+          if (const std::string* t = itemTree->element().attribute("type")) type = olType(*t);
+        }
+        if (type.empty()) {
+          if (const css::Declaration* d = list->getStyle("list-style-type"))
+            type = term(*d).value_or("");
+        }
+        if (type.empty()) type = "disc";
+        const TagLiListData& data = listData(*list);
+        const std::int64_t number = data.reversed
+                                        ? std::int64_t(data.start.value_or(data.items)) - index
+                                        : std::int64_t(data.start.value_or(1)) + index;
+        PropertiesPtr props = markerResolvers->resolve(c);
+        ui::WidgetPtr marker = itemTree->factory().buildListMarker(
+            *props, type, clampToInt(number, -2 * kListStartLimit, 2 * kListStartLimit));
+        if (!marker) return child;
+        auto* dir = props->get<ui::TextDirection>();
+        return ui::make<HtmlListItem>({child, marker, dir ? *dir : ui::TextDirection::kLtr});
+      });
+    };
+    return makeOp(std::move(op));
+  }();
+  return kOp;
 }
 
 }  // namespace
@@ -135,7 +148,7 @@ BuildOpPtr& tagLi(WidgetFactory& factory) {
     const int* found = f->elementDepth.find(&e);
     int depth = found ? *found : 0;
     std::string type;
-    if (e.local_name() == "ol") {
+    if (e.name_id() == KnownName::kOl) {
       const std::string* t = e.attribute("type");
       type = t ? olType(*t) : "";
       if (type.empty()) type = "decimal";
@@ -145,16 +158,17 @@ BuildOpPtr& tagLi(WidgetFactory& factory) {
     return &listDefaultStyles(type, depth == 0);
   };
   op.onVisitChild = [f](CoreBuildTree& list, CoreBuildTree& child) {
-    const std::string& tag = child.tagName();
-    if (tag == "ol" || tag == "ul") {
+    // By the parser's name index: this runs for every element inside a list.
+    const KnownName tag = child.element().name_id();
+    if (tag == KnownName::kOl || tag == KnownName::kUl) {
       TagLiListData& d = listData(child);
       d.dataDepth += 1;
       f->elementDepth[&child.element()] = d.dataDepth;
-    } else if (tag == "li" &&
+    } else if (tag == KnownName::kLi &&
                child.element().parent() == static_cast<const Node*>(&list.element())) {
-      TagLiListData& d = listData(list);
-      if (!d.itemOp) d.itemOp = liOp(&list);
-      child.registerOp(d.itemOp);
+      listData(list);  // made with the first item, so that later copies of the list share it
+      child.setNonInherited(ListItemOf{&list});
+      child.registerOp(liOp());
     }
   };
   slot = makeOp(std::move(op));
