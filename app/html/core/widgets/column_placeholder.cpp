@@ -125,13 +125,17 @@ struct ColumnPlaceholder::GapRun {
   }
 };
 
+std::vector<ui::WidgetPtr> ColumnPlaceholder::takeViews(std::vector<Entry>& entries) {
+  std::vector<ui::WidgetPtr> views;
+  views.reserve(entries.size());
+  for (Entry& e : entries) views.push_back(std::move(e.view));
+  return views;
+}
+
 std::vector<ui::WidgetPtr> ColumnPlaceholder::buildChildren(ui::BuildContext& context) const {
   std::vector<Entry> entries;
   buildChildrenInto(context, entries, false);
-  std::vector<ui::WidgetPtr> result;
-  result.reserve(entries.size());
-  for (Entry& e : entries) result.push_back(std::move(e.view));
-  return result;
+  return takeViews(entries);
 }
 
 void ColumnPlaceholder::buildChildrenInto(ui::BuildContext& context, std::vector<Entry>& out,
@@ -229,7 +233,12 @@ void ColumnPlaceholder::buildChildrenInto(ui::BuildContext& context, std::vector
 ui::WidgetPtr ColumnPlaceholder::buildNow(ui::BuildContext& context) const {
   ui::TextDirection dir;
   ui::CrossAxisAlignment cross = crossAxis(context, dir);
-  ui::WidgetPtr stack = factory_->buildColumnWidget(buildChildren(context), cross, dir);
+  std::vector<Entry> entries;
+  buildChildrenInto(context, entries, false);
+  // A column of one view is that view, without a list of views in between.
+  ui::WidgetPtr stack = entries.size() == 1
+                            ? std::move(entries.front().view)
+                            : factory_->buildColumnWidget(takeViews(entries), cross, dir);
   if (isBody_) return factory_->buildBodyWidget(context, stack);
   return stack;
 }

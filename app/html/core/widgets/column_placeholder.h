@@ -56,6 +56,7 @@ class ColumnPlaceholder : public WidgetPlaceholder {
   // its first and last runs of gaps as they are, for its parent to merge with its own, and adds
   // no empty box; otherwise each of those runs becomes one height placeholder.
   void buildChildrenInto(ui::BuildContext& context, std::vector<Entry>& out, bool nested) const;
+  static std::vector<ui::WidgetPtr> takeViews(std::vector<Entry>& entries);
 
   std::vector<PlaceholderPtr> children_;
   CoreBuildTree* tree_;
