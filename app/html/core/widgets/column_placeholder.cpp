@@ -2,7 +2,6 @@
 
 #include <iterator>
 #include <span>
-#include <typeinfo>
 
 #include "html/core/core_widget_factory.h"
 #include "html/core/internal/core_build_tree.h"
@@ -18,7 +17,7 @@ namespace {
 ui::WidgetPtr inStack(ui::WidgetPtr view, ui::CrossAxisAlignment cross) {
   if (cross == ui::CrossAxisAlignment::kStretch || !view) return view;
   const ui::Widget& w = *view;
-  if (typeid(w) != typeid(LooseMinWidth) || w.key != ui::Key()) return view;
+  if (w.family() != LooseMinWidth::familyTag() || w.key != ui::Key()) return view;
   const auto& loose = static_cast<const LooseMinWidth&>(w);
   return loose.child ? loose.child : view;
 }
