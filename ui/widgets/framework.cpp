@@ -58,6 +58,11 @@ void Element::rebuild() {
 
 InheritedElement* Element::find_inherited(const std::type_info& t) const {
   if (const Scope* s = scope()) {
+    // A type mostly has one type_info object: comparing addresses first finds it without
+    // comparing the names of the types passed on the way.
+    for (const auto& [type, e] : s->inherited) {
+      if (type == &t) return e;
+    }
     for (const auto& [type, e] : s->inherited) {
       if (*type == t) return e;
     }
@@ -407,16 +412,25 @@ void RenderObjectElement::mount(Element* parent, const void* slot) {
 
 void RenderObjectElement::attach_render_object(const void* slot) {
   if (!owns_render_object_) return;
-  RenderObjectElement* ancestor = ancestor_render_object_element();
-  if (!ancestor) return;
+  // One walk up finds the ancestor, the element below it on the way, and whether a parent data
+  // element lies between (few do): only then is the way walked again.
+  const Element* below = this;
+  bool parent_data = false;
+  Element* up = parent();
+  for (; up && !up->is_render_object_element_; up = up->parent()) {
+    parent_data = parent_data || up->is_parent_data_element_;
+    below = up;
+  }
+  if (!up) return;
+  auto* ancestor = static_cast<RenderObjectElement*>(up);
   owns_render_object_ = false;
   ancestor->insert_render_object_child(std::unique_ptr<RenderBox>(render_object_), slot);
   // Parent data widgets between us and that ancestor describe our box, then the ancestor.
-  const Element* below = this;
-  for (Element* e = parent(); e && e != ancestor; e = e->parent()) {
-    if (e->is_parent_data_element_)
-      static_cast<const ParentDataWidget&>(e->widget()).apply_parent_data(*render_object_);
-    below = e;
+  if (parent_data) {
+    for (Element* e = parent(); e != ancestor; e = e->parent()) {
+      if (e->is_parent_data_element_)
+        static_cast<const ParentDataWidget&>(e->widget()).apply_parent_data(*render_object_);
+    }
   }
   ancestor->describe_child_render_object(*below, *render_object_);
 }

@@ -40,11 +40,23 @@ class ColumnPlaceholder : public WidgetPlaceholder {
   bool isEmpty() const override { return children_.empty() && !child_; }
 
  private:
+  // One entry of a column as it builds: a view, a gap that a child built (a height placeholder
+  // in `view`), or a column's own margin. A margin stays its column and side until it must
+  // become a widget: most merge with their neighbours or become a gap's box first.
+  struct Entry {
+    ui::WidgetPtr view;
+    const ColumnPlaceholder* marginOf = nullptr;
+    bool top = false;
+    bool gap = false;
+  };
+  struct GapRun;
+
   ui::CrossAxisAlignment crossAxis(ui::BuildContext& context, ui::TextDirection& dir) const;
-  // Appends what buildChildren answers to `out` (without empty boxes when skipEmpty): a nested
-  // column's views join its parent's list without a list of their own.
-  void buildChildrenInto(ui::BuildContext& context, std::vector<ui::WidgetPtr>& out,
-                         bool skipEmpty) const;
+  // Appends the column's entries to `out`. A nested column (one of its parent's children) leaves
+  // its first and last runs of gaps as they are, for its parent to merge with its own, and adds
+  // no empty box; otherwise each of those runs becomes one height placeholder.
+  void buildChildrenInto(ui::BuildContext& context, std::vector<Entry>& out, bool nested) const;
+  static std::vector<ui::WidgetPtr> takeViews(std::vector<Entry>& entries);
 
   std::vector<PlaceholderPtr> children_;
   CoreBuildTree* tree_;

@@ -19,27 +19,17 @@ void HeightPlaceholder::mergeWith(const HeightPlaceholder& other) {
   merged_.insert(merged_.end(), other.merged_.begin(), other.merged_.end());
 }
 
-ui::WidgetPtr HeightPlaceholder::merged(std::span<const ui::WidgetPtr> run) {
-  if (run.size() == 1) return run.front();
-  auto out = std::make_shared<HeightPlaceholder>(static_cast<const HeightPlaceholder&>(*run[0]));
-  std::size_t count = out->merged_.size();
-  for (const auto& w : run.subspan(1)) {
-    count += 1 + static_cast<const HeightPlaceholder&>(*w).merged_.size();
-  }
-  out->merged_.reserve(count);
-  for (const auto& w : run.subspan(1)) out->mergeWith(static_cast<const HeightPlaceholder&>(*w));
-  return out;
+void HeightPlaceholder::considerHeight(ui::BuildContext& context, const CssLength& height,
+                                       const ResolversPtr& resolvers, std::optional<double>& best) {
+  PropertiesPtr props = resolvers->resolve(context);
+  auto v = height.getValue(props->style());
+  if (v && (!best || *v > *best)) best = v;
 }
 
 void HeightPlaceholder::considerHeights(ui::BuildContext& context,
                                         std::optional<double>& best) const {
-  auto consider = [&](const std::pair<CssLength, ResolversPtr>& h) {
-    PropertiesPtr props = h.second->resolve(context);
-    auto v = h.first.getValue(props->style());
-    if (v && (!best || *v > *best)) best = v;
-  };
-  consider(first_);
-  for (const auto& h : merged_) consider(h);
+  considerHeight(context, first_.first, first_.second, best);
+  for (const auto& h : merged_) considerHeight(context, h.first, h.second, best);
 }
 
 std::optional<double> HeightPlaceholder::resolvedHeight(ui::BuildContext& context) const {
@@ -62,14 +52,6 @@ ui::WidgetPtr HeightPlaceholder::gapOf(std::optional<double> h) {
 
 ui::WidgetPtr HeightPlaceholder::buildGap(ui::BuildContext& context) const {
   return gapOf(resolvedHeight(context));
-}
-
-ui::WidgetPtr HeightPlaceholder::buildGap(ui::BuildContext& context,
-                                          std::span<const ui::WidgetPtr> run) {
-  std::optional<double> best;
-  for (const auto& w : run)
-    static_cast<const HeightPlaceholder&>(*w).considerHeights(context, best);
-  return gapOf(best);
 }
 
 std::string HeightPlaceholder::toString() const {

@@ -25,7 +25,7 @@ class RenderLooseMinWidth : public ui::RenderShiftedBox {
   bool rtl_;
 };
 
-class LooseMinWidth : public ui::SingleChildRenderObjectWidget {
+class LooseMinWidth final : public ui::SingleChildRenderObjectWidget {
  public:
   struct Args {
     bool rtl = false;  // the start edge is the right one
@@ -41,6 +41,13 @@ class LooseMinWidth : public ui::SingleChildRenderObjectWidget {
   void update_render_object(ui::BuildContext&, ui::RenderBox& r) const override {
     static_cast<RenderLooseMinWidth&>(r).setRtl(rtl);
   }
+  // A column looks for these among its views: the tag tells them apart without comparing
+  // type names.
+  static const void* familyTag() { return &kFamily; }
+  const void* family() const override { return familyTag(); }
+
+ private:
+  static constexpr char kFamily = 0;
 };
 
 }  // namespace velmora::html
