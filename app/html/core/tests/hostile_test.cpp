@@ -18,15 +18,6 @@ namespace {
 
 using testing::Rendered;
 
-std::vector<HtmlTableCellData*> cellsOf(Rendered& r) {
-  std::vector<HtmlTableCellData*> cells;
-  for (auto* table : ui::testing::find_boxes<RenderHtmlTable>(r.t->ui.render_view())) {
-    table->visit_children(
-        [&](ui::RenderBox& b) { cells.push_back(&b.parent_data_as<HtmlTableCellData>()); });
-  }
-  return cells;
-}
-
 TEST(Hostile, LongDataUrisNeverOverflowTheStack) {
   // A backtracking matcher recursed once per character of these and overflowed the stack.
   const std::string payload(1 << 20, 'A');
@@ -48,7 +39,7 @@ TEST(Hostile, SpansAreClampedToWhatBrowsersAllow) {
       "<table><tr><td colspan=\"1000000000\">a</td><td colspan=\"-7\">b</td>"
       "<td colspan=\"0x7fffffffffffffff\">c</td></tr>"
       "<tr><td rowspan=\"99999999999999\">d</td></tr></table>");
-  auto cells = cellsOf(r);
+  auto cells = r.tableCells();
   ASSERT_EQ(cells.size(), 4u);
   EXPECT_EQ(cells[1]->columnStart, 1000);
   EXPECT_EQ(cells[1]->columnSpan, 1);
@@ -63,7 +54,7 @@ TEST(Hostile, RowSpansOfEveryRowStayLinear) {
   std::string html = "<table>";
   for (int i = 0; i < 3000; ++i) html += "<tr><td rowspan=0>x</td></tr>";
   Rendered r(html + "</table>");
-  auto cells = cellsOf(r);
+  auto cells = r.tableCells();
   ASSERT_EQ(cells.size(), 3000u);
   EXPECT_EQ(cells[0]->rowSpan, 3000);
   EXPECT_EQ(cells[1]->columnStart, 1);

@@ -230,9 +230,7 @@ TEST(Render, TableOfCells) {
       "<tr><td>c</td></tr></table>");
   auto tables = ui::testing::find_boxes<RenderHtmlTable>(r.t->ui.render_view());
   ASSERT_EQ(tables.size(), 1u);
-  std::vector<HtmlTableCellData*> cells;
-  tables[0]->visit_children(
-      [&](ui::RenderBox& b) { cells.push_back(&b.parent_data_as<HtmlTableCellData>()); });
+  auto cells = r.tableCells();
   ASSERT_EQ(cells.size(), 4u);
   EXPECT_TRUE(cells[0]->isCaption);
   EXPECT_EQ(cells[0]->columnSpan, 2);
@@ -251,9 +249,7 @@ TEST(Render, CellsShareOnlyEqualBorders) {
       "<td>d</td></tr></table>");
   auto tables = ui::testing::find_boxes<RenderHtmlTable>(r.t->ui.render_view());
   ASSERT_EQ(tables.size(), 1u);
-  std::vector<const HtmlTableCellData*> cells;
-  tables[0]->visit_children(
-      [&](ui::RenderBox& b) { cells.push_back(&b.parent_data_as<HtmlTableCellData>()); });
+  auto cells = r.tableCells();
   ASSERT_EQ(cells.size(), 4u);
   std::vector<double> widths;
   for (const auto* c : cells) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "html/core/core_html_widget.h"
+#include "html/core/widgets/html_table.h"
 #include "ui/rendering/render_paragraph.h"
 #include "ui/tests/test_ui.h"
 
@@ -35,6 +36,15 @@ struct Rendered {
     return ui::testing::find_boxes<ui::RenderParagraph>(t->ui.render_view());
   }
   std::string text() { return t->platform.painted_text(); }
+  // The cells of every table, table by table, in the order their boxes are laid out.
+  std::vector<HtmlTableCellData*> tableCells() {
+    std::vector<HtmlTableCellData*> cells;
+    for (auto* table : ui::testing::find_boxes<RenderHtmlTable>(t->ui.render_view())) {
+      table->visit_children(
+          [&](ui::RenderBox& b) { cells.push_back(&b.parent_data_as<HtmlTableCellData>()); });
+    }
+    return cells;
+  }
   // The first text span (depth first) whose own text is `s`.
   const ui::TextSpan* span(const std::string& s) {
     const ui::TextSpan* found = nullptr;
