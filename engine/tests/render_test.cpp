@@ -480,19 +480,25 @@ TEST(RenderTest, KeyMessagesBecomeKeyEventsWithStableIds) {
   EXPECT_EQ(lines[0].substr(0, 17), "key 0 0x61 0x1e 0");
   EXPECT_EQ(lines[0].back(), 'a');
   EXPECT_EQ(lines[1].rfind("key 2 0x61 0x1e ", 0), 0u);
-  // Held modifiers come from the keyboard state, left and right apart.
-  BYTE state[256] = {};
-  GetKeyboardState(state);
-  state[VK_RSHIFT] = state[VK_SHIFT] = 0x80;
-  state[VK_LCONTROL] = state[VK_CONTROL] = 0x80;
-  SetKeyboardState(state);
-  PostMessageW(in.view, WM_KEYDOWN, 'B', keyLparam(0x30, false, false));
-  lines = in.newLines("key 0 0x62");
-  state[VK_RSHIFT] = state[VK_SHIFT] = state[VK_LCONTROL] = state[VK_CONTROL] = 0;
-  SetKeyboardState(state);
-  ASSERT_FALSE(lines.empty());
+  // Held modifiers come from the keyboard state, left and right apart. Wine can sync the key
+  // state again from the X server (another program's window taking the focus does) between
+  // setting it here and the message's handling, so a press that read no modifiers is tried
+  // again, a few times at most.
   unsigned mods = 0;
-  std::sscanf(lines.back().c_str(), "key 0 0x62 0x30 %u", &mods);
+  for (int attempt = 0; attempt < 3 && (mods & 0xFF) != (2u | 4u); ++attempt) {
+    BYTE state[256] = {};
+    GetKeyboardState(state);
+    state[VK_RSHIFT] = state[VK_SHIFT] = 0x80;
+    state[VK_LCONTROL] = state[VK_CONTROL] = 0x80;
+    SetKeyboardState(state);
+    PostMessageW(in.view, WM_KEYDOWN, 'B', keyLparam(0x30, false, false));
+    lines = in.newLines("key 0 0x62");
+    state[VK_RSHIFT] = state[VK_SHIFT] = state[VK_LCONTROL] = state[VK_CONTROL] = 0;
+    SetKeyboardState(state);
+    ASSERT_FALSE(lines.empty());
+    mods = 0;
+    std::sscanf(lines.back().c_str(), "key 0 0x62 0x30 %u", &mods);
+  }
   EXPECT_EQ(mods & 0xFF, 2u | 4u);  // right shift, left control
   // A character typed without a key message (another program's input) still arrives.
   PostMessageW(in.view, WM_CHAR, 0x526A, 1);  // 剪
