@@ -54,20 +54,6 @@ void Node::remove_children() {
   }
 }
 
-Element* Node::as_element() {
-  return is_element() ? static_cast<Element*>(this) : nullptr;
-}
-const Element* Node::as_element() const {
-  return is_element() ? static_cast<const Element*>(this) : nullptr;
-}
-Text* Node::as_text() {
-  return type_ == NodeType::kText || type_ == NodeType::kComment ? static_cast<Text*>(this)
-                                                                 : nullptr;
-}
-const Text* Node::as_text() const {
-  return const_cast<Node*>(this)->as_text();
-}
-
 Node* Node::child(std::size_t i) const {
   Node* c = first_child_;
   while (c != nullptr && i-- > 0) c = c->next_sibling_;

@@ -262,6 +262,21 @@ class Doctype : public Node {
   std::string name, public_id, system_id;
 };
 
+// Inline: the tree builder and every reader of the tree ask this of most nodes they visit.
+inline Element* Node::as_element() {
+  return is_element() ? static_cast<Element*>(this) : nullptr;
+}
+inline const Element* Node::as_element() const {
+  return is_element() ? static_cast<const Element*>(this) : nullptr;
+}
+inline Text* Node::as_text() {
+  return type_ == NodeType::kText || type_ == NodeType::kComment ? static_cast<Text*>(this)
+                                                                 : nullptr;
+}
+inline const Text* Node::as_text() const {
+  return const_cast<Node*>(this)->as_text();
+}
+
 // The concatenated text of every text node below `node` in document order.
 std::string text_content(const Node& node);
 

@@ -8,6 +8,15 @@
 #include "html/dom/entities.h"
 #include "html/dom/utf8.h"
 
+// Runs of plain bytes are looked over sixteen at a time where SSE2 is sure to be there, and
+// eight at a time in a word elsewhere.
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define VELMORA_HTML_SCAN_SSE2 1
+#else
+#define VELMORA_HTML_SCAN_SSE2 0
+#endif
+
 namespace velmora::html {
 namespace {
 
@@ -73,6 +82,14 @@ struct Stops {
   static std::uint64_t run_ends(std::uint64_t word) {
     return ((word & kHighBits) | ... | has_byte(word, kStops));
   }
+#if VELMORA_HTML_SCAN_SSE2
+  // The same for sixteen bytes: a bit per byte that is a stop or from 0x80 on.
+  static unsigned run_ends(__m128i bytes) {
+    __m128i ends = bytes;  // its high bits mark the bytes from 0x80 on
+    ((ends = _mm_or_si128(ends, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kStops)))), ...);
+    return unsigned(_mm_movemask_epi8(ends));
+  }
+#endif
 };
 
 // A CR always stops a run: the input stream turns it (and CR LF) into LF.
@@ -158,17 +175,30 @@ std::size_t Tokenizer::scan() {
   // the bytes read might alias) on every step.
   std::size_t i = pos_;
   for (;;) {
-    for (std::uint64_t word; i + sizeof word <= n; i += sizeof word) {
-      std::memcpy(&word, p + i, sizeof word);
-      if (const std::uint64_t ends = Stops::run_ends(word); ends != 0) {
-        // The first byte of the input is the lowest of the word.
-        if constexpr (std::endian::native == std::endian::little) {
-          i += std::size_t(std::countr_zero(ends)) / 8;
-        }
+    bool at_end = false;
+#if VELMORA_HTML_SCAN_SSE2
+    for (; i + 16 <= n; i += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      if (const unsigned ends = Stops::run_ends(bytes); ends != 0) {
+        i += std::size_t(std::countr_zero(ends));
+        at_end = true;
         break;
       }
     }
-    while (i < n && Stops::kPlain[p[i]]) ++i;
+#endif
+    if (!at_end) {
+      for (std::uint64_t word; i + sizeof word <= n; i += sizeof word) {
+        std::memcpy(&word, p + i, sizeof word);
+        if (const std::uint64_t ends = Stops::run_ends(word); ends != 0) {
+          // The first byte of the input is the lowest of the word.
+          if constexpr (std::endian::native == std::endian::little) {
+            i += std::size_t(std::countr_zero(ends)) / 8;
+          }
+          break;
+        }
+      }
+      while (i < n && Stops::kPlain[p[i]]) ++i;
+    }
     if (i >= n || p[i] < 0x80) break;
     // A well-formed sequence reads as the character it encodes, which is written back as the
     // same bytes; anything else takes the careful path.
@@ -250,12 +280,53 @@ void Tokenizer::skip_spaces() {
   while (pos_ < input_.size() && is_ws(static_cast<unsigned char>(input_[pos_]))) ++pos_;
 }
 
+namespace {
+
+// The word of ASCII bytes with their upper-case letters lower-cased, eight at a time: a byte
+// from 'A' to 'Z' gets 0x20 added. The bytes are all below 0x80, so no sum carries into the
+// next byte.
+constexpr std::uint64_t lower_ascii_word(std::uint64_t word) {
+  const std::uint64_t from_a = (word + kEveryByte * (0x80 - 'A')) & kHighBits;
+  const std::uint64_t past_z = (word + kEveryByte * (0x80 - 'Z' - 1)) & kHighBits;
+  return word | (from_a & ~past_z) >> 2;
+}
+static_assert(lower_ascii_word(0x40'41'5A'5B'60'61'7A'7Bu) == 0x40'61'7A'5B'60'61'7A'7Bu);
+
+}  // namespace
+
 void Tokenizer::take_tag_name() {
-  // Lower-cased and hashed as it is copied, through a buffer that holds any usual name.
+  const auto* p = reinterpret_cast<const unsigned char*>(input_.data());
+  const std::size_t n = input_.size();
+  if constexpr (std::endian::native == std::endian::little) {
+    // The usual tag: a short known name read straight from the input, with nothing to copy.
+    const std::size_t start = pos_;
+    std::size_t i = start;
+    const std::size_t limit = std::min(n, start + 9);
+    while (i < limit && kTagNameLower[p[i]] != 0) ++i;
+    const std::size_t length = i - start;
+    if (length <= 8 && start + 8 <= n && i < n && (p[i] == '>' || p[i] == '/' || is_ws(p[i]))) {
+      std::uint64_t word;
+      std::memcpy(&word, p + start, sizeof word);
+      if (length < 8) word &= (std::uint64_t(1) << (8 * length)) - 1;
+      const KnownName id = find_short_known_name(lower_ascii_word(word), length);
+      if (id != KnownName::kNone) {
+        pos_ = i;
+        current_.name_id = id;
+        name_found_ = true;
+        return;
+      }
+    }
+  }
+  take_long_tag_name();
+}
+
+void Tokenizer::take_long_tag_name() {
+  // Lower-cased as it is copied, through a buffer that holds any usual name; the buffer's first
+  // eight bytes, zero behind a shorter name, are the name's lookup word.
   constexpr std::size_t kBuffer = 32;
   char buffer[kBuffer];
+  std::memset(buffer, 0, 8);
   std::size_t length = 0;
-  KnownNameHash hash;
   const auto* p = reinterpret_cast<const unsigned char*>(input_.data());
   const std::size_t n = input_.size();
   const std::size_t end = std::min(n, pos_ + kBuffer);
@@ -264,15 +335,22 @@ void Tokenizer::take_tag_name() {
     const char c = kTagNameLower[p[i]];
     if (c == 0) break;
     buffer[length++] = c;
-    hash.add(c);
   }
   pos_ = i;
-  current_.name.append(buffer, length);
-  // The name is whole when a space, "/" or ">" ends it; anything else may add to it.
+  // The name is whole when a space, "/" or ">" ends it; anything else may add to it. A whole
+  // known name is its index alone.
   if (i < n && (p[i] == '>' || p[i] == '/' || is_ws(p[i]))) {
-    current_.name_id = find_known_name(current_.name, hash.value());
+    std::uint64_t word;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&word, buffer, sizeof word);
+    } else {
+      word = known_name_word(std::string_view(buffer, length));
+    }
+    current_.name_id = find_known_name(std::string_view(buffer, length), word);
     name_found_ = true;
+    if (current_.name_id != KnownName::kNone) return;
   }
+  current_.name.append(buffer, length);
 }
 
 void Tokenizer::take_attribute_name() {
@@ -387,18 +465,24 @@ void Tokenizer::finish_attribute_name() {
 }
 
 void Tokenizer::emit_current_tag() {
-  if (attr_open_ && attr_duplicate_) current_.attributes.pop_back();
-  attr_open_ = false;
-  if (!name_found_) current_.name_id = find_known_name(current_.name);
+  if (attr_open_) {
+    if (attr_duplicate_) current_.attributes.pop_back();
+    attr_open_ = false;
+  }
+  if (!name_found_) find_name_id();
   if (current_.type == TokenType::kStartTag) {
     // A known name is kept as its index: no copy of the string for every start tag.
     last_start_id_ = current_.name_id;
     if (last_start_id_ == KnownName::kNone) last_start_tag_ = current_.name;
   } else {
-    current_.attributes.clear();
+    if (!current_.attributes.empty()) current_.attributes.clear();
     current_.self_closing = false;
   }
   current_ready_ = true;
+}
+
+void Tokenizer::find_name_id() {
+  current_.name_id = find_known_name(current_.name);
 }
 
 void Tokenizer::emit_current_comment() {

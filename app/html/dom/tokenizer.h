@@ -17,7 +17,9 @@ enum class TokenType { kDoctype, kStartTag, kEndTag, kComment, kCharacters, kEof
 
 struct Token {
   TokenType type = TokenType::kEof;
-  std::string name;                      // tag name (lower-cased) or doctype name
+  // A tag's name (lower-cased) or the doctype's name. A tag with a known name may leave it
+  // empty: its index says it all, and tag_name() gives the text either way.
+  std::string name;
   KnownName name_id = KnownName::kNone;  // a tag name's index in the known table
   std::vector<Attribute> attributes;     // source order, repeated names dropped
   bool self_closing = false;
@@ -26,6 +28,11 @@ struct Token {
   bool has_name = false;
   std::optional<std::string> public_id, system_id;
   bool force_quirks = false;
+
+  std::string_view tag_name() const {
+    return name_id != KnownName::kNone ? std::string_view(known_name_string(name_id))
+                                       : std::string_view(name);
+  }
 };
 
 class Tokenizer {
@@ -167,7 +174,12 @@ class Tokenizer {
   // Reads a tag from its name on, as far as it has no unusual parts.
   void take_tag();
   void take_tag_name();
+  // Any other name: long, unknown, in another case, or not yet whole. Kept apart so that the
+  // usual tag does not pay for its registers.
+  [[gnu::noinline]] void take_long_tag_name();
   void start_tag(TokenType type);
+  // Looks the current tag's name up once it is whole, when reading it did not.
+  [[gnu::noinline]] void find_name_id();
   void start_attribute();
   void finish_attribute_name();
   // The attribute under construction is the current tag's last one while attr_open_ holds.

@@ -2088,7 +2088,7 @@ class TreeBuilder {
       for (int i = static_cast<int>(open_.size()) - 1; i >= 0; --i) {
         Element* node = open_[i];
         if (i == 0) return;
-        if (ascii_lower(node->local_name()) == t.name) {
+        if (ascii_lower(node->local_name()) == t.tag_name()) {
           pop_until_element(node);
           return;
         }

@@ -126,6 +126,12 @@ TEST(HtmlParser, ElementsKnowTheirNameAndExtraParts) {
     const auto id = static_cast<KnownName>(i);
     EXPECT_EQ(find_known_name(known_name_string(id)), id) << known_name_string(id);
   }
+  // Near misses: a prefix, one byte more, another case, and long names that share their first
+  // eight bytes (or all but the last) with a known one.
+  for (const char* name : {"", "spa", "spans", "h7", "Table", "blockquotes", "annotation-xmm",
+                           "foreignobject", "linearGradientX", "figcaptio", "templates"}) {
+    EXPECT_EQ(find_known_name(name), KnownName::kNone) << name;
+  }
   EXPECT_EQ(Element(Namespace::kHtml, "span").name_id(), KnownName::kSpan);
   EXPECT_EQ(Element(Namespace::kSvg, "clipPath").name_id(), KnownName::kClipPath);
   // Names are matched exactly; any other name is kept by the element itself.
