@@ -240,17 +240,22 @@ void Tokenizer::emit_chars(std::u32string_view s) {
   for (char32_t c : s) append_utf8(chars_.data, c);
 }
 
-void Tokenizer::reset_current() {
+inline void Tokenizer::reset_current() {
   // Only the fields that a token of this type sets: cheaper than building and assigning a whole
   // new token, or clearing every field, for every tag.
+  if (current_.type == TokenType::kStartTag || current_.type == TokenType::kEndTag) {
+    current_.name.clear();
+    current_.name_id = KnownName::kNone;
+    if (!current_.attributes.empty()) current_.attributes.clear();
+    current_.self_closing = false;
+    current_.type = TokenType::kEof;
+    return;
+  }
+  reset_other();
+}
+
+void Tokenizer::reset_other() {
   switch (current_.type) {
-    case TokenType::kStartTag:
-    case TokenType::kEndTag:
-      current_.name.clear();
-      current_.name_id = KnownName::kNone;
-      current_.attributes.clear();
-      current_.self_closing = false;
-      break;
     case TokenType::kComment:
       current_.data.clear();
       break;
@@ -261,6 +266,8 @@ void Tokenizer::reset_current() {
       current_.system_id.reset();
       current_.force_quirks = false;
       break;
+    case TokenType::kStartTag:
+    case TokenType::kEndTag:
     case TokenType::kCharacters:
     case TokenType::kEof:
       break;
@@ -268,7 +275,7 @@ void Tokenizer::reset_current() {
   current_.type = TokenType::kEof;
 }
 
-void Tokenizer::start_tag(TokenType type) {
+inline void Tokenizer::start_tag(TokenType type) {
   if (current_.type != TokenType::kEof) reset_current();
   current_.type = type;
   name_found_ = false;

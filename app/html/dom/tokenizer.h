@@ -168,7 +168,9 @@ class Tokenizer {
   // Takes the ASCII run of an attribute's name, lower-cased; the state machine does the rest.
   void take_attribute_name();
 
-  void reset_current();
+  // Inline: every tag runs these.
+  [[gnu::always_inline]] inline void reset_current();
+  [[gnu::noinline]] void reset_other();
   bool at_byte(char b) const { return pos_ < input_.size() && input_[pos_] == b; }
   void skip_spaces();
   // Reads a tag from its name on, as far as it has no unusual parts.
@@ -177,7 +179,7 @@ class Tokenizer {
   // Any other name: long, unknown, in another case, or not yet whole. Kept apart so that the
   // usual tag does not pay for its registers.
   [[gnu::noinline]] void take_long_tag_name();
-  void start_tag(TokenType type);
+  [[gnu::always_inline]] inline void start_tag(TokenType type);
   // Looks the current tag's name up once it is whole, when reading it did not.
   [[gnu::noinline]] void find_name_id();
   void start_attribute();

@@ -319,17 +319,22 @@ class TreeBuilder {
 
   void run() {
     for (;;) {
-      tokenizer_.set_cdata_allowed(!open_.empty() &&
-                                   adjusted_current_node()->ns() != Namespace::kHtml);
+      // Reading the token leaves the stack as it is: what holds before it holds for its dispatch.
+      const bool foreign = !open_.empty() && adjusted_current_node()->ns() != Namespace::kHtml;
+      tokenizer_.set_cdata_allowed(foreign);
       Token& token = tokenizer_.next();
       const bool skip_newline = skip_next_newline_;
       skip_next_newline_ = false;
       if (token.type == TokenType::kCharacters) {
         if (skip_newline && !token.data.empty() && token.data[0] == '\n') token.data.erase(0, 1);
-        dispatch_characters(token);
+        dispatch_characters(token, foreign);
         continue;
       }
-      dispatch(token);
+      if (foreign) {
+        dispatch(token);
+      } else {
+        process(token, mode_);
+      }
       if (token.type == TokenType::kEof) break;
     }
   }
@@ -349,10 +354,11 @@ class TreeBuilder {
     }
   }
 
-  void dispatch_characters(Token& token) {
+  void dispatch_characters(Token& token, bool foreign) {
     std::string& data = token.data;
     if (data.empty()) return;
-    if (takes_runs_whole() && use_html_rules(token) && data.find('\0') == std::string::npos) {
+    if (takes_runs_whole() && (!foreign || use_html_rules(token)) &&
+        data.find('\0') == std::string::npos) {
       if (mode_ != Mode::kText) {
         reconstruct_formatting();
         // Looked at only while the flag can still change.
