@@ -92,8 +92,9 @@ struct Stops {
 #endif
 };
 
-// A CR always stops a run: the input stream turns it (and CR LF) into LF.
-using DataStops = Stops<'&', '<', '\r'>;
+// A CR always stops a run: the input stream turns it (and CR LF) into LF. NUL stops the data
+// run too, so that a run handed out knows whether it holds one.
+using DataStops = Stops<'&', '<', '\r', '\0'>;
 using RcdataStops = Stops<'&', '<', '\r', '\0'>;
 using RawtextStops = Stops<'<', '\r', '\0'>;
 using PlaintextStops = Stops<'\r', '\0'>;
@@ -167,7 +168,7 @@ char32_t Tokenizer::consume_multibyte() {
 }
 
 template <class Stops>
-std::size_t Tokenizer::scan() {
+inline std::size_t Tokenizer::scan() {
   const std::size_t start = pos_;
   const auto* p = reinterpret_cast<const unsigned char*>(input_.data());
   const std::size_t n = input_.size();
@@ -233,11 +234,12 @@ bool Tokenizer::lookahead_exact(std::u32string_view word) const {
 }
 
 void Tokenizer::emit_char(char32_t c) {
+  if (c == 0) chars_.may_hold_null = true;
   append_utf8(chars_.data, c);
 }
 
 void Tokenizer::emit_chars(std::u32string_view s) {
-  for (char32_t c : s) append_utf8(chars_.data, c);
+  for (char32_t c : s) emit_char(c);
 }
 
 inline void Tokenizer::reset_current() {
@@ -536,6 +538,7 @@ Token& Tokenizer::next() {
     // Emptied, not replaced: the run's buffer serves the next run.
     chars_out_ = false;
     chars_.data.clear();
+    chars_.may_hold_null = false;
   } else if (current_out_) {
     current_out_ = false;
     reset_current();
@@ -614,7 +617,10 @@ void Tokenizer::step() {
 
   switch (state_) {
     case S::kData:
-      chars_.data.append(scanned(scan<DataStops>()));
+      // Mostly a tag follows a tag: nothing to append then.
+      if (const std::size_t from = scan<DataStops>(); from != pos_) {
+        chars_.data.append(scanned(from));
+      }
       // A tag that starts here is read in one go.
       if (pos_ + 2 < input_.size() && input_[pos_] == '<') {
         const bool end = input_[pos_ + 1] == '/';

@@ -24,6 +24,8 @@ struct Token {
   std::vector<Attribute> attributes;     // source order, repeated names dropped
   bool self_closing = false;
   std::string data;  // characters or comment text, UTF-8
+  // Characters only: false when the run surely holds no U+0000, which most modes treat apart.
+  bool may_hold_null = false;
   // Doctype only: a missing name or identifier differs from an empty one.
   bool has_name = false;
   std::optional<std::string> public_id, system_id;
@@ -161,7 +163,7 @@ class Tokenizer {
   // Steps over the run of bytes that `Stops` lets through (the ASCII bytes but its stops, and
   // whole well-formed multi-byte sequences) and returns where the run began.
   template <class Stops>
-  std::size_t scan();
+  [[gnu::always_inline]] inline std::size_t scan();
   std::string_view scanned(std::size_t from) const { return input_.substr(from, pos_ - from); }
   // Appends a scanned tag or attribute name, lower-casing ASCII letters.
   static void append_lower(std::string& out, std::string_view run);

@@ -358,7 +358,7 @@ class TreeBuilder {
     std::string& data = token.data;
     if (data.empty()) return;
     if (takes_runs_whole() && (!foreign || use_html_rules(token)) &&
-        data.find('\0') == std::string::npos) {
+        (!token.may_hold_null || data.find('\0') == std::string::npos)) {
       if (mode_ != Mode::kText) {
         reconstruct_formatting();
         // Looked at only while the flag can still change.
@@ -961,6 +961,8 @@ class TreeBuilder {
 
   // ---- the insertion modes ---------------------------------------------------------------------
 
+  // Every token passes through here: the modes are kept out of line, so that this is a jump
+  // and not a frame that saves the registers of all of them.
   void process(Token& t, Mode mode) {
     switch (mode) {
       case Mode::kInitial:
@@ -1013,7 +1015,7 @@ class TreeBuilder {
     dispatch(t);
   }
 
-  void initial(Token& t) {
+  [[gnu::noinline]] void initial(Token& t) {
     if (is_space(t)) return;
     if (t.type == TokenType::kComment) return insert_comment(t, document_.get());
     if (t.type == TokenType::kDoctype) {
@@ -1036,7 +1038,7 @@ class TreeBuilder {
     reprocess(t, Mode::kBeforeHtml);
   }
 
-  void before_html(Token& t) {
+  [[gnu::noinline]] void before_html(Token& t) {
     if (t.type == TokenType::kDoctype || is_space(t)) return;
     if (t.type == TokenType::kComment) return insert_comment(t, document_.get());
     if (is_start(t, {K::kHtml})) {
@@ -1053,7 +1055,7 @@ class TreeBuilder {
     reprocess(t, Mode::kBeforeHead);
   }
 
-  void before_head(Token& t) {
+  [[gnu::noinline]] void before_head(Token& t) {
     if (is_space(t) || t.type == TokenType::kDoctype) return;
     if (t.type == TokenType::kComment) return insert_comment(t);
     if (is_start(t, {K::kHtml})) return in_body(t);
@@ -1068,7 +1070,7 @@ class TreeBuilder {
     reprocess(t, Mode::kInHead);
   }
 
-  void in_head(Token& t) {
+  [[gnu::noinline]] void in_head(Token& t) {
     using S = Tokenizer::State;
     if (is_space(t)) return insert_characters(t.data);
     if (t.type == TokenType::kComment) return insert_comment(t);
@@ -1119,7 +1121,7 @@ class TreeBuilder {
     reprocess(t, Mode::kAfterHead);
   }
 
-  void in_head_noscript(Token& t) {
+  [[gnu::noinline]] void in_head_noscript(Token& t) {
     if (t.type == TokenType::kDoctype) return;
     if (is_start(t, {K::kHtml})) return in_body(t);
     if (is_end(t, {K::kNoscript})) {
@@ -1137,7 +1139,7 @@ class TreeBuilder {
     reprocess(t, Mode::kInHead);
   }
 
-  void after_head(Token& t) {
+  [[gnu::noinline]] void after_head(Token& t) {
     if (is_space(t)) return insert_characters(t.data);
     if (t.type == TokenType::kComment) return insert_comment(t);
     if (t.type == TokenType::kDoctype) return;
@@ -1211,7 +1213,7 @@ class TreeBuilder {
 
   // A switch on the name: most start tags in a body are none of the names below, and a jump
   // beats testing set after set before the last case takes them.
-  void in_body_start(Token& t) {
+  [[gnu::noinline]] void in_body_start(Token& t) {
     using S = Tokenizer::State;
     const K n = t.name_id;
     switch (n) {
@@ -1516,7 +1518,7 @@ class TreeBuilder {
 
   bool context_is_select() const { return context_ != nullptr && context_->is_html(K::kSelect); }
 
-  void in_body_end(Token& t) {
+  [[gnu::noinline]] void in_body_end(Token& t) {
     const K n = t.name_id;
     switch (n) {
       case K::kTemplate:
@@ -1632,7 +1634,7 @@ class TreeBuilder {
     }
   }
 
-  void text(Token& t) {
+  [[gnu::noinline]] void text(Token& t) {
     if (t.type == TokenType::kCharacters) return insert_characters(t.data);
     if (t.type == TokenType::kEof) {
       pop();
@@ -1644,7 +1646,7 @@ class TreeBuilder {
     }
   }
 
-  void in_table(Token& t) {
+  [[gnu::noinline]] void in_table(Token& t) {
     if (t.type == TokenType::kCharacters &&
         is_html(current_node(),
                 {K::kTable, K::kTbody, K::kTemplate, K::kTfoot, K::kThead, K::kTr})) {
@@ -1726,7 +1728,7 @@ class TreeBuilder {
     foster_parenting_ = false;
   }
 
-  void in_table_text(Token& t) {
+  [[gnu::noinline]] void in_table_text(Token& t) {
     if (t.type == TokenType::kCharacters) {
       if (t.data[0] == '\0') return;
       if (!is_ws_char(t.data[0])) pending_table_text_has_other_ = true;
@@ -1751,7 +1753,7 @@ class TreeBuilder {
     reprocess(t, original_mode_);
   }
 
-  void in_caption(Token& t) {
+  [[gnu::noinline]] void in_caption(Token& t) {
     if (is_end(t, {K::kCaption}) ||
         is_start(t, {K::kCaption, K::kCol, K::kColgroup, K::kTbody, K::kTd, K::kTfoot, K::kTh,
                      K::kThead, K::kTr}) ||
@@ -1771,7 +1773,7 @@ class TreeBuilder {
     in_body(t);
   }
 
-  void in_column_group(Token& t) {
+  [[gnu::noinline]] void in_column_group(Token& t) {
     if (is_space(t)) return insert_characters(t.data);
     if (t.type == TokenType::kComment) return insert_comment(t);
     if (t.type == TokenType::kDoctype) return;
@@ -1795,7 +1797,7 @@ class TreeBuilder {
     reprocess(t, Mode::kInTable);
   }
 
-  void in_table_body(Token& t) {
+  [[gnu::noinline]] void in_table_body(Token& t) {
     if (is_start(t, {K::kTr})) {
       clear_stack_back_to({K::kTbody, K::kTfoot, K::kThead, K::kTemplate, K::kHtml});
       insert_html_element(t);
@@ -1826,7 +1828,7 @@ class TreeBuilder {
     in_table(t);
   }
 
-  void in_row(Token& t) {
+  [[gnu::noinline]] void in_row(Token& t) {
     if (is_start(t, {K::kTh, K::kTd})) {
       clear_stack_back_to({K::kTr, K::kTemplate, K::kHtml});
       insert_html_element(t);
@@ -1867,7 +1869,7 @@ class TreeBuilder {
     mode_ = Mode::kInRow;
   }
 
-  void in_cell(Token& t) {
+  [[gnu::noinline]] void in_cell(Token& t) {
     if (is_end(t, {K::kTd, K::kTh})) {
       if (!in_scope(t.name_id, Scope::kTable)) return;
       generate_implied_end_tags();
@@ -1891,7 +1893,7 @@ class TreeBuilder {
     in_body(t);
   }
 
-  void in_template(Token& t) {
+  [[gnu::noinline]] void in_template(Token& t) {
     if (t.type == TokenType::kCharacters || t.type == TokenType::kComment ||
         t.type == TokenType::kDoctype) {
       return in_body(t);
@@ -1923,7 +1925,7 @@ class TreeBuilder {
     dispatch(t);
   }
 
-  void after_body(Token& t) {
+  [[gnu::noinline]] void after_body(Token& t) {
     if (is_space(t)) return in_body(t);
     if (t.type == TokenType::kComment)
       return insert_comment(t, open_.empty() ? static_cast<Node*>(document_.get()) : open_[0]);
@@ -1938,7 +1940,7 @@ class TreeBuilder {
     reprocess(t, Mode::kInBody);
   }
 
-  void in_frameset(Token& t) {
+  [[gnu::noinline]] void in_frameset(Token& t) {
     if (is_space(t)) return insert_characters(t.data);
     if (t.type == TokenType::kComment) return insert_comment(t);
     if (t.type == TokenType::kDoctype) return;
@@ -1963,7 +1965,7 @@ class TreeBuilder {
     if (is_start(t, {K::kNoframes})) return in_head(t);
   }
 
-  void after_frameset(Token& t) {
+  [[gnu::noinline]] void after_frameset(Token& t) {
     if (is_space(t)) return insert_characters(t.data);
     if (t.type == TokenType::kComment) return insert_comment(t);
     if (t.type == TokenType::kDoctype) return;
@@ -1975,14 +1977,14 @@ class TreeBuilder {
     if (is_start(t, {K::kNoframes})) return in_head(t);
   }
 
-  void after_after_body(Token& t) {
+  [[gnu::noinline]] void after_after_body(Token& t) {
     if (t.type == TokenType::kComment) return insert_comment(t, document_.get());
     if (t.type == TokenType::kDoctype || is_space(t) || is_start(t, {K::kHtml})) return in_body(t);
     if (t.type == TokenType::kEof) return;
     reprocess(t, Mode::kInBody);
   }
 
-  void after_after_frameset(Token& t) {
+  [[gnu::noinline]] void after_after_frameset(Token& t) {
     if (t.type == TokenType::kComment) return insert_comment(t, document_.get());
     if (t.type == TokenType::kDoctype || is_space(t) || is_start(t, {K::kHtml})) return in_body(t);
     if (is_start(t, {K::kNoframes})) return in_head(t);

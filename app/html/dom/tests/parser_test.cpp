@@ -94,6 +94,17 @@ TEST(HtmlParser, NulInATagReadsAsAReplacementCharacter) {
             "| <a\uFFFDb>\n|   c\uFFFDd=\"\uFFFD\"\n|   e=\"\uFFFD\"\n");
 }
 
+TEST(HtmlParser, NulInTextIsDroppedWhereverTheRunComesFrom) {
+  using namespace std::string_view_literals;
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"a\0b"sv, "| \"ab\"\n"},
+      {"<p>x&amp;\0y</p>"sv, "| <p>\n|   \"x&y\"\n"},
+      {"<b>\0</b>z&#0;"sv, "| <b>\n| \"z\uFFFD\"\n"},
+      {"<table><td>\0c"sv, "| <table>\n|   <tbody>\n|     <tr>\n|       <td>\n|         \"c\"\n"},
+  };
+  for (const auto& [html, tree] : cases) EXPECT_EQ(fragment(html), tree) << html;
+}
+
 TEST(HtmlParser, TextGrowsAcrossTokensAndAroundOtherNodes) {
   // Text interrupted by an ignored tag is one node, grown in place; text foster-parented in
   // front of a table grows while the rows are made behind it.
