@@ -248,7 +248,7 @@ inline void Tokenizer::reset_current() {
   if (current_.type == TokenType::kStartTag || current_.type == TokenType::kEndTag) {
     current_.name.clear();
     current_.name_id = KnownName::kNone;
-    if (!current_.attributes.empty()) current_.attributes.clear();
+    if (!current_.attributes.empty()) drop_attributes();
     current_.self_closing = false;
     current_.type = TokenType::kEof;
     return;
@@ -389,6 +389,10 @@ void Tokenizer::take_tag() {
     state_ = S::kData;
     return emit_current_tag();
   }
+  take_attributes();
+}
+
+void Tokenizer::take_attributes() {
   if (pos_ >= input_.size() || !is_ws(static_cast<unsigned char>(input_[pos_]))) return;
   ++pos_;
   state_ = S::kBeforeAttrName;
@@ -475,19 +479,31 @@ void Tokenizer::finish_attribute_name() {
 
 void Tokenizer::emit_current_tag() {
   if (attr_open_) {
-    if (attr_duplicate_) current_.attributes.pop_back();
+    if (attr_duplicate_) drop_open_attribute();
     attr_open_ = false;
   }
   if (!name_found_) find_name_id();
   if (current_.type == TokenType::kStartTag) {
     // A known name is kept as its index: no copy of the string for every start tag.
     last_start_id_ = current_.name_id;
-    if (last_start_id_ == KnownName::kNone) last_start_tag_ = current_.name;
+    if (last_start_id_ == KnownName::kNone) keep_last_start_tag();
   } else {
-    if (!current_.attributes.empty()) current_.attributes.clear();
+    if (!current_.attributes.empty()) drop_attributes();
     current_.self_closing = false;
   }
   current_ready_ = true;
+}
+
+void Tokenizer::drop_attributes() {
+  current_.attributes.clear();
+}
+
+void Tokenizer::drop_open_attribute() {
+  current_.attributes.pop_back();
+}
+
+void Tokenizer::keep_last_start_tag() {
+  last_start_tag_ = current_.name;
 }
 
 void Tokenizer::find_name_id() {

@@ -177,6 +177,9 @@ class Tokenizer {
   void skip_spaces();
   // Reads a tag from its name on, as far as it has no unusual parts.
   void take_tag();
+  // The rest of a tag whose name a space ends; apart, so that a tag without attributes does not
+  // pay for its registers.
+  [[gnu::noinline]] void take_attributes();
   void take_tag_name();
   // Any other name: long, unknown, in another case, or not yet whole. Kept apart so that the
   // usual tag does not pay for its registers.
@@ -184,6 +187,10 @@ class Tokenizer {
   [[gnu::always_inline]] inline void start_tag(TokenType type);
   // Looks the current tag's name up once it is whole, when reading it did not.
   [[gnu::noinline]] void find_name_id();
+  [[gnu::noinline]] void keep_last_start_tag();
+  // Out of line: destroying attributes takes registers that the usual tag has no use for.
+  [[gnu::noinline]] void drop_attributes();
+  [[gnu::noinline]] void drop_open_attribute();
   void start_attribute();
   void finish_attribute_name();
   // The attribute under construction is the current tag's last one while attr_open_ holds.
