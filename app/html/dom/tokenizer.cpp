@@ -549,6 +549,23 @@ void Tokenizer::flush_reference_buffer() {
   }
 }
 
+bool Tokenizer::data_step() {
+  // Mostly a tag follows a tag: nothing to append then.
+  if (const std::size_t from = scan<DataStops>(); from != pos_) chars_.data.append(scanned(from));
+  // A tag that starts here is read in one go.
+  if (pos_ + 2 < input_.size() && input_[pos_] == '<') {
+    const bool end = input_[pos_ + 1] == '/';
+    if (is_alpha(static_cast<unsigned char>(input_[pos_ + 1 + end]))) {
+      pos_ += 1 + end;
+      start_tag(end ? TokenType::kEndTag : TokenType::kStartTag);
+      state_ = S::kTagName;
+      take_tag();
+      return true;
+    }
+  }
+  return false;
+}
+
 Token& Tokenizer::next() {
   if (chars_out_) {
     // Emptied, not replaced: the run's buffer serves the next run.
@@ -566,7 +583,11 @@ Token& Tokenizer::next() {
   // Stop right after a non-character token so that the tree builder can switch the state
   // before anything behind that token is read.
   if (!current_ready_ && !eof_emitted_) {
-    while (!current_ready_) step();
+    // The data state's usual step is taken here, without the frame of the whole state machine;
+    // whatever it leaves (it stops where a run stops) is the state machine's.
+    while (!current_ready_) {
+      if (state_ != S::kData || !data_step()) step();
+    }
   }
   if (!chars_.data.empty()) {
     chars_.type = TokenType::kCharacters;
@@ -633,20 +654,7 @@ void Tokenizer::step() {
 
   switch (state_) {
     case S::kData:
-      // Mostly a tag follows a tag: nothing to append then.
-      if (const std::size_t from = scan<DataStops>(); from != pos_) {
-        chars_.data.append(scanned(from));
-      }
-      // A tag that starts here is read in one go.
-      if (pos_ + 2 < input_.size() && input_[pos_] == '<') {
-        const bool end = input_[pos_ + 1] == '/';
-        if (is_alpha(static_cast<unsigned char>(input_[pos_ + 1 + end]))) {
-          pos_ += 1 + end;
-          start_tag(end ? TokenType::kEndTag : TokenType::kStartTag);
-          state_ = S::kTagName;
-          return take_tag();
-        }
-      }
+      if (data_step()) return;
       break;
     case S::kRcdata:
       chars_.data.append(scanned(scan<RcdataStops>()));

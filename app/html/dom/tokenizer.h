@@ -200,6 +200,9 @@ class Tokenizer {
   bool in_attribute() const;
   void flush_reference_buffer();
   void step();
+  // The data state's run and a tag of the usual shape behind it; false when the state machine
+  // is to go on from where it stopped.
+  [[gnu::always_inline]] inline bool data_step();
 
   std::string code_points_;  // the code point input, in UTF-8 with its lone surrogates kept
   std::string_view input_;

@@ -625,31 +625,39 @@ class TreeBuilder {
 
   static Node* content_of(Node* n) {
     Element* e = n->as_element();
-    if (e != nullptr && e->is_html(K::kTemplate)) {
-      e->make_template_content();
-      return e->template_content();
-    }
+    if (e != nullptr && e->is_html(K::kTemplate)) return template_content_of(e);
     return n;
   }
 
+  [[gnu::noinline]] static Node* template_content_of(Element* e) {
+    e->make_template_content();
+    return e->template_content();
+  }
+
+  // Every insertion asks this; the foster parenting search is kept apart, so that the usual
+  // insertion does not pay for its registers.
   Place appropriate_place(Element* override_target = nullptr) {
     Element* target = override_target != nullptr ? override_target : current_node();
     if (foster_parenting_ &&
         is_html(target, {K::kTable, K::kTbody, K::kTfoot, K::kThead, K::kTr})) {
-      int last_template = -1, last_table = -1;
-      for (int i = static_cast<int>(open_.size()) - 1; i >= 0; --i) {
-        if (last_template < 0 && is_html(open_[i], {K::kTemplate})) last_template = i;
-        if (last_table < 0 && is_html(open_[i], {K::kTable})) last_table = i;
-      }
-      if (last_template >= 0 && (last_table < 0 || last_template > last_table)) {
-        return {content_of(open_[last_template]), nullptr};
-      }
-      if (last_table < 0) return {content_of(open_[0]), nullptr};
-      Element* table = open_[last_table];
-      if (table->parent() != nullptr) return {table->parent(), table};
-      return {content_of(open_[last_table - 1]), nullptr};
+      return foster_place();
     }
     return {content_of(target), nullptr};
+  }
+
+  [[gnu::noinline]] Place foster_place() {
+    int last_template = -1, last_table = -1;
+    for (int i = static_cast<int>(open_.size()) - 1; i >= 0; --i) {
+      if (last_template < 0 && is_html(open_[i], {K::kTemplate})) last_template = i;
+      if (last_table < 0 && is_html(open_[i], {K::kTable})) last_table = i;
+    }
+    if (last_template >= 0 && (last_table < 0 || last_template > last_table)) {
+      return {content_of(open_[last_template]), nullptr};
+    }
+    if (last_table < 0) return {content_of(open_[0]), nullptr};
+    Element* table = open_[last_table];
+    if (table->parent() != nullptr) return {table->parent(), table};
+    return {content_of(open_[last_table - 1]), nullptr};
   }
 
   // The element takes the token's attributes: a token is done with once its element exists.
