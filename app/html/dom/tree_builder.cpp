@@ -819,6 +819,14 @@ class TreeBuilder {
       pop();
       return true;
     }
+    // The usual case, a formatting element closed while it is the current node and the last
+    // entry of the list: the outer loop would find it at once, in scope and with no furthest
+    // block, and pop it and its entry.
+    if (!formatting_.empty() && formatting_.back().element == cur && is_html(cur, subject)) {
+      open_.pop_back();
+      formatting_.pop_back();
+      return true;
+    }
     for (int outer = 0; outer < 8; ++outer) {
       int fi = -1;
       for (int i = static_cast<int>(formatting_.size()) - 1; i >= 0; --i) {
