@@ -60,38 +60,6 @@ Node* Node::child(std::size_t i) const {
   return c;
 }
 
-Node* Node::append(std::unique_ptr<Node> child) {
-  return insert_before(std::move(child), nullptr);
-}
-
-Node* Node::insert_before(std::unique_ptr<Node> child, Node* before) {
-  assert(child && child->parent_ == nullptr);
-  assert(before == nullptr || before->parent_ == this);
-  Node* raw = child.release();
-  raw->parent_ = this;
-  if (first_child_ == nullptr) {
-    first_child_ = raw;
-    raw->prev_sibling_ = raw;
-    raw->next_sibling_ = nullptr;
-  } else if (before == nullptr) {
-    Node* last = first_child_->prev_sibling_;
-    last->next_sibling_ = raw;
-    raw->prev_sibling_ = last;
-    raw->next_sibling_ = nullptr;
-    first_child_->prev_sibling_ = raw;
-  } else {
-    raw->next_sibling_ = before;
-    raw->prev_sibling_ = before->prev_sibling_;
-    if (before == first_child_) {
-      first_child_ = raw;
-    } else {
-      before->prev_sibling_->next_sibling_ = raw;
-    }
-    before->prev_sibling_ = raw;
-  }
-  return raw;
-}
-
 std::size_t Node::index_in_parent() const {
   assert(parent_ != nullptr);
   std::size_t i = 0;

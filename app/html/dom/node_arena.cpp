@@ -6,25 +6,8 @@
 
 namespace velmora::html {
 
-namespace {
-
-// Texts count their characters in 32 bits.
-std::uint32_t text_size(std::size_t bytes) {
-  if (bytes > UINT32_MAX) throw std::length_error("text node too long");
-  return static_cast<std::uint32_t>(bytes);
-}
-
-}  // namespace
-
-std::unique_ptr<Text> NodeArena::make_text(NodeType type, std::string_view chars) {
-  const std::uint32_t size = text_size(chars.size());
-  // The characters right behind the node: one piece of storage for both.
-  auto* node = static_cast<std::byte*>(storage_.allocate(sizeof(Text) + size, kAlign));
-  char* at = reinterpret_cast<char*>(node + sizeof(Text));
-  if (size != 0) std::memcpy(at, chars.data(), size);
-  std::unique_ptr<Text> text(::new (node) Text(Text::InArena{}, type, at, size));
-  text->pooled_ = true;
-  return text;
+void NodeArena::text_too_long() {
+  throw std::length_error("text node too long");
 }
 
 void NodeArena::append_text(Text& text, std::string_view more) {
