@@ -294,12 +294,26 @@ namespace {
 // The word of ASCII bytes with their upper-case letters lower-cased, eight at a time: a byte
 // from 'A' to 'Z' gets 0x20 added. The bytes are all below 0x80, so no sum carries into the
 // next byte.
-constexpr std::uint64_t lower_ascii_word(std::uint64_t word) {
-  const std::uint64_t from_a = (word + kEveryByte * (0x80 - 'A')) & kHighBits;
-  const std::uint64_t past_z = (word + kEveryByte * (0x80 - 'Z' - 1)) & kHighBits;
-  return word | (from_a & ~past_z) >> 2;
+// The high bit of each byte of the word that is an ASCII letter or digit. The sums are taken
+// over the low seven bits of each byte, so none carries into the next byte.
+constexpr std::uint64_t alnum_bytes(std::uint64_t word) {
+  const std::uint64_t low = word & ~kHighBits;
+  const std::uint64_t folded = low | kEveryByte * 0x20;  // letters of either case as lower case
+  const std::uint64_t letter =
+      (folded + kEveryByte * (0x80 - 'a')) & ~(folded + kEveryByte * (0x7F - 'z'));
+  const std::uint64_t digit =
+      (low + kEveryByte * (0x80 - '0')) & ~(low + kEveryByte * (0x7F - '9'));
+  return (letter | digit) & ~word & kHighBits;
 }
-static_assert(lower_ascii_word(0x40'41'5A'5B'60'61'7A'7Bu) == 0x40'61'7A'5B'60'61'7A'7Bu);
+static_assert(alnum_bytes(0x2F'30'39'3A'40'41'5A'5Bu) == 0x00'80'80'00'00'80'80'00u);
+static_assert(alnum_bytes(0x60'61'7A'7B'C1'E1'F0'5Fu) == 0x00'80'80'00'00'00'00'00u);
+
+// The word with its upper-case ASCII letters lower-cased, given which of its bytes are letters
+// or digits: 0x20 sets a letter to lower case, and a digit has it already.
+constexpr std::uint64_t lower_alnum_word(std::uint64_t word, std::uint64_t alnum) {
+  return word | alnum >> 2;
+}
+static_assert(lower_alnum_word(0x41'5A'61'31u, 0x80'80'80'80u) == 0x61'7A'61'31u);
 
 }  // namespace
 
@@ -307,22 +321,26 @@ void Tokenizer::take_tag_name() {
   const auto* p = reinterpret_cast<const unsigned char*>(input_.data());
   const std::size_t n = input_.size();
   if constexpr (std::endian::native == std::endian::little) {
-    // The usual tag: a short known name read straight from the input, with nothing to copy.
+    // The usual tag: a known name of up to eight letters and digits (every such name holds
+    // nothing else) read straight from the input, eight bytes at once, with nothing to copy.
     const std::size_t start = pos_;
-    std::size_t i = start;
-    const std::size_t limit = std::min(n, start + 9);
-    while (i < limit && kTagNameLower[p[i]] != 0) ++i;
-    const std::size_t length = i - start;
-    if (length <= 8 && start + 8 <= n && i < n && (p[i] == '>' || p[i] == '/' || is_ws(p[i]))) {
+    if (start + 9 <= n) {
       std::uint64_t word;
       std::memcpy(&word, p + start, sizeof word);
-      if (length < 8) word &= (std::uint64_t(1) << (8 * length)) - 1;
-      const KnownName id = find_short_known_name(lower_ascii_word(word), length);
-      if (id != KnownName::kNone) {
-        pos_ = i;
-        current_.name_id = id;
-        name_found_ = true;
-        return;
+      const std::uint64_t alnum = alnum_bytes(word);
+      const std::uint64_t others = ~alnum & kHighBits;
+      const std::size_t length = others != 0 ? std::size_t(std::countr_zero(others)) / 8 : 8;
+      const unsigned char after = p[start + length];
+      if (after == '>' || after == '/' || is_ws(after)) {
+        const std::uint64_t kept = length < 8 ? (std::uint64_t(1) << (8 * length)) - 1 : ~0ull;
+        const KnownName id =
+            find_short_known_name(lower_alnum_word(word & kept, alnum & kept), length);
+        if (id != KnownName::kNone) {
+          pos_ = start + length;
+          current_.name_id = id;
+          name_found_ = true;
+          return;
+        }
       }
     }
   }

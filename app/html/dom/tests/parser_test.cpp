@@ -75,6 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "| <a>\n|   href=\"x\"\n|   <b>\n|     href=\"x\"\n|     <i>\n"
                  "|       href=\"x\"\n|       <s>\n|         href=\"x\"\n"},
         TreeCase{"<DIV ID=A CLASS=\"B\">", "| <div>\n|   class=\"B\"\n|   id=\"A\"\n"},
+        TreeCase{"<H2>a</H2\t><CoDe>b</cOdE><Colgroup/><h7>c</h7><b>",
+                 "| <h2>\n|   \"a\"\n| <code>\n|   \"b\"\n| <h7>\n|   \"c\"\n| <b>\n"},
         TreeCase{"<a b=\"x&amp;y\" c='&lt;' d=&gt;z>",
                  "| <a>\n|   b=\"x&y\"\n|   c=\"<\"\n|   d=\">z\"\n"},
         TreeCase{"<sp\u00E9n t\u00E9=\"\u00E9\xFF\">",
