@@ -243,22 +243,38 @@ inline constexpr std::array<std::uint64_t, kKnownNameCount> kWords = [] {
   return words;
 }();
 
+// The words of the names of up to eight bytes, and 0 (no name's word) for the longer ones: a
+// short name's word alone tells it apart, its length included.
+inline constexpr std::array<std::uint64_t, kKnownNameCount> kShortWords = [] {
+  std::array<std::uint64_t, kKnownNameCount> words{};
+  for (std::size_t i = 0; i < kKnownNameCount; ++i) {
+    words[i] = kTexts[i].size() <= 8 ? known_name_word(kTexts[i]) : 0;
+  }
+  return words;
+}();
+
 }  // namespace known_names_internal
 
-// The index of a name of one to eight bytes, given by its word and length, or kNone.
+// The index of a name of one to eight bytes without NUL, given by its word and length, or
+// kNone.
 inline KnownName find_short_known_name(std::uint64_t word, std::size_t length) {
   using namespace known_names_internal;
   for (std::size_t at = slot_of(word, length);; at = (at + 1) & (kSlots - 1)) {
     const std::uint16_t i = kTable[at];
     if (i == std::uint16_t(KnownName::kNone)) return KnownName::kNone;
-    if (kWords[i] == word && kTexts[i].size() == length) return KnownName(i);
+    if (kShortWords[i] == word) return KnownName(i);
   }
 }
 
 // The index of `name` (compared exactly), or kNone, when the name's word is at hand.
 inline KnownName find_known_name(std::string_view name, std::uint64_t word) {
   using namespace known_names_internal;
-  if (name.size() <= 8) return find_short_known_name(word, name.size());
+  if (name.size() <= 8) {
+    // A NUL at the end of the name would not show in its word: the length settles it.
+    const KnownName k = find_short_known_name(word, name.size());
+    return k != KnownName::kNone && kTexts[std::size_t(k)].size() == name.size() ? k
+                                                                                 : KnownName::kNone;
+  }
   for (std::size_t at = slot_of(word, name.size());; at = (at + 1) & (kSlots - 1)) {
     const std::uint16_t i = kTable[at];
     if (i == std::uint16_t(KnownName::kNone)) return KnownName::kNone;

@@ -141,8 +141,10 @@ TEST(HtmlParser, ElementsKnowTheirNameAndExtraParts) {
   }
   // Near misses: a prefix, one byte more, another case, and long names that share their first
   // eight bytes (or all but the last) with a known one.
-  for (const char* name : {"", "spa", "spans", "h7", "Table", "blockquotes", "annotation-xmm",
-                           "foreignobject", "linearGradientX", "figcaptio", "templates"}) {
+  using namespace std::string_view_literals;
+  for (const std::string_view name :
+       {""sv, "spa"sv, "spans"sv, "h7"sv, "Table"sv, "blockquotes"sv, "annotation-xmm"sv,
+        "foreignobject"sv, "linearGradientX"sv, "figcaptio"sv, "templates"sv, "b\0"sv}) {
     EXPECT_EQ(find_known_name(name), KnownName::kNone) << name;
   }
   EXPECT_EQ(Element(Namespace::kHtml, "span").name_id(), KnownName::kSpan);
