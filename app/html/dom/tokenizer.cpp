@@ -495,7 +495,7 @@ void Tokenizer::finish_attribute_name() {
   attr_duplicate_ = !attr_names_.insert(name).second;
 }
 
-void Tokenizer::emit_current_tag() {
+inline void Tokenizer::emit_current_tag() {
   if (attr_open_) {
     if (attr_duplicate_) drop_open_attribute();
     attr_open_ = false;

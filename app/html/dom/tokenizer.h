@@ -155,7 +155,7 @@ class Tokenizer {
 
   void emit_char(char32_t c);
   void emit_chars(std::u32string_view s);
-  void emit_current_tag();
+  [[gnu::always_inline]] inline void emit_current_tag();
   void emit_current_comment();
   void emit_current_doctype();
   void emit_eof();
