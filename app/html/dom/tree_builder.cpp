@@ -544,8 +544,9 @@ class TreeBuilder {
     return false;
   }
 
+  // From the top: what is looked for mostly lies near it.
   bool on_stack(const Element* e) const {
-    return std::find(open_.begin(), open_.end(), e) != open_.end();
+    return std::find(open_.rbegin(), open_.rend(), e) != open_.rend();
   }
 
   void remove_from_stack(const Element* e) {
@@ -790,7 +791,8 @@ class TreeBuilder {
   // Runs before every text run and most start tags, mostly with nothing listed: that test is
   // kept apart from the walk, so that it costs no more than itself.
   void reconstruct_formatting() {
-    if (!formatting_.empty()) reopen_formatting();
+    // A marker last (a table cell's) leaves nothing to reopen either.
+    if (!formatting_.empty() && formatting_.back().element != nullptr) reopen_formatting();
   }
 
   void reopen_formatting() {
