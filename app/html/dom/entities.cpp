@@ -70,6 +70,37 @@ ReferenceMatch match_terminated(std::string_view input) {
   return {k + 1, at->first, at->second, true};
 }
 
+// The few references that most pages use, each with its ";": told apart by their first bytes,
+// without a search of the table. A name that ends in a ";" is the longest match there can be.
+struct CommonReference {
+  std::string_view name;
+  char32_t code;
+};
+constexpr CommonReference kCommonReferences[] = {
+    {"amp;", U'&'},  {"lt;", U'<'},      {"gt;", U'>'},
+    {"quot;", U'"'}, {"nbsp;", U'\xA0'}, {"apos;", U'\''},
+};
+
+// Each common reference stands in the table for the same single code point.
+constexpr bool common_references_agree() {
+  for (const auto& c : kCommonReferences) {
+    bool found = false;
+    for (const auto& r : kNamedReferences) {
+      if (r.name == c.name) found = r.first == c.code && r.second == 0;
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+static_assert(common_references_agree());
+
+ReferenceMatch match_common(std::string_view input) {
+  for (const auto& c : kCommonReferences) {
+    if (input.starts_with(c.name)) return {c.name.size(), c.code, 0, true};
+  }
+  return {};
+}
+
 template <class View>
 ReferenceMatch match_in(View input) {
   ReferenceMatch best;
@@ -104,6 +135,7 @@ ReferenceMatch match_named_reference(std::u32string_view input) {
 }
 
 ReferenceMatch match_named_reference(std::string_view input) {
+  if (const ReferenceMatch common = match_common(input); common.length != 0) return common;
   if (const ReferenceMatch whole = match_terminated(input); whole.length != 0) return whole;
   return match_in(input);
 }
