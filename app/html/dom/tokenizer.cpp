@@ -381,13 +381,29 @@ void Tokenizer::take_long_tag_name() {
 }
 
 void Tokenizer::take_attribute_name() {
-  // Through a buffer too: one append instead of one per character.
+  // Through a buffer too: one append instead of one per character. Letters and digits, which
+  // most names hold alone, go in eight at a time (the buffer has room for a last whole word).
   constexpr std::size_t kBuffer = 32;
-  char buffer[kBuffer];
+  char buffer[kBuffer + 8];
   std::size_t length = 0;
   const auto* p = reinterpret_cast<const unsigned char*>(input_.data());
-  const std::size_t end = std::min(input_.size(), pos_ + kBuffer);
+  const std::size_t n = input_.size();
   std::size_t i = pos_;
+  if constexpr (std::endian::native == std::endian::little) {
+    while (length < kBuffer && i + 8 <= n) {
+      std::uint64_t word;
+      std::memcpy(&word, p + i, sizeof word);
+      const std::uint64_t alnum = alnum_bytes(word);
+      const std::uint64_t lowered = lower_alnum_word(word, alnum);
+      std::memcpy(buffer + length, &lowered, sizeof lowered);
+      const std::uint64_t others = ~alnum & kHighBits;
+      const std::size_t run = others != 0 ? std::size_t(std::countr_zero(others)) / 8 : 8;
+      length += run;
+      i += run;
+      if (run < 8) break;
+    }
+  }
+  const std::size_t end = std::min(n, i + (length < kBuffer ? kBuffer - length : 0));
   for (; i < end; ++i) {
     const char c = kAttrNameLower[p[i]];
     if (c == 0) break;
