@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 
 namespace velmora::html {
@@ -54,8 +55,18 @@ std::unique_ptr<Element> NodeArena::make_bare_element(Namespace ns, KnownName id
 std::unique_ptr<Element> NodeArena::make_element_with_extra(Namespace ns, KnownName id,
                                                             std::string_view name,
                                                             std::span<Attribute> attributes) {
-  std::unique_ptr<Element> e = make_bare_element(ns, id, name, attributes.size());
-  for (Attribute& a : attributes) e->extra_->attributes.push_back(std::move(a));
+  // The list is made from the moved attributes at once, in storage of their exact size: no
+  // reserve, and no test for room before each one.
+  std::unique_ptr<Element> e(::new (storage_.allocate(sizeof(Element), kAlign))
+                                 Element(Element::Bare{}, ns, id));
+  e->pooled_ = true;
+  const auto moved = [](Attribute* a) { return std::make_move_iterator(a); };
+  e->extra_ = ::new (storage_.allocate(sizeof(Element::Extra), kAlign)) Element::Extra{
+      AttributeList(moved(attributes.data()), moved(attributes.data() + attributes.size()),
+                    BlockAllocator<Attribute>(&storage_)),
+      nullptr, nullptr};
+  e->extra_pooled_ = true;
+  if (id == KnownName::kNone) e->extra_->owned_name = std::make_unique<std::string>(name);
   return e;
 }
 
