@@ -583,9 +583,26 @@ void Tokenizer::flush_reference_buffer() {
   }
 }
 
+bool Tokenizer::take_text_reference() {
+  // Such a reference reads the same wherever it stands in text, so it is decoded here rather
+  // than in steps through the reference states.
+  if (!is_alnum(static_cast<unsigned char>(input_[pos_ + 1]))) return false;
+  const ReferenceMatch m = match_named_reference(input_.substr(pos_ + 1));
+  if (!m.has_semicolon) return false;
+  pos_ += 1 + m.length;
+  emit_char(m.first);
+  if (m.second != 0) emit_char(m.second);
+  return true;
+}
+
 bool Tokenizer::data_step() {
-  // Mostly a tag follows a tag: nothing to append then.
-  if (const std::size_t from = scan<DataStops>(); from != pos_) chars_.data.append(scanned(from));
+  for (;;) {
+    // Mostly a tag follows a tag: nothing to append then.
+    if (const std::size_t from = scan<DataStops>(); from != pos_) {
+      chars_.data.append(scanned(from));
+    }
+    if (pos_ + 1 >= input_.size() || input_[pos_] != '&' || !take_text_reference()) break;
+  }
   // A tag that starts here is read in one go.
   if (pos_ + 2 < input_.size() && input_[pos_] == '<') {
     const bool end = input_[pos_ + 1] == '/';

@@ -203,6 +203,9 @@ class Tokenizer {
   // The data state's run and a tag of the usual shape behind it; false when the state machine
   // is to go on from where it stopped.
   [[gnu::always_inline]] inline bool data_step();
+  // Decodes a named reference that ends in ";" at "&" in text; false, with nothing taken, for
+  // any other reference, which the state machine reads.
+  [[gnu::noinline]] bool take_text_reference();
 
   std::string code_points_;  // the code point input, in UTF-8 with its lone surrogates kept
   std::string_view input_;
