@@ -3,6 +3,7 @@
 // index instead of comparing strings.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -196,20 +197,97 @@ inline const std::string& known_name_string(KnownName name) {
   return kKnownNameStrings[std::size_t(name)];
 }
 
-// The hash the table is built with, fed a character at a time, for a reader that sees a name
-// anyway while it copies it.
-class KnownNameHash {
- public:
-  constexpr void add(char c) { h_ = (h_ ^ static_cast<unsigned char>(c)) * 0x01000193u; }
-  constexpr std::uint32_t value() const { return h_ ^ (h_ >> 15); }
+// The key a name is looked up by: its first eight bytes packed into a word, byte i at bits 8i
+// to 8i + 7 (zero bytes behind a shorter name). Names hold no NUL, so for a name of up to eight
+// bytes the word alone tells it apart.
+constexpr std::uint64_t known_name_word(std::string_view name) {
+  std::uint64_t word = 0;
+  for (std::size_t i = 0; i < name.size() && i < 8; ++i) {
+    word |= std::uint64_t(static_cast<unsigned char>(name[i])) << (8 * i);
+  }
+  return word;
+}
 
- private:
-  std::uint32_t h_ = 0x811C9DC5u;
+// The lookup table, here so that the tokenizer's lookup of every tag name is inlined.
+namespace known_names_internal {
+
+inline constexpr std::string_view kTexts[kKnownNameCount] = {
+#define VELMORA_HTML_KNOWN_NAME_VIEW(id, text) text,
+    VELMORA_HTML_KNOWN_NAMES(VELMORA_HTML_KNOWN_NAME_VIEW)
+#undef VELMORA_HTML_KNOWN_NAME_VIEW
 };
 
-// The index of `name` (compared exactly), or kNone.
-KnownName find_known_name(std::string_view name);
-// The same when the name's hash is at hand.
-KnownName find_known_name(std::string_view name, std::uint32_t hash);
+// Open addressing with a few times more slots than names, so that a lookup mostly hashes the
+// name's word and compares it once.
+inline constexpr std::size_t kSlotBits = 10;
+inline constexpr std::size_t kSlots = std::size_t(1) << kSlotBits;
+
+constexpr std::size_t slot_of(std::uint64_t word, std::size_t length) {
+  return std::size_t(((word ^ length) * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits));
+}
+
+inline constexpr std::array<std::uint16_t, kSlots> kTable = [] {
+  std::array<std::uint16_t, kSlots> table{};
+  for (auto& slot : table) slot = std::uint16_t(KnownName::kNone);
+  for (std::size_t i = 0; i < kKnownNameCount; ++i) {
+    std::size_t at = slot_of(known_name_word(kTexts[i]), kTexts[i].size());
+    while (table[at] != std::uint16_t(KnownName::kNone)) at = (at + 1) & (kSlots - 1);
+    table[at] = std::uint16_t(i);
+  }
+  return table;
+}();
+
+inline constexpr std::array<std::uint64_t, kKnownNameCount> kWords = [] {
+  std::array<std::uint64_t, kKnownNameCount> words{};
+  for (std::size_t i = 0; i < kKnownNameCount; ++i) words[i] = known_name_word(kTexts[i]);
+  return words;
+}();
+
+// The words of the names of up to eight bytes, and 0 (no name's word) for the longer ones: a
+// short name's word alone tells it apart, its length included.
+inline constexpr std::array<std::uint64_t, kKnownNameCount> kShortWords = [] {
+  std::array<std::uint64_t, kKnownNameCount> words{};
+  for (std::size_t i = 0; i < kKnownNameCount; ++i) {
+    words[i] = kTexts[i].size() <= 8 ? known_name_word(kTexts[i]) : 0;
+  }
+  return words;
+}();
+
+}  // namespace known_names_internal
+
+// The index of a name of one to eight bytes without NUL, given by its word and length, or
+// kNone.
+inline KnownName find_short_known_name(std::uint64_t word, std::size_t length) {
+  using namespace known_names_internal;
+  for (std::size_t at = slot_of(word, length);; at = (at + 1) & (kSlots - 1)) {
+    const std::uint16_t i = kTable[at];
+    if (i == std::uint16_t(KnownName::kNone)) return KnownName::kNone;
+    if (kShortWords[i] == word) return KnownName(i);
+  }
+}
+
+// The index of `name` (compared exactly), or kNone, when the name's word is at hand.
+inline KnownName find_known_name(std::string_view name, std::uint64_t word) {
+  using namespace known_names_internal;
+  if (name.size() <= 8) {
+    // A NUL at the end of the name would not show in its word: the length settles it.
+    const KnownName k = find_short_known_name(word, name.size());
+    return k != KnownName::kNone && kTexts[std::size_t(k)].size() == name.size() ? k
+                                                                                 : KnownName::kNone;
+  }
+  for (std::size_t at = slot_of(word, name.size());; at = (at + 1) & (kSlots - 1)) {
+    const std::uint16_t i = kTable[at];
+    if (i == std::uint16_t(KnownName::kNone)) return KnownName::kNone;
+    // The word holds the first eight bytes; the length and the rest settle the name.
+    if (kWords[i] == word && kTexts[i].size() == name.size() &&
+        kTexts[i].substr(8) == name.substr(8)) {
+      return KnownName(i);
+    }
+  }
+}
+
+inline KnownName find_known_name(std::string_view name) {
+  return find_known_name(name, known_name_word(name));
+}
 
 }  // namespace velmora::html

@@ -54,56 +54,10 @@ void Node::remove_children() {
   }
 }
 
-Element* Node::as_element() {
-  return is_element() ? static_cast<Element*>(this) : nullptr;
-}
-const Element* Node::as_element() const {
-  return is_element() ? static_cast<const Element*>(this) : nullptr;
-}
-Text* Node::as_text() {
-  return type_ == NodeType::kText || type_ == NodeType::kComment ? static_cast<Text*>(this)
-                                                                 : nullptr;
-}
-const Text* Node::as_text() const {
-  return const_cast<Node*>(this)->as_text();
-}
-
 Node* Node::child(std::size_t i) const {
   Node* c = first_child_;
   while (c != nullptr && i-- > 0) c = c->next_sibling_;
   return c;
-}
-
-Node* Node::append(std::unique_ptr<Node> child) {
-  return insert_before(std::move(child), nullptr);
-}
-
-Node* Node::insert_before(std::unique_ptr<Node> child, Node* before) {
-  assert(child && child->parent_ == nullptr);
-  assert(before == nullptr || before->parent_ == this);
-  Node* raw = child.release();
-  raw->parent_ = this;
-  if (first_child_ == nullptr) {
-    first_child_ = raw;
-    raw->prev_sibling_ = raw;
-    raw->next_sibling_ = nullptr;
-  } else if (before == nullptr) {
-    Node* last = first_child_->prev_sibling_;
-    last->next_sibling_ = raw;
-    raw->prev_sibling_ = last;
-    raw->next_sibling_ = nullptr;
-    first_child_->prev_sibling_ = raw;
-  } else {
-    raw->next_sibling_ = before;
-    raw->prev_sibling_ = before->prev_sibling_;
-    if (before == first_child_) {
-      first_child_ = raw;
-    } else {
-      before->prev_sibling_->next_sibling_ = raw;
-    }
-    before->prev_sibling_ = raw;
-  }
-  return raw;
 }
 
 std::size_t Node::index_in_parent() const {

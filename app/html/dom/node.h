@@ -3,6 +3,7 @@
 // a document's nodes in one NodeArena that its root owns.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <iterator>
 #include <memory>
@@ -261,6 +262,54 @@ class Doctype : public Node {
         system_id(std::move(system_id)) {}
   std::string name, public_id, system_id;
 };
+
+// Inline: the tree builder inserts every node it makes through these.
+inline Node* Node::append(std::unique_ptr<Node> child) {
+  return insert_before(std::move(child), nullptr);
+}
+
+inline Node* Node::insert_before(std::unique_ptr<Node> child, Node* before) {
+  assert(child && child->parent_ == nullptr);
+  assert(before == nullptr || before->parent_ == this);
+  Node* raw = child.release();
+  raw->parent_ = this;
+  if (first_child_ == nullptr) {
+    first_child_ = raw;
+    raw->prev_sibling_ = raw;
+    raw->next_sibling_ = nullptr;
+  } else if (before == nullptr) {
+    Node* last = first_child_->prev_sibling_;
+    last->next_sibling_ = raw;
+    raw->prev_sibling_ = last;
+    raw->next_sibling_ = nullptr;
+    first_child_->prev_sibling_ = raw;
+  } else {
+    raw->next_sibling_ = before;
+    raw->prev_sibling_ = before->prev_sibling_;
+    if (before == first_child_) {
+      first_child_ = raw;
+    } else {
+      before->prev_sibling_->next_sibling_ = raw;
+    }
+    before->prev_sibling_ = raw;
+  }
+  return raw;
+}
+
+// Inline: the tree builder and every reader of the tree ask this of most nodes they visit.
+inline Element* Node::as_element() {
+  return is_element() ? static_cast<Element*>(this) : nullptr;
+}
+inline const Element* Node::as_element() const {
+  return is_element() ? static_cast<const Element*>(this) : nullptr;
+}
+inline Text* Node::as_text() {
+  return type_ == NodeType::kText || type_ == NodeType::kComment ? static_cast<Text*>(this)
+                                                                 : nullptr;
+}
+inline const Text* Node::as_text() const {
+  return const_cast<Node*>(this)->as_text();
+}
 
 // The concatenated text of every text node below `node` in document order.
 std::string text_content(const Node& node);

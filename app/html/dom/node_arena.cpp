@@ -2,29 +2,13 @@
 
 #include <bit>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 
 namespace velmora::html {
 
-namespace {
-
-// Texts count their characters in 32 bits.
-std::uint32_t text_size(std::size_t bytes) {
-  if (bytes > UINT32_MAX) throw std::length_error("text node too long");
-  return static_cast<std::uint32_t>(bytes);
-}
-
-}  // namespace
-
-std::unique_ptr<Text> NodeArena::make_text(NodeType type, std::string_view chars) {
-  const std::uint32_t size = text_size(chars.size());
-  // The characters right behind the node: one piece of storage for both.
-  auto* node = static_cast<std::byte*>(storage_.allocate(sizeof(Text) + size, kAlign));
-  char* at = reinterpret_cast<char*>(node + sizeof(Text));
-  if (size != 0) std::memcpy(at, chars.data(), size);
-  std::unique_ptr<Text> text(::new (node) Text(Text::InArena{}, type, at, size));
-  text->pooled_ = true;
-  return text;
+void NodeArena::text_too_long() {
+  throw std::length_error("text node too long");
 }
 
 void NodeArena::append_text(Text& text, std::string_view more) {
@@ -71,8 +55,18 @@ std::unique_ptr<Element> NodeArena::make_bare_element(Namespace ns, KnownName id
 std::unique_ptr<Element> NodeArena::make_element_with_extra(Namespace ns, KnownName id,
                                                             std::string_view name,
                                                             std::span<Attribute> attributes) {
-  std::unique_ptr<Element> e = make_bare_element(ns, id, name, attributes.size());
-  for (Attribute& a : attributes) e->extra_->attributes.push_back(std::move(a));
+  // The list is made from the moved attributes at once, in storage of their exact size: no
+  // reserve, and no test for room before each one.
+  std::unique_ptr<Element> e(::new (storage_.allocate(sizeof(Element), kAlign))
+                                 Element(Element::Bare{}, ns, id));
+  e->pooled_ = true;
+  const auto moved = [](Attribute* a) { return std::make_move_iterator(a); };
+  e->extra_ = ::new (storage_.allocate(sizeof(Element::Extra), kAlign)) Element::Extra{
+      AttributeList(moved(attributes.data()), moved(attributes.data() + attributes.size()),
+                    BlockAllocator<Attribute>(&storage_)),
+      nullptr, nullptr};
+  e->extra_pooled_ = true;
+  if (id == KnownName::kNone) e->extra_->owned_name = std::make_unique<std::string>(name);
   return e;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <span>
@@ -49,14 +50,31 @@ class NodeArena {
   }
   // A new element of the same name and attributes, without children.
   std::unique_ptr<Element> make_clone(const Element& e);
-  // Makes a text or comment node whose characters lie in the arena too.
-  std::unique_ptr<Text> make_text(NodeType type, std::string_view chars);
+  // Makes a text or comment node whose characters lie in the arena too (inline: a parse makes
+  // one for every run of text).
+  std::unique_ptr<Text> make_text(NodeType type, std::string_view chars) {
+    const std::uint32_t size = text_size(chars.size());
+    // The characters right behind the node: one piece of storage for both.
+    auto* node = static_cast<std::byte*>(storage_.allocate(sizeof(Text) + size, kAlign));
+    char* at = reinterpret_cast<char*>(node + sizeof(Text));
+    if (size != 0) std::memcpy(at, chars.data(), size);
+    std::unique_ptr<Text> text(::new (node) Text(Text::InArena{}, type, at, size));
+    text->pooled_ = true;
+    return text;
+  }
   // Appends to a text node's characters, in place when the arena has room behind them.
   void append_text(Text& text, std::string_view more);
 
  private:
   // Nodes hold pointers and strings only; a finer step than the heap's 16 bytes packs them.
   static constexpr std::size_t kAlign = alignof(void*);
+
+  // Texts count their characters in 32 bits.
+  static std::uint32_t text_size(std::size_t bytes) {
+    if (bytes > UINT32_MAX) text_too_long();
+    return static_cast<std::uint32_t>(bytes);
+  }
+  [[noreturn]] static void text_too_long();
 
   std::unique_ptr<Element> make_element_with_extra(Namespace ns, KnownName id,
                                                    std::string_view name,

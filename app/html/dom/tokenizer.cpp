@@ -8,6 +8,15 @@
 #include "html/dom/entities.h"
 #include "html/dom/utf8.h"
 
+// Runs of plain bytes are looked over sixteen at a time where SSE2 is sure to be there, and
+// eight at a time in a word elsewhere.
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define VELMORA_HTML_SCAN_SSE2 1
+#else
+#define VELMORA_HTML_SCAN_SSE2 0
+#endif
+
 namespace velmora::html {
 namespace {
 
@@ -73,10 +82,19 @@ struct Stops {
   static std::uint64_t run_ends(std::uint64_t word) {
     return ((word & kHighBits) | ... | has_byte(word, kStops));
   }
+#if VELMORA_HTML_SCAN_SSE2
+  // The same for sixteen bytes: a bit per byte that is a stop or from 0x80 on.
+  static unsigned run_ends(__m128i bytes) {
+    __m128i ends = bytes;  // its high bits mark the bytes from 0x80 on
+    ((ends = _mm_or_si128(ends, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kStops)))), ...);
+    return unsigned(_mm_movemask_epi8(ends));
+  }
+#endif
 };
 
-// A CR always stops a run: the input stream turns it (and CR LF) into LF.
-using DataStops = Stops<'&', '<', '\r'>;
+// A CR always stops a run: the input stream turns it (and CR LF) into LF. NUL stops the data
+// run too, so that a run handed out knows whether it holds one.
+using DataStops = Stops<'&', '<', '\r', '\0'>;
 using RcdataStops = Stops<'&', '<', '\r', '\0'>;
 using RawtextStops = Stops<'<', '\r', '\0'>;
 using PlaintextStops = Stops<'\r', '\0'>;
@@ -150,7 +168,7 @@ char32_t Tokenizer::consume_multibyte() {
 }
 
 template <class Stops>
-std::size_t Tokenizer::scan() {
+inline std::size_t Tokenizer::scan() {
   const std::size_t start = pos_;
   const auto* p = reinterpret_cast<const unsigned char*>(input_.data());
   const std::size_t n = input_.size();
@@ -158,17 +176,30 @@ std::size_t Tokenizer::scan() {
   // the bytes read might alias) on every step.
   std::size_t i = pos_;
   for (;;) {
-    for (std::uint64_t word; i + sizeof word <= n; i += sizeof word) {
-      std::memcpy(&word, p + i, sizeof word);
-      if (const std::uint64_t ends = Stops::run_ends(word); ends != 0) {
-        // The first byte of the input is the lowest of the word.
-        if constexpr (std::endian::native == std::endian::little) {
-          i += std::size_t(std::countr_zero(ends)) / 8;
-        }
+    bool at_end = false;
+#if VELMORA_HTML_SCAN_SSE2
+    for (; i + 16 <= n; i += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      if (const unsigned ends = Stops::run_ends(bytes); ends != 0) {
+        i += std::size_t(std::countr_zero(ends));
+        at_end = true;
         break;
       }
     }
-    while (i < n && Stops::kPlain[p[i]]) ++i;
+#endif
+    if (!at_end) {
+      for (std::uint64_t word; i + sizeof word <= n; i += sizeof word) {
+        std::memcpy(&word, p + i, sizeof word);
+        if (const std::uint64_t ends = Stops::run_ends(word); ends != 0) {
+          // The first byte of the input is the lowest of the word.
+          if constexpr (std::endian::native == std::endian::little) {
+            i += std::size_t(std::countr_zero(ends)) / 8;
+          }
+          break;
+        }
+      }
+      while (i < n && Stops::kPlain[p[i]]) ++i;
+    }
     if (i >= n || p[i] < 0x80) break;
     // A well-formed sequence reads as the character it encodes, which is written back as the
     // same bytes; anything else takes the careful path.
@@ -203,24 +234,30 @@ bool Tokenizer::lookahead_exact(std::u32string_view word) const {
 }
 
 void Tokenizer::emit_char(char32_t c) {
+  if (c == 0) chars_.may_hold_null = true;
   append_utf8(chars_.data, c);
 }
 
 void Tokenizer::emit_chars(std::u32string_view s) {
-  for (char32_t c : s) append_utf8(chars_.data, c);
+  for (char32_t c : s) emit_char(c);
 }
 
-void Tokenizer::reset_current() {
+inline void Tokenizer::reset_current() {
   // Only the fields that a token of this type sets: cheaper than building and assigning a whole
   // new token, or clearing every field, for every tag.
+  if (current_.type == TokenType::kStartTag || current_.type == TokenType::kEndTag) {
+    current_.name.clear();
+    current_.name_id = KnownName::kNone;
+    if (!current_.attributes.empty()) drop_attributes();
+    current_.self_closing = false;
+    current_.type = TokenType::kEof;
+    return;
+  }
+  reset_other();
+}
+
+void Tokenizer::reset_other() {
   switch (current_.type) {
-    case TokenType::kStartTag:
-    case TokenType::kEndTag:
-      current_.name.clear();
-      current_.name_id = KnownName::kNone;
-      current_.attributes.clear();
-      current_.self_closing = false;
-      break;
     case TokenType::kComment:
       current_.data.clear();
       break;
@@ -231,6 +268,8 @@ void Tokenizer::reset_current() {
       current_.system_id.reset();
       current_.force_quirks = false;
       break;
+    case TokenType::kStartTag:
+    case TokenType::kEndTag:
     case TokenType::kCharacters:
     case TokenType::kEof:
       break;
@@ -238,7 +277,7 @@ void Tokenizer::reset_current() {
   current_.type = TokenType::kEof;
 }
 
-void Tokenizer::start_tag(TokenType type) {
+inline void Tokenizer::start_tag(TokenType type) {
   if (current_.type != TokenType::kEof) reset_current();
   current_.type = type;
   name_found_ = false;
@@ -250,12 +289,71 @@ void Tokenizer::skip_spaces() {
   while (pos_ < input_.size() && is_ws(static_cast<unsigned char>(input_[pos_]))) ++pos_;
 }
 
+namespace {
+
+// The word of ASCII bytes with their upper-case letters lower-cased, eight at a time: a byte
+// from 'A' to 'Z' gets 0x20 added. The bytes are all below 0x80, so no sum carries into the
+// next byte.
+// The high bit of each byte of the word that is an ASCII letter or digit. The sums are taken
+// over the low seven bits of each byte, so none carries into the next byte.
+constexpr std::uint64_t alnum_bytes(std::uint64_t word) {
+  const std::uint64_t low = word & ~kHighBits;
+  const std::uint64_t folded = low | kEveryByte * 0x20;  // letters of either case as lower case
+  const std::uint64_t letter =
+      (folded + kEveryByte * (0x80 - 'a')) & ~(folded + kEveryByte * (0x7F - 'z'));
+  const std::uint64_t digit =
+      (low + kEveryByte * (0x80 - '0')) & ~(low + kEveryByte * (0x7F - '9'));
+  return (letter | digit) & ~word & kHighBits;
+}
+static_assert(alnum_bytes(0x2F'30'39'3A'40'41'5A'5Bu) == 0x00'80'80'00'00'80'80'00u);
+static_assert(alnum_bytes(0x60'61'7A'7B'C1'E1'F0'5Fu) == 0x00'80'80'00'00'00'00'00u);
+
+// The word with its upper-case ASCII letters lower-cased, given which of its bytes are letters
+// or digits: 0x20 sets a letter to lower case, and a digit has it already.
+constexpr std::uint64_t lower_alnum_word(std::uint64_t word, std::uint64_t alnum) {
+  return word | alnum >> 2;
+}
+static_assert(lower_alnum_word(0x41'5A'61'31u, 0x80'80'80'80u) == 0x61'7A'61'31u);
+
+}  // namespace
+
 void Tokenizer::take_tag_name() {
-  // Lower-cased and hashed as it is copied, through a buffer that holds any usual name.
+  const auto* p = reinterpret_cast<const unsigned char*>(input_.data());
+  const std::size_t n = input_.size();
+  if constexpr (std::endian::native == std::endian::little) {
+    // The usual tag: a known name of up to eight letters and digits (every such name holds
+    // nothing else) read straight from the input, eight bytes at once, with nothing to copy.
+    const std::size_t start = pos_;
+    if (start + 9 <= n) {
+      std::uint64_t word;
+      std::memcpy(&word, p + start, sizeof word);
+      const std::uint64_t alnum = alnum_bytes(word);
+      const std::uint64_t others = ~alnum & kHighBits;
+      const std::size_t length = others != 0 ? std::size_t(std::countr_zero(others)) / 8 : 8;
+      const unsigned char after = p[start + length];
+      if (after == '>' || after == '/' || is_ws(after)) {
+        const std::uint64_t kept = length < 8 ? (std::uint64_t(1) << (8 * length)) - 1 : ~0ull;
+        const KnownName id =
+            find_short_known_name(lower_alnum_word(word & kept, alnum & kept), length);
+        if (id != KnownName::kNone) {
+          pos_ = start + length;
+          current_.name_id = id;
+          name_found_ = true;
+          return;
+        }
+      }
+    }
+  }
+  take_long_tag_name();
+}
+
+void Tokenizer::take_long_tag_name() {
+  // Lower-cased as it is copied, through a buffer that holds any usual name; the buffer's first
+  // eight bytes, zero behind a shorter name, are the name's lookup word.
   constexpr std::size_t kBuffer = 32;
   char buffer[kBuffer];
+  std::memset(buffer, 0, 8);
   std::size_t length = 0;
-  KnownNameHash hash;
   const auto* p = reinterpret_cast<const unsigned char*>(input_.data());
   const std::size_t n = input_.size();
   const std::size_t end = std::min(n, pos_ + kBuffer);
@@ -264,25 +362,48 @@ void Tokenizer::take_tag_name() {
     const char c = kTagNameLower[p[i]];
     if (c == 0) break;
     buffer[length++] = c;
-    hash.add(c);
   }
   pos_ = i;
-  current_.name.append(buffer, length);
-  // The name is whole when a space, "/" or ">" ends it; anything else may add to it.
+  // The name is whole when a space, "/" or ">" ends it; anything else may add to it. A whole
+  // known name is its index alone.
   if (i < n && (p[i] == '>' || p[i] == '/' || is_ws(p[i]))) {
-    current_.name_id = find_known_name(current_.name, hash.value());
+    std::uint64_t word;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&word, buffer, sizeof word);
+    } else {
+      word = known_name_word(std::string_view(buffer, length));
+    }
+    current_.name_id = find_known_name(std::string_view(buffer, length), word);
     name_found_ = true;
+    if (current_.name_id != KnownName::kNone) return;
   }
+  current_.name.append(buffer, length);
 }
 
 void Tokenizer::take_attribute_name() {
-  // Through a buffer too: one append instead of one per character.
+  // Through a buffer too: one append instead of one per character. Letters and digits, which
+  // most names hold alone, go in eight at a time (the buffer has room for a last whole word).
   constexpr std::size_t kBuffer = 32;
-  char buffer[kBuffer];
+  char buffer[kBuffer + 8];
   std::size_t length = 0;
   const auto* p = reinterpret_cast<const unsigned char*>(input_.data());
-  const std::size_t end = std::min(input_.size(), pos_ + kBuffer);
+  const std::size_t n = input_.size();
   std::size_t i = pos_;
+  if constexpr (std::endian::native == std::endian::little) {
+    while (length < kBuffer && i + 8 <= n) {
+      std::uint64_t word;
+      std::memcpy(&word, p + i, sizeof word);
+      const std::uint64_t alnum = alnum_bytes(word);
+      const std::uint64_t lowered = lower_alnum_word(word, alnum);
+      std::memcpy(buffer + length, &lowered, sizeof lowered);
+      const std::uint64_t others = ~alnum & kHighBits;
+      const std::size_t run = others != 0 ? std::size_t(std::countr_zero(others)) / 8 : 8;
+      length += run;
+      i += run;
+      if (run < 8) break;
+    }
+  }
+  const std::size_t end = std::min(n, i + (length < kBuffer ? kBuffer - length : 0));
   for (; i < end; ++i) {
     const char c = kAttrNameLower[p[i]];
     if (c == 0) break;
@@ -302,6 +423,10 @@ void Tokenizer::take_tag() {
     state_ = S::kData;
     return emit_current_tag();
   }
+  take_attributes();
+}
+
+void Tokenizer::take_attributes() {
   if (pos_ >= input_.size() || !is_ws(static_cast<unsigned char>(input_[pos_]))) return;
   ++pos_;
   state_ = S::kBeforeAttrName;
@@ -386,19 +511,37 @@ void Tokenizer::finish_attribute_name() {
   attr_duplicate_ = !attr_names_.insert(name).second;
 }
 
-void Tokenizer::emit_current_tag() {
-  if (attr_open_ && attr_duplicate_) current_.attributes.pop_back();
-  attr_open_ = false;
-  if (!name_found_) current_.name_id = find_known_name(current_.name);
+inline void Tokenizer::emit_current_tag() {
+  if (attr_open_) {
+    if (attr_duplicate_) drop_open_attribute();
+    attr_open_ = false;
+  }
+  if (!name_found_) find_name_id();
   if (current_.type == TokenType::kStartTag) {
     // A known name is kept as its index: no copy of the string for every start tag.
     last_start_id_ = current_.name_id;
-    if (last_start_id_ == KnownName::kNone) last_start_tag_ = current_.name;
+    if (last_start_id_ == KnownName::kNone) keep_last_start_tag();
   } else {
-    current_.attributes.clear();
+    if (!current_.attributes.empty()) drop_attributes();
     current_.self_closing = false;
   }
   current_ready_ = true;
+}
+
+void Tokenizer::drop_attributes() {
+  current_.attributes.clear();
+}
+
+void Tokenizer::drop_open_attribute() {
+  current_.attributes.pop_back();
+}
+
+void Tokenizer::keep_last_start_tag() {
+  last_start_tag_ = current_.name;
+}
+
+void Tokenizer::find_name_id() {
+  current_.name_id = find_known_name(current_.name);
 }
 
 void Tokenizer::emit_current_comment() {
@@ -440,11 +583,46 @@ void Tokenizer::flush_reference_buffer() {
   }
 }
 
+bool Tokenizer::take_text_reference() {
+  // Such a reference reads the same wherever it stands in text, so it is decoded here rather
+  // than in steps through the reference states.
+  if (!is_alnum(static_cast<unsigned char>(input_[pos_ + 1]))) return false;
+  const ReferenceMatch m = match_named_reference(input_.substr(pos_ + 1));
+  if (!m.has_semicolon) return false;
+  pos_ += 1 + m.length;
+  emit_char(m.first);
+  if (m.second != 0) emit_char(m.second);
+  return true;
+}
+
+bool Tokenizer::data_step() {
+  for (;;) {
+    // Mostly a tag follows a tag: nothing to append then.
+    if (const std::size_t from = scan<DataStops>(); from != pos_) {
+      chars_.data.append(scanned(from));
+    }
+    if (pos_ + 1 >= input_.size() || input_[pos_] != '&' || !take_text_reference()) break;
+  }
+  // A tag that starts here is read in one go.
+  if (pos_ + 2 < input_.size() && input_[pos_] == '<') {
+    const bool end = input_[pos_ + 1] == '/';
+    if (is_alpha(static_cast<unsigned char>(input_[pos_ + 1 + end]))) {
+      pos_ += 1 + end;
+      start_tag(end ? TokenType::kEndTag : TokenType::kStartTag);
+      state_ = S::kTagName;
+      take_tag();
+      return true;
+    }
+  }
+  return false;
+}
+
 Token& Tokenizer::next() {
   if (chars_out_) {
     // Emptied, not replaced: the run's buffer serves the next run.
     chars_out_ = false;
     chars_.data.clear();
+    chars_.may_hold_null = false;
   } else if (current_out_) {
     current_out_ = false;
     reset_current();
@@ -456,7 +634,11 @@ Token& Tokenizer::next() {
   // Stop right after a non-character token so that the tree builder can switch the state
   // before anything behind that token is read.
   if (!current_ready_ && !eof_emitted_) {
-    while (!current_ready_) step();
+    // The data state's usual step is taken here, without the frame of the whole state machine;
+    // whatever it leaves (it stops where a run stops) is the state machine's.
+    while (!current_ready_) {
+      if (state_ != S::kData || !data_step()) step();
+    }
   }
   if (!chars_.data.empty()) {
     chars_.type = TokenType::kCharacters;
@@ -523,17 +705,7 @@ void Tokenizer::step() {
 
   switch (state_) {
     case S::kData:
-      chars_.data.append(scanned(scan<DataStops>()));
-      // A tag that starts here is read in one go.
-      if (pos_ + 2 < input_.size() && input_[pos_] == '<') {
-        const bool end = input_[pos_ + 1] == '/';
-        if (is_alpha(static_cast<unsigned char>(input_[pos_ + 1 + end]))) {
-          pos_ += 1 + end;
-          start_tag(end ? TokenType::kEndTag : TokenType::kStartTag);
-          state_ = S::kTagName;
-          return take_tag();
-        }
-      }
+      if (data_step()) return;
       break;
     case S::kRcdata:
       chars_.data.append(scanned(scan<RcdataStops>()));

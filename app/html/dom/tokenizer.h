@@ -17,15 +17,24 @@ enum class TokenType { kDoctype, kStartTag, kEndTag, kComment, kCharacters, kEof
 
 struct Token {
   TokenType type = TokenType::kEof;
-  std::string name;                      // tag name (lower-cased) or doctype name
+  // A tag's name (lower-cased) or the doctype's name. A tag with a known name may leave it
+  // empty: its index says it all, and tag_name() gives the text either way.
+  std::string name;
   KnownName name_id = KnownName::kNone;  // a tag name's index in the known table
   std::vector<Attribute> attributes;     // source order, repeated names dropped
   bool self_closing = false;
   std::string data;  // characters or comment text, UTF-8
+  // Characters only: false when the run surely holds no U+0000, which most modes treat apart.
+  bool may_hold_null = false;
   // Doctype only: a missing name or identifier differs from an empty one.
   bool has_name = false;
   std::optional<std::string> public_id, system_id;
   bool force_quirks = false;
+
+  std::string_view tag_name() const {
+    return name_id != KnownName::kNone ? std::string_view(known_name_string(name_id))
+                                       : std::string_view(name);
+  }
 };
 
 class Tokenizer {
@@ -146,7 +155,7 @@ class Tokenizer {
 
   void emit_char(char32_t c);
   void emit_chars(std::u32string_view s);
-  void emit_current_tag();
+  [[gnu::always_inline]] inline void emit_current_tag();
   void emit_current_comment();
   void emit_current_doctype();
   void emit_eof();
@@ -154,20 +163,34 @@ class Tokenizer {
   // Steps over the run of bytes that `Stops` lets through (the ASCII bytes but its stops, and
   // whole well-formed multi-byte sequences) and returns where the run began.
   template <class Stops>
-  std::size_t scan();
+  [[gnu::always_inline]] inline std::size_t scan();
   std::string_view scanned(std::size_t from) const { return input_.substr(from, pos_ - from); }
   // Appends a scanned tag or attribute name, lower-casing ASCII letters.
   static void append_lower(std::string& out, std::string_view run);
   // Takes the ASCII run of an attribute's name, lower-cased; the state machine does the rest.
   void take_attribute_name();
 
-  void reset_current();
+  // Inline: every tag runs these.
+  [[gnu::always_inline]] inline void reset_current();
+  [[gnu::noinline]] void reset_other();
   bool at_byte(char b) const { return pos_ < input_.size() && input_[pos_] == b; }
   void skip_spaces();
   // Reads a tag from its name on, as far as it has no unusual parts.
   void take_tag();
+  // The rest of a tag whose name a space ends; apart, so that a tag without attributes does not
+  // pay for its registers.
+  [[gnu::noinline]] void take_attributes();
   void take_tag_name();
-  void start_tag(TokenType type);
+  // Any other name: long, unknown, in another case, or not yet whole. Kept apart so that the
+  // usual tag does not pay for its registers.
+  [[gnu::noinline]] void take_long_tag_name();
+  [[gnu::always_inline]] inline void start_tag(TokenType type);
+  // Looks the current tag's name up once it is whole, when reading it did not.
+  [[gnu::noinline]] void find_name_id();
+  [[gnu::noinline]] void keep_last_start_tag();
+  // Out of line: destroying attributes takes registers that the usual tag has no use for.
+  [[gnu::noinline]] void drop_attributes();
+  [[gnu::noinline]] void drop_open_attribute();
   void start_attribute();
   void finish_attribute_name();
   // The attribute under construction is the current tag's last one while attr_open_ holds.
@@ -177,6 +200,12 @@ class Tokenizer {
   bool in_attribute() const;
   void flush_reference_buffer();
   void step();
+  // The data state's run and a tag of the usual shape behind it; false when the state machine
+  // is to go on from where it stopped.
+  [[gnu::always_inline]] inline bool data_step();
+  // Decodes a named reference that ends in ";" at "&" in text; false, with nothing taken, for
+  // any other reference, which the state machine reads.
+  [[gnu::noinline]] bool take_text_reference();
 
   std::string code_points_;  // the code point input, in UTF-8 with its lone surrogates kept
   std::string_view input_;

@@ -319,17 +319,22 @@ class TreeBuilder {
 
   void run() {
     for (;;) {
-      tokenizer_.set_cdata_allowed(!open_.empty() &&
-                                   adjusted_current_node()->ns() != Namespace::kHtml);
+      // Reading the token leaves the stack as it is: what holds before it holds for its dispatch.
+      const bool foreign = !open_.empty() && adjusted_current_node()->ns() != Namespace::kHtml;
+      tokenizer_.set_cdata_allowed(foreign);
       Token& token = tokenizer_.next();
       const bool skip_newline = skip_next_newline_;
       skip_next_newline_ = false;
       if (token.type == TokenType::kCharacters) {
         if (skip_newline && !token.data.empty() && token.data[0] == '\n') token.data.erase(0, 1);
-        dispatch_characters(token);
+        dispatch_characters(token, foreign);
         continue;
       }
-      dispatch(token);
+      if (foreign) {
+        dispatch(token);
+      } else {
+        process(token, mode_);
+      }
       if (token.type == TokenType::kEof) break;
     }
   }
@@ -349,10 +354,11 @@ class TreeBuilder {
     }
   }
 
-  void dispatch_characters(Token& token) {
+  void dispatch_characters(Token& token, bool foreign) {
     std::string& data = token.data;
     if (data.empty()) return;
-    if (takes_runs_whole() && use_html_rules(token) && data.find('\0') == std::string::npos) {
+    if (takes_runs_whole() && (!foreign || use_html_rules(token)) &&
+        (!token.may_hold_null || data.find('\0') == std::string::npos)) {
       if (mode_ != Mode::kText) {
         reconstruct_formatting();
         // Looked at only while the flag can still change.
@@ -538,8 +544,9 @@ class TreeBuilder {
     return false;
   }
 
+  // From the top: what is looked for mostly lies near it.
   bool on_stack(const Element* e) const {
-    return std::find(open_.begin(), open_.end(), e) != open_.end();
+    return std::find(open_.rbegin(), open_.rend(), e) != open_.rend();
   }
 
   void remove_from_stack(const Element* e) {
@@ -619,31 +626,39 @@ class TreeBuilder {
 
   static Node* content_of(Node* n) {
     Element* e = n->as_element();
-    if (e != nullptr && e->is_html(K::kTemplate)) {
-      e->make_template_content();
-      return e->template_content();
-    }
+    if (e != nullptr && e->is_html(K::kTemplate)) return template_content_of(e);
     return n;
   }
 
+  [[gnu::noinline]] static Node* template_content_of(Element* e) {
+    e->make_template_content();
+    return e->template_content();
+  }
+
+  // Every insertion asks this; the foster parenting search is kept apart, so that the usual
+  // insertion does not pay for its registers.
   Place appropriate_place(Element* override_target = nullptr) {
     Element* target = override_target != nullptr ? override_target : current_node();
     if (foster_parenting_ &&
         is_html(target, {K::kTable, K::kTbody, K::kTfoot, K::kThead, K::kTr})) {
-      int last_template = -1, last_table = -1;
-      for (int i = static_cast<int>(open_.size()) - 1; i >= 0; --i) {
-        if (last_template < 0 && is_html(open_[i], {K::kTemplate})) last_template = i;
-        if (last_table < 0 && is_html(open_[i], {K::kTable})) last_table = i;
-      }
-      if (last_template >= 0 && (last_table < 0 || last_template > last_table)) {
-        return {content_of(open_[last_template]), nullptr};
-      }
-      if (last_table < 0) return {content_of(open_[0]), nullptr};
-      Element* table = open_[last_table];
-      if (table->parent() != nullptr) return {table->parent(), table};
-      return {content_of(open_[last_table - 1]), nullptr};
+      return foster_place();
     }
     return {content_of(target), nullptr};
+  }
+
+  [[gnu::noinline]] Place foster_place() {
+    int last_template = -1, last_table = -1;
+    for (int i = static_cast<int>(open_.size()) - 1; i >= 0; --i) {
+      if (last_template < 0 && is_html(open_[i], {K::kTemplate})) last_template = i;
+      if (last_table < 0 && is_html(open_[i], {K::kTable})) last_table = i;
+    }
+    if (last_template >= 0 && (last_table < 0 || last_template > last_table)) {
+      return {content_of(open_[last_template]), nullptr};
+    }
+    if (last_table < 0) return {content_of(open_[0]), nullptr};
+    Element* table = open_[last_table];
+    if (table->parent() != nullptr) return {table->parent(), table};
+    return {content_of(open_[last_table - 1]), nullptr};
   }
 
   // The element takes the token's attributes: a token is done with once its element exists.
@@ -776,7 +791,8 @@ class TreeBuilder {
   // Runs before every text run and most start tags, mostly with nothing listed: that test is
   // kept apart from the walk, so that it costs no more than itself.
   void reconstruct_formatting() {
-    if (!formatting_.empty()) reopen_formatting();
+    // A marker last (a table cell's) leaves nothing to reopen either.
+    if (!formatting_.empty() && formatting_.back().element != nullptr) reopen_formatting();
   }
 
   void reopen_formatting() {
@@ -803,6 +819,14 @@ class TreeBuilder {
     Element* cur = current_node();
     if (is_html(cur, subject) && formatting_index(cur) < 0) {
       pop();
+      return true;
+    }
+    // The usual case, a formatting element closed while it is the current node and the last
+    // entry of the list: the outer loop would find it at once, in scope and with no furthest
+    // block, and pop it and its entry.
+    if (!formatting_.empty() && formatting_.back().element == cur && is_html(cur, subject)) {
+      open_.pop_back();
+      formatting_.pop_back();
       return true;
     }
     for (int outer = 0; outer < 8; ++outer) {
@@ -955,6 +979,8 @@ class TreeBuilder {
 
   // ---- the insertion modes ---------------------------------------------------------------------
 
+  // Every token passes through here: the modes are kept out of line, so that this is a jump
+  // and not a frame that saves the registers of all of them.
   void process(Token& t, Mode mode) {
     switch (mode) {
       case Mode::kInitial:
@@ -1007,7 +1033,7 @@ class TreeBuilder {
     dispatch(t);
   }
 
-  void initial(Token& t) {
+  [[gnu::noinline]] void initial(Token& t) {
     if (is_space(t)) return;
     if (t.type == TokenType::kComment) return insert_comment(t, document_.get());
     if (t.type == TokenType::kDoctype) {
@@ -1030,7 +1056,7 @@ class TreeBuilder {
     reprocess(t, Mode::kBeforeHtml);
   }
 
-  void before_html(Token& t) {
+  [[gnu::noinline]] void before_html(Token& t) {
     if (t.type == TokenType::kDoctype || is_space(t)) return;
     if (t.type == TokenType::kComment) return insert_comment(t, document_.get());
     if (is_start(t, {K::kHtml})) {
@@ -1047,7 +1073,7 @@ class TreeBuilder {
     reprocess(t, Mode::kBeforeHead);
   }
 
-  void before_head(Token& t) {
+  [[gnu::noinline]] void before_head(Token& t) {
     if (is_space(t) || t.type == TokenType::kDoctype) return;
     if (t.type == TokenType::kComment) return insert_comment(t);
     if (is_start(t, {K::kHtml})) return in_body(t);
@@ -1062,7 +1088,7 @@ class TreeBuilder {
     reprocess(t, Mode::kInHead);
   }
 
-  void in_head(Token& t) {
+  [[gnu::noinline]] void in_head(Token& t) {
     using S = Tokenizer::State;
     if (is_space(t)) return insert_characters(t.data);
     if (t.type == TokenType::kComment) return insert_comment(t);
@@ -1113,7 +1139,7 @@ class TreeBuilder {
     reprocess(t, Mode::kAfterHead);
   }
 
-  void in_head_noscript(Token& t) {
+  [[gnu::noinline]] void in_head_noscript(Token& t) {
     if (t.type == TokenType::kDoctype) return;
     if (is_start(t, {K::kHtml})) return in_body(t);
     if (is_end(t, {K::kNoscript})) {
@@ -1131,7 +1157,7 @@ class TreeBuilder {
     reprocess(t, Mode::kInHead);
   }
 
-  void after_head(Token& t) {
+  [[gnu::noinline]] void after_head(Token& t) {
     if (is_space(t)) return insert_characters(t.data);
     if (t.type == TokenType::kComment) return insert_comment(t);
     if (t.type == TokenType::kDoctype) return;
@@ -1205,7 +1231,7 @@ class TreeBuilder {
 
   // A switch on the name: most start tags in a body are none of the names below, and a jump
   // beats testing set after set before the last case takes them.
-  void in_body_start(Token& t) {
+  [[gnu::noinline]] void in_body_start(Token& t) {
     using S = Tokenizer::State;
     const K n = t.name_id;
     switch (n) {
@@ -1510,7 +1536,7 @@ class TreeBuilder {
 
   bool context_is_select() const { return context_ != nullptr && context_->is_html(K::kSelect); }
 
-  void in_body_end(Token& t) {
+  [[gnu::noinline]] void in_body_end(Token& t) {
     const K n = t.name_id;
     switch (n) {
       case K::kTemplate:
@@ -1626,7 +1652,7 @@ class TreeBuilder {
     }
   }
 
-  void text(Token& t) {
+  [[gnu::noinline]] void text(Token& t) {
     if (t.type == TokenType::kCharacters) return insert_characters(t.data);
     if (t.type == TokenType::kEof) {
       pop();
@@ -1638,7 +1664,7 @@ class TreeBuilder {
     }
   }
 
-  void in_table(Token& t) {
+  [[gnu::noinline]] void in_table(Token& t) {
     if (t.type == TokenType::kCharacters &&
         is_html(current_node(),
                 {K::kTable, K::kTbody, K::kTemplate, K::kTfoot, K::kThead, K::kTr})) {
@@ -1720,7 +1746,7 @@ class TreeBuilder {
     foster_parenting_ = false;
   }
 
-  void in_table_text(Token& t) {
+  [[gnu::noinline]] void in_table_text(Token& t) {
     if (t.type == TokenType::kCharacters) {
       if (t.data[0] == '\0') return;
       if (!is_ws_char(t.data[0])) pending_table_text_has_other_ = true;
@@ -1745,7 +1771,7 @@ class TreeBuilder {
     reprocess(t, original_mode_);
   }
 
-  void in_caption(Token& t) {
+  [[gnu::noinline]] void in_caption(Token& t) {
     if (is_end(t, {K::kCaption}) ||
         is_start(t, {K::kCaption, K::kCol, K::kColgroup, K::kTbody, K::kTd, K::kTfoot, K::kTh,
                      K::kThead, K::kTr}) ||
@@ -1765,7 +1791,7 @@ class TreeBuilder {
     in_body(t);
   }
 
-  void in_column_group(Token& t) {
+  [[gnu::noinline]] void in_column_group(Token& t) {
     if (is_space(t)) return insert_characters(t.data);
     if (t.type == TokenType::kComment) return insert_comment(t);
     if (t.type == TokenType::kDoctype) return;
@@ -1789,7 +1815,7 @@ class TreeBuilder {
     reprocess(t, Mode::kInTable);
   }
 
-  void in_table_body(Token& t) {
+  [[gnu::noinline]] void in_table_body(Token& t) {
     if (is_start(t, {K::kTr})) {
       clear_stack_back_to({K::kTbody, K::kTfoot, K::kThead, K::kTemplate, K::kHtml});
       insert_html_element(t);
@@ -1820,7 +1846,7 @@ class TreeBuilder {
     in_table(t);
   }
 
-  void in_row(Token& t) {
+  [[gnu::noinline]] void in_row(Token& t) {
     if (is_start(t, {K::kTh, K::kTd})) {
       clear_stack_back_to({K::kTr, K::kTemplate, K::kHtml});
       insert_html_element(t);
@@ -1861,7 +1887,7 @@ class TreeBuilder {
     mode_ = Mode::kInRow;
   }
 
-  void in_cell(Token& t) {
+  [[gnu::noinline]] void in_cell(Token& t) {
     if (is_end(t, {K::kTd, K::kTh})) {
       if (!in_scope(t.name_id, Scope::kTable)) return;
       generate_implied_end_tags();
@@ -1885,7 +1911,7 @@ class TreeBuilder {
     in_body(t);
   }
 
-  void in_template(Token& t) {
+  [[gnu::noinline]] void in_template(Token& t) {
     if (t.type == TokenType::kCharacters || t.type == TokenType::kComment ||
         t.type == TokenType::kDoctype) {
       return in_body(t);
@@ -1917,7 +1943,7 @@ class TreeBuilder {
     dispatch(t);
   }
 
-  void after_body(Token& t) {
+  [[gnu::noinline]] void after_body(Token& t) {
     if (is_space(t)) return in_body(t);
     if (t.type == TokenType::kComment)
       return insert_comment(t, open_.empty() ? static_cast<Node*>(document_.get()) : open_[0]);
@@ -1932,7 +1958,7 @@ class TreeBuilder {
     reprocess(t, Mode::kInBody);
   }
 
-  void in_frameset(Token& t) {
+  [[gnu::noinline]] void in_frameset(Token& t) {
     if (is_space(t)) return insert_characters(t.data);
     if (t.type == TokenType::kComment) return insert_comment(t);
     if (t.type == TokenType::kDoctype) return;
@@ -1957,7 +1983,7 @@ class TreeBuilder {
     if (is_start(t, {K::kNoframes})) return in_head(t);
   }
 
-  void after_frameset(Token& t) {
+  [[gnu::noinline]] void after_frameset(Token& t) {
     if (is_space(t)) return insert_characters(t.data);
     if (t.type == TokenType::kComment) return insert_comment(t);
     if (t.type == TokenType::kDoctype) return;
@@ -1969,14 +1995,14 @@ class TreeBuilder {
     if (is_start(t, {K::kNoframes})) return in_head(t);
   }
 
-  void after_after_body(Token& t) {
+  [[gnu::noinline]] void after_after_body(Token& t) {
     if (t.type == TokenType::kComment) return insert_comment(t, document_.get());
     if (t.type == TokenType::kDoctype || is_space(t) || is_start(t, {K::kHtml})) return in_body(t);
     if (t.type == TokenType::kEof) return;
     reprocess(t, Mode::kInBody);
   }
 
-  void after_after_frameset(Token& t) {
+  [[gnu::noinline]] void after_after_frameset(Token& t) {
     if (t.type == TokenType::kComment) return insert_comment(t, document_.get());
     if (t.type == TokenType::kDoctype || is_space(t) || is_start(t, {K::kHtml})) return in_body(t);
     if (is_start(t, {K::kNoframes})) return in_head(t);
@@ -2088,7 +2114,7 @@ class TreeBuilder {
       for (int i = static_cast<int>(open_.size()) - 1; i >= 0; --i) {
         Element* node = open_[i];
         if (i == 0) return;
-        if (ascii_lower(node->local_name()) == t.name) {
+        if (ascii_lower(node->local_name()) == t.tag_name()) {
           pop_until_element(node);
           return;
         }

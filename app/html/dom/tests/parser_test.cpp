@@ -75,6 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "| <a>\n|   href=\"x\"\n|   <b>\n|     href=\"x\"\n|     <i>\n"
                  "|       href=\"x\"\n|       <s>\n|         href=\"x\"\n"},
         TreeCase{"<DIV ID=A CLASS=\"B\">", "| <div>\n|   class=\"B\"\n|   id=\"A\"\n"},
+        TreeCase{"<H2>a</H2\t><CoDe>b</cOdE><Colgroup/><h7>c</h7><b>",
+                 "| <h2>\n|   \"a\"\n| <code>\n|   \"b\"\n| <h7>\n|   \"c\"\n| <b>\n"},
         TreeCase{"<a b=\"x&amp;y\" c='&lt;' d=&gt;z>",
                  "| <a>\n|   b=\"x&y\"\n|   c=\"<\"\n|   d=\">z\"\n"},
         TreeCase{"<sp\u00E9n t\u00E9=\"\u00E9\xFF\">",
@@ -92,6 +94,17 @@ TEST(HtmlParser, NulInATagReadsAsAReplacementCharacter) {
   using namespace std::string_view_literals;
   EXPECT_EQ(fragment("<a\0b c\0d=\"\0\" e=\0>"sv),
             "| <a\uFFFDb>\n|   c\uFFFDd=\"\uFFFD\"\n|   e=\"\uFFFD\"\n");
+}
+
+TEST(HtmlParser, NulInTextIsDroppedWhereverTheRunComesFrom) {
+  using namespace std::string_view_literals;
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"a\0b"sv, "| \"ab\"\n"},
+      {"<p>x&amp;\0y</p>"sv, "| <p>\n|   \"x&y\"\n"},
+      {"<b>\0</b>z&#0;"sv, "| <b>\n| \"z\uFFFD\"\n"},
+      {"<table><td>\0c"sv, "| <table>\n|   <tbody>\n|     <tr>\n|       <td>\n|         \"c\"\n"},
+  };
+  for (const auto& [html, tree] : cases) EXPECT_EQ(fragment(html), tree) << html;
 }
 
 TEST(HtmlParser, TextGrowsAcrossTokensAndAroundOtherNodes) {
@@ -125,6 +138,14 @@ TEST(HtmlParser, ElementsKnowTheirNameAndExtraParts) {
   for (std::size_t i = 0; i < kKnownNameCount; ++i) {
     const auto id = static_cast<KnownName>(i);
     EXPECT_EQ(find_known_name(known_name_string(id)), id) << known_name_string(id);
+  }
+  // Near misses: a prefix, one byte more, another case, and long names that share their first
+  // eight bytes (or all but the last) with a known one.
+  using namespace std::string_view_literals;
+  for (const std::string_view name :
+       {""sv, "spa"sv, "spans"sv, "h7"sv, "Table"sv, "blockquotes"sv, "annotation-xmm"sv,
+        "foreignobject"sv, "linearGradientX"sv, "figcaptio"sv, "templates"sv, "b\0"sv}) {
+    EXPECT_EQ(find_known_name(name), KnownName::kNone) << name;
   }
   EXPECT_EQ(Element(Namespace::kHtml, "span").name_id(), KnownName::kSpan);
   EXPECT_EQ(Element(Namespace::kSvg, "clipPath").name_id(), KnownName::kClipPath);

@@ -144,13 +144,13 @@ json tokenize(std::u32string input, Tokenizer::State state, const std::string& l
       case TokenType::kStartTag: {
         json attrs = json::object();
         for (const auto& a : t.attributes) attrs[a.name] = a.value;
-        json tag = {"StartTag", t.name, attrs};
+        json tag = {"StartTag", t.tag_name(), attrs};
         if (t.self_closing) tag.push_back(true);
         out.push_back(tag);
         break;
       }
       case TokenType::kEndTag:
-        out.push_back({"EndTag", t.name});
+        out.push_back({"EndTag", t.tag_name()});
         break;
       case TokenType::kDoctype:
         out.push_back({"DOCTYPE", t.has_name ? json(t.name) : json(nullptr),
