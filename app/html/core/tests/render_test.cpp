@@ -10,7 +10,7 @@
 #include "html/core/core_html_widget.h"
 #include "html/core/widgets/css_sizing.h"
 #include "html/core/widgets/html_flex.h"
-#include "html/core/widgets/html_list_marker.h"
+#include "html/core/widgets/html_list_item.h"
 #include "html/core/widgets/html_misc_widgets.h"
 #include "html/core/widgets/html_ruby.h"
 #include "html/core/widgets/html_table.h"
@@ -216,7 +216,10 @@ TEST(Render, OrderedListsNumberFromStartAndReversed) {
 
 TEST(Render, NestedUnorderedListsChangeMarkers) {
   Rendered r("<ul><li>a<ul><li>b<ul><li>c</li></ul></li></ul></li></ul>");
-  EXPECT_EQ(ui::testing::find_boxes<RenderListMarker>(r.t->ui.render_view()).size(), 3u);
+  // Each item paints its own marker.
+  auto items = ui::testing::find_boxes<RenderListItem>(r.t->ui.render_view());
+  ASSERT_EQ(items.size(), 3u);
+  for (auto* item : items) EXPECT_NE(item->paintedMarker(), nullptr);
   // A filled disc, a stroked circle and a filled square.
   auto circles = r.t->platform.commands_of("circle");
   ASSERT_EQ(circles.size(), 2u);
