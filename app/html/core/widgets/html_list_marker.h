@@ -15,7 +15,7 @@
 namespace velmora::ui {
 class Canvas;
 class Platform;
-}
+}  // namespace velmora::ui
 
 namespace velmora::html {
 
