@@ -41,13 +41,33 @@ B* addCell(RenderHtmlTable& table, std::unique_ptr<B> box, CellPlace place = {})
   d.columnStart = place.col;
   d.rowSpan = place.rowSpan;
   d.columnSpan = place.colSpan;
-  d.width = place.width;
+  d.setWidth(place.width);
   d.isCaption = place.caption;
   return raw;
 }
 
 ui::Border solid(double w) {
   return ui::Border::all(ui::Color(0xff000000), w);
+}
+
+TEST(HtmlTableTest, CellDataKeepsTheWidthItIsGiven) {
+  const std::optional<CssSizingValue> widths[] = {std::nullopt, CssSizingValue::autoValue(),
+                                                  CssSizingValue::percentage(50),
+                                                  CssSizingValue::value(12.5)};
+  HtmlTableCellData d;
+  for (const auto& width : widths) {
+    // Each over every other, so that nothing of the width before is left behind.
+    for (const auto& before : widths) {
+      d.setWidth(before);
+      d.setWidth(width);
+      const std::optional<CssSizingValue> read = d.width();
+      ASSERT_EQ(read.has_value(), width.has_value());
+      if (width) {
+        EXPECT_EQ(read->kind(), width->kind());
+        EXPECT_EQ(read->number(), width->number());
+      }
+    }
+  }
 }
 
 TEST(HtmlTableTest, EmptyTableTakesTheSmallestSize) {

@@ -200,7 +200,7 @@ RenderHtmlTable::Result RenderHtmlTable::compute(const BoxConstraints& c, bool p
   Temp<std::optional<double>> preferred(grid.cells.size(), memory);
   Temp<double> columns(static_cast<std::size_t>(grid.columns), 0.0, memory);
   for (std::size_t i = 0; i < grid.cells.size(); ++i) {
-    const auto& w = grid.cells[i].data->width;
+    const std::optional<CssSizingValue> w = grid.cells[i].data->width();
     if (!w || w->isAuto()) continue;
     const double raw = w->isPercentage() ? w->number() * maxWidth / 100 : w->number();
     const double v = clampTo(raw, 0, widthLimit);
@@ -612,7 +612,7 @@ bool HtmlTableCell::apply_parent_data(RenderBox& child) const {
   const bool sameBorder = d->border == border || (d->border && border && *d->border == *border);
   const bool same = sameBorder && d->columnSpan == columnSpan && d->columnStart == columnStart &&
                     d->isCaption == isCaption && d->rowSpan == rowSpan && d->rowStart == rowStart &&
-                    d->width == width &&
+                    d->width() == width &&
                     (d->inset == inset || (d->inset && inset && *d->inset == *inset));
   if (same) return false;
   d->border = border;
@@ -622,9 +622,28 @@ bool HtmlTableCell::apply_parent_data(RenderBox& child) const {
   d->isCaption = isCaption;
   d->rowSpan = rowSpan;
   d->rowStart = rowStart;
-  d->width = width;
+  d->setWidth(width);
   if (child.parent()) child.parent()->mark_needs_layout();
   return true;
+}
+
+std::optional<CssSizingValue> HtmlTableCellData::width() const {
+  if (!hasWidth_) return std::nullopt;
+  switch (widthKind_) {
+    case CssSizingValue::Kind::kAuto:
+      return CssSizingValue::autoValue();
+    case CssSizingValue::Kind::kPercentage:
+      return CssSizingValue::percentage(widthNumber_);
+    case CssSizingValue::Kind::kValue:
+      return CssSizingValue::value(widthNumber_);
+  }
+  return std::nullopt;
+}
+
+void HtmlTableCellData::setWidth(const std::optional<CssSizingValue>& width) {
+  hasWidth_ = width.has_value();
+  widthKind_ = width ? width->kind() : CssSizingValue::Kind::kAuto;
+  widthNumber_ = width ? width->number() : 0;
 }
 
 }  // namespace velmora::html

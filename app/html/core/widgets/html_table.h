@@ -39,10 +39,19 @@ struct HtmlTableCellData : ui::BoxParentData {
   ui::Rect rect;
   int columnSpan = 1;
   int columnStart = 0;
-  bool isCaption = false;
   int rowSpan = 1;
   int rowStart = 0;
-  std::optional<CssSizingValue> width;
+  bool isCaption = false;
+
+  std::optional<CssSizingValue> width() const;
+  void setWidth(const std::optional<CssSizingValue>& width);
+
+ private:
+  // The width's parts beside the flags rather than an optional with padding of its own: a
+  // page has this per table cell, and so it fits a smaller allocation.
+  bool hasWidth_ = false;
+  CssSizingValue::Kind widthKind_ = CssSizingValue::Kind::kAuto;
+  double widthNumber_ = 0;
 };
 
 struct HtmlTableConfig {
