@@ -50,17 +50,23 @@ ui::Border solid(double w) {
   return ui::Border::all(ui::Color(0xff000000), w);
 }
 
-TEST(HtmlTableTest, CellDataKeepsTheWidthItIsGiven) {
+TEST(HtmlTableTest, CellKeepsTheWidthItIsGivenUpToItsLayoutData) {
   const std::optional<CssSizingValue> widths[] = {std::nullopt, CssSizingValue::autoValue(),
                                                   CssSizingValue::percentage(50),
                                                   CssSizingValue::value(12.5)};
-  HtmlTableCellData d;
+  RenderHtmlTable table;
+  auto* box = addCell(table, std::make_unique<FixedBox>(Size{10, 10}));
+  auto apply = [&](const std::optional<CssSizingValue>& width) {
+    HtmlTableCell::Args a;
+    a.width = width;
+    HtmlTableCell(std::move(a)).apply_parent_data(*box);
+    return box->parent_data_as<HtmlTableCellData>().width();
+  };
   for (const auto& width : widths) {
     // Each over every other, so that nothing of the width before is left behind.
     for (const auto& before : widths) {
-      d.setWidth(before);
-      d.setWidth(width);
-      const std::optional<CssSizingValue> read = d.width();
+      apply(before);
+      const std::optional<CssSizingValue> read = apply(width);
       ASSERT_EQ(read.has_value(), width.has_value());
       if (width) {
         EXPECT_EQ(read->kind(), width->kind());

@@ -612,7 +612,7 @@ bool HtmlTableCell::apply_parent_data(RenderBox& child) const {
   const bool sameBorder = d->border == border || (d->border && border && *d->border == *border);
   const bool same = sameBorder && d->columnSpan == columnSpan && d->columnStart == columnStart &&
                     d->isCaption == isCaption && d->rowSpan == rowSpan && d->rowStart == rowStart &&
-                    d->width() == width &&
+                    d->width() == width() &&
                     (d->inset == inset || (d->inset && inset && *d->inset == *inset));
   if (same) return false;
   d->border = border;
@@ -622,22 +622,34 @@ bool HtmlTableCell::apply_parent_data(RenderBox& child) const {
   d->isCaption = isCaption;
   d->rowSpan = rowSpan;
   d->rowStart = rowStart;
-  d->setWidth(width);
+  d->setWidth(width());
   if (child.parent()) child.parent()->mark_needs_layout();
   return true;
 }
 
-std::optional<CssSizingValue> HtmlTableCellData::width() const {
-  if (!hasWidth_) return std::nullopt;
-  switch (widthKind_) {
+namespace {
+
+std::optional<CssSizingValue> sizingOf(bool has, CssSizingValue::Kind kind, double number) {
+  if (!has) return std::nullopt;
+  switch (kind) {
     case CssSizingValue::Kind::kAuto:
       return CssSizingValue::autoValue();
     case CssSizingValue::Kind::kPercentage:
-      return CssSizingValue::percentage(widthNumber_);
+      return CssSizingValue::percentage(number);
     case CssSizingValue::Kind::kValue:
-      return CssSizingValue::value(widthNumber_);
+      return CssSizingValue::value(number);
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<CssSizingValue> HtmlTableCell::width() const {
+  return sizingOf(hasWidth_, widthKind_, widthNumber_);
+}
+
+std::optional<CssSizingValue> HtmlTableCellData::width() const {
+  return sizingOf(hasWidth_, widthKind_, widthNumber_);
 }
 
 void HtmlTableCellData::setWidth(const std::optional<CssSizingValue>& width) {

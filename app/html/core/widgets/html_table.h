@@ -142,14 +142,25 @@ class HtmlTableCell : public ui::ParentDataWidget {
         columnStart(a.columnStart),
         rowSpan(a.rowSpan),
         rowStart(a.rowStart),
-        width(a.width),
-        inset(std::move(a.inset)),
-        isCaption(isCaption) {}
+        isCaption(isCaption),
+        hasWidth_(a.width.has_value()),
+        widthKind_(a.width ? a.width->kind() : CssSizingValue::Kind::kAuto),
+        widthNumber_(a.width ? a.width->number() : 0),
+        inset(std::move(a.inset)) {}
   std::shared_ptr<const ui::Border> border;
   int columnSpan, columnStart, rowSpan, rowStart;
-  std::optional<CssSizingValue> width;
-  std::shared_ptr<const HtmlTableCellInset> inset;
   bool isCaption;
+
+ private:
+  // The width's parts beside the flag, as in the cell's layout data: a page has a view per
+  // table cell, and so it fits a smaller allocation.
+  bool hasWidth_;
+  CssSizingValue::Kind widthKind_;
+  double widthNumber_;
+
+ public:
+  std::shared_ptr<const HtmlTableCellInset> inset;
+  std::optional<CssSizingValue> width() const;
   bool apply_parent_data(ui::RenderBox& child) const override;
   // The widget as a cell (or caption), or null.
   static const HtmlTableCell* of(const ui::Widget& w) {
