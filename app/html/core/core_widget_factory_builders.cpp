@@ -416,6 +416,8 @@ ui::WidgetPtr WidgetFactory::buildPadding(ui::WidgetPtr child, ui::EdgeInsets in
       return ui::make<PaddedAlign>({insets + inner.padding, inner.alignment, inner.widthFactor,
                                     inner.heightFactor, inner.child});
     }
+    // A sized box lays its padding out itself: a list's indent takes no box of its own.
+    if (ui::WidgetPtr sized = CssSizing::padded(*w, insets)) return sized;
   }
   return ui::make<ui::Padding>({insets, std::move(child)});
 }

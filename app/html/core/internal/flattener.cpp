@@ -157,7 +157,6 @@ ui::WidgetPtr Flattener::TextRun::buildText(ui::BuildContext& context) const {
   auto treeProps = [&]() -> const PropertiesPtr& {
     return results.of(*tree->inheritanceResolvers(), context);
   };
-  const std::span<const Piece> pieces = content_.pieces();
   // The spans are built last first, so that the last one with text knows it is last (its
   // trailing white space goes), and turned round once: linear in a run of many spans.
   const std::span<const Span> spans = content_.spans();
@@ -179,8 +178,8 @@ ui::WidgetPtr Flattener::TextRun::buildText(ui::BuildContext& context) const {
       widgetSpans = true;
     } else {
       PropertiesPtr own = results.resolve(*it->resolvers, context);
-      std::string text = makeText(pieces.subspan(it->from, it->to - it->from), whitespaceOf(*own),
-                                  false, !gotLast);
+      std::string text =
+          makeText(content_.pieces(it->from, it->to), whitespaceOf(*own), false, !gotLast);
       if (!text.empty()) {
         ui::TextSpan& t = block[used++];
         factory->fillTextSpan(t, inlineRecognizer(*own, treeProps), factory->sharedTextStyle(*own),
@@ -195,7 +194,7 @@ ui::WidgetPtr Flattener::TextRun::buildText(ui::BuildContext& context) const {
   }
   std::reverse(children.begin(), children.end());
   CssWhitespace mode = whitespaceOf(*props);
-  const std::span<const Piece> first = pieces.first(content_.headEnd);
+  const std::span<const Piece> first = content_.pieces(0, content_.headEnd);
   std::string head = makeText(first, mode, true, !gotLast);
   ui::InlineSpanPtr span;
   bool onlyWidget = false;  // the span is a widget span
@@ -429,7 +428,6 @@ void Flattener::completeRun() {
   // The tree's last run: nothing is written after it.
   const bool last = index_ >= bits_.size();
   RunContent content;
-  content.pieceCount = std::uint32_t(pieces_.size());
   auto owned = [&]() -> RunContent::Owned& {
     if (!content.owned) content.owned = std::make_unique<RunContent::Owned>();
     return *content.owned;

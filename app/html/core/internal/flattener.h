@@ -82,7 +82,11 @@ class Flattener {
       // A lone line break's resolvers, for the gap it becomes: the gap is a view of its own.
       ResolversPtr breakResolvers;
     };
-    std::span<const Piece> pieces() const { return {pieceData, pieceCount}; }
+    // The pieces from `from` up to `to`: each of a run's pieces lies in its head or in one of its
+    // text spans, so the spans bound them and no count of its own is kept.
+    std::span<const Piece> pieces(std::uint32_t from, std::uint32_t to) const {
+      return {pieceData + from, to - from};
+    }
     std::span<const Span> spans() const { return {spanData, spanCount}; }
     const std::vector<SpanBuilder>& widgets() const { return owned->widgets; }
     // The run's head first (up to `headEnd`), then its spans'. While the document is built, the
@@ -91,7 +95,7 @@ class Flattener {
     // own, as the arena never shrinks. The counts fit the spans' 32-bit piece indices.
     const Piece* pieceData = nullptr;
     const Span* spanData = nullptr;
-    std::uint32_t pieceCount = 0, headEnd = 0, spanCount = 0;
+    std::uint32_t headEnd = 0, spanCount = 0;
     std::unique_ptr<Owned> owned;  // none for most runs
   };
   class TextRun;

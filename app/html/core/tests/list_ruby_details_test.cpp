@@ -66,6 +66,62 @@ TEST(ListItemTest, MarkerSitsOutsideTheStartOnTheFirstBaseline) {
   EXPECT_EQ(empty.size(), (Size{5, 6}));
 }
 
+// An item that paints its marker itself lays it out and paints it as the marker's own box would
+// (a keyed marker keeps its box).
+TEST(ListItemTest, PaintedMarkerLaysOutAndPaintsAsAMarkerBox) {
+  struct Case {
+    HtmlListMarkerType type;
+    ui::TextDirection dir;
+    std::optional<double> contentBaseline;
+  } cases[] = {
+      {HtmlListMarkerType::kDisc, ui::TextDirection::kLtr, 24},
+      {HtmlListMarkerType::kCircle, ui::TextDirection::kRtl, 8},
+      {HtmlListMarkerType::kSquare, ui::TextDirection::kLtr, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.type));
+    struct Seen {
+      std::size_t markerBoxes = 0;
+      Size item;
+      std::optional<double> baseline;
+      std::vector<std::string> commands;
+    };
+    auto show = [&](bool keyed) {
+      ui::testing::TestUi t({300, 200});
+      ui::TextStyle style;
+      style.font_size = 20;
+      style.color = ui::Color(0xffff0000);
+      auto marker = ui::make<HtmlListMarker>(
+          {.markerType = c.type, .textStyle = style, .key = keyed ? ui::Key::value(1) : ui::Key()});
+      t.pump(ui::make<ui::Padding>(
+          {ui::EdgeInsets::all(40),
+           ui::make<ui::Align>(
+               {ui::Alignment::top_left(),
+                {},
+                {},
+                ui::make<HtmlListItem>(
+                    {testing::fixed({100, 30}, c.contentBaseline), marker, c.dir})})}));
+      Seen seen;
+      seen.markerBoxes = ui::testing::find_boxes<RenderListMarker>(t.ui.render_view()).size();
+      auto items = ui::testing::find_boxes<RenderListItem>(t.ui.render_view());
+      if (items.size() != 1) return seen;
+      seen.item = items[0]->size();
+      seen.baseline = items[0]->get_distance_to_actual_baseline(ui::TextBaseline::kAlphabetic);
+      for (const auto& command : t.platform.commands()) {
+        seen.commands.push_back(command.to_string());
+      }
+      return seen;
+    };
+    const Seen painted = show(false), boxed = show(true);
+    EXPECT_EQ(painted.markerBoxes, 0u);
+    EXPECT_EQ(boxed.markerBoxes, 1u);
+    EXPECT_EQ(painted.item, boxed.item);
+    EXPECT_EQ(painted.baseline, boxed.baseline);
+    EXPECT_FALSE(boxed.commands.empty());
+    EXPECT_EQ(painted.commands, boxed.commands);
+  }
+}
+
 // The commands a marker of `type` paints with a 20-pixel font in `color` (none: no colour).
 std::vector<ui::headless::Command> paintMarker(HtmlListMarkerType type,
                                                std::optional<ui::Color> color, Size* size) {

@@ -349,6 +349,15 @@ TEST(WidgetPlaceholderTest, LabelsReadAsTheirTextWhateverTheyAreMadeOf) {
     EXPECT_EQ(label.str(), text);
     EXPECT_EQ(copy.str(), text);
     EXPECT_EQ(copy.empty(), text.empty()) << text;
+    // Over a label that holds text of its own, and taken on: one owner of the text at a time.
+    PlaceholderLabel assigned = std::string("old");
+    assigned = copy;
+    EXPECT_EQ(assigned.str(), text);
+    PlaceholderLabel taken = std::move(assigned);
+    EXPECT_EQ(taken.str(), text);
+    EXPECT_TRUE(assigned.empty());  // the text went with the move
+    taken = PlaceholderLabel(std::string("new"));
+    EXPECT_EQ(taken.str(), "new");
   }
 }
 

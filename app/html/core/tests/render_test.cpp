@@ -10,7 +10,7 @@
 #include "html/core/core_html_widget.h"
 #include "html/core/widgets/css_sizing.h"
 #include "html/core/widgets/html_flex.h"
-#include "html/core/widgets/html_list_marker.h"
+#include "html/core/widgets/html_list_item.h"
 #include "html/core/widgets/html_misc_widgets.h"
 #include "html/core/widgets/html_ruby.h"
 #include "html/core/widgets/html_table.h"
@@ -216,7 +216,10 @@ TEST(Render, OrderedListsNumberFromStartAndReversed) {
 
 TEST(Render, NestedUnorderedListsChangeMarkers) {
   Rendered r("<ul><li>a<ul><li>b<ul><li>c</li></ul></li></ul></li></ul>");
-  EXPECT_EQ(ui::testing::find_boxes<RenderListMarker>(r.t->ui.render_view()).size(), 3u);
+  // Each item paints its own marker.
+  auto items = ui::testing::find_boxes<RenderListItem>(r.t->ui.render_view());
+  ASSERT_EQ(items.size(), 3u);
+  for (auto* item : items) EXPECT_NE(item->paintedMarker(), nullptr);
   // A filled disc, a stroked circle and a filled square.
   auto circles = r.t->platform.commands_of("circle");
   ASSERT_EQ(circles.size(), 2u);
@@ -681,15 +684,17 @@ void PrintTo(const CellLook& l, std::ostream* os) {
 
 // The nearest table cell around the paragraph whose text is `text`, with that paragraph.
 struct FoundCell {
-  ui::RenderBox* box = nullptr;
+  ui::RenderBox* box = nullptr;  // the content's
   const HtmlTableCellData* data = nullptr;
   ui::RenderParagraph* text = nullptr;
-  double x() const { return box->local_to_global({}).dx; }
-  double y() const { return box->local_to_global({}).dy; }
+  ui::Rect rect;  // the cell's, on the screen
+  double x() const { return rect.left; }
+  double y() const { return rect.top; }
+  double width() const { return rect.width(); }
   // The text's inset from the cell's left and top, and its gap to the cell's bottom.
   double left() const { return text->local_to_global({}).dx - x(); }
   double top() const { return text->local_to_global({}).dy - y(); }
-  double bottom() const { return box->size().height - top() - text->size().height; }
+  double bottom() const { return rect.height() - top() - text->size().height; }
 };
 
 FoundCell cellOf(Rendered& r, const std::string& text) {
@@ -700,7 +705,10 @@ FoundCell cellOf(Rendered& r, const std::string& text) {
       for (auto* p : ui::testing::find_boxes<ui::RenderParagraph>(*cell)) {
         std::string shown;
         p->text().collect_plain_text(shown);
-        if (shown == text) found = {cell.get(), &cell->parent_data_as<HtmlTableCellData>(), p};
+        if (shown != text) continue;
+        const ui::Rect rect = RenderHtmlTable::cellRect(*cell);
+        found = {cell.get(), &cell->parent_data_as<HtmlTableCellData>(), p,
+                 rect.shift(table->local_to_global(rect.top_left()) - rect.top_left())};
       }
     }
   }
@@ -750,7 +758,7 @@ TEST(Render, TableMarkupBecomesCells) {
   };
   auto gap = [](Rendered& r) {
     FoundCell a = cellOf(r, "a"), b = cellOf(r, "b");
-    return b.x() - (a.x() + a.box->size().width);
+    return b.x() - (a.x() + a.width());
   };
   const std::string tall = "<td>1<br>2<br>3<br>4";
   const Case cases[] = {

@@ -186,6 +186,51 @@ TEST(HorizontalMarginTest, Table) {
   EXPECT_EQ(empty.get_max_intrinsic_width(kInfinity), 10);
 }
 
+// A sizing box with padding lays out, measures and places its child exactly as a padding
+// around the sizing box without it.
+TEST(CssSizingTest, PaddingLaysOutAsAPaddingAroundTheSizing) {
+  struct Case {
+    const char* name;
+    CssSizingValues values;
+    BoxConstraints incoming;
+  } cases[] = {
+      {"an indented block",
+       {.preferredWidth = V::percentage(100), .padding = {40, 0, 0, 0}},
+       {0, 400, 0, kInfinity}},
+      {"half the width, tight",
+       {.preferredWidth = V::percentage(50), .padding = {3, 5, 7, 9}},
+       {300, 300, 80, 80}},
+      {"limits under a padding wider than the space",
+       {.maxHeight = V::value(30), .minWidth = V::value(20), .padding = {30, 1, 30, 1}},
+       {0, 40, 0, 100}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto one = sizing(c.values, std::make_unique<testing::WrapBox>(90, 15));
+    CssSizingValues unpadded = c.values;
+    unpadded.padding = {};
+    auto inner = sizing(unpadded, std::make_unique<testing::WrapBox>(90, 15));
+    auto* innerBox = inner.get();
+    auto two = std::make_unique<ui::RenderPadding>(c.values.padding);
+    two->set_child(std::move(inner));
+
+    EXPECT_EQ(one->get_dry_layout(c.incoming), two->get_dry_layout(c.incoming));
+    for (double extent : {0.0, 25.0, kInfinity}) {
+      EXPECT_EQ(one->get_min_intrinsic_width(extent), two->get_min_intrinsic_width(extent));
+      EXPECT_EQ(one->get_max_intrinsic_width(extent), two->get_max_intrinsic_width(extent));
+      EXPECT_EQ(one->get_min_intrinsic_height(extent), two->get_min_intrinsic_height(extent));
+      EXPECT_EQ(one->get_max_intrinsic_height(extent), two->get_max_intrinsic_height(extent));
+    }
+    one->layout(c.incoming, true);
+    two->layout(c.incoming, true);
+    EXPECT_EQ(one->size(), two->size());
+    EXPECT_EQ(one->child()->size(), innerBox->child()->size());
+    EXPECT_EQ(one->child()->offset(), innerBox->offset() + innerBox->child()->offset());
+    EXPECT_EQ(one->get_distance_to_baseline(ui::TextBaseline::kAlphabetic),
+              two->get_distance_to_baseline(ui::TextBaseline::kAlphabetic));
+  }
+}
+
 // One box for a padding around an alignment lays out, measures and places its child exactly as
 // the two boxes it stands for.
 TEST(PaddedAlignTest, LaysOutAsAPaddingAroundAnAlignment) {

@@ -8,6 +8,7 @@
 
 #include "html/core/widgets/html_log_sink.h"
 #include "html/core/widgets/html_table.h"
+#include "html/core/widgets/padded_align.h"
 #include "html/core/widgets/valign_baseline.h"
 #include "layout_boxes.h"
 #include "ui/rendering/painting_context.h"
@@ -40,13 +41,39 @@ B* addCell(RenderHtmlTable& table, std::unique_ptr<B> box, CellPlace place = {})
   d.columnStart = place.col;
   d.rowSpan = place.rowSpan;
   d.columnSpan = place.colSpan;
-  d.width = place.width;
+  d.setWidth(place.width);
   d.isCaption = place.caption;
   return raw;
 }
 
 ui::Border solid(double w) {
   return ui::Border::all(ui::Color(0xff000000), w);
+}
+
+TEST(HtmlTableTest, CellKeepsTheWidthItIsGivenUpToItsLayoutData) {
+  const std::optional<CssSizingValue> widths[] = {std::nullopt, CssSizingValue::autoValue(),
+                                                  CssSizingValue::percentage(50),
+                                                  CssSizingValue::value(12.5)};
+  RenderHtmlTable table;
+  auto* box = addCell(table, std::make_unique<FixedBox>(Size{10, 10}));
+  auto apply = [&](const std::optional<CssSizingValue>& width) {
+    HtmlTableCell::Args a;
+    a.width = width;
+    HtmlTableCell(std::move(a)).apply_parent_data(*box);
+    return box->parent_data_as<HtmlTableCellData>().width();
+  };
+  for (const auto& width : widths) {
+    // Each over every other, so that nothing of the width before is left behind.
+    for (const auto& before : widths) {
+      apply(before);
+      const std::optional<CssSizingValue> read = apply(width);
+      ASSERT_EQ(read.has_value(), width.has_value());
+      if (width) {
+        EXPECT_EQ(read->kind(), width->kind());
+        EXPECT_EQ(read->number(), width->number());
+      }
+    }
+  }
 }
 
 TEST(HtmlTableTest, EmptyTableTakesTheSmallestSize) {
@@ -134,6 +161,60 @@ TEST(HtmlTableTest, GapsAndBorders) {
     EXPECT_EQ(b->offset().dx, c.expectX1);
     EXPECT_EQ(a->offset().dy, c.expectY);
     EXPECT_EQ(table.size().width, c.expectWidth);
+  }
+}
+
+// A cell whose table pads and aligns its content lays out, measures, places and bounds it
+// exactly as a padded-align box around the content would.
+TEST(HtmlTableTest, InsetCellsLayOutAsAPaddedAlignAroundTheirContent) {
+  using ui::Alignment;
+  struct Case {
+    const char* name;
+    HtmlTableCellInset inset;
+    BoxConstraints incoming;
+  } cases[] = {
+      {"a cell's middle, wrapping",
+       {{5, 3, 5, 3}, Alignment::center_left(), 1.0, {}},
+       {0, 120, 0, kInfinity}},
+      {"bottom right under a tall minimum",
+       {{1, 2, 3, 4}, Alignment::bottom_right(), {}, {}},
+       {0, 500, 90, 90}},
+      {"factors on both axes", {{2, 0, 2, 0}, Alignment::center(), 1.5, 2.0}, {0, 400, 0, 400}},
+      {"padding wider than the space",
+       {{30, 1, 30, 1}, Alignment::center(), 1.0, {}},
+       {0, 40, 0, 100}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto inset = std::make_shared<const HtmlTableCellInset>(c.inset);
+    // The same two cells, padded by boxes of their own and by the table.
+    RenderHtmlTable boxed({.border = solid(1), .borderSpacing = 2});
+    RenderHtmlTable inTable({.border = solid(1), .borderSpacing = 2});
+    std::vector<RenderPaddedAlign*> padded;
+    std::vector<ui::RenderBox*> contents;
+    for (int col = 0; col < 2; ++col) {
+      auto box = std::make_unique<RenderPaddedAlign>(c.inset.padding, c.inset.alignment,
+                                                     c.inset.widthFactor, c.inset.heightFactor);
+      box->set_child(std::make_unique<WrapBox>(90 - 40 * col, 15));
+      padded.push_back(addCell(boxed, std::move(box), {.col = col}));
+      auto* content = addCell(inTable, std::make_unique<WrapBox>(90 - 40 * col, 15), {.col = col});
+      dynamic_cast<HtmlTableCellData&>(*content->parent_data()).inset = inset;
+      contents.push_back(content);
+    }
+    EXPECT_EQ(inTable.get_dry_layout(c.incoming), boxed.get_dry_layout(c.incoming));
+    EXPECT_EQ(inTable.get_min_intrinsic_width(kInfinity), boxed.get_min_intrinsic_width(kInfinity));
+    inTable.layout(c.incoming, true);
+    boxed.layout(c.incoming, true);
+    EXPECT_EQ(inTable.size(), boxed.size());
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(contents[i]->size(), padded[i]->child()->size());
+      EXPECT_EQ(contents[i]->offset(), padded[i]->offset() + padded[i]->child()->offset());
+      EXPECT_EQ(RenderHtmlTable::cellRect(*contents[i]),
+                ui::Rect::from_offset_size(padded[i]->offset(), padded[i]->size()));
+    }
+    EXPECT_EQ(inTable.get_distance_to_baseline(ui::TextBaseline::kAlphabetic),
+              boxed.get_distance_to_baseline(ui::TextBaseline::kAlphabetic));
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "html/core/core_widget_factory.h"
 #include "html/core/internal/core_build_tree.h"
+#include "html/core/widgets/css_sizing.h"
 #include "html/core/widgets/height_placeholder.h"
 #include "html/core/widgets/loose_min_width.h"
 
@@ -83,8 +84,8 @@ struct ColumnPlaceholder::GapRun {
     return static_cast<const HeightPlaceholder&>(*e.view);
   }
 
-  // The box of the run: what the gap merged from it builds, without merging.
-  ui::WidgetPtr buildGap(ui::BuildContext& context) const {
+  // The height of the gap merged from the run, without merging (none when none resolves).
+  std::optional<double> resolvedHeight(ui::BuildContext& context) const {
     std::optional<double> best;
     for (const Entry& e : entries) {
       if (e.marginOf) {
@@ -94,7 +95,7 @@ struct ColumnPlaceholder::GapRun {
         built(e).considerHeights(context, best);
       }
     }
-    return HeightPlaceholder::gapOf(best);
+    return best;
   }
 
   // The run as one gap: a lone built gap is itself, more merge into a copy of the first, so that
@@ -178,8 +179,10 @@ void ColumnPlaceholder::buildChildrenInto(ui::BuildContext& context, std::vector
   };
 
   // Between two views, each run of gaps merges with nothing more: its box is built here rather
-  // than by a view of its own. The stack is made in place from topEnd: it never runs ahead of
-  // the walk.
+  // than by a view of its own, or, next to a sized block, it is that block's padding (a page
+  // has a gap between most two blocks). The stack is made in place from topEnd: it never runs
+  // ahead of the walk.
+  PaddedValues padded;
   std::size_t n = topEnd;
   for (std::size_t i = topEnd; i < bottomBegin;) {
     if (!out[i].gap) {
@@ -190,8 +193,23 @@ void ColumnPlaceholder::buildChildrenInto(ui::BuildContext& context, std::vector
     }
     std::size_t runEnd = i + 1;
     while (runEnd < bottomBegin && out[runEnd].gap) ++runEnd;
-    out[n++] = {runOf(i, runEnd).buildGap(context)};
+    const std::optional<double> h = runOf(i, runEnd).resolvedHeight(context);
     i = runEnd;
+    if (h && *h > 0) {
+      // The block below takes it above itself, else the block above below itself: in a stack
+      // either lays out, paints and hits as the gap between them did.
+      if (ui::WidgetPtr below = CssSizing::padded(*out[i].view, {0, *h, 0, 0}, &padded)) {
+        out[i].view = std::move(below);
+        continue;
+      }
+      if (n > topEnd) {
+        if (ui::WidgetPtr above = CssSizing::padded(*out[n - 1].view, {0, 0, 0, *h}, &padded)) {
+          out[n - 1].view = std::move(above);
+          continue;
+        }
+      }
+    }
+    out[n++] = {HeightPlaceholder::gapOf(h)};
   }
 
   ui::WidgetPtr stack;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <exception>
+#include <iterator>
+#include <typeinfo>
 
 #include "html/core/data/css_length.h"
 #include "html/core/widgets/html_log_sink.h"
@@ -131,43 +133,89 @@ std::optional<Size> RenderCssSizing::guessChildSize(double maxH, double maxW, do
   return Size{width, height};
 }
 
+Size RenderCssSizing::padded(const BoxConstraints& c, Size sized) const {
+  const ui::EdgeInsets& p = values_->padding;
+  return c.constrain({p.horizontal() + sized.width, p.vertical() + sized.height});
+}
+
 void RenderCssSizing::perform_layout() {
   const BoxConstraints& c = constraints();
+  const ui::EdgeInsets& p = values_->padding;
+  if (!p.is_zero()) {
+    const BoxConstraints inner = c.deflate(p);
+    if (!child_) {
+      set_size(padded(c, inner.smallest()));
+      return;
+    }
+    child_->layout(applyConstraints(inner), true);
+    child_->parent_data_as<ui::BoxParentData>().offset = p.top_left();
+    set_size(padded(c, inner.constrain(child_->size())));
+    return;
+  }
   if (!child_) {
     set_size(c.smallest());
     return;
   }
   child_->layout(applyConstraints(c), true);
+  child_->parent_data_as<ui::BoxParentData>().offset = {};
   set_size(c.constrain(child_->size()));
 }
 
 Size RenderCssSizing::compute_dry_layout(const BoxConstraints& c) {
+  const ui::EdgeInsets& p = values_->padding;
+  if (!p.is_zero()) {
+    const BoxConstraints inner = c.deflate(p);
+    if (!child_) return padded(c, inner.smallest());
+    return padded(c, inner.constrain(child_->get_dry_layout(applyConstraints(inner))));
+  }
   if (!child_) return c.smallest();
   return c.constrain(child_->get_dry_layout(applyConstraints(c)));
 }
 
 double RenderCssSizing::compute_min_intrinsic_width(double h) {
-  return child_ ? child_->get_min_intrinsic_width(h) : 0;
+  const ui::EdgeInsets& p = values_->padding;
+  return p.horizontal() +
+         (child_
+              ? child_->get_min_intrinsic_width(p.is_zero() ? h : std::max(0.0, h - p.vertical()))
+              : 0);
 }
 double RenderCssSizing::compute_max_intrinsic_width(double h) {
-  return child_ ? child_->get_max_intrinsic_width(h) : 0;
+  const ui::EdgeInsets& p = values_->padding;
+  return p.horizontal() +
+         (child_
+              ? child_->get_max_intrinsic_width(p.is_zero() ? h : std::max(0.0, h - p.vertical()))
+              : 0);
 }
 double RenderCssSizing::compute_min_intrinsic_height(double w) {
-  return child_ ? child_->get_min_intrinsic_height(w) : 0;
+  const ui::EdgeInsets& p = values_->padding;
+  return p.vertical() + (child_ ? child_->get_min_intrinsic_height(
+                                      p.is_zero() ? w : std::max(0.0, w - p.horizontal()))
+                                : 0);
 }
 double RenderCssSizing::compute_max_intrinsic_height(double w) {
-  return child_ ? child_->get_max_intrinsic_height(w) : 0;
+  const ui::EdgeInsets& p = values_->padding;
+  return p.vertical() + (child_ ? child_->get_max_intrinsic_height(
+                                      p.is_zero() ? w : std::max(0.0, w - p.horizontal()))
+                                : 0);
 }
 std::optional<double> RenderCssSizing::compute_distance_to_actual_baseline(ui::TextBaseline b) {
-  return child_ ? child_->get_distance_to_actual_baseline(b) : std::nullopt;
+  if (!child_) return std::nullopt;
+  auto d = child_->get_distance_to_actual_baseline(b);
+  return d ? std::optional<double>(*d + values_->padding.top) : std::nullopt;
 }
 
 void RenderCssSizing::paint(ui::PaintingContext& context, ui::Offset offset) {
-  if (child_) context.paint_child(*child_, offset);
+  if (child_) context.paint_child(*child_, offset + values_->padding.top_left());
 }
 
 bool RenderCssSizing::hit_test_children(ui::HitTestResult& result, ui::Offset position) {
-  return child_ && child_->hit_test(result, position);
+  if (!child_) return false;
+  const ui::EdgeInsets& p = values_->padding;
+  if (p.is_zero()) return child_->hit_test(result, position);
+  RenderBox* c = child_.get();
+  return result.add_with_paint_offset(
+      p.top_left(), position,
+      [c](ui::HitTestResult& r, ui::Offset at) { return c->hit_test(r, at); });
 }
 
 bool CssSizingHint::update_should_notify(const InheritedWidget& old) const {
@@ -185,6 +233,26 @@ std::shared_ptr<const CssSizingValues> CssSizing::withHint(ui::BuildContext& con
   if (height) v->maxHeight = CssSizingValue::value(*hint->height);
   if (width) v->maxWidth = CssSizingValue::value(*hint->width);
   return v;
+}
+
+std::shared_ptr<const CssSizingValues> PaddedValues::share(const CssSizingValues& values) {
+  for (const auto& k : kept_) {
+    if (k && *k == values) return k;
+  }
+  auto made = std::make_shared<const CssSizingValues>(values);
+  kept_[next_++ % std::size(kept_)] = made;
+  return made;
+}
+
+ui::WidgetPtr CssSizing::padded(const ui::Widget& w, const ui::EdgeInsets& insets,
+                                PaddedValues* reuse) {
+  const std::type_info& type = typeid(w);
+  if ((type != typeid(CssSizing) && type != typeid(CssBlock)) || w.key != ui::Key()) return nullptr;
+  const auto& sizing = static_cast<const CssSizing&>(w);
+  CssSizingValues values = sizing.values();
+  values.padding = insets + values.padding;
+  auto shared = reuse ? reuse->share(values) : std::make_shared<const CssSizingValues>(values);
+  return std::make_shared<const CssSizing>(std::move(shared), sizing.child, ui::Key());
 }
 
 std::unique_ptr<ui::RenderBox> CssSizing::create_render_object(ui::BuildContext& context) const {

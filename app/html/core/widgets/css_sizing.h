@@ -3,11 +3,13 @@
 // an image keeps its shape when a limit cuts one side.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 
 #include "html/core/data/css_sizing_value.h"
 #include "ui/foundation/logger.h"
+#include "ui/painting/edge_insets.h"
 #include "ui/rendering/render_proxy_box.h"
 #include "ui/widgets/framework.h"
 
@@ -18,7 +20,21 @@ struct CssSizingValues {
   std::optional<CssSizingValue> preferredHeight, preferredWidth;
   // The axis of the last of width and height that was written.
   std::optional<ui::Axis> preferredAxis;
+  // Room around the sized box, laid out as a padding around it would: a padded block (a list's
+  // indent) then takes one box rather than two.
+  ui::EdgeInsets padding;
   bool operator==(const CssSizingValues&) const = default;
+};
+
+// Values made by padding sizing views, kept for the next ones: the blocks of a page take a few
+// paddings (the gaps between them) over and over.
+class PaddedValues {
+ public:
+  std::shared_ptr<const CssSizingValues> share(const CssSizingValues& values);
+
+ private:
+  std::shared_ptr<const CssSizingValues> kept_[4];
+  std::size_t next_ = 0;
 };
 
 // The values are shared with the view that made the box (a block's are one constant for all):
@@ -53,6 +69,8 @@ class RenderCssSizing : public ui::SingleChildRenderBox {
 
  private:
   std::optional<ui::Size> guessChildSize(double maxH, double maxW, double prefH, double prefW);
+  // The box's size under `c` around a sized box of `sized`.
+  ui::Size padded(const ui::BoxConstraints& c, ui::Size sized) const;
   std::shared_ptr<const CssSizingValues> values_;
   std::unique_ptr<ui::Logger> logger_;
 };
@@ -83,13 +101,16 @@ class CssSizing : public ui::SingleChildRenderObjectWidget {
       : SingleChildRenderObjectWidget(std::move(a.key), std::move(a.child)),
         values_(std::make_shared<const CssSizingValues>(a.values)) {}
   const CssSizingValues& values() const { return *values_; }
-  std::unique_ptr<ui::RenderBox> create_render_object(ui::BuildContext& context) const override;
-  void update_render_object(ui::BuildContext& context, ui::RenderBox& r) const override;
-
- protected:
+  // The sizing of `w` (exactly a CssSizing or a block, without a key) with `insets` more room
+  // around it, or null for any other view. Values equal to ones in `reuse` are shared.
+  static ui::WidgetPtr padded(const ui::Widget& w, const ui::EdgeInsets& insets,
+                              PaddedValues* reuse = nullptr);
+  // With values shared with other views.
   CssSizing(std::shared_ptr<const CssSizingValues> values, ui::WidgetPtr child, ui::Key key)
       : SingleChildRenderObjectWidget(std::move(key), std::move(child)),
         values_(std::move(values)) {}
+  std::unique_ptr<ui::RenderBox> create_render_object(ui::BuildContext& context) const override;
+  void update_render_object(ui::BuildContext& context, ui::RenderBox& r) const override;
 
  private:
   // The values, or a copy with the limits of a CssSizingHint above.

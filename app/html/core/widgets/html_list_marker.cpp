@@ -40,54 +40,45 @@ std::shared_ptr<const ListMarkerMetrics> ListMarkerMetricsCache::of(const ui::Pl
   return made;
 }
 
-RenderListMarker::RenderListMarker(const ui::Platform& platform, HtmlListMarkerType type,
-                                   const ui::TextStyle& style,
-                                   std::shared_ptr<ListMarkerMetricsCache> cache)
-    : platform_(platform),
+PaintedListMarker::PaintedListMarker(const ui::Platform& platform, HtmlListMarkerType type,
+                                     const ui::TextStyle& style,
+                                     std::shared_ptr<ListMarkerMetricsCache> cache)
+    : platform_(&platform),
       type_(type),
       cache_(std::move(cache)),
-      metrics_(metricsOf(platform_, style, cache_)) {}
+      metrics_(metricsOf(platform, style, cache_)) {}
 
-std::shared_ptr<const ListMarkerMetrics> RenderListMarker::metricsOf(
+std::shared_ptr<const ListMarkerMetrics> PaintedListMarker::metricsOf(
     const ui::Platform& platform, const ui::TextStyle& style,
     const std::shared_ptr<ListMarkerMetricsCache>& cache) {
   if (cache) return cache->of(platform, style);
   return std::make_shared<const ListMarkerMetrics>(ListMarkerMetrics::measure(platform, style));
 }
 
-void RenderListMarker::setMarkerType(HtmlListMarkerType type) {
-  if (type == type_) return;
+bool PaintedListMarker::setMarkerType(HtmlListMarkerType type) {
+  if (type == type_) return false;
   type_ = type;
-  mark_needs_layout();
+  return true;
 }
 
-void RenderListMarker::setTextStyle(const ui::TextStyle& style) {
-  if (style == metrics_->style) return;
-  metrics_ = metricsOf(platform_, style, cache_);
-  mark_needs_layout();
+bool PaintedListMarker::setTextStyle(const ui::TextStyle& style) {
+  if (style == metrics_->style) return false;
+  metrics_ = metricsOf(*platform_, style, cache_);
+  return true;
 }
 
-Size RenderListMarker::textSize() const {
+Size PaintedListMarker::textSize() const {
   const ListMarkerMetrics& m = metrics();
   return {m.width, m.height};
 }
 
-void RenderListMarker::perform_layout() {
-  set_size(constraints().constrain(textSize()));
-}
-
-Size RenderListMarker::compute_dry_layout(const ui::BoxConstraints& c) {
-  return c.constrain(textSize());
-}
-
-std::optional<double> RenderListMarker::compute_distance_to_actual_baseline(ui::TextBaseline b) {
+double PaintedListMarker::baseline(ui::TextBaseline b) const {
   const ListMarkerMetrics& m = metrics();
   return b == ui::TextBaseline::kAlphabetic ? m.alphabeticBaseline : m.ideographicBaseline;
 }
 
-void RenderListMarker::paint(ui::PaintingContext& context, Offset offset) {
+void PaintedListMarker::paint(ui::Canvas& canvas, Offset offset, Size s) const {
   const ListMarkerMetrics& m = metrics();
-  const Size s = size();
   double y = s.height / 2;
   if (m.firstLine) {
     const double d = m.firstLine->descent, a = m.firstLine->unscaled_ascent;
@@ -97,7 +88,6 @@ void RenderListMarker::paint(ui::PaintingContext& context, Offset offset) {
   if (!style.color || !style.font_size) return;
   const Offset center = offset + Offset{s.width / 2, y};
   const double r = 0.2 * *style.font_size;
-  ui::Canvas& canvas = context.canvas();
   const ui::Paint fill = ui::Paint::fill(*style.color);
   const ui::Rect square{center.dx - r, center.dy - r, center.dx + r, center.dy + r};
   switch (type_) {
@@ -132,6 +122,35 @@ void RenderListMarker::paint(ui::PaintingContext& context, Offset offset) {
       break;
     }
   }
+}
+
+RenderListMarker::RenderListMarker(const ui::Platform& platform, HtmlListMarkerType type,
+                                   const ui::TextStyle& style,
+                                   std::shared_ptr<ListMarkerMetricsCache> cache)
+    : marker_(platform, type, style, std::move(cache)) {}
+
+void RenderListMarker::setMarkerType(HtmlListMarkerType type) {
+  if (marker_.setMarkerType(type)) mark_needs_layout();
+}
+
+void RenderListMarker::setTextStyle(const ui::TextStyle& style) {
+  if (marker_.setTextStyle(style)) mark_needs_layout();
+}
+
+void RenderListMarker::perform_layout() {
+  set_size(constraints().constrain(marker_.textSize()));
+}
+
+Size RenderListMarker::compute_dry_layout(const ui::BoxConstraints& c) {
+  return c.constrain(marker_.textSize());
+}
+
+std::optional<double> RenderListMarker::compute_distance_to_actual_baseline(ui::TextBaseline b) {
+  return marker_.baseline(b);
+}
+
+void RenderListMarker::paint(ui::PaintingContext& context, Offset offset) {
+  marker_.paint(context.canvas(), offset, size());
 }
 
 std::unique_ptr<ui::RenderBox> HtmlListMarker::create_render_object(

@@ -13,8 +13,9 @@
 #include "ui/widgets/framework.h"
 
 namespace velmora::ui {
+class Canvas;
 class Platform;
-}
+}  // namespace velmora::ui
 
 namespace velmora::html {
 
@@ -47,6 +48,34 @@ class ListMarkerMetricsCache {
   std::vector<Entry> entries_;
 };
 
+// A painted marker: its size, baselines and shape. A marker box paints one, and so does a list
+// item that paints its marker itself.
+class PaintedListMarker {
+ public:
+  PaintedListMarker(const ui::Platform& platform, HtmlListMarkerType type,
+                    const ui::TextStyle& style, std::shared_ptr<ListMarkerMetricsCache> cache);
+  // Whether anything changed.
+  bool setMarkerType(HtmlListMarkerType type);
+  bool setTextStyle(const ui::TextStyle& style);
+  // The size of "1." in the style.
+  ui::Size textSize() const;
+  double baseline(ui::TextBaseline b) const;
+  void paint(ui::Canvas& canvas, ui::Offset offset, ui::Size size) const;
+
+ private:
+  static std::shared_ptr<const ListMarkerMetrics> metricsOf(
+      const ui::Platform& platform, const ui::TextStyle& style,
+      const std::shared_ptr<ListMarkerMetricsCache>& cache);
+  const ListMarkerMetrics& metrics() const { return *metrics_; }
+
+  const ui::Platform* platform_;
+  HtmlListMarkerType type_;
+  std::shared_ptr<ListMarkerMetricsCache> cache_;  // none: each marker measures for itself
+  // The metrics of the current style, which they hold: the markers of a list share them rather
+  // than each keeping a copy of the style.
+  std::shared_ptr<const ListMarkerMetrics> metrics_;
+};
+
 class RenderListMarker : public ui::RenderBox {
  public:
   RenderListMarker(const ui::Platform& platform, HtmlListMarkerType type,
@@ -63,18 +92,7 @@ class RenderListMarker : public ui::RenderBox {
   std::optional<double> compute_distance_to_actual_baseline(ui::TextBaseline b) override;
 
  private:
-  static std::shared_ptr<const ListMarkerMetrics> metricsOf(
-      const ui::Platform& platform, const ui::TextStyle& style,
-      const std::shared_ptr<ListMarkerMetricsCache>& cache);
-  const ListMarkerMetrics& metrics() const { return *metrics_; }
-  ui::Size textSize() const;
-
-  const ui::Platform& platform_;
-  HtmlListMarkerType type_;
-  std::shared_ptr<ListMarkerMetricsCache> cache_;  // none: each box measures for itself
-  // The metrics of the current style, which they hold: the markers of a list share them rather
-  // than each keeping a copy of the style.
-  std::shared_ptr<const ListMarkerMetrics> metrics_;
+  PaintedListMarker marker_;
 };
 
 class HtmlListMarker : public ui::LeafRenderObjectWidget {
@@ -98,6 +116,7 @@ class HtmlListMarker : public ui::LeafRenderObjectWidget {
   HtmlListMarkerType markerType;
   std::shared_ptr<ListMarkerMetricsCache> metricsCache;
   const ui::TextStyle& textStyle() const { return *textStyle_; }
+  const std::shared_ptr<const ui::TextStyle>& sharedTextStyle() const { return textStyle_; }
   std::unique_ptr<ui::RenderBox> create_render_object(ui::BuildContext& context) const override;
   void update_render_object(ui::BuildContext& context, ui::RenderBox& r) const override;
 

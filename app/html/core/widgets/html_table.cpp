@@ -12,6 +12,7 @@
 #include "html/core/data/css_length.h"
 #include "html/core/widgets/html_log_sink.h"
 #include "ui/painting/box_decoration.h"
+#include "ui/rendering/hit_test.h"
 #include "ui/rendering/painting_context.h"
 #include "ui/rendering/render_decorated_box.h"
 
@@ -67,6 +68,37 @@ using Temp = std::pmr::vector<T>;
 struct Gaps {
   double column, row, left, top, right, bottom;
 };
+
+// The area the content is aligned in, within the padding: as wide and high as it may be, unless
+// a factor or an unbounded side makes it follow the content.
+Size alignedSize(const HtmlTableCellInset& in, const BoxConstraints& inner, Size child) {
+  const bool shrinkW = in.widthFactor || !inner.has_bounded_width();
+  const bool shrinkH = in.heightFactor || !inner.has_bounded_height();
+  return inner.constrain({shrinkW ? child.width * in.widthFactor.value_or(1) : kInfinity,
+                          shrinkH ? child.height * in.heightFactor.value_or(1) : kInfinity});
+}
+
+Size paddedSize(const HtmlTableCellInset& in, const BoxConstraints& c, Size aligned) {
+  return c.constrain(
+      {in.padding.horizontal() + aligned.width, in.padding.vertical() + aligned.height});
+}
+
+// A cell's size under `c`, its content measured by `measure` under what the inset leaves.
+template <typename Measure>
+Size cellSize(const Cell& cell, const BoxConstraints& c, Measure&& measure) {
+  const HtmlTableCellInset* in = cell.data->inset.get();
+  if (!in) return measure(*cell.box, c);
+  const BoxConstraints inner = c.deflate(in->padding);
+  return paddedSize(*in, c, alignedSize(*in, inner, measure(*cell.box, inner.loosen())));
+}
+
+double cellMinWidth(const Cell& cell, double height) {
+  const HtmlTableCellInset* in = cell.data->inset.get();
+  if (!in) return cell.box->get_min_intrinsic_width(height);
+  const double inner = std::max(0.0, height - in->padding.vertical());
+  return in->padding.horizontal() +
+         cell.box->get_min_intrinsic_width(inner) * in->widthFactor.value_or(1);
+}
 
 double sum(const Temp<double>& v, int from, int count) {
   double s = 0;
@@ -130,8 +162,11 @@ Grid gridOf(const RenderHtmlTable& table, std::pmr::memory_resource* memory) {
 
 RenderHtmlTable::Result RenderHtmlTable::compute(const BoxConstraints& c, bool placeChildren) {
   if (child_count() == 0) return {ui::Rect{}, c.smallest()};
-  auto layoutChild = [placeChildren](RenderBox& child, const BoxConstraints& inner) {
+  auto measure = [placeChildren](RenderBox& child, const BoxConstraints& inner) {
     return placeChildren ? child.get_measured_layout(inner) : child.get_dry_layout(inner);
+  };
+  auto layoutChild = [&measure](const Cell& cell, const BoxConstraints& inner) {
+    return cellSize(cell, inner, measure);
   };
 
   // ---- step 1: the grid and the available width ----
@@ -165,7 +200,7 @@ RenderHtmlTable::Result RenderHtmlTable::compute(const BoxConstraints& c, bool p
   Temp<std::optional<double>> preferred(grid.cells.size(), memory);
   Temp<double> columns(static_cast<std::size_t>(grid.columns), 0.0, memory);
   for (std::size_t i = 0; i < grid.cells.size(); ++i) {
-    const auto& w = grid.cells[i].data->width;
+    const std::optional<CssSizingValue> w = grid.cells[i].data->width();
     if (!w || w->isAuto()) continue;
     const double raw = w->isPercentage() ? w->number() * maxWidth / 100 : w->number();
     const double v = clampTo(raw, 0, widthLimit);
@@ -233,7 +268,7 @@ RenderHtmlTable::Result RenderHtmlTable::compute(const BoxConstraints& c, bool p
         const Cell& cell = grid.cells[i];
         if (!preferred[i] && !measured[i]) {
           measured[i] = true;
-          const Size s = layoutChild(*cell.box, BoxConstraints{});
+          const Size s = layoutChild(cell, BoxConstraints{});
           spread(cell, s.width, M);
           if (logger_.is_loggable(ui::LogLevel::kFine)) {
             logger_.fine("Got child#" + std::to_string(i) +
@@ -250,7 +285,7 @@ RenderHtmlTable::Result RenderHtmlTable::compute(const BoxConstraints& c, bool p
         if (!needed) continue;
         double value;
         try {
-          value = cell.box->get_min_intrinsic_width(kInfinity);
+          value = cellMinWidth(cell, kInfinity);
           if (logger_.is_loggable(ui::LogLevel::kFiner)) {
             logger_.finer("Got child#" + std::to_string(i) +
                           " min width: " + cssNumberToString(value));
@@ -287,7 +322,7 @@ RenderHtmlTable::Result RenderHtmlTable::compute(const BoxConstraints& c, bool p
   for (std::size_t i = 0; i < grid.cells.size(); ++i) {
     const Cell& cell = grid.cells[i];
     const double width = span(widthSums, cell.col, cell.colSpan) + colGaps(cell);
-    sizes[i] = layoutChild(*cell.box, BoxConstraints{width, width, 0, kInfinity});
+    sizes[i] = layoutChild(cell, BoxConstraints{width, width, 0, kInfinity});
     if (logger_.is_loggable(ui::LogLevel::kFine)) {
       logger_.fine("Got child#" + std::to_string(i) +
                    " size with width=" + cssNumberToString(width) + ": " + sizes[i].to_string());
@@ -317,13 +352,24 @@ RenderHtmlTable::Result RenderHtmlTable::compute(const BoxConstraints& c, bool p
     const bool stretched = height != sizes[i].height;
     const BoxConstraints final = stretched ? BoxConstraints::tight({width, height})
                                            : BoxConstraints{width, width, 0, kInfinity};
+    // Where the content sits in its cell.
+    ui::Offset shift;
     if (placeChildren) {
       // The trials above only measured; the cell is placed as laid out under its final
       // constraints (no work when the last trial had them).
-      cell.box->layout(final, true);
-      sizes[i] = cell.box->size();
+      if (const HtmlTableCellInset* in = cell.data->inset.get()) {
+        const BoxConstraints inner = final.deflate(in->padding);
+        cell.box->layout(inner.loosen(), true);
+        const Size content = cell.box->size();
+        const Size aligned = alignedSize(*in, inner, content);
+        sizes[i] = paddedSize(*in, final, aligned);
+        shift = in->padding.top_left() + in->alignment.along_offset(aligned, content);
+      } else {
+        cell.box->layout(final, true);
+        sizes[i] = cell.box->size();
+      }
     } else if (stretched) {
-      sizes[i] = layoutChild(*cell.box, final);
+      sizes[i] = layoutChild(cell, final);
     }
     if (stretched && logger_.is_loggable(ui::LogLevel::kFine)) {
       logger_.fine("Laid out child#" + std::to_string(i) + " at " + cssNumberToString(width) + "x" +
@@ -335,7 +381,8 @@ RenderHtmlTable::Result RenderHtmlTable::compute(const BoxConstraints& c, bool p
       const double x0 = g.left + span(widthSums, 0, cell.col) + (cell.col + 1) * g.column;
       const double x =
           config_.textDirection == ui::TextDirection::kRtl ? T - sizes[i].width - x0 : x0;
-      cell.data->offset = {x, top};
+      cell.data->rect = ui::Rect::from_ltwh(x, top, sizes[i].width, sizes[i].height);
+      cell.data->offset = ui::Offset{x, top} + shift;
     }
     if (cell.data->isCaption) captionBottom = std::max(captionBottom, top + sizes[i].height);
   }
@@ -364,7 +411,7 @@ double RenderHtmlTable::compute_min_intrinsic_width(double) {
   for (const Cell& cell : grid.cells) {
     double value = 0;
     try {
-      value = cell.box->get_min_intrinsic_width(kInfinity);
+      value = cellMinWidth(cell, kInfinity);
     } catch (const std::exception&) {
       // Logged by the layout, which measures the same cell.
     }
@@ -397,15 +444,33 @@ void RenderHtmlTable::paint(ui::PaintingContext& context, ui::Offset offset) {
     ui::paint_box_decoration(context.canvas(), borderRect_.shift(offset), d, nullptr);
   }
   for (const auto& cp : children()) {
-    const ui::Offset at = offset + cp->offset();
-    context.paint_child(*cp, at);
+    context.paint_child(*cp, offset + cp->offset());
     if (const auto& border = data(*cp).border) {
       ui::BoxDecoration d;
       d.border = *border;
-      ui::paint_box_decoration(context.canvas(), ui::Rect::from_offset_size(at, cp->size()), d,
-                               nullptr);
+      ui::paint_box_decoration(context.canvas(), cellRect(*cp).shift(offset), d, nullptr);
     }
   }
+}
+
+ui::Rect RenderHtmlTable::cellRect(const RenderBox& child) {
+  const auto& d = data(child);
+  return d.inset ? d.rect : ui::Rect::from_offset_size(d.offset, child.size());
+}
+
+bool RenderHtmlTable::hit_test_children(ui::HitTestResult& result, ui::Offset position) {
+  const auto cells = children();
+  for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
+    RenderBox* c = it->get();
+    // A content reaches no further than its cell, as it did in a box of the cell's own.
+    if (data(*c).inset && !data(*c).rect.contains(position)) continue;
+    if (result.add_with_paint_offset(
+            c->offset(), position,
+            [c](ui::HitTestResult& r, ui::Offset p) { return c->hit_test(r, p); })) {
+      return true;
+    }
+  }
+  return false;
 }
 
 namespace {
@@ -547,17 +612,50 @@ bool HtmlTableCell::apply_parent_data(RenderBox& child) const {
   const bool sameBorder = d->border == border || (d->border && border && *d->border == *border);
   const bool same = sameBorder && d->columnSpan == columnSpan && d->columnStart == columnStart &&
                     d->isCaption == isCaption && d->rowSpan == rowSpan && d->rowStart == rowStart &&
-                    d->width == width;
+                    d->width() == width() &&
+                    (d->inset == inset || (d->inset && inset && *d->inset == *inset));
   if (same) return false;
   d->border = border;
+  d->inset = inset;
   d->columnSpan = columnSpan;
   d->columnStart = columnStart;
   d->isCaption = isCaption;
   d->rowSpan = rowSpan;
   d->rowStart = rowStart;
-  d->width = width;
+  d->setWidth(width());
   if (child.parent()) child.parent()->mark_needs_layout();
   return true;
+}
+
+namespace {
+
+std::optional<CssSizingValue> sizingOf(bool has, CssSizingValue::Kind kind, double number) {
+  if (!has) return std::nullopt;
+  switch (kind) {
+    case CssSizingValue::Kind::kAuto:
+      return CssSizingValue::autoValue();
+    case CssSizingValue::Kind::kPercentage:
+      return CssSizingValue::percentage(number);
+    case CssSizingValue::Kind::kValue:
+      return CssSizingValue::value(number);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<CssSizingValue> HtmlTableCell::width() const {
+  return sizingOf(hasWidth_, widthKind_, widthNumber_);
+}
+
+std::optional<CssSizingValue> HtmlTableCellData::width() const {
+  return sizingOf(hasWidth_, widthKind_, widthNumber_);
+}
+
+void HtmlTableCellData::setWidth(const std::optional<CssSizingValue>& width) {
+  hasWidth_ = width.has_value();
+  widthKind_ = width ? width->kind() : CssSizingValue::Kind::kAuto;
+  widthNumber_ = width ? width->number() : 0;
 }
 
 }  // namespace velmora::html

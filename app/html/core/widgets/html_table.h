@@ -12,21 +12,46 @@
 
 #include "html/core/data/css_sizing_value.h"
 #include "ui/foundation/logger.h"
+#include "ui/painting/alignment.h"
 #include "ui/painting/border.h"
+#include "ui/painting/edge_insets.h"
 #include "ui/rendering/container_render_box.h"
 #include "ui/widgets/framework.h"
 
 namespace velmora::html {
 
+// How a cell places its content: padded, then aligned in what the padding leaves, as a
+// PaddedAlign around the content would. The table does it itself, so that a padded cell (a page
+// has thousands) costs no box, element and view of its own for it.
+struct HtmlTableCellInset {
+  ui::EdgeInsets padding;
+  ui::Alignment alignment;
+  std::optional<double> widthFactor, heightFactor;
+  bool operator==(const HtmlTableCellInset&) const = default;
+};
+
 struct HtmlTableCellData : ui::BoxParentData {
   // Shared with the cell's view, which mostly shares it with the other cells of its table.
   std::shared_ptr<const ui::Border> border;
+  // None: the content's box is the cell. Shared like the border.
+  std::shared_ptr<const HtmlTableCellInset> inset;
+  // With an inset, the cell's rectangle in the table after the last layout.
+  ui::Rect rect;
   int columnSpan = 1;
   int columnStart = 0;
-  bool isCaption = false;
   int rowSpan = 1;
   int rowStart = 0;
-  std::optional<CssSizingValue> width;
+  bool isCaption = false;
+
+  std::optional<CssSizingValue> width() const;
+  void setWidth(const std::optional<CssSizingValue>& width);
+
+ private:
+  // The width's parts beside the flags rather than an optional with padding of its own: a
+  // page has this per table cell, and so it fits a smaller allocation.
+  bool hasWidth_ = false;
+  CssSizingValue::Kind widthKind_ = CssSizingValue::Kind::kAuto;
+  double widthNumber_ = 0;
 };
 
 struct HtmlTableConfig {
@@ -47,6 +72,8 @@ class RenderHtmlTable : public ui::ContainerRenderBox<HtmlTableCellData> {
 
   // The bordered rectangle of the last layout (below the captions).
   const ui::Rect& borderRect() const { return borderRect_; }
+  // The rectangle of the cell whose content is `child`, in the table, after the last layout.
+  static ui::Rect cellRect(const ui::RenderBox& child);
 
   void paint(ui::PaintingContext& context, ui::Offset offset) override;
 
@@ -61,9 +88,8 @@ class RenderHtmlTable : public ui::ContainerRenderBox<HtmlTableCellData> {
   // The width below which the cells' minimum widths no longer fit.
   double compute_min_intrinsic_width(double height) override;
   std::optional<double> compute_distance_to_actual_baseline(ui::TextBaseline b) override;
-  bool hit_test_children(ui::HitTestResult& result, ui::Offset position) override {
-    return hit_test_children_in_reverse(result, position);
-  }
+  // The last cell first, each content within its cell only.
+  bool hit_test_children(ui::HitTestResult& result, ui::Offset position) override;
 
  private:
   // A real layout measures the cells with layouts (kept per constraints) and places them; a dry
@@ -105,6 +131,7 @@ class HtmlTableCell : public ui::ParentDataWidget {
     ui::WidgetPtr child;
     // The border as one shared with other cells; when set, it is taken instead of border.
     std::shared_ptr<const ui::Border> sharedBorder;
+    std::shared_ptr<const HtmlTableCellInset> inset;
   };
   explicit HtmlTableCell(Args a, bool isCaption = false)
       : ParentDataWidget({}, std::move(a.child)),
@@ -115,12 +142,25 @@ class HtmlTableCell : public ui::ParentDataWidget {
         columnStart(a.columnStart),
         rowSpan(a.rowSpan),
         rowStart(a.rowStart),
-        width(a.width),
-        isCaption(isCaption) {}
+        isCaption(isCaption),
+        hasWidth_(a.width.has_value()),
+        widthKind_(a.width ? a.width->kind() : CssSizingValue::Kind::kAuto),
+        widthNumber_(a.width ? a.width->number() : 0),
+        inset(std::move(a.inset)) {}
   std::shared_ptr<const ui::Border> border;
   int columnSpan, columnStart, rowSpan, rowStart;
-  std::optional<CssSizingValue> width;
   bool isCaption;
+
+ private:
+  // The width's parts beside the flag, as in the cell's layout data: a page has a view per
+  // table cell, and so it fits a smaller allocation.
+  bool hasWidth_;
+  CssSizingValue::Kind widthKind_;
+  double widthNumber_;
+
+ public:
+  std::shared_ptr<const HtmlTableCellInset> inset;
+  std::optional<CssSizingValue> width() const;
   bool apply_parent_data(ui::RenderBox& child) const override;
   // The widget as a cell (or caption), or null.
   static const HtmlTableCell* of(const ui::Widget& w) {

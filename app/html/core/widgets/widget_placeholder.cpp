@@ -18,7 +18,7 @@ PlaceholderLabel PlaceholderLabel::of(const Element& element, const char* suffix
   PlaceholderLabel label;
   if (element.name_id() != KnownName::kNone) {
     label.tag_ = element.name_id();
-    label.suffix_ = suffix;
+    label.at_.suffix = suffix;
   } else {
     label = PlaceholderLabel(element.local_name() + suffix);
   }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "html/dom/known_names.h"
@@ -33,29 +34,46 @@ class PlaceholderLabel {
  public:
   PlaceholderLabel() = default;
   // Implicit both ways, so that any text passes as a label and a label reads as its text.
-  PlaceholderLabel(std::string text)
-      : text_(text.empty() ? nullptr : std::make_unique<std::string>(std::move(text))) {}
+  PlaceholderLabel(std::string text) {
+    if (!text.empty()) setText(std::move(text));
+  }
   // A literal is kept as it is, without a copy: it lasts as long as the program. Other text
   // passes as a string.
   template <std::size_t N>
-  PlaceholderLabel(const char (&literal)[N]) : suffix_(literal) {}
-  PlaceholderLabel(const PlaceholderLabel& other)
-      : text_(other.text_ ? std::make_unique<std::string>(*other.text_) : nullptr),
-        suffix_(other.suffix_),
-        tag_(other.tag_) {}
-  PlaceholderLabel(PlaceholderLabel&&) noexcept = default;
+  PlaceholderLabel(const char (&literal)[N]) {
+    at_.suffix = literal;
+  }
+  PlaceholderLabel(const PlaceholderLabel& other) : at_(other.at_), tag_(other.tag_) {
+    if (other.ownsText_) setText(*other.at_.text);
+  }
+  PlaceholderLabel(PlaceholderLabel&& other) noexcept
+      : at_(std::exchange(other.at_, {})),
+        tag_(other.tag_),
+        ownsText_(std::exchange(other.ownsText_, false)) {}
   PlaceholderLabel& operator=(const PlaceholderLabel& other) {
     if (this != &other) *this = PlaceholderLabel(other);
     return *this;
   }
-  PlaceholderLabel& operator=(PlaceholderLabel&&) noexcept = default;
+  PlaceholderLabel& operator=(PlaceholderLabel&& other) noexcept {
+    if (this != &other) {
+      release();
+      at_ = std::exchange(other.at_, {});
+      tag_ = other.tag_;
+      ownsText_ = std::exchange(other.ownsText_, false);
+    }
+    return *this;
+  }
+  ~PlaceholderLabel() { release(); }
   // The element's name followed by `suffix`, which must outlive the label (a literal).
   static PlaceholderLabel of(const Element& element, const char* suffix);
 
-  bool empty() const { return suffix_ != nullptr ? tag().empty() && *suffix_ == '\0' : !text_; }
+  bool empty() const {
+    if (ownsText_) return false;  // held text is never empty
+    return at_.suffix == nullptr || (tag().empty() && *at_.suffix == '\0');
+  }
   std::string str() const {
-    if (suffix_ != nullptr) return tag() + suffix_;
-    return text_ ? *text_ : std::string();
+    if (ownsText_) return *at_.text;
+    return at_.suffix != nullptr ? tag() + at_.suffix : std::string();
   }
   operator std::string() const { return str(); }
 
@@ -64,12 +82,23 @@ class PlaceholderLabel {
     static const std::string kNoTag;
     return tag_ == KnownName::kNone ? kNoTag : known_name_string(tag_);
   }
+  void setText(std::string text) {
+    at_.text = new std::string(std::move(text));
+    ownsText_ = true;
+  }
+  void release() {
+    if (ownsText_) delete at_.text;
+  }
 
-  std::unique_ptr<std::string> text_;  // null when empty or of parts
-  // Set for a label of parts: the suffix, after the element's name from the shared table (none
-  // for a literal alone).
-  const char* suffix_ = nullptr;
+  // Either text of its own or the parts: a suffix after the element's name from the shared
+  // table (none for a literal alone). One pointer for both, as a label sits in every
+  // placeholder and is almost never read.
+  union At {
+    std::string* text;
+    const char* suffix = nullptr;
+  } at_;
   KnownName tag_ = KnownName::kNone;
+  bool ownsText_ = false;
 };
 
 class WidgetPlaceholder : public ui::StatelessWidget,

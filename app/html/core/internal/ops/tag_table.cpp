@@ -15,6 +15,7 @@
 #include "html/core/internal/parser/declaration_terms.h"
 #include "html/core/internal/parser/length.h"
 #include "html/core/widgets/html_table.h"
+#include "html/core/widgets/padded_align.h"
 #include "html/core/widgets/valign_baseline.h"
 
 namespace velmora::html::tag_ops {
@@ -133,6 +134,8 @@ struct TableData {
   std::optional<bool> bordersCells;
   // The resolved border of the cell built last, which the next cell's view shares when equal.
   std::shared_ptr<const ui::Border> lastCellBorder;
+  // The same for the inset that the cell built last takes from its content.
+  std::shared_ptr<const HtmlTableCellInset> lastCellInset;
   std::shared_ptr<const TableLook> look;
   std::int64_t rowMarks = 0;
   int columns = 0;
@@ -492,6 +495,21 @@ ui::WidgetPtr buildCell(ui::BuildContext& c, TableData& data, const PlacedCell& 
     }
   }
   HtmlTableCell::Args a;
+  // A padded and aligned content is padded and aligned by the table: the content alone is the
+  // cell's child.
+  if (const ui::Widget* w = content.get(); w && typeid(*w) == typeid(PaddedAlign) &&
+                                           w->key == ui::Key() &&
+                                           static_cast<const PaddedAlign&>(*w).child) {
+    const auto& padded = static_cast<const PaddedAlign&>(*w);
+    HtmlTableCellInset inset{padded.padding, padded.alignment, padded.widthFactor,
+                             padded.heightFactor};
+    if (!data.lastCellInset || !(*data.lastCellInset == inset)) {
+      data.lastCellInset = std::make_shared<const HtmlTableCellInset>(inset);
+    }
+    a.inset = data.lastCellInset;
+    ui::WidgetPtr child = padded.child;
+    content = std::move(child);
+  }
   if (b) {
     if (!data.lastCellBorder || !(*data.lastCellBorder == *b)) {
       data.lastCellBorder = std::make_shared<const ui::Border>(*b);
