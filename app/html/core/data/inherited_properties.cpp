@@ -71,12 +71,6 @@ struct InheritanceResolvers::Shared {
   ChangeResults keyed;
 };
 
-// One change, in a list in the order they were enqueued.
-struct InheritanceResolvers::Change {
-  Callback callback;
-  Change* next = nullptr;
-};
-
 struct InheritanceResolvers::Changes {
   Change* first = nullptr;
   Change* last = nullptr;
@@ -95,7 +89,7 @@ InheritanceResolvers::~InheritanceResolvers() {
   if (changes_) {
     for (Change* c = changes_->first; c;) {
       Change* next = c->next;
-      c->~Change();
+      if (c->type->destroy) c->type->destroy(*c);
       if (!storage_) ::operator delete(c);
       c = next;
     }
@@ -105,15 +99,13 @@ InheritanceResolvers::~InheritanceResolvers() {
   if (!parent_) delete shared_;
 }
 
-template <typename T>
-void* InheritanceResolvers::allocate() {
-  return storage_ ? storage_->allocate(sizeof(T), alignof(T)) : ::operator new(sizeof(T));
+void* InheritanceResolvers::allocate(std::size_t size, std::size_t align) {
+  return storage_ ? storage_->allocate(size, align) : ::operator new(size);
 }
 
-void InheritanceResolvers::enqueue(Callback callback, ChangeKey key) {
-  auto* change = new (allocate<Change>()) Change{std::move(callback)};
+void InheritanceResolvers::append(Change* change, ChangeKey key) {
   if (!changes_) {
-    changes_ = new (allocate<Changes>()) Changes{change, change, key};
+    changes_ = new (allocate(sizeof(Changes), alignof(Changes))) Changes{change, change, key};
     return;
   }
   changes_->last->next = change;
@@ -135,7 +127,9 @@ InheritanceResolvers::Shared& InheritanceResolvers::shared() {
 ResolversPtr InheritanceResolvers::copyWith(ResolversPtr parent) const {
   auto copy = std::make_shared<InheritanceResolvers>(std::move(parent));
   if (changes_) {
-    for (const Change* c = changes_->first; c; c = c->next) copy->enqueue(c->callback);
+    for (const Change* c = changes_->first; c; c = c->next) {
+      copy->append(c->type->clone(*c, copy->allocate(c->type->size, c->type->align)), {});
+    }
     copy->changes_->key = changes_->key;
   }
   return copy;
@@ -173,20 +167,31 @@ PropertiesPtr InheritanceResolvers::resolveOn(const PropertiesPtr& parentProps,
   if (!changes_) return parentProps;
   Changes& changes = *changes_;
   if (changes.cacheOutput && changes.cacheInput == parentProps.get()) return changes.cacheOutput;
-  Shared& common = shared();
-  if (changes.key) {
-    if (const PropertiesPtr* known = common.keyed.find(parentProps, changes.key)) {
-      cache(changes, parentProps, *known);
-      return *known;
-    }
+  if (const PropertiesPtr* known = findAlike(parentProps, changes.key)) {
+    cache(changes, parentProps, *known);
+    return *known;
   }
   InheritedProperties current = parentProps->copyWith(&parentProps);
-  for (const Change* c = changes.first; c; c = c->next) current = c->callback(current, context);
-  // Siblings that resolve alike (a span per token in a handful of colours) share one result.
-  PropertiesPtr result = common.pool.share(std::move(current));
-  if (changes.key) common.keyed.remember(parentProps, changes.key, result);
+  for (const Change* c = changes.first; c; c = c->next) {
+    current = c->type->apply(*c, current, context);
+  }
+  PropertiesPtr result = keepAlike(parentProps, changes.key, std::move(current));
   cache(changes, parentProps, result);
   return result;
+}
+
+const PropertiesPtr* InheritanceResolvers::findAlike(const PropertiesPtr& parentProps,
+                                                     ChangeKey key) {
+  return key ? shared().keyed.find(parentProps, key) : nullptr;
+}
+
+PropertiesPtr InheritanceResolvers::keepAlike(const PropertiesPtr& parentProps, ChangeKey key,
+                                              InheritedProperties result) {
+  Shared& common = shared();
+  // Siblings that resolve alike (a span per token in a handful of colours) share one result.
+  PropertiesPtr pooled = common.pool.share(std::move(result));
+  if (key) common.keyed.remember(parentProps, key, pooled);
+  return pooled;
 }
 
 }  // namespace velmora::html

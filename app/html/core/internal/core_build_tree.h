@@ -142,8 +142,9 @@ class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner<CoreBu
   BuildBit* addText(std::string_view text);
   BuildBit* addWhitespace(std::string_view text);
   void registerOp(const BuildOpPtr& op);
-  void inherit(InheritanceResolvers::Callback callback, ChangeKey key = {}) {
-    resolvers_->enqueue(std::move(callback), key);
+  template <typename F>
+  void inherit(F&& change, ChangeKey key = {}) {
+    resolvers_->enqueue(std::forward<F>(change), key);
   }
   // The last declaration of that name (a star-hack one is named with the asterisk), or null.
   const css::Declaration* getStyle(std::string_view property) const;

@@ -395,5 +395,40 @@ TEST(SharedTextStyle, KeptWithThePropertiesUntilTheyChange) {
   EXPECT_FALSE(style->background_color);
 }
 
+// A change applied on the way, without resolvers of its own, gives what resolvers under these
+// with that change alone give: applied after the resolvers' own changes, on their result.
+TEST(InheritanceResolversTest, ResolveWithGivesWhatAChildWithThatChangeGives) {
+  auto top = std::make_shared<InheritanceResolvers>();
+  auto item = std::make_shared<InheritanceResolvers>(top);
+  ui::TextStyle red;
+  red.color = ui::Color(0xffcc0000);
+  item->enqueue(
+      [red](const InheritedProperties& p, ui::BuildContext&) { return p.withStyle(red); });
+  auto bold = [](const InheritedProperties& p, ui::BuildContext&) {
+    ui::TextStyle s;
+    s.font_weight = ui::FontWeight::bold();
+    return p.withStyle(s);
+  };
+  const ChangeKey key{ChangeKind::kFontWeight, 700};
+  auto child = std::make_shared<InheritanceResolvers>(item);
+  child->enqueue(bold, key);
+  ui::testing::TestUi t;
+  int checked = 0;
+  t.pump(ui::make<ui::Builder>({.builder = [&](ui::BuildContext& c) -> ui::WidgetPtr {
+    const PropertiesPtr own = item->resolve(c);
+    for (ChangeKey k : {key, ChangeKey{}}) {
+      const PropertiesPtr with = item->resolveWith(c, k, bold);
+      EXPECT_EQ(with->parent(), own);
+      EXPECT_EQ(with->style().color, red.color);
+      EXPECT_EQ(with->style().font_weight, ui::FontWeight::bold());
+      // Pooled with the child's: the same properties, not only equal ones.
+      EXPECT_EQ(with, child->resolve(c));
+      ++checked;
+    }
+    return ui::make<ui::SizedBox>({std::nullopt, 0.0});
+  }}));
+  EXPECT_EQ(checked, 2);
+}
+
 }  // namespace
 }  // namespace velmora::html
