@@ -24,6 +24,8 @@
 
 namespace velmora::html {
 
+class ChildVisitors;
+class CoreBuildTree;
 class WidgetFactory;
 
 class BuildArena {
@@ -82,6 +84,15 @@ class BuildArena {
   // The bits made from the texts of the trees whose nodes are being read, innermost last,
   // reused from tree to tree: each tree uses the end of it and gives it back when done.
   std::vector<BuildBit*>& pendingBits() { return pendingBits_; }
+  // The visitor list handed to the children of a tree, made once per state of its ops (a
+  // registration makes another list of ops) and shared by the children made meanwhile: kept
+  // here, not in every tree, for the trees whose children are being made, innermost last.
+  struct MadeChildVisitors {
+    const CoreBuildTree* parent;
+    const OpList* ops;
+    const ChildVisitors* visitors;
+  };
+  std::vector<MadeChildVisitors>& madeChildVisitors() { return madeChildVisitors_; }
 
  private:
   std::unique_ptr<Node> document_;
@@ -89,6 +100,7 @@ class BuildArena {
   std::vector<StyleMap> madeDefaultStyles_;
   std::vector<const StyleMap*> defaultStyles_;
   std::vector<BuildBit*> pendingBits_;
+  std::vector<MadeChildVisitors> madeChildVisitors_;
   // Right before each bit that needs destroying, in the order they were made.
   struct Link {
     Link* next = nullptr;

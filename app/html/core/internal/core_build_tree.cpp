@@ -83,26 +83,36 @@ const ChildVisitors* ChildVisitors::make(BuildArena& arena, std::span<const Chil
 void CoreBuildTree::prepareParentOps() {
   CoreBuildTree* p = parent();
   if (!p) return;
-  if (p->flag(kChildParentOpsMade)) {
-    parentOps_ = p->childParentOps_;
+  // Trees are made depth first: the entries after the parent's are of trees whose children
+  // are all made, and a tree's children are made between its siblings' sub trees.
+  auto& made = arena_->madeChildVisitors();
+  for (std::size_t i = made.size(); i-- > 0;) {
+    if (made[i].parent != p) continue;
+    made.resize(i + 1);
+    if (made[i].ops != p->ops_) made[i] = {p, p->ops_, p->makeChildVisitors()};
+    parentOps_ = made[i].visitors;
     return;
   }
+  // Bounded for trees made out of that order (copies, replacements): a list made again only
+  // costs its room.
+  constexpr std::size_t kMostKept = 64;
+  if (made.size() >= kMostKept) made.clear();
+  made.push_back({p, p->ops_, p->makeChildVisitors()});
+  parentOps_ = made.back().visitors;
+}
+
+const ChildVisitors* CoreBuildTree::makeChildVisitors() {
   std::size_t own = 0;
-  for (const auto& r : *p->ops_) own += r.op->onVisitChild ? 1 : 0;
-  if (own == 0) {
-    parentOps_ = p->parentOps_;
-  } else {
-    const std::span<const ChildVisitor> outer = p->parentOps();
-    const ChildVisitors* list = ChildVisitors::make(*arena_, outer, own);
-    // Made just above, in storage of its own.
-    auto* at = const_cast<ChildVisitor*>(list->items().data()) + outer.size();
-    for (const auto& r : *p->ops_) {
-      if (r.op->onVisitChild) new (at++) ChildVisitor{r.op.get(), p};
-    }
-    parentOps_ = list;
+  for (const auto& r : *ops_) own += r.op->onVisitChild ? 1 : 0;
+  if (own == 0) return parentOps_;
+  const std::span<const ChildVisitor> outer = parentOps();
+  const ChildVisitors* list = ChildVisitors::make(*arena_, outer, own);
+  // Made just above, in storage of its own.
+  auto* at = const_cast<ChildVisitor*>(list->items().data()) + outer.size();
+  for (const auto& r : *ops_) {
+    if (r.op->onVisitChild) new (at++) ChildVisitor{r.op.get(), this};
   }
-  p->childParentOps_ = parentOps_;
-  p->setFlag(kChildParentOpsMade, true);
+  return list;
 }
 
 ResolversPtr CoreBuildTree::subResolvers() const {
@@ -129,7 +139,6 @@ CoreBuildTree* CoreBuildTree::copyWith(CoreBuildTree* parent, bool copyContents,
     copy->children_.reserve(*arena_, children_.size());
     for (BuildBit* bit : children_) copy->pushChild(bit->copy(*copy));
     copy->ops_ = ops_;
-    copy->setFlag(kChildParentOpsMade, false);
     for (const auto& r : *ops_) copy->logRegistered(*r.op);
     // Both share the list from now on; whichever changes it first makes its own copy.
     copy->declarations_ = declarations_;
@@ -175,7 +184,6 @@ void CoreBuildTree::registerOp(const BuildOpPtr& op) {
   const OpList* ops = arena_->opLists().with(ops_, op);
   if (ops == ops_) return;
   ops_ = ops;
-  setFlag(kChildParentOpsMade, false);
   logRegistered(*op);
 }
 
@@ -375,7 +383,10 @@ void CoreBuildTree::addBitsFromNodes(ChildNodes nodes) {
   }
   pending.resize(from);
   // Done with the document: the arena, which views keep, keeps no room for more.
-  if (!parent()) std::vector<BuildBit*>().swap(pending);
+  if (!parent()) {
+    std::vector<BuildBit*>().swap(pending);
+    std::vector<BuildArena::MadeChildVisitors>().swap(arena_->madeChildVisitors());
+  }
 }
 
 void CoreBuildTree::addElement(const Element& element) {

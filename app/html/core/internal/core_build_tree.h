@@ -186,6 +186,8 @@ class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner<CoreBu
   BuildBit* addWhitespaceView(std::string_view text);
   void parseEverything();
   void prepareParentOps();
+  // The visitors for children of this tree as its ops are now.
+  const ChildVisitors* makeChildVisitors();
   void toStringInto(std::string& out, int indent, std::vector<const CoreBuildTree*>& seen) const;
   void collectBits(std::vector<BuildBit*>& out) const;
   std::size_t countBits() const;
@@ -203,13 +205,9 @@ class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner<CoreBu
   mutable std::shared_ptr<const std::vector<css::Declaration>> declarations_;
   // In the arena, shared by the trees whose ancestors have the same visitors.
   const ChildVisitors* parentOps_ = nullptr;
-  const ChildVisitors* childParentOps_ = nullptr;
   // Kept in BuildBit's room for them.
   enum Flag : std::uint8_t {
     kOwnDeclarations = 1 << 0,
-    // The visitor list handed to children is made once per state of ops_ and shared by the
-    // children made meanwhile; a registration makes it stale.
-    kChildParentOpsMade = 1 << 1,
     kInline = 1 << 2,
     kInlineRendered = 1 << 3,
     kRoot = 1 << 4,  // made by root(), with the document's flatten buffers

@@ -156,6 +156,44 @@ TEST(BuildTree, AlternatingRegistrationsFromOneListFindTheirOwnLists) {
   EXPECT_EQ(&trees[1]->buildOps(), &trees[3]->buildOps());
 }
 
+// Children made around other trees' children (depth first, or out of that order) get the
+// visitors of their ancestors' ops as those are when each child is made, outermost first.
+TEST(BuildTree, ChildrenGetTheVisitorsOfTheirAncestorsOpsAsTheyAreThen) {
+  Fixture f("x");
+  auto visitor = [](const char* label) {
+    return std::make_shared<const BuildOp>(
+        BuildOp{.debugLabel = label, .onVisitChild = [](BuildTree&, BuildTree&) {}});
+  };
+  auto seen = [](const CoreBuildTree* t) {
+    std::vector<std::string> out;
+    for (const ChildVisitor& v : t->parentOps()) {
+      out.push_back(v.op->debugLabel + "@" + v.tree->tagName() + identityHash(v.tree));
+    }
+    return out;
+  };
+  auto at = [](const char* label, const CoreBuildTree* t) {
+    return std::string(label) + "@" + t->tagName() + identityHash(t);
+  };
+  using Seen = std::vector<std::string>;
+  CoreBuildTree* list = f.root->sub();
+  list->registerOp(visitor("outer"));
+  CoreBuildTree* first = list->sub();
+  first->registerOp(visitor("inner"));
+  CoreBuildTree* nested = first->sub();
+  CoreBuildTree* second = list->sub();  // after a child of its sibling
+  EXPECT_EQ(seen(first), (Seen{at("outer", list)}));
+  EXPECT_EQ(seen(nested), (Seen{at("outer", list), at("inner", first)}));
+  EXPECT_EQ(seen(second), (Seen{at("outer", list)}));
+  list->registerOp(visitor("late"));
+  CoreBuildTree* third = list->sub();
+  CoreBuildTree* again = first->sub();  // out of order: its parent's children were done
+  EXPECT_EQ(seen(third), (Seen{at("outer", list), at("late", list)}));
+  EXPECT_EQ(seen(again), (Seen{at("outer", list), at("inner", first)}));
+  EXPECT_EQ(seen(second), (Seen{at("outer", list)}));
+  // Siblings made while the ops stay the same share one list.
+  EXPECT_EQ(first->parentOps().data(), second->parentOps().data());
+}
+
 TEST(BuildTree, StyleAttributeWinsOverDefaultStylesAndLastDisplayCounts) {
   Fixture f("<div style=\"display: inline\">x</div>");
   // The div's default "display: block" comes first; the inline display makes it a sub tree.
