@@ -125,27 +125,28 @@ class InheritanceResolvers {
   using Callback =
       std::function<InheritedProperties(const InheritedProperties&, ui::BuildContext&)>;
 
-  // With a storage: the resolvers lie in it, and so do their changes.
-  explicit InheritanceResolvers(std::shared_ptr<InheritanceResolvers> parent = nullptr,
-                                BlockStorage* storage = nullptr);
+  explicit InheritanceResolvers(std::shared_ptr<InheritanceResolvers> parent = nullptr);
   InheritanceResolvers(const InheritanceResolvers&) = delete;
   InheritanceResolvers& operator=(const InheritanceResolvers&) = delete;
   virtual ~InheritanceResolvers();
 
   const std::shared_ptr<InheritanceResolvers>& parent() const { return parent_; }
-  bool hasChanges() const { return changes_ != nullptr; }
+  bool hasChanges() const { return changes_ != nullptr && changes_->first != nullptr; }
   // A change is any callable of Callback's signature. With a key, the change is known alike
   // others with that key: resolvers whose one change it is share its result on the same
   // parent's properties with their alikes. The callable is kept as it is, in one record with its
   // link: most capture a value or two, which a Callback would wrap and often allocate apart.
+  // The changes lie in `storage` when the first is enqueued with one (it then outlives these
+  // resolvers), else in the heap.
   template <typename F>
-  void enqueue(F&& change, ChangeKey key = {}) {
+  void enqueue(F&& change, ChangeKey key = {}, BlockStorage* storage = nullptr) {
     using Fn = std::decay_t<F>;
     static_assert(std::is_invocable_r_v<InheritedProperties, const Fn&, const InheritedProperties&,
                                         ui::BuildContext&>);
     static_assert(alignof(ChangeOf<Fn>) <= alignof(std::max_align_t));
-    void* at = allocate(sizeof(ChangeOf<Fn>), alignof(ChangeOf<Fn>));
-    append(new (at) ChangeOf<Fn>(std::forward<F>(change)), key);
+    Changes& changes = changesIn(storage);
+    void* at = allocate(changes.storage, sizeof(ChangeOf<Fn>), alignof(ChangeOf<Fn>));
+    append(changes, new (at) ChangeOf<Fn>(std::forward<F>(change)), key);
   }
   // The same changes under another parent, without the cache.
   std::shared_ptr<InheritanceResolvers> copyWith(
@@ -203,24 +204,36 @@ class InheritanceResolvers {
                                       &clone, sizeof(ChangeOf), alignof(ChangeOf)};
   };
   // What only resolvers with changes have, made with their first: most of a document's trees
-  // change nothing.
-  struct Changes;
+  // change nothing. The topmost resolvers also keep the results their chain shares in it.
+  struct Shared;
+  struct Changes {
+    Change* first = nullptr;
+    ChangeKey key;  // the key of the one change, if it is the only one and has a key
+    BlockStorage* storage = nullptr;  // where the changes and this lie; null: the heap
+    // The input is only compared: the output keeps it alive as its parent (a result whose
+    // parent is another is not cached), so its address cannot come back as other properties
+    // meanwhile.
+    const InheritedProperties* cacheInput = nullptr;
+    PropertiesPtr cacheOutput;
+    // The chain's shared results: owned by the topmost resolvers, found once by the others.
+    Shared* shared = nullptr;
+  };
+  Changes& changesIn(BlockStorage* storage);
   void cache(Changes& changes, const PropertiesPtr& input, const PropertiesPtr& output);
   // The result of an alike change on those properties, if one is known; null without a key.
   const PropertiesPtr* findAlike(const PropertiesPtr& parentProps, ChangeKey key);
   // The result shared with alike properties, and known for the key from then on.
   PropertiesPtr keepAlike(const PropertiesPtr& parentProps, ChangeKey key,
                           InheritedProperties result);
-  void* allocate(std::size_t size, std::size_t align);
-  void append(Change* change, ChangeKey key);
+  static void* allocate(BlockStorage* storage, std::size_t size, std::size_t align);
+  static void append(Changes& changes, Change* change, ChangeKey key);
 
   std::shared_ptr<InheritanceResolvers> parent_;
-  BlockStorage* storage_;  // null: the changes lie in the heap
+  // Every document's tree has resolvers, and most change nothing: what the others need is in
+  // here, made with their first change.
   Changes* changes_ = nullptr;
   // The results the resolvers of one chain share: made and owned by the topmost resolvers,
-  // which the others hold alive through parent_ and look up on their first need.
-  struct Shared;
-  Shared* shared_ = nullptr;
+  // which the others hold alive through parent_.
   Shared& shared();
 };
 using ResolversPtr = std::shared_ptr<InheritanceResolvers>;

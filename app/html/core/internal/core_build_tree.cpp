@@ -119,11 +119,13 @@ ResolversPtr CoreBuildTree::subResolvers() const {
   // One per element: placed in blocks, as the trees are, but kept by views too.
   SharedBlockStorage* storage = arena_->sharedStorage();
   return std::allocate_shared<InheritanceResolvers>(
-      SharedBlockAllocator<InheritanceResolvers>(storage), resolvers_, storage);
+      SharedBlockAllocator<InheritanceResolvers>(storage), resolvers_);
 }
 
 CoreBuildTree* CoreBuildTree::sub(const Element* element) {
-  return copyWith(this, false, element ? element : element_, subResolvers());
+  CoreBuildTree* tree = copyWith(this, false, element ? element : element_, subResolvers());
+  tree->setFlag(kResolversInStorage, true);
+  return tree;
 }
 
 CoreBuildTree* CoreBuildTree::copyWith(CoreBuildTree* parent, bool copyContents,

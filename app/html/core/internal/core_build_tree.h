@@ -144,7 +144,9 @@ class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner<CoreBu
   void registerOp(const BuildOpPtr& op);
   template <typename F>
   void inherit(F&& change, ChangeKey key = {}) {
-    resolvers_->enqueue(std::forward<F>(change), key);
+    // Only resolvers that keep the storage alive may keep their changes in it.
+    resolvers_->enqueue(std::forward<F>(change), key,
+                        flag(kResolversInStorage) ? valueStorage() : nullptr);
   }
   // The last declaration of that name (a star-hack one is named with the asterisk), or null.
   const css::Declaration* getStyle(std::string_view property) const;
@@ -208,6 +210,7 @@ class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner<CoreBu
   // Kept in BuildBit's room for them.
   enum Flag : std::uint8_t {
     kOwnDeclarations = 1 << 0,
+    kResolversInStorage = 1 << 1,  // made by subResolvers(), in the value storage
     kInline = 1 << 2,
     kInlineRendered = 1 << 3,
     kRoot = 1 << 4,  // made by root(), with the document's flatten buffers

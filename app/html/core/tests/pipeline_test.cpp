@@ -433,6 +433,34 @@ TEST(SharedTextStyle, KeptWithThePropertiesUntilTheyChange) {
   EXPECT_FALSE(style->background_color);
 }
 
+// Views may keep a tree's resolvers after the document and its trees are gone: the changes go
+// with the resolvers, whether the tree was made as a sub tree or as a copy.
+TEST(BuildTree, ResolversKeptByViewsKeepTheirChanges) {
+  for (bool copy : {false, true}) {
+    ResolversPtr kept;
+    {
+      Fixture f("x");
+      CoreBuildTree* tree = f.root->sub();
+      if (copy) tree = tree->copyWith(f.root);
+      // A capture with a destructor of its own, run when the resolvers go.
+      tree->inherit([weight = std::make_shared<ui::FontWeight>(ui::FontWeight::bold())](
+                        const InheritedProperties& p, ui::BuildContext&) {
+        ui::TextStyle s;
+        s.font_weight = *weight;
+        return p.withStyle(s);
+      });
+      kept = tree->inheritanceResolvers();
+    }
+    ui::testing::TestUi t;
+    std::optional<ui::FontWeight> weight;
+    t.pump(ui::make<ui::Builder>({.builder = [&](ui::BuildContext& c) -> ui::WidgetPtr {
+      weight = kept->resolve(c)->style().font_weight;
+      return ui::make<ui::SizedBox>({std::nullopt, 0.0});
+    }}));
+    EXPECT_EQ(weight, ui::FontWeight::bold()) << (copy ? "copy" : "sub tree");
+  }
+}
+
 // A change applied on the way, without resolvers of its own, gives what resolvers under these
 // with that change alone give: applied after the resolvers' own changes, on their result.
 TEST(InheritanceResolversTest, ResolveWithGivesWhatAChildWithThatChangeGives) {
