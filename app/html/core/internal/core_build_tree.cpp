@@ -86,6 +86,11 @@ void CoreBuildTree::prepareParentOps() {
   // Trees are made depth first: the entries after the parent's are of trees whose children
   // are all made, and a tree's children are made between its siblings' sub trees.
   auto& made = arena_->madeChildVisitors();
+  // Mostly the last entry: a tree's children are made one after another.
+  if (!made.empty() && made.back().parent == p && made.back().ops == p->ops_) {
+    parentOps_ = made.back().visitors;
+    return;
+  }
   for (std::size_t i = made.size(); i-- > 0;) {
     if (made[i].parent != p) continue;
     made.resize(i + 1);
@@ -102,8 +107,7 @@ void CoreBuildTree::prepareParentOps() {
 }
 
 const ChildVisitors* CoreBuildTree::makeChildVisitors() {
-  std::size_t own = 0;
-  for (const auto& r : *ops_) own += r.op->onVisitChild ? 1 : 0;
+  const std::size_t own = ops_->visitorCount();
   if (own == 0) return parentOps_;
   const std::span<const ChildVisitor> outer = parentOps();
   const ChildVisitors* list = ChildVisitors::make(*arena_, outer, own);
@@ -396,15 +400,16 @@ void CoreBuildTree::addElement(const Element& element) {
   subTree->parseEverything();
   subTree->addBitsFromNodes(element.children());
 
-  bool block = false;
-  for (const auto& r : *subTree->ops_) block = block || r.op->rendersBlock();
+  const bool block = subTree->ops_->rendersBlock();
   subTree->setFlag(kInline, !block);
 
   CoreBuildTree* tree = subTree;
-  // A snapshot: a callback may register further ops on the tree it returns.
-  for (const BuildOp* op : subTree->snapshotOps()) {
-    if (!op->onParsed) continue;
-    if (CoreBuildTree* replaced = op->onParsed(*tree)) tree = replaced;
+  if (subTree->ops_->hasOnParsed()) {
+    // A snapshot: a callback may register further ops on the tree it returns.
+    for (const BuildOp* op : subTree->snapshotOps()) {
+      if (!op->onParsed) continue;
+      if (CoreBuildTree* replaced = op->onParsed(*tree)) tree = replaced;
+    }
   }
 
   if (block) {

@@ -26,6 +26,13 @@ class OpList {
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   const CoreBuildOp& operator[](std::size_t i) const { return ops_[i]; }
+  // How many of the ops visit the descendants (have onVisitChild): counted once per list, as
+  // every tree that is made asks it of its parent's.
+  std::size_t visitorCount() const { return visitors_; }
+  // Whether any op renders its tree as a block, and whether any has onParsed: asked of every
+  // tree once its content is read.
+  bool rendersBlock() const { return rendersBlock_; }
+  bool hasOnParsed() const { return hasOnParsed_; }
 
   // The declarations of an element with no style attribute whose tree has these ops, once
   // noted: when no op chooses its default styles by the element, they follow from the ops
@@ -42,6 +49,7 @@ class OpList {
   OpList() = default;
   CoreBuildOp* ops_ = nullptr;
   std::uint32_t size_ = 0;
+  std::uint32_t visitors_ = 0;
   // The list made before this one, so that all can be destroyed.
   OpList* previous_ = nullptr;
   // The last step looked up from this list: the trees of one kind register the same ops in
@@ -50,6 +58,8 @@ class OpList {
   mutable const OpList* lastNext_ = nullptr;
   mutable Declarations unstyled_;
   mutable bool unstyledKnown_ = false;
+  bool rendersBlock_ = false;
+  bool hasOnParsed_ = false;
 };
 
 // The lists of one document, placed in its storage and destroyed with this object.
