@@ -119,29 +119,55 @@ const ChildVisitors* CoreBuildTree::makeChildVisitors() {
   return list;
 }
 
-ResolversPtr CoreBuildTree::subResolvers() const {
-  // One per element: placed in blocks, as the trees are, but kept by views too.
+ResolversPtr CoreBuildTree::subResolvers() {
+  ownResolvers();
+  // Placed in blocks, as the trees are, but kept by views too.
   SharedBlockStorage* storage = arena_->sharedStorage();
   return std::allocate_shared<InheritanceResolvers>(
       SharedBlockAllocator<InheritanceResolvers>(storage), resolvers_);
 }
 
+void CoreBuildTree::ownResolvers() {
+  // Without a change yet, the new ones resolve as the borrowed ones do for whoever has those.
+  if (!flag(kBorrowedResolvers)) return;
+  SharedBlockStorage* storage = arena_->sharedStorage();
+  resolvers_ = std::allocate_shared<InheritanceResolvers>(
+      SharedBlockAllocator<InheritanceResolvers>(storage), std::move(resolvers_));
+  setFlag(kBorrowedResolvers, false);
+  setFlag(kResolversInStorage, true);
+}
+
 CoreBuildTree* CoreBuildTree::sub(const Element* element) {
-  CoreBuildTree* tree = copyWith(this, false, element ? element : element_, subResolvers());
-  tree->setFlag(kResolversInStorage, true);
+  // Most trees change nothing that their text inherits (a paragraph, a cell, a list item):
+  // a sub tree answers its parent's resolvers until it makes a change or a sub tree of its
+  // own. The parent therefore has its own before its child borrows them, so that a change it
+  // makes later (a background set while flattening) reaches the child.
+  ownResolvers();
+  CoreBuildTree* tree = copyWith(this, false, element ? element : element_, resolvers_);
+  tree->setFlag(kBorrowedResolvers, true);
   return tree;
 }
 
 CoreBuildTree* CoreBuildTree::copyWith(CoreBuildTree* parent, bool copyContents,
                                        const Element* element, ResolversPtr resolvers) const {
+  bool borrowed = false;
   if (!resolvers) {
-    resolvers = resolvers_->copyWith(parent ? parent->resolvers_ : resolvers_->parent());
+    // Under the parent's own, as a sub tree's (see sub()).
+    if (parent) parent->ownResolvers();
+    if (flag(kBorrowedResolvers)) {
+      // No changes to copy: the copy borrows too, from its own parent.
+      resolvers = parent ? parent->resolvers_ : resolvers_;
+      borrowed = true;
+    } else {
+      resolvers = resolvers_->copyWith(parent ? parent->resolvers_ : resolvers_->parent());
+    }
   }
   auto* copy = arena_->make<CoreBuildTree>(*arena_, element ? *element : *element_,
                                            std::move(resolvers), parent);
+  copy->setFlag(kBorrowedResolvers, borrowed);
   if (copyContents) {
     copy->setNonInheriteds(*this);
-    copy->treeFlags_ = std::uint8_t(copy->treeFlags_ | (treeFlags_ & kMarks));
+    copy->treeFlags_ = std::uint16_t(copy->treeFlags_ | (treeFlags_ & kMarks));
     copy->children_.reserve(*arena_, children_.size());
     for (BuildBit* bit : children_) copy->pushChild(bit->copy(*copy));
     copy->ops_ = ops_;

@@ -461,6 +461,44 @@ TEST(BuildTree, ResolversKeptByViewsKeepTheirChanges) {
   }
 }
 
+// A tree that changes nothing answers its parent's resolvers; one that changes something, or
+// makes a sub tree, has its own under them. A change a parent makes after its children were
+// made still reaches them.
+TEST(BuildTree, TreesThatChangeNothingAnswerTheirParentsResolvers) {
+  Fixture f("x");
+  auto styled = [](auto set) {
+    return [set](const InheritedProperties& p, ui::BuildContext&) {
+      ui::TextStyle s;
+      set(s);
+      return p.withStyle(s);
+    };
+  };
+  CoreBuildTree* outer = f.root->sub();
+  CoreBuildTree* plain = outer->sub();
+  CoreBuildTree* bold = outer->sub();
+  bold->inherit(styled([](ui::TextStyle& s) { s.font_weight = ui::FontWeight::bold(); }));
+  EXPECT_NE(outer->inheritanceResolvers(), f.root->inheritanceResolvers());
+  EXPECT_EQ(outer->inheritanceResolvers()->parent(), f.root->inheritanceResolvers());
+  EXPECT_EQ(plain->inheritanceResolvers(), outer->inheritanceResolvers());
+  EXPECT_EQ(bold->inheritanceResolvers()->parent(), outer->inheritanceResolvers());
+  // A copy of a tree that changes nothing answers its new parent's.
+  EXPECT_EQ(plain->copyWith(f.root)->inheritanceResolvers(), f.root->inheritanceResolvers());
+  const ui::Color red(0xffcc0000);
+  outer->inherit(styled([red](ui::TextStyle& s) { s.color = red; }));
+  ui::testing::TestUi t;
+  PropertiesPtr plainProps, boldProps;
+  t.pump(ui::make<ui::Builder>({.builder = [&](ui::BuildContext& c) -> ui::WidgetPtr {
+    plainProps = plain->inheritanceResolvers()->resolve(c);
+    boldProps = bold->inheritanceResolvers()->resolve(c);
+    return ui::make<ui::SizedBox>({std::nullopt, 0.0});
+  }}));
+  ASSERT_TRUE(plainProps && boldProps);
+  EXPECT_EQ(plainProps->style().color, red);
+  EXPECT_EQ(boldProps->style().color, red);
+  EXPECT_EQ(boldProps->style().font_weight, ui::FontWeight::bold());
+  EXPECT_FALSE(plainProps->style().font_weight);
+}
+
 // A change applied on the way, without resolvers of its own, gives what resolvers under these
 // with that change alone give: applied after the resolvers' own changes, on their result.
 TEST(InheritanceResolversTest, ResolveWithGivesWhatAChildWithThatChangeGives) {
