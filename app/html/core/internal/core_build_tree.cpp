@@ -498,10 +498,20 @@ void CoreBuildTree::parseEverything() {
   // same list unless an op changed it.
   const css::Declaration* lastDisplay = nullptr;
   const auto decls = declarations_;
-  if (decls) {
+  // A registration that is remembered is not logged again.
+  const bool logged = factory().loggerBuildTree().is_loggable(ui::LogLevel::kFinest);
+  if (const OpList::Dispatched* known = logged ? nullptr : ops_->dispatched(decls)) {
+    ops_ = known->ops;
+    lastDisplay = known->lastDisplay;
+  } else if (decls) {
+    const OpList* before = ops_;
+    bool onlyOps = true;
     for (const auto& d : *decls) {
       if (hasName(d, "display")) lastDisplay = &d;
-      factory().parseStyle(*this, d);
+      onlyOps = factory().parseStyle(*this, d) && onlyOps;
+    }
+    if (onlyOps && !logged && declarations_ == decls) {
+      before->noteDispatched(decls, {ops_, lastDisplay});
     }
   }
   const css::Declaration* d = declarations_ == decls ? lastDisplay : getStyle("display");

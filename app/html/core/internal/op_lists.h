@@ -43,6 +43,21 @@ class OpList {
     unstyled_ = std::move(declarations);
     unstyledKnown_ = true;
   }
+  // The list that dispatching the shared declarations `from` on a tree with these ops leads
+  // to, once noted: when each of them does no more than register ops, the result follows from
+  // this list and them alone, and the many cells and paragraphs of one kind need not dispatch
+  // them name by name. The last "display" among them comes with it.
+  struct Dispatched {
+    const OpList* ops = nullptr;
+    const css::Declaration* lastDisplay = nullptr;
+  };
+  const Dispatched* dispatched(const Declarations& from) const {
+    return from && dispatchedFrom_ == from ? &dispatched_ : nullptr;
+  }
+  void noteDispatched(Declarations from, Dispatched to) const {
+    dispatchedFrom_ = std::move(from);
+    dispatched_ = to;
+  }
 
  private:
   friend class OpLists;
@@ -58,6 +73,9 @@ class OpList {
   mutable const OpList* lastNext_ = nullptr;
   mutable Declarations unstyled_;
   mutable bool unstyledKnown_ = false;
+  // Held, so that no other list can come to have its address.
+  mutable Declarations dispatchedFrom_;
+  mutable Dispatched dispatched_;
   bool rendersBlock_ = false;
   bool hasOnParsed_ = false;
 };

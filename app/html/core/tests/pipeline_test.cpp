@@ -331,6 +331,52 @@ TEST(BuildTree, DeclarationsFollowEachElementAndNotOnlyItsOps) {
   }
 }
 
+TEST(BuildTree, TreesOfOneKindGetTheOpsAndChangesOfTheirOwnDeclarations) {
+  // Spans whose trees start with the same ops, each kind also after one of another kind:
+  // what one span's declarations registered must not stand in for another's, and changes to
+  // what is inherited are made on every tree that declares them.
+  struct Case {
+    const char* style;
+    std::vector<std::string> ops;  // the debug labels, in the order they run
+    bool changes;                  // whether the tree changes what it inherits
+  } cases[] = {
+      {"padding: 1px; margin: 2px", {"padding", "margin"}, false},
+      {"margin: 2px", {"margin"}, false},
+      {"padding: 1px; font-weight: bold", {"padding"}, true},
+      {"margin: 1px; vertical-align: baseline; background: red",
+       {"vertical-align", "background", "margin"},
+       false},
+      {"color: red", {}, true},
+      {"", {}, false},
+  };
+  // Each kind twice in a row, so that the second follows one of its own kind.
+  constexpr std::size_t kEach = 2;
+  std::string html;
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& c : cases) {
+      for (std::size_t k = 0; k < kEach; ++k) {
+        html += std::string("<span style='") + c.style + "'>x</span>";
+      }
+    }
+  }
+  Fixture f(html);
+  std::vector<CoreBuildTree*> spans;
+  for (BuildBit* b : f.root->children()) {
+    if (b->isTree()) spans.push_back(static_cast<CoreBuildTree*>(b));
+  }
+  const std::size_t kinds = std::size(cases);
+  ASSERT_EQ(spans.size(), 2 * kEach * kinds);
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    const Case& c = cases[i / kEach % kinds];
+    std::vector<std::string> labels;
+    for (const CoreBuildOp& r : spans[i]->buildOps()) {
+      if (r.op->debugLabel != "sizing") labels.push_back(r.op->debugLabel);
+    }
+    EXPECT_EQ(labels, c.ops) << c.style << " #" << i;
+    EXPECT_EQ(spans[i]->inheritanceResolvers()->hasChanges(), c.changes) << c.style << " #" << i;
+  }
+}
+
 TEST(BuildTree, ScriptAndStyleContentIsDropped) {
   Fixture f("<script>var x;</script><style>p{}</style>ok");
   // Each leaves an empty sub tree in place of its element.
