@@ -81,6 +81,8 @@ class BuildArena {
   // maps made for it, and every map that applies (made ones and the ops' fixed ones).
   std::vector<StyleMap>& madeDefaultStyles() { return madeDefaultStyles_; }
   std::vector<const StyleMap*>& defaultStyles() { return defaultStyles_; }
+  // The declarations of the list being dispatched that do more than register ops, by index.
+  std::vector<std::uint32_t>& dispatchedAgain() { return dispatchedAgain_; }
   // The bits made from the texts of the trees whose nodes are being read, innermost last,
   // reused from tree to tree: each tree uses the end of it and gives it back when done.
   std::vector<BuildBit*>& pendingBits() { return pendingBits_; }
@@ -99,6 +101,7 @@ class BuildArena {
   WidgetFactory* factory_ = nullptr;
   std::vector<StyleMap> madeDefaultStyles_;
   std::vector<const StyleMap*> defaultStyles_;
+  std::vector<std::uint32_t> dispatchedAgain_;
   std::vector<BuildBit*> pendingBits_;
   std::vector<MadeChildVisitors> madeChildVisitors_;
   // Right before each bit that needs destroying, in the order they were made.

@@ -503,16 +503,26 @@ void CoreBuildTree::parseEverything() {
   if (const OpList::Dispatched* known = logged ? nullptr : ops_->dispatched(decls)) {
     ops_ = known->ops;
     lastDisplay = known->lastDisplay;
+    for (const std::uint32_t i : known->again) factory().parseStyle(*this, (*decls)[i]);
   } else if (decls) {
     const OpList* before = ops_;
-    bool onlyOps = true;
-    for (const auto& d : *decls) {
+    // Only when no declaration that changes more than the ops registers one: then the ops do
+    // not depend on the order of the two kinds.
+    bool apart = true;
+    std::vector<std::uint32_t>& again = arena_->dispatchedAgain();
+    again.clear();
+    for (std::size_t i = 0; i < decls->size(); ++i) {
+      const css::Declaration& d = (*decls)[i];
       if (hasName(d, "display")) lastDisplay = &d;
-      onlyOps = factory().parseStyle(*this, d) && onlyOps;
+      const OpList* opsBefore = ops_;
+      if (factory().parseStyle(*this, d)) continue;
+      if (ops_ != opsBefore) apart = false;
+      again.push_back(std::uint32_t(i));
     }
-    if (onlyOps && !logged && declarations_ == decls) {
-      before->noteDispatched(decls, {ops_, lastDisplay});
+    if (apart && !logged && declarations_ == decls) {
+      before->noteDispatched(decls, ops_, lastDisplay, again);
     }
+    again.clear();
   }
   const css::Declaration* d = declarations_ == decls ? lastDisplay : getStyle("display");
   std::optional<std::string_view> display;

@@ -44,19 +44,24 @@ class OpList {
     unstyledKnown_ = true;
   }
   // The list that dispatching the shared declarations `from` on a tree with these ops leads
-  // to, once noted: when each of them does no more than register ops, the result follows from
-  // this list and them alone, and the many cells and paragraphs of one kind need not dispatch
-  // them name by name. The last "display" among them comes with it.
+  // to, once noted: the declarations that only register ops give the same from this list and
+  // them alone, and the many cells and paragraphs of one kind need not dispatch them name by
+  // name. The others (which register none) are dispatched again on each tree, by index. The
+  // last "display" among them comes with it.
   struct Dispatched {
     const OpList* ops = nullptr;
     const css::Declaration* lastDisplay = nullptr;
+    std::vector<std::uint32_t> again;
   };
   const Dispatched* dispatched(const Declarations& from) const {
     return from && dispatchedFrom_ == from ? &dispatched_ : nullptr;
   }
-  void noteDispatched(Declarations from, Dispatched to) const {
+  void noteDispatched(Declarations from, const OpList* ops, const css::Declaration* lastDisplay,
+                      const std::vector<std::uint32_t>& again) const {
     dispatchedFrom_ = std::move(from);
-    dispatched_ = to;
+    dispatched_.ops = ops;
+    dispatched_.lastDisplay = lastDisplay;
+    dispatched_.again.assign(again.begin(), again.end());
   }
 
  private:
