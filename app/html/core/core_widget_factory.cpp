@@ -487,18 +487,21 @@ bool startsWith(std::string_view a, std::string_view prefix) {
 
 }  // namespace
 
-void WidgetFactory::parseStyle(CoreBuildTree& tree, const css::Declaration& d) {
+bool WidgetFactory::parseStyle(CoreBuildTree& tree, const css::Declaration& d) {
   // No property below is spelled with the star hack's leading "*".
-  if (d.star_hack) return;
+  if (d.star_hack) return true;
   const std::string_view name = d.name;
   const css::Term* single = value(d);
   // The literal text of the only term, viewed in place (empty when there is none).
   const std::string_view word = single && isLiteral(*single) ? std::string_view(single->text) : "";
 
+  // Whether the declaration did no more than register ops of this factory.
+  bool onlyOps = true;
   // Names are told apart by their first letter first: a page has thousands of declarations.
   switch (name.empty() ? '\0' : name[0]) {
     case 'c':
       if (is(name, "color")) {
+        onlyOps = false;
         if (single) {
           if (auto c = tryParseColor(*single); c && !c->isCurrentColor()) {
             text_ops::color(tree, *c);
@@ -508,21 +511,26 @@ void WidgetFactory::parseStyle(CoreBuildTree& tree, const css::Declaration& d) {
       break;
     case 'd':
       if (is(name, "direction") && single && isLiteral(*single)) {
+        onlyOps = false;
         text_ops::textDirection(tree, std::string(word));
       }
       break;
     case 'f':
       if (is(name, "font-family")) {
+        onlyOps = false;
         text_ops::fontFamily(tree, fontFamiliesOf(tree, d));
       } else if (is(name, "font-size")) {
+        onlyOps = false;
         if (single) text_ops::fontSize(tree, *single);
       } else if (is(name, "font-style")) {
+        onlyOps = false;
         if (word == "italic") {
           text_ops::fontStyle(tree, ui::FontStyle::kItalic);
         } else if (word == "normal") {
           text_ops::fontStyle(tree, ui::FontStyle::kNormal);
         }
       } else if (is(name, "font-weight")) {
+        onlyOps = false;
         if (single) {
           if (auto w = text_ops::fontWeightTryParse(*single)) text_ops::fontWeight(tree, *w);
         }
@@ -536,16 +544,21 @@ void WidgetFactory::parseStyle(CoreBuildTree& tree, const css::Declaration& d) {
           is(name, "min-width")) {
         style_ops::registerSizingOp(tree);
       } else if (is(name, "max-lines")) {
+        onlyOps = false;
         maxLines(tree, single);
       }
       break;
     case '-':
-      if (is(name, "-webkit-line-clamp")) maxLines(tree, single);
+      if (is(name, "-webkit-line-clamp")) {
+        onlyOps = false;
+        maxLines(tree, single);
+      }
       break;
     case 'w':
       if (is(name, "width")) {
         style_ops::registerSizingOp(tree);
       } else if (is(name, "white-space")) {
+        onlyOps = false;
         if (word == "normal") {
           text_ops::whitespace(tree, CssWhitespace::kNormal);
         } else if (word == "nowrap") {
@@ -556,7 +569,10 @@ void WidgetFactory::parseStyle(CoreBuildTree& tree, const css::Declaration& d) {
       }
       break;
     case 'l':
-      if (is(name, "line-height") && single) text_ops::lineHeight(tree, *single);
+      if (is(name, "line-height") && single) {
+        onlyOps = false;
+        text_ops::lineHeight(tree, *single);
+      }
       break;
     case 't':
       if (is(name, "text-align")) {
@@ -564,12 +580,15 @@ void WidgetFactory::parseStyle(CoreBuildTree& tree, const css::Declaration& d) {
       } else if (is(name, "text-decoration") || is(name, "text-decoration-color") ||
                  is(name, "text-decoration-line") || is(name, "text-decoration-style") ||
                  is(name, "text-decoration-thickness") || is(name, "text-decoration-width")) {
+        onlyOps = false;
         text_ops::textDecorationApply(tree, d);
       } else if (is(name, "text-overflow")) {
+        onlyOps = false;
         if (single) {
           if (auto o = tryParseTextOverflow(*single)) text_ops::setOverflow(tree, *o);
         }
       } else if (is(name, "text-shadow")) {
+        onlyOps = false;
         text_ops::textShadowApply(tree, d);
       }
       break;
@@ -598,6 +617,7 @@ void WidgetFactory::parseStyle(CoreBuildTree& tree, const css::Declaration& d) {
     default:
       break;
   }
+  return onlyOps;
 }
 
 void WidgetFactory::parseStyleDisplay(CoreBuildTree& tree, std::optional<std::string_view> v) {

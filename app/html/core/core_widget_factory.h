@@ -70,7 +70,9 @@ class WidgetFactory {
 
   // ---- tags, attributes and declarations ----
   void parse(CoreBuildTree& tree);
-  void parseStyle(CoreBuildTree& tree, const css::Declaration& declaration);
+  // True when the declaration did no more than register ops that stay the same for the
+  // factory's life (or did nothing): then another tree with the same ops gets the same from it.
+  bool parseStyle(CoreBuildTree& tree, const css::Declaration& declaration);
   void parseStyleDisplay(CoreBuildTree& tree, std::optional<std::string_view> value);
   std::vector<css::Declaration> parseDefaultStyles(const StyleMap& styles) const;
   const std::vector<css::Declaration>& styleAttributeDeclarations(const Element& element);

@@ -55,7 +55,7 @@ class BuildBit {
   static constexpr std::uint32_t kNoIndex = std::uint32_t(-1);
   std::uint32_t index_ = kNoIndex;
   // A tree's flags (see CoreBuildTree), in the room the layout leaves after index_ anyway.
-  mutable std::uint8_t treeFlags_ = 0;
+  mutable std::uint16_t treeFlags_ = 0;
 };
 
 // The text of a text or white-space bit is not its own: it lies in the arena, in the arena's

@@ -71,72 +71,70 @@ struct InheritanceResolvers::Shared {
   ChangeResults keyed;
 };
 
-// One change, in a list in the order they were enqueued.
-struct InheritanceResolvers::Change {
-  Callback callback;
-  Change* next = nullptr;
-};
-
-struct InheritanceResolvers::Changes {
-  Change* first = nullptr;
-  Change* last = nullptr;
-  ChangeKey key;  // the key of the one change, if it is the only one and has a key
-  // The input is only compared: the output keeps it alive as its parent (a result whose parent
-  // is another is not cached), so its address cannot come back as other properties meanwhile.
-  const InheritedProperties* cacheInput = nullptr;
-  PropertiesPtr cacheOutput;
-};
-
-InheritanceResolvers::InheritanceResolvers(std::shared_ptr<InheritanceResolvers> parent,
-                                           BlockStorage* storage)
-    : parent_(std::move(parent)), storage_(storage) {}
+InheritanceResolvers::InheritanceResolvers(std::shared_ptr<InheritanceResolvers> parent)
+    : parent_(std::move(parent)) {}
 
 InheritanceResolvers::~InheritanceResolvers() {
-  if (changes_) {
-    for (Change* c = changes_->first; c;) {
-      Change* next = c->next;
-      c->~Change();
-      if (!storage_) ::operator delete(c);
-      c = next;
-    }
-    changes_->~Changes();
-    if (!storage_) ::operator delete(changes_);
+  if (!changes_) return;
+  BlockStorage* storage = changes_->storage;
+  for (Change* c = changes_->first; c;) {
+    Change* next = c->next;
+    if (c->type->destroy) c->type->destroy(*c);
+    if (!storage) ::operator delete(c);
+    c = next;
   }
-  if (!parent_) delete shared_;
+  if (!parent_) delete changes_->shared;
+  changes_->~Changes();
+  if (!storage) ::operator delete(changes_);
 }
 
-template <typename T>
-void* InheritanceResolvers::allocate() {
-  return storage_ ? storage_->allocate(sizeof(T), alignof(T)) : ::operator new(sizeof(T));
+void* InheritanceResolvers::allocate(BlockStorage* storage, std::size_t size, std::size_t align) {
+  return storage ? storage->allocate(size, align) : ::operator new(size);
 }
 
-void InheritanceResolvers::enqueue(Callback callback, ChangeKey key) {
-  auto* change = new (allocate<Change>()) Change{std::move(callback)};
+InheritanceResolvers::Changes& InheritanceResolvers::changesIn(BlockStorage* storage) {
   if (!changes_) {
-    changes_ = new (allocate<Changes>()) Changes{change, change, key};
+    changes_ = new (allocate(storage, sizeof(Changes), alignof(Changes))) Changes{};
+    changes_->storage = storage;
+  }
+  return *changes_;
+}
+
+void InheritanceResolvers::append(Changes& changes, Change* change, ChangeKey key) {
+  if (!changes.first) {
+    changes.first = change;
+    changes.key = key;
     return;
   }
-  changes_->last->next = change;
-  changes_->last = change;
-  changes_->key = ChangeKey{};
+  // Lists are short (a tag's change and a declaration's or two): no pointer to the last one.
+  Change* last = changes.first;
+  while (last->next) last = last->next;
+  last->next = change;
+  changes.key = ChangeKey{};
 }
 
 InheritanceResolvers::Shared& InheritanceResolvers::shared() {
-  if (!shared_) {
-    // Up to the first ancestor that has found it, else to the topmost, which makes it.
-    InheritanceResolvers* top = this;
-    while (!top->shared_ && top->parent_) top = top->parent_.get();
-    if (!top->shared_) top->shared_ = new Shared();
-    shared_ = top->shared_;
+  if (changes_ && changes_->shared) return *changes_->shared;
+  // Up to the first ancestor that has found it, else to the topmost, which makes it.
+  InheritanceResolvers* top = this;
+  while (top->parent_ && !(top->changes_ && top->changes_->shared)) top = top->parent_.get();
+  if (!top->parent_ && !(top->changes_ && top->changes_->shared)) {
+    top->changesIn(nullptr).shared = new Shared();
   }
-  return *shared_;
+  Shared* found = top->changes_->shared;
+  // Kept by resolvers with changes, which resolve through it; the others only walk.
+  if (changes_) changes_->shared = found;
+  return *found;
 }
 
 ResolversPtr InheritanceResolvers::copyWith(ResolversPtr parent) const {
   auto copy = std::make_shared<InheritanceResolvers>(std::move(parent));
-  if (changes_) {
-    for (const Change* c = changes_->first; c; c = c->next) copy->enqueue(c->callback);
-    copy->changes_->key = changes_->key;
+  if (hasChanges()) {
+    Changes& changes = copy->changesIn(nullptr);
+    for (const Change* c = changes_->first; c; c = c->next) {
+      append(changes, c->type->clone(*c, allocate(nullptr, c->type->size, c->type->align)), {});
+    }
+    changes.key = changes_->key;
   }
   return copy;
 }
@@ -146,12 +144,12 @@ PropertiesPtr InheritanceResolvers::resolve(ui::BuildContext& context) {
   // to the nearest ancestor with changes, or to the topmost's properties.
   InheritanceResolvers* top = this;
   InheritanceResolvers* up = parent_.get();
-  while (up && !up->changes_) {
+  while (up && !up->hasChanges()) {
     top = up;
     up = up->parent_.get();
   }
   if (up) return resolveOn(up->resolve(context), context);
-  if (!changes_) return top->topProperties(context);
+  if (!hasChanges()) return top->topProperties(context);
   return resolveOn(top->topProperties(context), context);
 }
 
@@ -170,23 +168,34 @@ void InheritanceResolvers::cache(Changes& changes, const PropertiesPtr& input,
 
 PropertiesPtr InheritanceResolvers::resolveOn(const PropertiesPtr& parentProps,
                                               ui::BuildContext& context) {
-  if (!changes_) return parentProps;
+  if (!hasChanges()) return parentProps;
   Changes& changes = *changes_;
   if (changes.cacheOutput && changes.cacheInput == parentProps.get()) return changes.cacheOutput;
-  Shared& common = shared();
-  if (changes.key) {
-    if (const PropertiesPtr* known = common.keyed.find(parentProps, changes.key)) {
-      cache(changes, parentProps, *known);
-      return *known;
-    }
+  if (const PropertiesPtr* known = findAlike(parentProps, changes.key)) {
+    cache(changes, parentProps, *known);
+    return *known;
   }
   InheritedProperties current = parentProps->copyWith(&parentProps);
-  for (const Change* c = changes.first; c; c = c->next) current = c->callback(current, context);
-  // Siblings that resolve alike (a span per token in a handful of colours) share one result.
-  PropertiesPtr result = common.pool.share(std::move(current));
-  if (changes.key) common.keyed.remember(parentProps, changes.key, result);
+  for (const Change* c = changes.first; c; c = c->next) {
+    current = c->type->apply(*c, current, context);
+  }
+  PropertiesPtr result = keepAlike(parentProps, changes.key, std::move(current));
   cache(changes, parentProps, result);
   return result;
+}
+
+const PropertiesPtr* InheritanceResolvers::findAlike(const PropertiesPtr& parentProps,
+                                                     ChangeKey key) {
+  return key ? shared().keyed.find(parentProps, key) : nullptr;
+}
+
+PropertiesPtr InheritanceResolvers::keepAlike(const PropertiesPtr& parentProps, ChangeKey key,
+                                              InheritedProperties result) {
+  Shared& common = shared();
+  // Siblings that resolve alike (a span per token in a handful of colours) share one result.
+  PropertiesPtr pooled = common.pool.share(std::move(result));
+  if (key) common.keyed.remember(parentProps, key, pooled);
+  return pooled;
 }
 
 }  // namespace velmora::html

@@ -3,10 +3,13 @@
 // and the resolvers that compute them lazily down the tree, at view-building time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -122,22 +125,42 @@ class InheritanceResolvers {
   using Callback =
       std::function<InheritedProperties(const InheritedProperties&, ui::BuildContext&)>;
 
-  // With a storage: the resolvers lie in it, and so do their changes.
-  explicit InheritanceResolvers(std::shared_ptr<InheritanceResolvers> parent = nullptr,
-                                BlockStorage* storage = nullptr);
+  explicit InheritanceResolvers(std::shared_ptr<InheritanceResolvers> parent = nullptr);
   InheritanceResolvers(const InheritanceResolvers&) = delete;
   InheritanceResolvers& operator=(const InheritanceResolvers&) = delete;
   virtual ~InheritanceResolvers();
 
   const std::shared_ptr<InheritanceResolvers>& parent() const { return parent_; }
-  bool hasChanges() const { return changes_ != nullptr; }
-  // With a key, the change is known alike others with that key: resolvers whose one change it
-  // is share its result on the same parent's properties with their alikes.
-  void enqueue(Callback callback, ChangeKey key = {});
+  bool hasChanges() const { return changes_ != nullptr && changes_->first != nullptr; }
+  // A change is any callable of Callback's signature. With a key, the change is known alike
+  // others with that key: resolvers whose one change it is share its result on the same
+  // parent's properties with their alikes. The callable is kept as it is, in one record with its
+  // link: most capture a value or two, which a Callback would wrap and often allocate apart.
+  // The changes lie in `storage` when the first is enqueued with one (it then outlives these
+  // resolvers), else in the heap.
+  template <typename F>
+  void enqueue(F&& change, ChangeKey key = {}, BlockStorage* storage = nullptr) {
+    using Fn = std::decay_t<F>;
+    static_assert(std::is_invocable_r_v<InheritedProperties, const Fn&, const InheritedProperties&,
+                                        ui::BuildContext&>);
+    static_assert(alignof(ChangeOf<Fn>) <= alignof(std::max_align_t));
+    Changes& changes = changesIn(storage);
+    void* at = allocate(changes.storage, sizeof(ChangeOf<Fn>), alignof(ChangeOf<Fn>));
+    append(changes, new (at) ChangeOf<Fn>(std::forward<F>(change)), key);
+  }
   // The same changes under another parent, without the cache.
   std::shared_ptr<InheritanceResolvers> copyWith(
       std::shared_ptr<InheritanceResolvers> parent) const;
   PropertiesPtr resolve(ui::BuildContext& context);
+  // What resolve gives with one more change after these resolvers' own: the properties that
+  // resolvers under these with that change alone would give, shared with theirs when the change
+  // has a key, without making such resolvers (a list item's marker needs its properties only).
+  template <typename F>
+  PropertiesPtr resolveWith(ui::BuildContext& context, ChangeKey key, const F& change) {
+    PropertiesPtr parentProps = resolve(context);
+    if (const PropertiesPtr* known = findAlike(parentProps, key)) return *known;
+    return keepAlike(parentProps, key, change(parentProps->copyWith(&parentProps), context));
+  }
   // What resolve gives once the parent has resolved to `parentProps` (for the topmost
   // resolvers, once topProperties has): a caller that already holds the parent's result for
   // this context skips the walk up the chain.
@@ -148,21 +171,69 @@ class InheritanceResolvers {
   virtual PropertiesPtr topProperties(ui::BuildContext& context);
 
  private:
+  // One change, in a list in the order they were enqueued; its callable follows it (see
+  // ChangeOf), and its type says how to run, copy and destroy it.
   struct Change;
+  struct ChangeType {
+    InheritedProperties (*apply)(const Change&, const InheritedProperties&, ui::BuildContext&);
+    void (*destroy)(Change&);  // null: nothing to destroy
+    Change* (*clone)(const Change&, void* at);
+    std::size_t size;
+    std::size_t align;
+  };
+  struct Change {
+    const ChangeType* type;
+    Change* next = nullptr;
+  };
+  template <typename Fn>
+  struct ChangeOf final : Change {
+    template <typename F>
+    explicit ChangeOf(F&& f) : Change{&kType}, fn(std::forward<F>(f)) {}
+    Fn fn;
+
+    static InheritedProperties apply(const Change& c, const InheritedProperties& p,
+                                     ui::BuildContext& context) {
+      return static_cast<const ChangeOf&>(c).fn(p, context);
+    }
+    static void destroy(Change& c) { static_cast<ChangeOf&>(c).~ChangeOf(); }
+    static Change* clone(const Change& c, void* at) {
+      return new (at) ChangeOf(static_cast<const ChangeOf&>(c).fn);
+    }
+    static constexpr ChangeType kType{&apply,
+                                      std::is_trivially_destructible_v<Fn> ? nullptr : &destroy,
+                                      &clone, sizeof(ChangeOf), alignof(ChangeOf)};
+  };
   // What only resolvers with changes have, made with their first: most of a document's trees
-  // change nothing.
-  struct Changes;
+  // change nothing. The topmost resolvers also keep the results their chain shares in it.
+  struct Shared;
+  struct Changes {
+    Change* first = nullptr;
+    ChangeKey key;  // the key of the one change, if it is the only one and has a key
+    BlockStorage* storage = nullptr;  // where the changes and this lie; null: the heap
+    // The input is only compared: the output keeps it alive as its parent (a result whose
+    // parent is another is not cached), so its address cannot come back as other properties
+    // meanwhile.
+    const InheritedProperties* cacheInput = nullptr;
+    PropertiesPtr cacheOutput;
+    // The chain's shared results: owned by the topmost resolvers, found once by the others.
+    Shared* shared = nullptr;
+  };
+  Changes& changesIn(BlockStorage* storage);
   void cache(Changes& changes, const PropertiesPtr& input, const PropertiesPtr& output);
-  template <typename T>
-  void* allocate();
+  // The result of an alike change on those properties, if one is known; null without a key.
+  const PropertiesPtr* findAlike(const PropertiesPtr& parentProps, ChangeKey key);
+  // The result shared with alike properties, and known for the key from then on.
+  PropertiesPtr keepAlike(const PropertiesPtr& parentProps, ChangeKey key,
+                          InheritedProperties result);
+  static void* allocate(BlockStorage* storage, std::size_t size, std::size_t align);
+  static void append(Changes& changes, Change* change, ChangeKey key);
 
   std::shared_ptr<InheritanceResolvers> parent_;
-  BlockStorage* storage_;  // null: the changes lie in the heap
+  // Every document's tree has resolvers, and most change nothing: what the others need is in
+  // here, made with their first change.
   Changes* changes_ = nullptr;
   // The results the resolvers of one chain share: made and owned by the topmost resolvers,
-  // which the others hold alive through parent_ and look up on their first need.
-  struct Shared;
-  Shared* shared_ = nullptr;
+  // which the others hold alive through parent_.
   Shared& shared();
 };
 using ResolversPtr = std::shared_ptr<InheritanceResolvers>;

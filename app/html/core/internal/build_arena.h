@@ -24,6 +24,8 @@
 
 namespace velmora::html {
 
+class ChildVisitors;
+class CoreBuildTree;
 class WidgetFactory;
 
 class BuildArena {
@@ -79,16 +81,29 @@ class BuildArena {
   // maps made for it, and every map that applies (made ones and the ops' fixed ones).
   std::vector<StyleMap>& madeDefaultStyles() { return madeDefaultStyles_; }
   std::vector<const StyleMap*>& defaultStyles() { return defaultStyles_; }
+  // The declarations of the list being dispatched that do more than register ops, by index.
+  std::vector<std::uint32_t>& dispatchedAgain() { return dispatchedAgain_; }
   // The bits made from the texts of the trees whose nodes are being read, innermost last,
   // reused from tree to tree: each tree uses the end of it and gives it back when done.
   std::vector<BuildBit*>& pendingBits() { return pendingBits_; }
+  // The visitor list handed to the children of a tree, made once per state of its ops (a
+  // registration makes another list of ops) and shared by the children made meanwhile: kept
+  // here, not in every tree, for the trees whose children are being made, innermost last.
+  struct MadeChildVisitors {
+    const CoreBuildTree* parent;
+    const OpList* ops;
+    const ChildVisitors* visitors;
+  };
+  std::vector<MadeChildVisitors>& madeChildVisitors() { return madeChildVisitors_; }
 
  private:
   std::unique_ptr<Node> document_;
   WidgetFactory* factory_ = nullptr;
   std::vector<StyleMap> madeDefaultStyles_;
   std::vector<const StyleMap*> defaultStyles_;
+  std::vector<std::uint32_t> dispatchedAgain_;
   std::vector<BuildBit*> pendingBits_;
+  std::vector<MadeChildVisitors> madeChildVisitors_;
   // Right before each bit that needs destroying, in the order they were made.
   struct Link {
     Link* next = nullptr;

@@ -83,53 +83,94 @@ const ChildVisitors* ChildVisitors::make(BuildArena& arena, std::span<const Chil
 void CoreBuildTree::prepareParentOps() {
   CoreBuildTree* p = parent();
   if (!p) return;
-  if (p->flag(kChildParentOpsMade)) {
-    parentOps_ = p->childParentOps_;
+  // Trees are made depth first: the entries after the parent's are of trees whose children
+  // are all made, and a tree's children are made between its siblings' sub trees.
+  auto& made = arena_->madeChildVisitors();
+  // Mostly the last entry: a tree's children are made one after another.
+  if (!made.empty() && made.back().parent == p && made.back().ops == p->ops_) {
+    parentOps_ = made.back().visitors;
     return;
   }
-  std::size_t own = 0;
-  for (const auto& r : *p->ops_) own += r.op->onVisitChild ? 1 : 0;
-  if (own == 0) {
-    parentOps_ = p->parentOps_;
-  } else {
-    const std::span<const ChildVisitor> outer = p->parentOps();
-    const ChildVisitors* list = ChildVisitors::make(*arena_, outer, own);
-    // Made just above, in storage of its own.
-    auto* at = const_cast<ChildVisitor*>(list->items().data()) + outer.size();
-    for (const auto& r : *p->ops_) {
-      if (r.op->onVisitChild) new (at++) ChildVisitor{r.op.get(), p};
-    }
-    parentOps_ = list;
+  for (std::size_t i = made.size(); i-- > 0;) {
+    if (made[i].parent != p) continue;
+    made.resize(i + 1);
+    if (made[i].ops != p->ops_) made[i] = {p, p->ops_, p->makeChildVisitors()};
+    parentOps_ = made[i].visitors;
+    return;
   }
-  p->childParentOps_ = parentOps_;
-  p->setFlag(kChildParentOpsMade, true);
+  // Bounded for trees made out of that order (copies, replacements): a list made again only
+  // costs its room.
+  constexpr std::size_t kMostKept = 64;
+  if (made.size() >= kMostKept) made.clear();
+  made.push_back({p, p->ops_, p->makeChildVisitors()});
+  parentOps_ = made.back().visitors;
 }
 
-ResolversPtr CoreBuildTree::subResolvers() const {
-  // One per element: placed in blocks, as the trees are, but kept by views too.
+const ChildVisitors* CoreBuildTree::makeChildVisitors() {
+  const std::size_t own = ops_->visitorCount();
+  if (own == 0) return parentOps_;
+  const std::span<const ChildVisitor> outer = parentOps();
+  const ChildVisitors* list = ChildVisitors::make(*arena_, outer, own);
+  // Made just above, in storage of its own.
+  auto* at = const_cast<ChildVisitor*>(list->items().data()) + outer.size();
+  for (const auto& r : *ops_) {
+    if (r.op->onVisitChild) new (at++) ChildVisitor{r.op.get(), this};
+  }
+  return list;
+}
+
+ResolversPtr CoreBuildTree::subResolvers() {
+  ownResolvers();
+  // Placed in blocks, as the trees are, but kept by views too.
   SharedBlockStorage* storage = arena_->sharedStorage();
   return std::allocate_shared<InheritanceResolvers>(
-      SharedBlockAllocator<InheritanceResolvers>(storage), resolvers_, storage);
+      SharedBlockAllocator<InheritanceResolvers>(storage), resolvers_);
+}
+
+void CoreBuildTree::ownResolvers() {
+  // Without a change yet, the new ones resolve as the borrowed ones do for whoever has those.
+  if (!flag(kBorrowedResolvers)) return;
+  SharedBlockStorage* storage = arena_->sharedStorage();
+  resolvers_ = std::allocate_shared<InheritanceResolvers>(
+      SharedBlockAllocator<InheritanceResolvers>(storage), std::move(resolvers_));
+  setFlag(kBorrowedResolvers, false);
+  setFlag(kResolversInStorage, true);
 }
 
 CoreBuildTree* CoreBuildTree::sub(const Element* element) {
-  return copyWith(this, false, element ? element : element_, subResolvers());
+  // Most trees change nothing that their text inherits (a paragraph, a cell, a list item):
+  // a sub tree answers its parent's resolvers until it makes a change or a sub tree of its
+  // own. The parent therefore has its own before its child borrows them, so that a change it
+  // makes later (a background set while flattening) reaches the child.
+  ownResolvers();
+  CoreBuildTree* tree = copyWith(this, false, element ? element : element_, resolvers_);
+  tree->setFlag(kBorrowedResolvers, true);
+  return tree;
 }
 
 CoreBuildTree* CoreBuildTree::copyWith(CoreBuildTree* parent, bool copyContents,
                                        const Element* element, ResolversPtr resolvers) const {
+  bool borrowed = false;
   if (!resolvers) {
-    resolvers = resolvers_->copyWith(parent ? parent->resolvers_ : resolvers_->parent());
+    // Under the parent's own, as a sub tree's (see sub()).
+    if (parent) parent->ownResolvers();
+    if (flag(kBorrowedResolvers)) {
+      // No changes to copy: the copy borrows too, from its own parent.
+      resolvers = parent ? parent->resolvers_ : resolvers_;
+      borrowed = true;
+    } else {
+      resolvers = resolvers_->copyWith(parent ? parent->resolvers_ : resolvers_->parent());
+    }
   }
   auto* copy = arena_->make<CoreBuildTree>(*arena_, element ? *element : *element_,
                                            std::move(resolvers), parent);
+  copy->setFlag(kBorrowedResolvers, borrowed);
   if (copyContents) {
     copy->setNonInheriteds(*this);
-    copy->treeFlags_ = std::uint8_t(copy->treeFlags_ | (treeFlags_ & kMarks));
+    copy->treeFlags_ = std::uint16_t(copy->treeFlags_ | (treeFlags_ & kMarks));
     copy->children_.reserve(*arena_, children_.size());
     for (BuildBit* bit : children_) copy->pushChild(bit->copy(*copy));
     copy->ops_ = ops_;
-    copy->setFlag(kChildParentOpsMade, false);
     for (const auto& r : *ops_) copy->logRegistered(*r.op);
     // Both share the list from now on; whichever changes it first makes its own copy.
     copy->declarations_ = declarations_;
@@ -175,7 +216,6 @@ void CoreBuildTree::registerOp(const BuildOpPtr& op) {
   const OpList* ops = arena_->opLists().with(ops_, op);
   if (ops == ops_) return;
   ops_ = ops;
-  setFlag(kChildParentOpsMade, false);
   logRegistered(*op);
 }
 
@@ -375,7 +415,10 @@ void CoreBuildTree::addBitsFromNodes(ChildNodes nodes) {
   }
   pending.resize(from);
   // Done with the document: the arena, which views keep, keeps no room for more.
-  if (!parent()) std::vector<BuildBit*>().swap(pending);
+  if (!parent()) {
+    std::vector<BuildBit*>().swap(pending);
+    std::vector<BuildArena::MadeChildVisitors>().swap(arena_->madeChildVisitors());
+  }
 }
 
 void CoreBuildTree::addElement(const Element& element) {
@@ -383,15 +426,16 @@ void CoreBuildTree::addElement(const Element& element) {
   subTree->parseEverything();
   subTree->addBitsFromNodes(element.children());
 
-  bool block = false;
-  for (const auto& r : *subTree->ops_) block = block || r.op->rendersBlock();
+  const bool block = subTree->ops_->rendersBlock();
   subTree->setFlag(kInline, !block);
 
   CoreBuildTree* tree = subTree;
-  // A snapshot: a callback may register further ops on the tree it returns.
-  for (const BuildOp* op : subTree->snapshotOps()) {
-    if (!op->onParsed) continue;
-    if (CoreBuildTree* replaced = op->onParsed(*tree)) tree = replaced;
+  if (subTree->ops_->hasOnParsed()) {
+    // A snapshot: a callback may register further ops on the tree it returns.
+    for (const BuildOp* op : subTree->snapshotOps()) {
+      if (!op->onParsed) continue;
+      if (CoreBuildTree* replaced = op->onParsed(*tree)) tree = replaced;
+    }
   }
 
   if (block) {
@@ -454,11 +498,31 @@ void CoreBuildTree::parseEverything() {
   // same list unless an op changed it.
   const css::Declaration* lastDisplay = nullptr;
   const auto decls = declarations_;
-  if (decls) {
-    for (const auto& d : *decls) {
+  // A registration that is remembered is not logged again.
+  const bool logged = factory().loggerBuildTree().is_loggable(ui::LogLevel::kFinest);
+  if (const OpList::Dispatched* known = logged ? nullptr : ops_->dispatched(decls)) {
+    ops_ = known->ops;
+    lastDisplay = known->lastDisplay;
+    for (const std::uint32_t i : known->again) factory().parseStyle(*this, (*decls)[i]);
+  } else if (decls) {
+    const OpList* before = ops_;
+    // Only when no declaration that changes more than the ops registers one: then the ops do
+    // not depend on the order of the two kinds.
+    bool apart = true;
+    std::vector<std::uint32_t>& again = arena_->dispatchedAgain();
+    again.clear();
+    for (std::size_t i = 0; i < decls->size(); ++i) {
+      const css::Declaration& d = (*decls)[i];
       if (hasName(d, "display")) lastDisplay = &d;
-      factory().parseStyle(*this, d);
+      const OpList* opsBefore = ops_;
+      if (factory().parseStyle(*this, d)) continue;
+      if (ops_ != opsBefore) apart = false;
+      again.push_back(std::uint32_t(i));
     }
+    if (apart && !logged && declarations_ == decls) {
+      before->noteDispatched(decls, ops_, lastDisplay, again);
+    }
+    again.clear();
   }
   const css::Declaration* d = declarations_ == decls ? lastDisplay : getStyle("display");
   std::optional<std::string_view> display;

@@ -5,6 +5,7 @@
 // exist.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -90,7 +91,11 @@ class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner<CoreBu
 
   const Element& element() const { return *element_; }
   const std::string& tagName() const { return element_->local_name(); }
-  const ResolversPtr& inheritanceResolvers() const { return resolvers_; }
+  // A tree that changes nothing and has no sub trees answers its parent's (see sub()).
+  const ResolversPtr& inheritanceResolvers() const {
+    setFlag(kResolversSeen, true);
+    return resolvers_;
+  }
   CoreBuildTree* parentTree() const { return parent(); }
   WidgetFactory& factory() const { return arena_->factory(); }
   BuildArena& arena() const { return *arena_; }
@@ -120,14 +125,13 @@ class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner<CoreBu
   // What the ops note on a tree for one another; a copy with contents has them too. In the
   // tree's flags: most blocks and cells carry some, and values would cost an entry each.
   enum class Mark : std::uint8_t { kBlock = 1 << 5, kSkipSizing = 1 << 6, kSkipBorder = 1 << 7 };
-  bool hasMark(Mark m) const { return (treeFlags_ & std::uint8_t(m)) != 0; }
-  void setMark(Mark m) { treeFlags_ = std::uint8_t(treeFlags_ | std::uint8_t(m)); }
+  bool hasMark(Mark m) const { return (treeFlags_ & std::uint16_t(m)) != 0; }
+  void setMark(Mark m) { treeFlags_ = std::uint16_t(treeFlags_ | std::uint16_t(m)); }
 
   // ---- tree operations ----
   CoreBuildTree* sub(const Element* element = nullptr);
-  // Resolvers under this tree's, for a sub tree or for what inherits from this tree without
-  // being a tree (a list item's marker).
-  ResolversPtr subResolvers() const;
+  // Resolvers under this tree's, for what inherits from this tree without being a tree.
+  ResolversPtr subResolvers();
   CoreBuildTree* copyWith(CoreBuildTree* parent, bool copyContents = true,
                           const Element* element = nullptr, ResolversPtr resolvers = nullptr) const;
   BuildBit* append(BuildBit* bit);
@@ -142,8 +146,15 @@ class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner<CoreBu
   BuildBit* addText(std::string_view text);
   BuildBit* addWhitespace(std::string_view text);
   void registerOp(const BuildOpPtr& op);
-  void inherit(InheritanceResolvers::Callback callback, ChangeKey key = {}) {
-    resolvers_->enqueue(std::move(callback), key);
+  template <typename F>
+  void inherit(F&& change, ChangeKey key = {}) {
+    // Whoever was handed the borrowed resolvers would miss the change.
+    assert(!(flag(kBorrowedResolvers) && flag(kResolversSeen)) &&
+           "a tree changed what it inherits after handing it out");
+    ownResolvers();
+    // Only resolvers that keep the storage alive may keep their changes in it.
+    resolvers_->enqueue(std::forward<F>(change), key,
+                        flag(kResolversInStorage) ? valueStorage() : nullptr);
   }
   // The last declaration of that name (a star-hack one is named with the asterisk), or null.
   const css::Declaration* getStyle(std::string_view property) const;
@@ -185,6 +196,10 @@ class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner<CoreBu
   BuildBit* addWhitespaceView(std::string_view text);
   void parseEverything();
   void prepareParentOps();
+  // Resolvers of its own from now on, under those it answered so far.
+  void ownResolvers();
+  // The visitors for children of this tree as its ops are now.
+  const ChildVisitors* makeChildVisitors();
   void toStringInto(std::string& out, int indent, std::vector<const CoreBuildTree*>& seen) const;
   void collectBits(std::vector<BuildBit*>& out) const;
   std::size_t countBits() const;
@@ -202,24 +217,25 @@ class CoreBuildTree : public BuildBit, public NonInheritedPropertiesOwner<CoreBu
   mutable std::shared_ptr<const std::vector<css::Declaration>> declarations_;
   // In the arena, shared by the trees whose ancestors have the same visitors.
   const ChildVisitors* parentOps_ = nullptr;
-  const ChildVisitors* childParentOps_ = nullptr;
   // Kept in BuildBit's room for them.
-  enum Flag : std::uint8_t {
+  enum Flag : std::uint16_t {
     kOwnDeclarations = 1 << 0,
-    // The visitor list handed to children is made once per state of ops_ and shared by the
-    // children made meanwhile; a registration makes it stale.
-    kChildParentOpsMade = 1 << 1,
+    kResolversInStorage = 1 << 1,  // made by subResolvers(), in the value storage
     kInline = 1 << 2,
     kInlineRendered = 1 << 3,
     kRoot = 1 << 4,  // made by root(), with the document's flatten buffers
     // The bits above are the marks (see Mark).
-    kMarks = std::uint8_t(Mark::kBlock) | std::uint8_t(Mark::kSkipSizing) |
-             std::uint8_t(Mark::kSkipBorder),
+    kMarks = std::uint16_t(Mark::kBlock) | std::uint16_t(Mark::kSkipSizing) |
+             std::uint16_t(Mark::kSkipBorder),
+    // The resolvers are its parent's (or those of a copy's source): it has changed nothing
+    // and made no sub tree yet.
+    kBorrowedResolvers = 1 << 8,
+    kResolversSeen = 1 << 9,  // handed out: a change from now on would come too late
   };
   bool flag(Flag f) const { return (treeFlags_ & f) != 0; }
   // Const: whether the list is its own changes when a copy starts to share it.
   void setFlag(Flag f, bool on) const {
-    treeFlags_ = std::uint8_t(on ? treeFlags_ | f : treeFlags_ & ~f);
+    treeFlags_ = std::uint16_t(on ? treeFlags_ | f : treeFlags_ & ~f);
   }
 };
 

@@ -69,6 +69,9 @@ const OpList* OpLists::make(const OpList& from, const BuildOpPtr& op) {
   auto* list = new (storage_->allocate(sizeof(OpList), alignof(OpList))) OpList();
   list->ops_ = ops;
   list->size_ = std::uint32_t(size);
+  list->visitors_ = from.visitors_ + (op->onVisitChild ? 1 : 0);
+  list->rendersBlock_ = from.rendersBlock_ || op->rendersBlock();
+  list->hasOnParsed_ = from.hasOnParsed_ || bool(op->onParsed);
   list->previous_ = last_;
   last_ = list;
   return list;

@@ -26,6 +26,13 @@ class OpList {
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   const CoreBuildOp& operator[](std::size_t i) const { return ops_[i]; }
+  // How many of the ops visit the descendants (have onVisitChild): counted once per list, as
+  // every tree that is made asks it of its parent's.
+  std::size_t visitorCount() const { return visitors_; }
+  // Whether any op renders its tree as a block, and whether any has onParsed: asked of every
+  // tree once its content is read.
+  bool rendersBlock() const { return rendersBlock_; }
+  bool hasOnParsed() const { return hasOnParsed_; }
 
   // The declarations of an element with no style attribute whose tree has these ops, once
   // noted: when no op chooses its default styles by the element, they follow from the ops
@@ -36,12 +43,33 @@ class OpList {
     unstyled_ = std::move(declarations);
     unstyledKnown_ = true;
   }
+  // The list that dispatching the shared declarations `from` on a tree with these ops leads
+  // to, once noted: the declarations that only register ops give the same from this list and
+  // them alone, and the many cells and paragraphs of one kind need not dispatch them name by
+  // name. The others (which register none) are dispatched again on each tree, by index. The
+  // last "display" among them comes with it.
+  struct Dispatched {
+    const OpList* ops = nullptr;
+    const css::Declaration* lastDisplay = nullptr;
+    std::vector<std::uint32_t> again;
+  };
+  const Dispatched* dispatched(const Declarations& from) const {
+    return from && dispatchedFrom_ == from ? &dispatched_ : nullptr;
+  }
+  void noteDispatched(Declarations from, const OpList* ops, const css::Declaration* lastDisplay,
+                      const std::vector<std::uint32_t>& again) const {
+    dispatchedFrom_ = std::move(from);
+    dispatched_.ops = ops;
+    dispatched_.lastDisplay = lastDisplay;
+    dispatched_.again.assign(again.begin(), again.end());
+  }
 
  private:
   friend class OpLists;
   OpList() = default;
   CoreBuildOp* ops_ = nullptr;
   std::uint32_t size_ = 0;
+  std::uint32_t visitors_ = 0;
   // The list made before this one, so that all can be destroyed.
   OpList* previous_ = nullptr;
   // The last step looked up from this list: the trees of one kind register the same ops in
@@ -50,6 +78,11 @@ class OpList {
   mutable const OpList* lastNext_ = nullptr;
   mutable Declarations unstyled_;
   mutable bool unstyledKnown_ = false;
+  // Held, so that no other list can come to have its address.
+  mutable Declarations dispatchedFrom_;
+  mutable Dispatched dispatched_;
+  bool rendersBlock_ = false;
+  bool hasOnParsed_ = false;
 };
 
 // The lists of one document, placed in its storage and destroyed with this object.

@@ -32,6 +32,40 @@ TEST(OpListsTest, OrdersByPriorityAndTiesByRegistration) {
   EXPECT_EQ(lists.with(list, early), list);
 }
 
+// What a list notes of its ops is what its ops say, in whatever order they were registered.
+TEST(OpListsTest, NotesVisitorsBlocksAndParsedSteps) {
+  auto visitor = std::make_shared<BuildOp>();
+  visitor->onVisitChild = [](BuildTree&, BuildTree&) {};
+  auto block = std::make_shared<BuildOp>();
+  block->onRenderBlock = [](BuildTree&, PlaceholderPtr) { return ui::WidgetPtr(); };
+  auto inlineBlock = std::make_shared<BuildOp>(*block);  // a block step that stays inline
+  inlineBlock->alwaysRenderBlock = false;
+  auto parsed = std::make_shared<BuildOp>();
+  parsed->onParsed = [](BuildTree& t) { return &t; };
+  auto other = std::make_shared<BuildOp>(*visitor);
+  struct Case {
+    std::vector<BuildOpPtr> ops;
+    std::size_t visitors;
+    bool rendersBlock, hasOnParsed;
+  } cases[] = {
+      {{}, 0, false, false},
+      {{visitor, other}, 2, false, false},
+      {{inlineBlock}, 0, false, false},
+      {{parsed, inlineBlock, block}, 0, true, true},
+      {{block, visitor, visitor}, 1, true, false},
+      {{other, parsed}, 1, false, true},
+  };
+  for (const Case& c : cases) {
+    BlockStorage storage;
+    OpLists lists(storage);
+    const OpList* list = lists.empty();
+    for (const BuildOpPtr& op : c.ops) list = lists.with(list, op);
+    EXPECT_EQ(list->visitorCount(), c.visitors);
+    EXPECT_EQ(list->rendersBlock(), c.rendersBlock);
+    EXPECT_EQ(list->hasOnParsed(), c.hasOnParsed);
+  }
+}
+
 TEST(OpListsTest, SharesEveryListItMadeAcrossGrowth) {
   // Enough distinct steps to grow the table of steps several times: each must still lead to
   // the list it led to first, and a list must be made once per distinct content.

@@ -156,6 +156,44 @@ TEST(BuildTree, AlternatingRegistrationsFromOneListFindTheirOwnLists) {
   EXPECT_EQ(&trees[1]->buildOps(), &trees[3]->buildOps());
 }
 
+// Children made around other trees' children (depth first, or out of that order) get the
+// visitors of their ancestors' ops as those are when each child is made, outermost first.
+TEST(BuildTree, ChildrenGetTheVisitorsOfTheirAncestorsOpsAsTheyAreThen) {
+  Fixture f("x");
+  auto visitor = [](const char* label) {
+    return std::make_shared<const BuildOp>(
+        BuildOp{.debugLabel = label, .onVisitChild = [](BuildTree&, BuildTree&) {}});
+  };
+  auto seen = [](const CoreBuildTree* t) {
+    std::vector<std::string> out;
+    for (const ChildVisitor& v : t->parentOps()) {
+      out.push_back(v.op->debugLabel + "@" + v.tree->tagName() + identityHash(v.tree));
+    }
+    return out;
+  };
+  auto at = [](const char* label, const CoreBuildTree* t) {
+    return std::string(label) + "@" + t->tagName() + identityHash(t);
+  };
+  using Seen = std::vector<std::string>;
+  CoreBuildTree* list = f.root->sub();
+  list->registerOp(visitor("outer"));
+  CoreBuildTree* first = list->sub();
+  first->registerOp(visitor("inner"));
+  CoreBuildTree* nested = first->sub();
+  CoreBuildTree* second = list->sub();  // after a child of its sibling
+  EXPECT_EQ(seen(first), (Seen{at("outer", list)}));
+  EXPECT_EQ(seen(nested), (Seen{at("outer", list), at("inner", first)}));
+  EXPECT_EQ(seen(second), (Seen{at("outer", list)}));
+  list->registerOp(visitor("late"));
+  CoreBuildTree* third = list->sub();
+  CoreBuildTree* again = first->sub();  // out of order: its parent's children were done
+  EXPECT_EQ(seen(third), (Seen{at("outer", list), at("late", list)}));
+  EXPECT_EQ(seen(again), (Seen{at("outer", list), at("inner", first)}));
+  EXPECT_EQ(seen(second), (Seen{at("outer", list)}));
+  // Siblings made while the ops stay the same share one list.
+  EXPECT_EQ(first->parentOps().data(), second->parentOps().data());
+}
+
 TEST(BuildTree, StyleAttributeWinsOverDefaultStylesAndLastDisplayCounts) {
   Fixture f("<div style=\"display: inline\">x</div>");
   // The div's default "display: block" comes first; the inline display makes it a sub tree.
@@ -293,6 +331,52 @@ TEST(BuildTree, DeclarationsFollowEachElementAndNotOnlyItsOps) {
   }
 }
 
+TEST(BuildTree, TreesOfOneKindGetTheOpsAndChangesOfTheirOwnDeclarations) {
+  // Spans whose trees start with the same ops, each kind also after one of another kind:
+  // what one span's declarations registered must not stand in for another's, and changes to
+  // what is inherited are made on every tree that declares them.
+  struct Case {
+    const char* style;
+    std::vector<std::string> ops;  // the debug labels, in the order they run
+    bool changes;                  // whether the tree changes what it inherits
+  } cases[] = {
+      {"padding: 1px; margin: 2px", {"padding", "margin"}, false},
+      {"margin: 2px", {"margin"}, false},
+      {"padding: 1px; font-weight: bold", {"padding"}, true},
+      {"margin: 1px; vertical-align: baseline; background: red",
+       {"vertical-align", "background", "margin"},
+       false},
+      {"color: red", {}, true},
+      {"", {}, false},
+  };
+  // Each kind twice in a row, so that the second follows one of its own kind.
+  constexpr std::size_t kEach = 2;
+  std::string html;
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& c : cases) {
+      for (std::size_t k = 0; k < kEach; ++k) {
+        html += std::string("<span style='") + c.style + "'>x</span>";
+      }
+    }
+  }
+  Fixture f(html);
+  std::vector<CoreBuildTree*> spans;
+  for (BuildBit* b : f.root->children()) {
+    if (b->isTree()) spans.push_back(static_cast<CoreBuildTree*>(b));
+  }
+  const std::size_t kinds = std::size(cases);
+  ASSERT_EQ(spans.size(), 2 * kEach * kinds);
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    const Case& c = cases[i / kEach % kinds];
+    std::vector<std::string> labels;
+    for (const CoreBuildOp& r : spans[i]->buildOps()) {
+      if (r.op->debugLabel != "sizing") labels.push_back(r.op->debugLabel);
+    }
+    EXPECT_EQ(labels, c.ops) << c.style << " #" << i;
+    EXPECT_EQ(spans[i]->inheritanceResolvers()->hasChanges(), c.changes) << c.style << " #" << i;
+  }
+}
+
 TEST(BuildTree, ScriptAndStyleContentIsDropped) {
   Fixture f("<script>var x;</script><style>p{}</style>ok");
   // Each leaves an empty sub tree in place of its element.
@@ -402,6 +486,107 @@ TEST(SharedTextStyle, KeptWithThePropertiesUntilTheyChange) {
   own.setValue(TextStyleBackground{CssColor::value(background)});
   EXPECT_EQ(factory.sharedTextStyle(own)->background_color, background);
   EXPECT_FALSE(style->background_color);
+}
+
+// Views may keep a tree's resolvers after the document and its trees are gone: the changes go
+// with the resolvers, whether the tree was made as a sub tree or as a copy.
+TEST(BuildTree, ResolversKeptByViewsKeepTheirChanges) {
+  for (bool copy : {false, true}) {
+    ResolversPtr kept;
+    {
+      Fixture f("x");
+      CoreBuildTree* tree = f.root->sub();
+      if (copy) tree = tree->copyWith(f.root);
+      // A capture with a destructor of its own, run when the resolvers go.
+      tree->inherit([weight = std::make_shared<ui::FontWeight>(ui::FontWeight::bold())](
+                        const InheritedProperties& p, ui::BuildContext&) {
+        ui::TextStyle s;
+        s.font_weight = *weight;
+        return p.withStyle(s);
+      });
+      kept = tree->inheritanceResolvers();
+    }
+    ui::testing::TestUi t;
+    std::optional<ui::FontWeight> weight;
+    t.pump(ui::make<ui::Builder>({.builder = [&](ui::BuildContext& c) -> ui::WidgetPtr {
+      weight = kept->resolve(c)->style().font_weight;
+      return ui::make<ui::SizedBox>({std::nullopt, 0.0});
+    }}));
+    EXPECT_EQ(weight, ui::FontWeight::bold()) << (copy ? "copy" : "sub tree");
+  }
+}
+
+// A tree that changes nothing answers its parent's resolvers; one that changes something, or
+// makes a sub tree, has its own under them. A change a parent makes after its children were
+// made still reaches them.
+TEST(BuildTree, TreesThatChangeNothingAnswerTheirParentsResolvers) {
+  Fixture f("x");
+  auto styled = [](auto set) {
+    return [set](const InheritedProperties& p, ui::BuildContext&) {
+      ui::TextStyle s;
+      set(s);
+      return p.withStyle(s);
+    };
+  };
+  CoreBuildTree* outer = f.root->sub();
+  CoreBuildTree* plain = outer->sub();
+  CoreBuildTree* bold = outer->sub();
+  bold->inherit(styled([](ui::TextStyle& s) { s.font_weight = ui::FontWeight::bold(); }));
+  EXPECT_NE(outer->inheritanceResolvers(), f.root->inheritanceResolvers());
+  EXPECT_EQ(outer->inheritanceResolvers()->parent(), f.root->inheritanceResolvers());
+  EXPECT_EQ(plain->inheritanceResolvers(), outer->inheritanceResolvers());
+  EXPECT_EQ(bold->inheritanceResolvers()->parent(), outer->inheritanceResolvers());
+  // A copy of a tree that changes nothing answers its new parent's.
+  EXPECT_EQ(plain->copyWith(f.root)->inheritanceResolvers(), f.root->inheritanceResolvers());
+  const ui::Color red(0xffcc0000);
+  outer->inherit(styled([red](ui::TextStyle& s) { s.color = red; }));
+  ui::testing::TestUi t;
+  PropertiesPtr plainProps, boldProps;
+  t.pump(ui::make<ui::Builder>({.builder = [&](ui::BuildContext& c) -> ui::WidgetPtr {
+    plainProps = plain->inheritanceResolvers()->resolve(c);
+    boldProps = bold->inheritanceResolvers()->resolve(c);
+    return ui::make<ui::SizedBox>({std::nullopt, 0.0});
+  }}));
+  ASSERT_TRUE(plainProps && boldProps);
+  EXPECT_EQ(plainProps->style().color, red);
+  EXPECT_EQ(boldProps->style().color, red);
+  EXPECT_EQ(boldProps->style().font_weight, ui::FontWeight::bold());
+  EXPECT_FALSE(plainProps->style().font_weight);
+}
+
+// A change applied on the way, without resolvers of its own, gives what resolvers under these
+// with that change alone give: applied after the resolvers' own changes, on their result.
+TEST(InheritanceResolversTest, ResolveWithGivesWhatAChildWithThatChangeGives) {
+  auto top = std::make_shared<InheritanceResolvers>();
+  auto item = std::make_shared<InheritanceResolvers>(top);
+  ui::TextStyle red;
+  red.color = ui::Color(0xffcc0000);
+  item->enqueue(
+      [red](const InheritedProperties& p, ui::BuildContext&) { return p.withStyle(red); });
+  auto bold = [](const InheritedProperties& p, ui::BuildContext&) {
+    ui::TextStyle s;
+    s.font_weight = ui::FontWeight::bold();
+    return p.withStyle(s);
+  };
+  const ChangeKey key{ChangeKind::kFontWeight, 700};
+  auto child = std::make_shared<InheritanceResolvers>(item);
+  child->enqueue(bold, key);
+  ui::testing::TestUi t;
+  int checked = 0;
+  t.pump(ui::make<ui::Builder>({.builder = [&](ui::BuildContext& c) -> ui::WidgetPtr {
+    const PropertiesPtr own = item->resolve(c);
+    for (ChangeKey k : {key, ChangeKey{}}) {
+      const PropertiesPtr with = item->resolveWith(c, k, bold);
+      EXPECT_EQ(with->parent(), own);
+      EXPECT_EQ(with->style().color, red.color);
+      EXPECT_EQ(with->style().font_weight, ui::FontWeight::bold());
+      // Pooled with the child's: the same properties, not only equal ones.
+      EXPECT_EQ(with, child->resolve(c));
+      ++checked;
+    }
+    return ui::make<ui::SizedBox>({std::nullopt, 0.0});
+  }}));
+  EXPECT_EQ(checked, 2);
 }
 
 }  // namespace

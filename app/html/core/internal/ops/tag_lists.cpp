@@ -101,34 +101,33 @@ const BuildOpPtr& liOp() {
       TagLiListData& data = listData(*list);
       int index = data.items++;
       CoreBuildTree* itemTree = &item;
-      // The marker's own properties: the item's without wrapping (the marker is one line, built
-      // from these alone, so it needs no tree of its own).
-      ResolversPtr markerResolvers = item.subResolvers();
-      text_ops::whitespace(*markerResolvers, CssWhitespace::kNowrap);
-      return p->wrapWith([list, itemTree, markerResolvers, index](
-                             ui::BuildContext& c, ui::WidgetPtr child) -> ui::WidgetPtr {
-        std::string type;
-        if (const css::Declaration* d = itemTree->getStyle("list-style-type"))
-          type = term(*d).value_or("");
-        if (type.empty()) {
-          if (const std::string* t = itemTree->element().attribute("type")) type = olType(*t);
-        }
-        if (type.empty()) {
-          if (const css::Declaration* d = list->getStyle("list-style-type"))
-            type = term(*d).value_or("");
-        }
-        if (type.empty()) type = "disc";
-        const TagLiListData& data = listData(*list);
-        const std::int64_t number = data.reversed
-                                        ? std::int64_t(data.start.value_or(data.items)) - index
-                                        : std::int64_t(data.start.value_or(1)) + index;
-        PropertiesPtr props = markerResolvers->resolve(c);
-        ui::WidgetPtr marker = itemTree->factory().buildListMarker(
-            *props, type, clampToInt(number, -2 * kListStartLimit, 2 * kListStartLimit));
-        if (!marker) return child;
-        auto* dir = props->get<ui::TextDirection>();
-        return ui::make<HtmlListItem>({child, marker, dir ? *dir : ui::TextDirection::kLtr});
-      });
+      return p->wrapWith(
+          [list, itemTree, index](ui::BuildContext& c, ui::WidgetPtr child) -> ui::WidgetPtr {
+            std::string type;
+            if (const css::Declaration* d = itemTree->getStyle("list-style-type"))
+              type = term(*d).value_or("");
+            if (type.empty()) {
+              if (const std::string* t = itemTree->element().attribute("type")) type = olType(*t);
+            }
+            if (type.empty()) {
+              if (const css::Declaration* d = list->getStyle("list-style-type"))
+                type = term(*d).value_or("");
+            }
+            if (type.empty()) type = "disc";
+            const TagLiListData& data = listData(*list);
+            const std::int64_t number = data.reversed
+                                            ? std::int64_t(data.start.value_or(data.items)) - index
+                                            : std::int64_t(data.start.value_or(1)) + index;
+            // The marker's own properties: the item's without wrapping (the marker is one line,
+            // built from these alone, so it needs neither a tree nor resolvers of its own).
+            PropertiesPtr props = text_ops::resolveWithWhitespace(*itemTree->inheritanceResolvers(),
+                                                                  c, CssWhitespace::kNowrap);
+            ui::WidgetPtr marker = itemTree->factory().buildListMarker(
+                *props, type, clampToInt(number, -2 * kListStartLimit, 2 * kListStartLimit));
+            if (!marker) return child;
+            auto* dir = props->get<ui::TextDirection>();
+            return ui::make<HtmlListItem>({child, marker, dir ? *dir : ui::TextDirection::kLtr});
+          });
     };
     return makeOp(std::move(op));
   }();

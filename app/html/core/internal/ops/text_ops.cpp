@@ -146,11 +146,26 @@ std::optional<double> fontSizeFor(const InheritedProperties& p, const css::Term&
   return std::nullopt;
 }
 
-void fontSize(CoreBuildTree& tree, css::Term expression) {
+void fontSize(CoreBuildTree& tree, const css::Term& expression) {
   static const ui::StyleLabel kLabel("trsk: font-size");
-  setFontSize(tree, kLabel, [expression = std::move(expression)](const InheritedProperties& p) {
-    return fontSizeFor(p, expression);
-  });
+  // Read once here, not at every resolve: the change keeps what fontSizeFor would read.
+  std::optional<CssLength> length = tryParseCssLength(expression);
+  if (length && !isLiteral(expression)) {
+    setFontSize(tree, kLabel,
+                [length = *length](const InheritedProperties& p) { return lengthSize(p, length); });
+    return;
+  }
+  std::optional<std::string> keyword;
+  if (isLiteral(expression)) keyword = valueAsString(expression);
+  setFontSize(tree, kLabel,
+              [length, keyword = std::move(keyword)](
+                  const InheritedProperties& p) -> std::optional<double> {
+                if (length) {
+                  if (auto v = lengthSize(p, *length)) return v;
+                }
+                if (keyword) return keywordSize(p, *keyword);
+                return std::nullopt;
+              });
 }
 
 void fontSizeTerm(CoreBuildTree& tree, std::string keyword) {
@@ -214,7 +229,7 @@ std::vector<std::string> fontFamilyTryParse(const std::vector<css::Term>& expres
   return out;
 }
 
-void lineHeight(CoreBuildTree& tree, css::Term e) {
+void lineHeight(CoreBuildTree& tree, const css::Term& e) {
   std::optional<TextStyleLineHeight> value;
   if (e.kind == css::TermKind::kNumber && e.number > 0) {
     value = TextStyleLineHeight{CssLength(e.number * 100, CssLengthUnit::kPercentage)};
@@ -228,25 +243,41 @@ void lineHeight(CoreBuildTree& tree, css::Term e) {
       [v = *value](const InheritedProperties& p, ui::BuildContext&) { return p.copyWithValue(v); });
 }
 
-void whitespace(CoreBuildTree& tree, CssWhitespace mode) {
-  whitespace(*tree.inheritanceResolvers(), mode);
-}
+namespace {
 
-void whitespace(InheritanceResolvers& resolvers, CssWhitespace mode) {
+// The change to a white-space mode and its key.
+struct WhitespaceChange {
+  const std::shared_ptr<const CssWhitespace>* value;
+  InheritedProperties operator()(const InheritedProperties& p, ui::BuildContext&) const {
+    InheritedProperties out = p.copyWith();
+    out.setShared(*value);
+    return out;
+  }
+};
+
+WhitespaceChange whitespaceChange(CssWhitespace mode) {
   // One value object per mode for the whole program: a change made at every resolve of every
   // preformatted tree then makes no value, and alike results are equal, so pooled as one.
   static const std::array<std::shared_ptr<const CssWhitespace>, 3> kModes = {
       std::make_shared<const CssWhitespace>(CssWhitespace::kNormal),
       std::make_shared<const CssWhitespace>(CssWhitespace::kNowrap),
       std::make_shared<const CssWhitespace>(CssWhitespace::kPre)};
-  const std::shared_ptr<const CssWhitespace>* value = &kModes[std::size_t(mode)];
-  resolvers.enqueue(
-      [value](const InheritedProperties& p, ui::BuildContext&) {
-        InheritedProperties out = p.copyWith();
-        out.setShared(*value);
-        return out;
-      },
-      ChangeKey{ChangeKind::kWhitespace, std::uintptr_t(mode)});
+  return WhitespaceChange{&kModes[std::size_t(mode)]};
+}
+
+ChangeKey whitespaceKey(CssWhitespace mode) {
+  return ChangeKey{ChangeKind::kWhitespace, std::uintptr_t(mode)};
+}
+
+}  // namespace
+
+void whitespace(CoreBuildTree& tree, CssWhitespace mode) {
+  tree.inherit(whitespaceChange(mode), whitespaceKey(mode));
+}
+
+PropertiesPtr resolveWithWhitespace(InheritanceResolvers& resolvers, ui::BuildContext& context,
+                                    CssWhitespace mode) {
+  return resolvers.resolveWith(context, whitespaceKey(mode), whitespaceChange(mode));
 }
 
 void textAlign(CoreBuildTree& tree, ui::TextAlign align) {

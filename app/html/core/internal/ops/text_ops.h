@@ -34,14 +34,17 @@ void fontFamily(CoreBuildTree& tree, std::optional<ui::FontFamilies> families);
 // The same with a list that lives as long as the program (a tag's own), which the change
 // refers to rather than holds.
 void fontFamilyOfTag(CoreBuildTree& tree, const ui::FontFamilies& families);
-void fontSize(CoreBuildTree& tree, css::Term expression);
+void fontSize(CoreBuildTree& tree, const css::Term& expression);
 void fontSizeTerm(CoreBuildTree& tree, std::string keyword);
 void fontSizeEm(CoreBuildTree& tree, double em);
 void fontStyle(CoreBuildTree& tree, ui::FontStyle style);
 void fontWeight(CoreBuildTree& tree, ui::FontWeight weight);
-void lineHeight(CoreBuildTree& tree, css::Term expression);
+void lineHeight(CoreBuildTree& tree, const css::Term& expression);
 void whitespace(CoreBuildTree& tree, CssWhitespace mode);
-void whitespace(InheritanceResolvers& resolvers, CssWhitespace mode);
+// What `resolvers` give with the white-space mode set after their own changes (see
+// InheritanceResolvers::resolveWith).
+PropertiesPtr resolveWithWhitespace(InheritanceResolvers& resolvers, ui::BuildContext& context,
+                                    CssWhitespace mode);
 void textAlign(CoreBuildTree& tree, ui::TextAlign align);
 void textDecorationApply(CoreBuildTree& tree, const css::Declaration& declaration);
 void textShadowApply(CoreBuildTree& tree, const css::Declaration& declaration);
