@@ -588,15 +588,15 @@ void HeadlessParagraph::break_lines(double width, const InlineVector<StyleMetric
       a = u.kind;
       while (e >= run_end) next_run();
       if (a == 0 && u.bytes == 1) {
-        // Plain ASCII followed by more of it in the same style, as most of a word is: no line
-        // can break after it, and it adds the narrow advance. The last one is read below.
+        // Plain ASCII in one style, as most of a word is: it adds the narrow advance, and no line
+        // can break inside it. Whether one can after it depends on what follows.
         const StyleMetrics& sm = m[style];
         const double adv = sm.narrow;
         std::size_t k = e;
         if constexpr (kIntrinsics) {
           // The word only grows with an advance that is not negative: its widest is its last.
           const bool grows = !(adv < 0);
-          for (; k + 1 < run_end && kPlainByte[std::uint8_t(text_[k + 1])]; ++k) {
+          for (; k < run_end && kPlainByte[std::uint8_t(text_[k])]; ++k) {
             full += adv;
             joined += adv;
             hard_line += adv;
@@ -604,25 +604,48 @@ void HeadlessParagraph::break_lines(double width, const InlineVector<StyleMetric
             if (!grows) min_width = std::max(min_width, word);
           }
           if (grows) min_width = std::max(min_width, word);
+          hard_line_trimmed = hard_line;
         } else {
-          for (; k + 1 < run_end && kPlainByte[std::uint8_t(text_[k + 1])]; ++k) {
+          for (; k < run_end && kPlainByte[std::uint8_t(text_[k])]; ++k) {
             full += adv;
             joined += adv;
           }
         }
-        if (k > e) {
-          if (style != own_style) {
-            own.add_metrics(sm);
-            own_style = style;
-          }
-          trimmed = full;
-          joined_trimmed = joined;
-          counted = true;
-          if constexpr (kIntrinsics) hard_line_trimmed = hard_line;
-          own.units += std::int32_t(k - e);
-          e = k;
-          u = unit_at(text(), e);
+        if (style != own_style) {
+          own.add_metrics(sm);
+          own_style = style;
         }
+        trimmed = full;
+        joined_trimmed = joined;
+        counted = true;
+        own.units += std::int32_t(k - e);
+        e = k;
+        if (e < n) next = unit_at(text(), e);
+        if (e >= n || breaks_between(0, next.kind)) {
+          if constexpr (kIntrinsics) word = 0;
+          break;
+        }
+        continue;
+      }
+      if (a == (kSpace | kWordSpace)) {
+        // The space after a word, as most segments end: it counts towards no width, and the line
+        // can break after it unless another space follows.
+        const StyleMetrics& sm = m[style];
+        if (style != own_style) {
+          own.add_metrics(sm);
+          own_style = style;
+        }
+        full += sm.space;
+        joined += sm.space;
+        if constexpr (kIntrinsics) hard_line += sm.space;
+        own.units += 1;
+        e += 1;
+        if (e < n) next = unit_at(text(), e);
+        if (e >= n || !(next.kind & kSpace)) {
+          if constexpr (kIntrinsics) word = 0;
+          break;
+        }
+        continue;
       }
       const std::size_t after = e + u.bytes;
       if (after < n) next = unit_at(text(), after);
