@@ -185,8 +185,7 @@ double advance_of(char32_t c, const ResolvedStyle& s) {
 // ---- builder ----------------------------------------------------------------------------------
 
 HeadlessParagraph::HeadlessParagraph(const vui_paragraph_style& s, Room room)
-    : text_(this->room()),
-      max_lines_(s.max_lines),
+    : max_lines_(s.max_lines),
       building_(),
       align_(s.text_align >= VUI_TEXT_ALIGN_LEFT && s.text_align <= VUI_TEXT_ALIGN_END
                  ? std::uint8_t(s.text_align)
@@ -215,7 +214,6 @@ HeadlessParagraph::~HeadlessParagraph() {
   } else {
     std::destroy_at(&lines_);
   }
-  if (text_ != room()) delete[] text_;
 }
 
 void HeadlessParagraph::reserve_text(std::size_t n) {
@@ -229,16 +227,16 @@ void HeadlessParagraph::grow_text(std::size_t n) {
   // Geometric growth for a text added in many pieces.
   const std::size_t capacity =
       std::min(kMaxText, std::max<std::size_t>(size_ + n, 2 * std::size_t(capacity_)));
-  char* moved = new char[capacity];
-  std::copy(text_, text_ + size_, moved);
-  if (text_ != room()) delete[] text_;
-  text_ = moved;
+  std::unique_ptr<char[]> moved(new char[capacity]);
+  std::copy(text_data(), text_data() + size_, moved.get());
+  rare().text = std::move(moved);
+  text_moved_ = true;
   capacity_ = std::uint32_t(capacity);
 }
 
 void HeadlessParagraph::append_text(const char* s, std::size_t n) {
   reserve_text(n);
-  std::copy(s, s + n, text_ + size_);
+  std::copy(s, s + n, text_data() + size_);
   size_ += std::uint32_t(n);
 }
 
@@ -246,11 +244,10 @@ void HeadlessParagraph::fit_text() {
   // The paragraph keeps its text while it is shown: growth room of its own goes (its room in
   // the paragraph's allocation cannot).
   std::uint32_t& capacity_ = building_.capacity;
-  if (text_ == room() || capacity_ - size_ <= size_ / 4) return;
-  char* fitted = new char[size_];
-  std::copy(text_, text_ + size_, fitted);
-  delete[] text_;
-  text_ = fitted;
+  if (!text_moved_ || capacity_ - size_ <= size_ / 4) return;
+  std::unique_ptr<char[]> fitted(new char[size_]);
+  std::copy(text_data(), text_data() + size_, fitted.get());
+  rare_->text = std::move(fitted);
   capacity_ = size_;
 }
 
@@ -409,7 +406,8 @@ std::size_t HeadlessParagraph::placeholder_from(std::size_t byte) const {
 // The first byte of the character before the one at `byte` (byte > 0).
 std::size_t HeadlessParagraph::previous(std::size_t byte) const {
   --byte;
-  while (byte > 0 && (std::uint8_t(text_[byte]) & 0xC0) == 0x80) --byte;
+  const char* t = text_data();
+  while (byte > 0 && (std::uint8_t(t[byte]) & 0xC0) == 0x80) --byte;
   return byte;
 }
 
@@ -500,6 +498,7 @@ void HeadlessParagraph::place_placeholders(Line& line, std::size_t first) {
 template <bool kIntrinsics>
 void HeadlessParagraph::break_lines(double width, const InlineVector<StyleMetrics, 4>& m) {
   const std::size_t n = size_;
+  const std::string_view text = this->text();
   const double limit = width + 1e-9;
   double widest_fit = -kInf, narrowest_misfit = kInf;
   bool misfit = false;
@@ -569,7 +568,7 @@ void HeadlessParagraph::break_lines(double width, const InlineVector<StyleMetric
     style = runs_[run].style;
   };
   std::size_t ph = 0;  // the next placeholder
-  Unit next = n > 0 ? unit_at(text(), 0) : Unit{};
+  Unit next = n > 0 ? unit_at(text, 0) : Unit{};
   std::size_t s = 0;
   while (s < n && !stopped) {
     const std::size_t run_at_start = run, ph_at_start = ph;
@@ -596,7 +595,7 @@ void HeadlessParagraph::break_lines(double width, const InlineVector<StyleMetric
         if constexpr (kIntrinsics) {
           // The word only grows with an advance that is not negative: its widest is its last.
           const bool grows = !(adv < 0);
-          for (; k < run_end && kPlainByte[std::uint8_t(text_[k])]; ++k) {
+          for (; k < run_end && kPlainByte[std::uint8_t(text[k])]; ++k) {
             full += adv;
             joined += adv;
             hard_line += adv;
@@ -606,7 +605,7 @@ void HeadlessParagraph::break_lines(double width, const InlineVector<StyleMetric
           if (grows) min_width = std::max(min_width, word);
           hard_line_trimmed = hard_line;
         } else {
-          for (; k < run_end && kPlainByte[std::uint8_t(text_[k])]; ++k) {
+          for (; k < run_end && kPlainByte[std::uint8_t(text[k])]; ++k) {
             full += adv;
             joined += adv;
           }
@@ -620,7 +619,7 @@ void HeadlessParagraph::break_lines(double width, const InlineVector<StyleMetric
         counted = true;
         own.units += std::int32_t(k - e);
         e = k;
-        if (e < n) next = unit_at(text(), e);
+        if (e < n) next = unit_at(text, e);
         if (e >= n || breaks_between(0, next.kind)) {
           if constexpr (kIntrinsics) word = 0;
           break;
@@ -640,7 +639,7 @@ void HeadlessParagraph::break_lines(double width, const InlineVector<StyleMetric
         if constexpr (kIntrinsics) hard_line += sm.space;
         own.units += 1;
         e += 1;
-        if (e < n) next = unit_at(text(), e);
+        if (e < n) next = unit_at(text, e);
         if (e >= n || !(next.kind & kSpace)) {
           if constexpr (kIntrinsics) word = 0;
           break;
@@ -648,7 +647,7 @@ void HeadlessParagraph::break_lines(double width, const InlineVector<StyleMetric
         continue;
       }
       const std::size_t after = e + u.bytes;
-      if (after < n) next = unit_at(text(), after);
+      if (after < n) next = unit_at(text, after);
       double adv;
       if (a & kInline) {
         adv = double(placeholders()[ph++].width);
@@ -700,7 +699,7 @@ void HeadlessParagraph::break_lines(double width, const InlineVector<StyleMetric
       // A word wider than the line: break it between characters.
       std::size_t r = run_at_start, p = ph_at_start;
       for (std::size_t k = s; k < e && !stopped;) {
-        const Unit u = unit_at(text(), k);
+        const Unit u = unit_at(text, k);
         while (r + 1 < runs_.size() && k >= runs_[r + 1].first) ++r;
         const std::uint32_t st = runs_.empty() ? 0 : runs_[r].style;
         const double adv =
@@ -839,13 +838,8 @@ void HeadlessParagraph::layout(float given) {
   }
   laid_out_ = true;
   width_ = float(width);
-  longest_ = 0;
   double height = 0;
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    const Line& l = lines_[i];
-    longest_ = std::max(longest_, l.width + ellipsis_after(i));
-    height += l.ascent + l.descent;
-  }
+  for (const Line& l : lines_) height += l.ascent + l.descent;
   height_ = float(height);
 }
 
@@ -858,8 +852,7 @@ void HeadlessParagraph::style_metrics(InlineVector<StyleMetrics, 4>& m) const {
   }
 }
 
-double HeadlessParagraph::line_left(const Line& l, std::size_t index) const {
-  const double layout_width = std::isfinite(width_) ? width_ : longest_;
+double HeadlessParagraph::line_left(const Line& l, std::size_t index, double layout_width) const {
   const bool rtl = rtl_;
   const double free = layout_width - (l.width + ellipsis_after(index));
   switch (align_) {
@@ -881,9 +874,10 @@ void HeadlessParagraph::for_lines(F&& f) const {
   std::size_t first = 0;
   std::int32_t start16 = 0;
   double top = 0;
+  const double layout_width = std::isfinite(width_) ? width_ : longest_line();
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     const Line& l = lines_[i];
-    f(LineView{&l, i, first, start16, top, line_left(l, i)});
+    f(LineView{&l, i, first, start16, top, line_left(l, i, layout_width)});
     first = l.last;
     start16 = l.end16;
     top = top + l.ascent + l.descent;
@@ -918,7 +912,7 @@ void HeadlessParagraph::for_items(const LineView& l, std::size_t end,
 void HeadlessParagraph::metrics(vui_paragraph_metrics& m) const {
   m.width = width_;
   m.height = height_;
-  m.longest_line = float(longest_);
+  m.longest_line = float(longest_line());
   m.min_intrinsic_width = min_intrinsic_;
   m.max_intrinsic_width = max_intrinsic_;
   if (!lines_.empty()) {
@@ -1093,7 +1087,7 @@ void HeadlessParagraph::for_each_run(const std::function<void(Run&&)>& f) const 
     bool open = false;
     auto flush = [&] {
       if (!open) return;
-      cur.text.assign(text_ + from, to - from);
+      cur.text.assign(text_data() + from, to - from);
       f(std::move(cur));
       open = false;
     };
@@ -1128,7 +1122,7 @@ std::string HeadlessParagraph::shown_text() const {
     if (l.index) out += '\n';
     for (std::size_t k = l.first, end = shown_end(l); k < end;) {
       const Unit u = unit_at(text(), k);
-      if (visible(k) && !(u.kind & (kNewline | kInline))) out.append(text_ + k, u.bytes);
+      if (visible(k) && !(u.kind & (kNewline | kInline))) out.append(text_data() + k, u.bytes);
       k += u.bytes;
     }
     if (const Ellipsis* e = ellipsis(); e && e->shown && l.index + 1 == lines_.size()) {
