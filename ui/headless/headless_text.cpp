@@ -496,9 +496,14 @@ void HeadlessParagraph::place_placeholders(Line& line, std::size_t first) {
 // With kIntrinsics, the same pass also measures the intrinsic widths (it then must read all the
 // text: no line limit may stop it).
 template <bool kIntrinsics>
-void HeadlessParagraph::break_lines(double width, const InlineVector<StyleMetrics, 4>& m) {
+void HeadlessParagraph::break_lines(double width, const InlineVector<StyleMetrics, 4>& metrics) {
   const std::size_t n = size_;
   const std::string_view text = this->text();
+  // Read at every word: the lists are taken where they are once, as the lines added on the way
+  // could otherwise be taken to move them.
+  const StyleMetrics* const m = metrics.data();
+  const StyleRun* const runs = runs_.data();
+  const std::size_t run_count = runs_.size();
   const double limit = width + 1e-9;
   double widest_fit = -kInf, narrowest_misfit = kInf;
   bool misfit = false;
@@ -560,12 +565,12 @@ void HeadlessParagraph::break_lines(double width, const InlineVector<StyleMetric
 
   // The style run of the text being read: where it ends, and its style.
   std::size_t run = 0;
-  std::size_t run_end = runs_.size() > 1 ? runs_[1].first : n;
-  std::uint32_t style = runs_.empty() ? 0 : runs_[0].style;
+  std::size_t run_end = run_count > 1 ? runs[1].first : n;
+  std::uint32_t style = run_count == 0 ? 0 : runs[0].style;
   auto next_run = [&] {
     ++run;
-    run_end = run + 1 < runs_.size() ? runs_[run + 1].first : n;
-    style = runs_[run].style;
+    run_end = run + 1 < run_count ? runs[run + 1].first : n;
+    style = runs[run].style;
   };
   std::size_t ph = 0;  // the next placeholder
   Unit next = n > 0 ? unit_at(text, 0) : Unit{};
@@ -700,8 +705,8 @@ void HeadlessParagraph::break_lines(double width, const InlineVector<StyleMetric
       std::size_t r = run_at_start, p = ph_at_start;
       for (std::size_t k = s; k < e && !stopped;) {
         const Unit u = unit_at(text, k);
-        while (r + 1 < runs_.size() && k >= runs_[r + 1].first) ++r;
-        const std::uint32_t st = runs_.empty() ? 0 : runs_[r].style;
+        while (r + 1 < run_count && k >= runs[r + 1].first) ++r;
+        const std::uint32_t st = run_count == 0 ? 0 : runs[r].style;
         const double adv =
             (u.kind & kInline) ? double(placeholders()[p++].width) : text_advance(u.kind, m[st]);
         if (counts(u.kind) && x > 0 && !decide(x + adv)) close(k, false);
