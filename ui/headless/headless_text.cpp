@@ -323,6 +323,12 @@ void HeadlessParagraph::add_text(const char* utf8, std::size_t n) {
       std::memcpy(&w, utf8 + j, 8);
       if (w & 0x8080808080808080u) break;
     }
+    // The few bytes after the last eight: the text's final eight at once, read over some seen.
+    if (j < n && j + 8 > n && n >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, utf8 + n - 8, 8);
+      if (!(w & 0x8080808080808080u)) j = n;
+    }
     while (j < n && std::uint8_t(utf8[j]) < 0x80) ++j;
     append_text(utf8 + i, j - i);
     i = j;
