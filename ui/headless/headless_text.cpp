@@ -304,6 +304,10 @@ void HeadlessParagraph::open_run() {
   const auto& open = building_.open;
   const auto innermost = std::uint32_t(open.size() - 1);
   if (runs_.empty() || building_.run_owner != innermost) {
+    // A paragraph that outgrows its room for two runs mixes styles and mostly takes many more
+    // (a styled sentence about a dozen): its first list holds 16 of the 8 B runs, rather than
+    // doubling there one allocation at a time.
+    if (runs_.size() == 2) runs_.reserve(16);
     runs_.push_back({size_, open.back()});
     building_.run_owner = innermost;
   }
