@@ -42,7 +42,11 @@ class InlineVector {
   const T* begin() const { return data(); }
   const T* end() const { return data() + size_; }
 
-  void push_back(T value) { insert(size_, std::move(value)); }
+  void push_back(T value) {
+    if (size_ == capacity_) grow_to(2 * std::size_t(capacity_));
+    ::new (static_cast<void*>(data() + size_)) T(std::move(value));
+    ++size_;
+  }
   void pop_back() {
     --size_;
     std::destroy_at(data() + size_);

@@ -185,8 +185,7 @@ double advance_of(char32_t c, const ResolvedStyle& s) {
 // ---- builder ----------------------------------------------------------------------------------
 
 HeadlessParagraph::HeadlessParagraph(const vui_paragraph_style& s, Room room)
-    : text_(this->room()),
-      max_lines_(s.max_lines),
+    : max_lines_(s.max_lines),
       building_(),
       align_(s.text_align >= VUI_TEXT_ALIGN_LEFT && s.text_align <= VUI_TEXT_ALIGN_END
                  ? std::uint8_t(s.text_align)
@@ -215,7 +214,6 @@ HeadlessParagraph::~HeadlessParagraph() {
   } else {
     std::destroy_at(&lines_);
   }
-  if (text_ != room()) delete[] text_;
 }
 
 void HeadlessParagraph::reserve_text(std::size_t n) {
@@ -229,16 +227,16 @@ void HeadlessParagraph::grow_text(std::size_t n) {
   // Geometric growth for a text added in many pieces.
   const std::size_t capacity =
       std::min(kMaxText, std::max<std::size_t>(size_ + n, 2 * std::size_t(capacity_)));
-  char* moved = new char[capacity];
-  std::copy(text_, text_ + size_, moved);
-  if (text_ != room()) delete[] text_;
-  text_ = moved;
+  std::unique_ptr<char[]> moved(new char[capacity]);
+  std::copy(text_data(), text_data() + size_, moved.get());
+  rare().text = std::move(moved);
+  text_moved_ = true;
   capacity_ = std::uint32_t(capacity);
 }
 
 void HeadlessParagraph::append_text(const char* s, std::size_t n) {
   reserve_text(n);
-  std::copy(s, s + n, text_ + size_);
+  std::copy(s, s + n, text_data() + size_);
   size_ += std::uint32_t(n);
 }
 
@@ -246,11 +244,10 @@ void HeadlessParagraph::fit_text() {
   // The paragraph keeps its text while it is shown: growth room of its own goes (its room in
   // the paragraph's allocation cannot).
   std::uint32_t& capacity_ = building_.capacity;
-  if (text_ == room() || capacity_ - size_ <= size_ / 4) return;
-  char* fitted = new char[size_];
-  std::copy(text_, text_ + size_, fitted);
-  delete[] text_;
-  text_ = fitted;
+  if (!text_moved_ || capacity_ - size_ <= size_ / 4) return;
+  std::unique_ptr<char[]> fitted(new char[size_]);
+  std::copy(text_data(), text_data() + size_, fitted.get());
+  rare_->text = std::move(fitted);
   capacity_ = size_;
 }
 
@@ -307,6 +304,10 @@ void HeadlessParagraph::open_run() {
   const auto& open = building_.open;
   const auto innermost = std::uint32_t(open.size() - 1);
   if (runs_.empty() || building_.run_owner != innermost) {
+    // A paragraph that outgrows its room for two runs mixes styles and mostly takes many more
+    // (a styled sentence about a dozen): its first list holds 16 of the 8 B runs, rather than
+    // doubling there one allocation at a time.
+    if (runs_.size() == 2) runs_.reserve(16);
     runs_.push_back({size_, open.back()});
     building_.run_owner = innermost;
   }
@@ -325,6 +326,12 @@ void HeadlessParagraph::add_text(const char* utf8, std::size_t n) {
     for (std::uint64_t w; j + 8 <= n; j += 8) {
       std::memcpy(&w, utf8 + j, 8);
       if (w & 0x8080808080808080u) break;
+    }
+    // The few bytes after the last eight: the text's final eight at once, read over some seen.
+    if (j < n && j + 8 > n && n >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, utf8 + n - 8, 8);
+      if (!(w & 0x8080808080808080u)) j = n;
     }
     while (j < n && std::uint8_t(utf8[j]) < 0x80) ++j;
     append_text(utf8 + i, j - i);
@@ -409,7 +416,8 @@ std::size_t HeadlessParagraph::placeholder_from(std::size_t byte) const {
 // The first byte of the character before the one at `byte` (byte > 0).
 std::size_t HeadlessParagraph::previous(std::size_t byte) const {
   --byte;
-  while (byte > 0 && (std::uint8_t(text_[byte]) & 0xC0) == 0x80) --byte;
+  const char* t = text_data();
+  while (byte > 0 && (std::uint8_t(t[byte]) & 0xC0) == 0x80) --byte;
   return byte;
 }
 
@@ -498,8 +506,14 @@ void HeadlessParagraph::place_placeholders(Line& line, std::size_t first) {
 // With kIntrinsics, the same pass also measures the intrinsic widths (it then must read all the
 // text: no line limit may stop it).
 template <bool kIntrinsics>
-void HeadlessParagraph::break_lines(double width, const InlineVector<StyleMetrics, 4>& m) {
+void HeadlessParagraph::break_lines(double width, const InlineVector<StyleMetrics, 4>& metrics) {
   const std::size_t n = size_;
+  const std::string_view text = this->text();
+  // Read at every word: the lists are taken where they are once, as the lines added on the way
+  // could otherwise be taken to move them.
+  const StyleMetrics* const m = metrics.data();
+  const StyleRun* const runs = runs_.data();
+  const std::size_t run_count = runs_.size();
   const double limit = width + 1e-9;
   double widest_fit = -kInf, narrowest_misfit = kInf;
   bool misfit = false;
@@ -561,15 +575,15 @@ void HeadlessParagraph::break_lines(double width, const InlineVector<StyleMetric
 
   // The style run of the text being read: where it ends, and its style.
   std::size_t run = 0;
-  std::size_t run_end = runs_.size() > 1 ? runs_[1].first : n;
-  std::uint32_t style = runs_.empty() ? 0 : runs_[0].style;
+  std::size_t run_end = run_count > 1 ? runs[1].first : n;
+  std::uint32_t style = run_count == 0 ? 0 : runs[0].style;
   auto next_run = [&] {
     ++run;
-    run_end = run + 1 < runs_.size() ? runs_[run + 1].first : n;
-    style = runs_[run].style;
+    run_end = run + 1 < run_count ? runs[run + 1].first : n;
+    style = runs[run].style;
   };
   std::size_t ph = 0;  // the next placeholder
-  Unit next = n > 0 ? unit_at(text(), 0) : Unit{};
+  Unit next = n > 0 ? unit_at(text, 0) : Unit{};
   std::size_t s = 0;
   while (s < n && !stopped) {
     const std::size_t run_at_start = run, ph_at_start = ph;
@@ -588,15 +602,15 @@ void HeadlessParagraph::break_lines(double width, const InlineVector<StyleMetric
       a = u.kind;
       while (e >= run_end) next_run();
       if (a == 0 && u.bytes == 1) {
-        // Plain ASCII followed by more of it in the same style, as most of a word is: no line
-        // can break after it, and it adds the narrow advance. The last one is read below.
+        // Plain ASCII in one style, as most of a word is: it adds the narrow advance, and no line
+        // can break inside it. Whether one can after it depends on what follows.
         const StyleMetrics& sm = m[style];
         const double adv = sm.narrow;
         std::size_t k = e;
         if constexpr (kIntrinsics) {
           // The word only grows with an advance that is not negative: its widest is its last.
           const bool grows = !(adv < 0);
-          for (; k + 1 < run_end && kPlainByte[std::uint8_t(text_[k + 1])]; ++k) {
+          for (; k < run_end && kPlainByte[std::uint8_t(text[k])]; ++k) {
             full += adv;
             joined += adv;
             hard_line += adv;
@@ -604,28 +618,51 @@ void HeadlessParagraph::break_lines(double width, const InlineVector<StyleMetric
             if (!grows) min_width = std::max(min_width, word);
           }
           if (grows) min_width = std::max(min_width, word);
+          hard_line_trimmed = hard_line;
         } else {
-          for (; k + 1 < run_end && kPlainByte[std::uint8_t(text_[k + 1])]; ++k) {
+          for (; k < run_end && kPlainByte[std::uint8_t(text[k])]; ++k) {
             full += adv;
             joined += adv;
           }
         }
-        if (k > e) {
-          if (style != own_style) {
-            own.add_metrics(sm);
-            own_style = style;
-          }
-          trimmed = full;
-          joined_trimmed = joined;
-          counted = true;
-          if constexpr (kIntrinsics) hard_line_trimmed = hard_line;
-          own.units += std::int32_t(k - e);
-          e = k;
-          u = unit_at(text(), e);
+        if (style != own_style) {
+          own.add_metrics(sm);
+          own_style = style;
         }
+        trimmed = full;
+        joined_trimmed = joined;
+        counted = true;
+        own.units += std::int32_t(k - e);
+        e = k;
+        if (e < n) next = unit_at(text, e);
+        if (e >= n || breaks_between(0, next.kind)) {
+          if constexpr (kIntrinsics) word = 0;
+          break;
+        }
+        continue;
+      }
+      if (a == (kSpace | kWordSpace)) {
+        // The space after a word, as most segments end: it counts towards no width, and the line
+        // can break after it unless another space follows.
+        const StyleMetrics& sm = m[style];
+        if (style != own_style) {
+          own.add_metrics(sm);
+          own_style = style;
+        }
+        full += sm.space;
+        joined += sm.space;
+        if constexpr (kIntrinsics) hard_line += sm.space;
+        own.units += 1;
+        e += 1;
+        if (e < n) next = unit_at(text, e);
+        if (e >= n || !(next.kind & kSpace)) {
+          if constexpr (kIntrinsics) word = 0;
+          break;
+        }
+        continue;
       }
       const std::size_t after = e + u.bytes;
-      if (after < n) next = unit_at(text(), after);
+      if (after < n) next = unit_at(text, after);
       double adv;
       if (a & kInline) {
         adv = double(placeholders()[ph++].width);
@@ -677,9 +714,9 @@ void HeadlessParagraph::break_lines(double width, const InlineVector<StyleMetric
       // A word wider than the line: break it between characters.
       std::size_t r = run_at_start, p = ph_at_start;
       for (std::size_t k = s; k < e && !stopped;) {
-        const Unit u = unit_at(text(), k);
-        while (r + 1 < runs_.size() && k >= runs_[r + 1].first) ++r;
-        const std::uint32_t st = runs_.empty() ? 0 : runs_[r].style;
+        const Unit u = unit_at(text, k);
+        while (r + 1 < run_count && k >= runs[r + 1].first) ++r;
+        const std::uint32_t st = run_count == 0 ? 0 : runs[r].style;
         const double adv =
             (u.kind & kInline) ? double(placeholders()[p++].width) : text_advance(u.kind, m[st]);
         if (counts(u.kind) && x > 0 && !decide(x + adv)) close(k, false);
@@ -816,13 +853,8 @@ void HeadlessParagraph::layout(float given) {
   }
   laid_out_ = true;
   width_ = float(width);
-  longest_ = 0;
   double height = 0;
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    const Line& l = lines_[i];
-    longest_ = std::max(longest_, l.width + ellipsis_after(i));
-    height += l.ascent + l.descent;
-  }
+  for (const Line& l : lines_) height += l.ascent + l.descent;
   height_ = float(height);
 }
 
@@ -835,8 +867,7 @@ void HeadlessParagraph::style_metrics(InlineVector<StyleMetrics, 4>& m) const {
   }
 }
 
-double HeadlessParagraph::line_left(const Line& l, std::size_t index) const {
-  const double layout_width = std::isfinite(width_) ? width_ : longest_;
+double HeadlessParagraph::line_left(const Line& l, std::size_t index, double layout_width) const {
   const bool rtl = rtl_;
   const double free = layout_width - (l.width + ellipsis_after(index));
   switch (align_) {
@@ -858,9 +889,10 @@ void HeadlessParagraph::for_lines(F&& f) const {
   std::size_t first = 0;
   std::int32_t start16 = 0;
   double top = 0;
+  const double layout_width = std::isfinite(width_) ? width_ : longest_line();
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     const Line& l = lines_[i];
-    f(LineView{&l, i, first, start16, top, line_left(l, i)});
+    f(LineView{&l, i, first, start16, top, line_left(l, i, layout_width)});
     first = l.last;
     start16 = l.end16;
     top = top + l.ascent + l.descent;
@@ -895,7 +927,7 @@ void HeadlessParagraph::for_items(const LineView& l, std::size_t end,
 void HeadlessParagraph::metrics(vui_paragraph_metrics& m) const {
   m.width = width_;
   m.height = height_;
-  m.longest_line = float(longest_);
+  m.longest_line = float(longest_line());
   m.min_intrinsic_width = min_intrinsic_;
   m.max_intrinsic_width = max_intrinsic_;
   if (!lines_.empty()) {
@@ -1070,7 +1102,7 @@ void HeadlessParagraph::for_each_run(const std::function<void(Run&&)>& f) const 
     bool open = false;
     auto flush = [&] {
       if (!open) return;
-      cur.text.assign(text_ + from, to - from);
+      cur.text.assign(text_data() + from, to - from);
       f(std::move(cur));
       open = false;
     };
@@ -1105,7 +1137,7 @@ std::string HeadlessParagraph::shown_text() const {
     if (l.index) out += '\n';
     for (std::size_t k = l.first, end = shown_end(l); k < end;) {
       const Unit u = unit_at(text(), k);
-      if (visible(k) && !(u.kind & (kNewline | kInline))) out.append(text_ + k, u.bytes);
+      if (visible(k) && !(u.kind & (kNewline | kInline))) out.append(text_data() + k, u.bytes);
       k += u.bytes;
     }
     if (const Ellipsis* e = ellipsis(); e && e->shown && l.index + 1 == lines_.size()) {

@@ -1,6 +1,7 @@
 // The headless text engine behind the platform table's paragraph functions (internal).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -110,7 +111,13 @@ class HeadlessParagraph {
   static void operator delete(void* p, Room) { ::operator delete(p); }
   HeadlessParagraph(const vui_paragraph_style& s, Room room);
   char* room() { return reinterpret_cast<char*>(this) + sizeof(HeadlessParagraph); }
-  std::string_view text() const { return {text_, size_}; }
+  const char* room() const {
+    return reinterpret_cast<const char*>(this) + sizeof(HeadlessParagraph);
+  }
+  // Where the text is: in the room after the paragraph, or where it moved when it outgrew it.
+  char* text_data() { return text_moved_ ? rare_->text.get() : room(); }
+  const char* text_data() const { return text_moved_ ? rare_->text.get() : room(); }
+  std::string_view text() const { return {text_data(), size_}; }
   void append_text(const char* s, std::size_t n);
   // Room for `n` more bytes: checked for every piece of text added, and mostly there already (the
   // builder is told how much text to expect), so the growth is apart.
@@ -184,7 +191,22 @@ class HeadlessParagraph {
   bool visible(std::size_t byte) const { return byte < shown_; }
   // The text's direction: right to left, or else left to right.
   int32_t direction() const { return rtl_ ? VUI_TEXT_DIRECTION_RTL : VUI_TEXT_DIRECTION_LTR; }
-  double line_left(const Line& l, std::size_t index) const;
+  // Where a line starts, in a paragraph as wide as `layout_width`.
+  double line_left(const Line& l, std::size_t index, double layout_width) const;
+  // The widest line, with its ellipsis: what unbounded text is as wide as. Worked out when asked
+  // (a paragraph has a line or a few, and is asked once per layout).
+  double longest_line() const {
+    double longest = 0;
+    const Ellipsis* e = ellipsis();
+    if (!e || !e->shown) {
+      for (const Line& l : lines_) longest = std::max(longest, l.width);
+      return longest;
+    }
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+      longest = std::max(longest, lines_[i].width + ellipsis_after(i));
+    }
+    return longest;
+  }
   // The ellipsis' width after a line: only the last line of cut text has one.
   double ellipsis_after(std::size_t index) const {
     const Ellipsis* e = ellipsis();
@@ -197,7 +219,6 @@ class HeadlessParagraph {
   void place_placeholders(Line& line, std::size_t first);
   void cut_for_ellipsis(double width);
 
-  char* text_;
   std::uint32_t size_ = 0;
   int32_t max_lines_;
   InlineVector<ResolvedStyle, 1> styles_;  // the paragraph's own first
@@ -207,6 +228,7 @@ class HeadlessParagraph {
   struct Rare {
     std::vector<Placeholder> placeholders;
     std::optional<Ellipsis> ellipsis;
+    std::unique_ptr<char[]> text;  // a text that outgrew its room
   };
   std::unique_ptr<Rare> rare_;
   // While building: the open pushes' styles, innermost last (the paragraph's own first), and
@@ -228,10 +250,8 @@ class HeadlessParagraph {
     Building building_;            // until built
     InlineVector<Line, 1> lines_;  // from then on
   };
-  // What is only reported is kept as it is reported, as floats; the longest line also places
-  // the lines of unbounded text.
+  // What is only reported is kept as it is reported, as floats.
   float width_ = 0, height_ = 0, min_intrinsic_ = 0, max_intrinsic_ = 0;
-  double longest_ = 0;
   // Breaking the lines compares widths against the layout width. The widest width that fitted
   // and the narrowest that did not tell which other widths give the same lines: a layout at
   // one of them only places the lines anew. They are kept as floats rounded away from the
@@ -248,6 +268,7 @@ class HeadlessParagraph {
   bool same_lines_ : 1 = false;
   bool building_now_ : 1 = true;
   bool rtl_ : 1 = false;
+  bool text_moved_ : 1 = false;  // the text is in rare_, not in its room
 };
 
 }  // namespace velmora::ui::headless

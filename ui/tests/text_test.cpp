@@ -393,6 +393,42 @@ TEST(HeadlessTextTest, LayingOutAgainMatchesAFreshLayout) {
   }
 }
 
+// The builder is told how much text to expect, which may be wrong (or not known): text beyond
+// it, given in pieces, reads, breaks and paints as text that fitted.
+TEST(HeadlessTextTest, TextBeyondTheSizeHintIsKeptWhole) {
+  const std::string pieces[] = {"h\xC3\xA9llo w", "\xC3\xB6rld\nsecond line of text, ", "and more"};
+  std::string whole;
+  for (const auto& piece : pieces) whole += piece;
+  headless::HeadlessPlatform hp;
+  const vui_text_api& api = *hp.table()->text;
+  auto painted = [&](std::size_t hint) {
+    vui_paragraph_style ps{};
+    ps.struct_size = sizeof ps;
+    ps.default_style.struct_size = sizeof ps.default_style;
+    ps.default_style.mask = VUI_STYLE_COLOR | VUI_STYLE_FONT_SIZE | VUI_STYLE_FONT_WEIGHT;
+    ps.default_style.color = 0xff000000u;
+    ps.default_style.font_size = 10;
+    ps.default_style.font_weight = 400;
+    ps.text_size = hint;
+    vui_paragraph_builder* b = api.builder_new(hp.table()->ctx, &ps);
+    for (const auto& piece : pieces) api.builder_add_text(b, piece.data(), piece.size());
+    vui_paragraph* p = api.builder_build(b);
+    api.paragraph_layout(p, 60);
+    vui_paragraph_metrics m{};
+    m.struct_size = sizeof m;
+    api.paragraph_metrics(p, &m);
+    hp.table()->canvas->draw_paragraph(hp.begin_recording(), p, 0, 0);
+    api.paragraph_free(p);
+    return std::make_tuple(hp.painted_text(), m.line_count, m.longest_line, m.height);
+  };
+  const auto exact = painted(whole.size());
+  EXPECT_EQ(std::get<0>(exact), "h\xC3\xA9llo w\xC3\xB6rld\nsecond line\nof text, and\nmore");
+  for (std::size_t hint : {std::size_t(0), std::size_t(1), whole.size() - 1, 4 * whole.size()}) {
+    SCOPED_TRACE("hint " + std::to_string(hint));
+    EXPECT_EQ(painted(hint), exact);
+  }
+}
+
 // A table cell's text is measured unbounded, then laid out in its column, and later in others;
 // what earlier layouts gave tells what some later ones give, and each must be what text laid out
 // once under those constraints gives.

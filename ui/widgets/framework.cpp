@@ -56,16 +56,9 @@ void Element::rebuild() {
   perform_rebuild();
 }
 
-InheritedElement* Element::find_inherited(const std::type_info& t) const {
-  if (const Scope* s = scope()) {
-    // A type mostly has one type_info object: comparing addresses first finds it without
-    // comparing the names of the types passed on the way.
-    for (const auto& [type, e] : s->inherited) {
-      if (type == &t) return e;
-    }
-    for (const auto& [type, e] : s->inherited) {
-      if (*type == t) return e;
-    }
+InheritedElement* Element::find_inherited_by_name(const Scope& s, const std::type_info& t) {
+  for (const auto& [type, e] : s.inherited) {
+    if (*type == t) return e;
   }
   return nullptr;
 }

@@ -137,7 +137,19 @@ class Element {
   const Scope* scope() const {
     return context_ & kOwnerTag ? nullptr : reinterpret_cast<const Scope*>(context_);
   }
-  InheritedElement* find_inherited(const std::type_info& t) const;
+  // Every build reaches its inherited widgets through here, and a type mostly has one type_info
+  // object: comparing addresses, in line, finds it without a call or comparing the names of the
+  // types passed on the way.
+  InheritedElement* find_inherited(const std::type_info& t) const {
+    const Scope* s = scope();
+    if (!s) return nullptr;
+    for (const auto& [type, e] : s->inherited) {
+      if (type == &t) return e;
+    }
+    return find_inherited_by_name(*s, t);
+  }
+  // A type can have one type_info object per shared object: those compare by name.
+  static InheritedElement* find_inherited_by_name(const Scope& s, const std::type_info& t);
   const Widget& depend_on(InheritedElement& e);
 
   Element* parent_ = nullptr;
