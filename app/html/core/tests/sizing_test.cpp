@@ -29,6 +29,27 @@ std::unique_ptr<RenderCssSizing> sizing(CssSizingValues v, std::unique_ptr<ui::R
   return r;
 }
 
+// `one` stands for `padded`, a padding around `inner`: it measures and lays out as `padded`
+// does, and places its child where `inner` places its own inside the padding.
+template <typename One, typename Inner>
+void expectLaysOutAsPadded(One& one, ui::RenderBox& padded, Inner& inner,
+                           const BoxConstraints& incoming) {
+  EXPECT_EQ(one.get_dry_layout(incoming), padded.get_dry_layout(incoming));
+  for (double extent : {0.0, 25.0, kInfinity}) {
+    EXPECT_EQ(one.get_min_intrinsic_width(extent), padded.get_min_intrinsic_width(extent));
+    EXPECT_EQ(one.get_max_intrinsic_width(extent), padded.get_max_intrinsic_width(extent));
+    EXPECT_EQ(one.get_min_intrinsic_height(extent), padded.get_min_intrinsic_height(extent));
+    EXPECT_EQ(one.get_max_intrinsic_height(extent), padded.get_max_intrinsic_height(extent));
+  }
+  one.layout(incoming, true);
+  padded.layout(incoming, true);
+  EXPECT_EQ(one.size(), padded.size());
+  EXPECT_EQ(one.child()->size(), inner.child()->size());
+  EXPECT_EQ(one.child()->offset(), inner.offset() + inner.child()->offset());
+  EXPECT_EQ(one.get_distance_to_baseline(ui::TextBaseline::kAlphabetic),
+            padded.get_distance_to_baseline(ui::TextBaseline::kAlphabetic));
+}
+
 TEST(CssSizingTest, ConstraintsTable) {
   struct Case {
     const char* name;
@@ -214,20 +235,7 @@ TEST(CssSizingTest, PaddingLaysOutAsAPaddingAroundTheSizing) {
     auto two = std::make_unique<ui::RenderPadding>(c.values.padding);
     two->set_child(std::move(inner));
 
-    EXPECT_EQ(one->get_dry_layout(c.incoming), two->get_dry_layout(c.incoming));
-    for (double extent : {0.0, 25.0, kInfinity}) {
-      EXPECT_EQ(one->get_min_intrinsic_width(extent), two->get_min_intrinsic_width(extent));
-      EXPECT_EQ(one->get_max_intrinsic_width(extent), two->get_max_intrinsic_width(extent));
-      EXPECT_EQ(one->get_min_intrinsic_height(extent), two->get_min_intrinsic_height(extent));
-      EXPECT_EQ(one->get_max_intrinsic_height(extent), two->get_max_intrinsic_height(extent));
-    }
-    one->layout(c.incoming, true);
-    two->layout(c.incoming, true);
-    EXPECT_EQ(one->size(), two->size());
-    EXPECT_EQ(one->child()->size(), innerBox->child()->size());
-    EXPECT_EQ(one->child()->offset(), innerBox->offset() + innerBox->child()->offset());
-    EXPECT_EQ(one->get_distance_to_baseline(ui::TextBaseline::kAlphabetic),
-              two->get_distance_to_baseline(ui::TextBaseline::kAlphabetic));
+    expectLaysOutAsPadded(*one, *two, *innerBox, c.incoming);
   }
 }
 
@@ -270,20 +278,7 @@ TEST(PaddedAlignTest, LaysOutAsAPaddingAroundAnAlignment) {
     auto* alignedBox = aligned.get();
     two->set_child(std::move(aligned));
 
-    EXPECT_EQ(one->get_dry_layout(c.incoming), two->get_dry_layout(c.incoming));
-    for (double extent : {0.0, 25.0, kInfinity}) {
-      EXPECT_EQ(one->get_min_intrinsic_width(extent), two->get_min_intrinsic_width(extent));
-      EXPECT_EQ(one->get_max_intrinsic_width(extent), two->get_max_intrinsic_width(extent));
-      EXPECT_EQ(one->get_min_intrinsic_height(extent), two->get_min_intrinsic_height(extent));
-      EXPECT_EQ(one->get_max_intrinsic_height(extent), two->get_max_intrinsic_height(extent));
-    }
-    one->layout(c.incoming, true);
-    two->layout(c.incoming, true);
-    EXPECT_EQ(one->size(), two->size());
-    EXPECT_EQ(one->child()->size(), alignedBox->child()->size());
-    EXPECT_EQ(one->child()->offset(), alignedBox->offset() + alignedBox->child()->offset());
-    EXPECT_EQ(one->get_distance_to_baseline(ui::TextBaseline::kAlphabetic),
-              two->get_distance_to_baseline(ui::TextBaseline::kAlphabetic));
+    expectLaysOutAsPadded(*one, *two, *alignedBox, c.incoming);
   }
 }
 
