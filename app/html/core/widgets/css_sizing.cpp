@@ -1,5 +1,6 @@
 #include "html/core/widgets/css_sizing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <iterator>
@@ -24,6 +25,11 @@ bool finite(double v) {
 
 double clampTo(double v, double lo, double hi) {
   return std::min(std::max(v, lo), hi);
+}
+
+// What is left of an extent inside `padding` along it.
+double inside(double extent, double padding) {
+  return std::max(0.0, extent - padding);
 }
 
 // A value against a length X: pixels clamped to 0..X, a percentage of X; auto gives nothing,
@@ -174,29 +180,19 @@ Size RenderCssSizing::compute_dry_layout(const BoxConstraints& c) {
 
 double RenderCssSizing::compute_min_intrinsic_width(double h) {
   const ui::EdgeInsets& p = values_->padding;
-  return p.horizontal() +
-         (child_
-              ? child_->get_min_intrinsic_width(p.is_zero() ? h : std::max(0.0, h - p.vertical()))
-              : 0);
+  return p.horizontal() + (child_ ? child_->get_min_intrinsic_width(inside(h, p.vertical())) : 0);
 }
 double RenderCssSizing::compute_max_intrinsic_width(double h) {
   const ui::EdgeInsets& p = values_->padding;
-  return p.horizontal() +
-         (child_
-              ? child_->get_max_intrinsic_width(p.is_zero() ? h : std::max(0.0, h - p.vertical()))
-              : 0);
+  return p.horizontal() + (child_ ? child_->get_max_intrinsic_width(inside(h, p.vertical())) : 0);
 }
 double RenderCssSizing::compute_min_intrinsic_height(double w) {
   const ui::EdgeInsets& p = values_->padding;
-  return p.vertical() + (child_ ? child_->get_min_intrinsic_height(
-                                      p.is_zero() ? w : std::max(0.0, w - p.horizontal()))
-                                : 0);
+  return p.vertical() + (child_ ? child_->get_min_intrinsic_height(inside(w, p.horizontal())) : 0);
 }
 double RenderCssSizing::compute_max_intrinsic_height(double w) {
   const ui::EdgeInsets& p = values_->padding;
-  return p.vertical() + (child_ ? child_->get_max_intrinsic_height(
-                                      p.is_zero() ? w : std::max(0.0, w - p.horizontal()))
-                                : 0);
+  return p.vertical() + (child_ ? child_->get_max_intrinsic_height(inside(w, p.horizontal())) : 0);
 }
 std::optional<double> RenderCssSizing::compute_distance_to_actual_baseline(ui::TextBaseline b) {
   if (!child_) return std::nullopt;

@@ -89,12 +89,14 @@ void RenderListItem::paint(ui::PaintingContext& context, ui::Offset offset) {
   }
 }
 
+PaintedListMarker HtmlListItem::makePainted(ui::BuildContext& context) const {
+  return PaintedListMarker(*context.owner()->platform, painted->markerType, *painted->textStyle,
+                           painted->metricsCache);
+}
+
 std::unique_ptr<ui::RenderBox> HtmlListItem::create_render_object(ui::BuildContext& context) const {
   auto r = std::make_unique<RenderListItem>(textDirection);
-  if (painted) {
-    r->setPaintedMarker(PaintedListMarker(*context.owner()->platform, painted->markerType,
-                                          *painted->textStyle, painted->metricsCache));
-  }
+  if (painted) r->setPaintedMarker(makePainted(context));
   return r;
 }
 
@@ -107,8 +109,7 @@ void HtmlListItem::update_render_object(ui::BuildContext& context, ui::RenderBox
     const bool typeChanged = m->setMarkerType(painted->markerType);
     if (m->setTextStyle(*painted->textStyle) || typeChanged) item.mark_needs_layout();
   } else {
-    item.setPaintedMarker(PaintedListMarker(*context.owner()->platform, painted->markerType,
-                                            *painted->textStyle, painted->metricsCache));
+    item.setPaintedMarker(makePainted(context));
   }
 }
 

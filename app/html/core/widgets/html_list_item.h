@@ -78,6 +78,9 @@ class HtmlListItem : public ui::MultiChildRenderObjectWidget {
   std::optional<Painted> painted;
   std::unique_ptr<ui::RenderBox> create_render_object(ui::BuildContext& context) const override;
   void update_render_object(ui::BuildContext& context, ui::RenderBox& r) const override;
+
+ private:
+  PaintedListMarker makePainted(ui::BuildContext& context) const;
 };
 
 }  // namespace velmora::html
